@@ -1,0 +1,75 @@
+#include "engine/types.h"
+
+#include <cctype>
+
+namespace eng {
+
+const FieldInfo* TypeInfo::findField(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const FieldInfo& f : t->fields)
+      if (!f.isStatic && f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const MethodInfo& m : t->methods)
+      if (m.name == n) return &m;
+  return nullptr;
+}
+
+const FieldInfo* TypeInfo::findStatic(std::string_view n) const {
+  for (const FieldInfo& f : fields)
+    if (f.isStatic && f.name == n) return &f;
+  return nullptr;
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+  static TypeRegistry r;
+  return r;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  for (const TypeInfo* t : types_)
+    if (t->name == name) return t;
+  return nullptr;
+}
+
+void TypeRegistry::add(TypeInfo* t) { types_.push_back(t); }
+
+EnumTable::EnumTable(std::initializer_list<std::pair<const char*, int>> entries) {
+  entries_.reserve(entries.size());
+  for (const auto& [n, v] : entries) entries_.emplace_back(n, v);
+}
+
+namespace {
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+std::optional<int> EnumTable::valueOf(std::string_view name, bool ignoreCase) const {
+  for (const auto& [n, v] : entries_)
+    if (n == name) return v;
+  if (ignoreCase)
+    for (const auto& [n, v] : entries_)
+      if (equalsIgnoreCase(n, name)) return v;
+  return std::nullopt;
+}
+
+std::string_view EnumTable::nameOf(int value) const {
+  for (const auto& [n, v] : entries_)
+    if (v == value) return n;
+  return {};
+}
+
+}  // namespace eng

@@ -1,0 +1,272 @@
+#pragma once
+// Type registry: class name -> factory, base chain, flags, fields and methods
+// by name, and enum name tables. It stands in for reflection: timers call
+// methods by name through it, the service registry reads declarations from
+// it, scene files create components through it, and scripts reach properties.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+class Entity;
+
+// A value passed through the registry (fields, method arguments, statics).
+using Variant = std::variant<std::monostate, bool, int, float, double, std::string, glm::vec3, glm::quat, Entity*>;
+
+enum class FieldKind { None, Bool, Int, Float, Double, String, Vec3, Quat, Entity };
+
+template <class V>
+constexpr FieldKind fieldKindOf() {
+  if constexpr (std::is_same_v<V, bool>) return FieldKind::Bool;
+  else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>) return FieldKind::Int;
+  else if constexpr (std::is_same_v<V, float>) return FieldKind::Float;
+  else if constexpr (std::is_same_v<V, double>) return FieldKind::Double;
+  else if constexpr (std::is_same_v<V, std::string>) return FieldKind::String;
+  else if constexpr (std::is_same_v<V, glm::vec3>) return FieldKind::Vec3;
+  else if constexpr (std::is_same_v<V, glm::quat>) return FieldKind::Quat;
+  else return FieldKind::None;
+}
+
+// Converts a stored value to a Variant and back; integers and enums travel as int.
+template <class V>
+Variant toVariant(const V& v) {
+  if constexpr (std::is_enum_v<V>) return static_cast<int>(v);
+  else if constexpr (std::is_same_v<V, bool>) return v;
+  else if constexpr (std::is_integral_v<V>) return static_cast<int>(v);
+  else return v;
+}
+
+template <class V>
+std::optional<V> fromVariant(const Variant& v) {
+  if constexpr (std::is_enum_v<V> || (std::is_integral_v<V> && !std::is_same_v<V, bool>)) {
+    if (auto* i = std::get_if<int>(&v)) return static_cast<V>(*i);
+    if (auto* f = std::get_if<float>(&v)) return static_cast<V>(static_cast<int>(*f));
+    if (auto* d = std::get_if<double>(&v)) return static_cast<V>(static_cast<int>(*d));
+    if (auto* b = std::get_if<bool>(&v)) return static_cast<V>(*b ? 1 : 0);
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<V, float> || std::is_same_v<V, double>) {
+    if (auto* f = std::get_if<float>(&v)) return static_cast<V>(*f);
+    if (auto* d = std::get_if<double>(&v)) return static_cast<V>(*d);
+    if (auto* i = std::get_if<int>(&v)) return static_cast<V>(*i);
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<V, bool>) {
+    if (auto* b = std::get_if<bool>(&v)) return *b;
+    if (auto* i = std::get_if<int>(&v)) return *i != 0;
+    return std::nullopt;
+  } else {
+    if (auto* x = std::get_if<V>(&v)) return *x;
+    return std::nullopt;
+  }
+}
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::None;
+  bool isStatic = false;
+  std::function<Variant(const void* self)> get;         // self is ignored for statics
+  std::function<bool(void* self, const Variant&)> set;  // false when the value does not convert
+};
+
+struct MethodInfo {
+  std::string name;
+  int arity = 0;
+  std::function<Variant(void* self, std::span<const Variant> args)> invoke;
+};
+
+enum TypeFlags : uint32_t {
+  kTypeNone = 0,
+  kTypeComponent = 1u << 0,
+  kTypeService = 1u << 1,
+  kTypeAbstract = 1u << 2,
+};
+
+struct TypeInfo {
+  std::string name;
+  const std::type_info* cppType = nullptr;
+  const TypeInfo* base = nullptr;
+  uint32_t flags = 0;
+  int updateOrder = 0;                       // components: lower updates first
+  std::function<void*()> create;             // null for abstract types
+  std::function<void*(const void*)> clone;   // copy-construct, null when not copyable
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  const FieldInfo* findField(std::string_view n) const;    // walks the base chain
+  const MethodInfo* findMethod(std::string_view n) const;  // walks the base chain
+  const FieldInfo* findStatic(std::string_view n) const;   // this class only (declarations are per class)
+  bool isA(const TypeInfo& other) const;
+};
+
+// Names -> types, in registration order.
+class TypeRegistry {
+ public:
+  static TypeRegistry& instance();
+  const TypeInfo* find(std::string_view name) const;
+  const std::vector<TypeInfo*>& all() const { return types_; }
+  void add(TypeInfo* t);
+
+ private:
+  std::vector<TypeInfo*> types_;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class V>
+  TypeBuilder& field(std::string name, V T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = fieldKindOf<V>();
+    f.get = [member](const void* self) { return toVariant(static_cast<const T*>(self)->*member); };
+    f.set = [member](void* self, const Variant& v) {
+      auto x = fromVariant<V>(v);
+      if (!x) return false;
+      static_cast<T*>(self)->*member = *x;
+      return true;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class V>
+  TypeBuilder& staticField(std::string name, V* address) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = fieldKindOf<std::remove_cv_t<V>>();
+    f.isStatic = true;
+    f.get = [address](const void*) { return toVariant(*address); };
+    if constexpr (!std::is_const_v<V>) {
+      f.set = [address](void*, const Variant& v) {
+        auto x = fromVariant<V>(v);
+        if (!x) return false;
+        *address = *x;
+        return true;
+      };
+    } else {
+      f.set = [](void*, const Variant&) { return false; };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A method without arguments and without result (the timer-by-name kind).
+  TypeBuilder& method(std::string name, void (T::*fn)()) {
+    MethodInfo m;
+    m.name = std::move(name);
+    m.invoke = [fn](void* self, std::span<const Variant>) -> Variant {
+      (static_cast<T*>(self)->*fn)();
+      return {};
+    };
+    info_.methods.push_back(std::move(m));
+    return *this;
+  }
+
+  // Any other method: the invoker converts arguments itself.
+  TypeBuilder& method(std::string name, int arity, std::function<Variant(T&, std::span<const Variant>)> fn) {
+    MethodInfo m;
+    m.name = std::move(name);
+    m.arity = arity;
+    m.invoke = [fn = std::move(fn)](void* self, std::span<const Variant> args) { return fn(*static_cast<T*>(self), args); };
+    info_.methods.push_back(std::move(m));
+    return *this;
+  }
+
+  TypeBuilder& updateOrder(int order) {
+    info_.updateOrder = order;
+    return *this;
+  }
+  TypeBuilder& flags(uint32_t f) {
+    info_.flags |= f;
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+template <class T>
+concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
+
+template <class T>
+concept HasTypeBase = requires { typename T::TypeBase; };
+
+template <class T>
+const TypeInfo& typeOf();
+
+namespace detail {
+template <class T>
+TypeInfo* makeTypeInfo() {
+  auto* info = new TypeInfo();  // lives for the whole process, like the class itself
+  info->name = T::kTypeName;
+  info->cppType = &typeid(T);
+  if constexpr (HasTypeBase<T>) {
+    if constexpr (!std::is_same_v<typename T::TypeBase, void>) {
+      info->base = &typeOf<typename T::TypeBase>();
+      info->flags = info->base->flags & ~kTypeAbstract;
+      info->updateOrder = info->base->updateOrder;
+    }
+  }
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    info->create = []() -> void* { return new T(); };
+  } else {
+    info->flags |= kTypeAbstract;
+  }
+  if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
+    info->clone = [](const void* p) -> void* { return new T(*static_cast<const T*>(p)); };
+  }
+  if constexpr (Describable<T>) {
+    TypeBuilder<T> b(*info);
+    T::describe(b);
+  }
+  TypeRegistry::instance().add(info);
+  return info;
+}
+}  // namespace detail
+
+// The registry entry of T, registered on first use.
+template <class T>
+const TypeInfo& typeOf() {
+  static const TypeInfo* info = detail::makeTypeInfo<T>();
+  return *info;
+}
+
+// Declares a reflected class: its registry name, its reflected base and the
+// virtual accessor that gives the dynamic type.
+#define ENG_TYPE(Class, Base)                                                     \
+ public:                                                                          \
+  using TypeBase = Base;                                                          \
+  static constexpr const char* kTypeName = #Class;                                \
+  const ::eng::TypeInfo& typeInfo() const override { return ::eng::typeOf<Class>(); } \
+                                                                                  \
+ private:
+
+// Enum value <-> name table; names compare case-insensitively on lookup.
+class EnumTable {
+ public:
+  EnumTable(std::initializer_list<std::pair<const char*, int>> entries);
+  std::optional<int> valueOf(std::string_view name, bool ignoreCase = true) const;
+  // The name of a value; empty text for a value with no name.
+  std::string_view nameOf(int value) const;
+  size_t size() const { return entries_.size(); }
+  const std::vector<std::pair<std::string, int>>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::pair<std::string, int>> entries_;
+};
+
+}  // namespace eng

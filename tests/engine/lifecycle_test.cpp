@@ -1,0 +1,223 @@
+// Lifecycle order of components, activation, destroy and weak handles.
+#include "engine/engine.h"
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public eng::Component {
+  ENG_TYPE(Recorder, eng::Component)
+ public:
+  Recorder() = default;
+  explicit Recorder(std::string tag) : tag(std::move(tag)) {}
+  std::string tag = "r";
+  void onCreate() override { g_events.push_back(tag + ":created"); }
+  void onEnable() override { g_events.push_back(tag + ":enabled"); }
+  void onDisable() override { g_events.push_back(tag + ":disabled"); }
+  void onStart() override { g_events.push_back(tag + ":started"); }
+  void update() override { g_events.push_back(tag + ":update"); }
+  void lateUpdate() override { g_events.push_back(tag + ":late"); }
+  void onDestroy() override { g_events.push_back(tag + ":destroyed"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events.clear(); }
+  eng::Engine engine;
+  void frame() { engine.step(1.0f / 60.0f); }
+};
+
+TEST_F(LifecycleTest, ActiveObjectRunsHooksInOrder) {
+  eng::Object* o = engine.createObject("a");
+  o->addComponent<Recorder>("a");
+  // Created and enabled run inside add-component; start waits for the frame.
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:created", "a:enabled"}));
+  frame();
+  frame();
+  engine.destroy(o);
+  EXPECT_TRUE(o->activeInHierarchy()) << "deferred destroy keeps the object until the frame ends";
+  frame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:created", "a:enabled", "a:started", "a:update", "a:late",
+                                                "a:update", "a:late", "a:update", "a:late", "a:disabled",
+                                                "a:destroyed"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectCreatesOnFirstActivation) {
+  eng::Object* parent = engine.createObject("p");
+  parent->setActive(false);
+  eng::Object* child = engine.createObject("c", parent);
+  child->addComponent<Recorder>("c");
+  frame();
+  EXPECT_TRUE(g_events.empty()) << "nothing runs on an object that was never active";
+  parent->setActive(true);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"c:created", "c:enabled"}));
+  frame();
+  EXPECT_EQ(g_events.back(), "c:late");
+  g_events.clear();
+  parent->setActive(false);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"c:disabled"})) << "an ancestor's deactivation disables";
+  frame();
+  EXPECT_EQ(g_events.size(), 1u) << "no updates while inactive";
+  parent->setActive(true);
+  frame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"c:disabled", "c:enabled", "c:update", "c:late"}))
+      << "created and started run once only";
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
+  eng::Object* o = engine.createObject("a");
+  auto* r = o->addComponent<Recorder>("a");
+  r->setEnabled(false);
+  frame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:created", "a:enabled", "a:disabled"}));
+  r->setEnabled(true);
+  frame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:created", "a:enabled", "a:disabled", "a:enabled", "a:started",
+                                                "a:update", "a:late"}));
+}
+
+TEST_F(LifecycleTest, ImmediateDestroyKillsHandlesAtOnce) {
+  eng::Object* o = engine.createObject("a");
+  eng::Object* child = engine.createObject("b", o);
+  auto* r = child->addComponent<Recorder>("b");
+  eng::Handle<eng::Object> ho(o), hc(child);
+  eng::Handle<Recorder> hr(r);
+  engine.destroyImmediate(o);
+  EXPECT_FALSE(ho);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(hr);
+  EXPECT_EQ(g_events.back(), "b:destroyed");
+  // A new object may reuse the slot: the old handle still reads none.
+  eng::Object* fresh = engine.createObject("fresh");
+  EXPECT_FALSE(ho);
+  EXPECT_EQ(eng::Handle<eng::Object>(fresh).get(), fresh);
+}
+
+TEST_F(LifecycleTest, DestroyAfterDelay) {
+  eng::Object* o = engine.createObject("a");
+  eng::Handle<eng::Object> h(o);
+  engine.destroy(o, 0.5f);
+  for (int i = 0; i < 20; ++i) frame();  // 0.333 s
+  EXPECT_TRUE(h);
+  for (int i = 0; i < 12; ++i) frame();
+  EXPECT_FALSE(h);
+}
+
+class UpdateOrderA : public eng::Component {
+  ENG_TYPE(UpdateOrderA, eng::Component)
+ public:
+  static void describe(eng::TypeBuilder<UpdateOrderA>& b) { b.updateOrder(10); }
+  void update() override { g_events.push_back("A"); }
+};
+class UpdateOrderB : public eng::Component {
+  ENG_TYPE(UpdateOrderB, eng::Component)
+ public:
+  static void describe(eng::TypeBuilder<UpdateOrderB>& b) { b.updateOrder(-5); }
+  void update() override { g_events.push_back("B"); }
+};
+
+TEST_F(LifecycleTest, UpdateOrderByTypePriorityThenCreation) {
+  engine.createObject("1")->addComponent<UpdateOrderA>();
+  engine.createObject("2")->addComponent<UpdateOrderB>();
+  engine.createObject("3")->addComponent<UpdateOrderA>();
+  engine.createObject("4")->addComponent<UpdateOrderB>();
+  frame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"B", "B", "A", "A"}));
+}
+
+class Spawner : public eng::Component {
+  ENG_TYPE(Spawner, eng::Component)
+ public:
+  void update() override {
+    if (!done) {
+      done = true;
+      object()->engine().createObject("late")->addComponent<Recorder>("late");
+    }
+  }
+  bool done = false;
+};
+
+TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrame) {
+  engine.createObject("s")->addComponent<Spawner>();
+  frame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"late:created", "late:enabled"}));
+  frame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"late:created", "late:enabled", "late:started", "late:update",
+                                                "late:late"}));
+}
+
+TEST_F(LifecycleTest, TemplatesRunNoHooksAndInstantiateCopies) {
+  eng::Object* tmpl = engine.createTemplate("Crate");
+  tmpl->setLocalPosition({1, 2, 3});
+  tmpl->setTag("Items");
+  tmpl->setLayer(10);
+  auto* r = tmpl->addComponent<Recorder>("copy");
+  r->setEnabled(true);
+  eng::Object* inner = engine.createTemplate("Lid", tmpl);
+  inner->setActive(false);
+  EXPECT_TRUE(g_events.empty());
+  EXPECT_TRUE(tmpl->isTemplate());
+
+  eng::Object* copy = engine.instantiate(tmpl);
+  EXPECT_EQ(copy->name(), "Crate(Clone)");
+  EXPECT_FALSE(copy->isTemplate());
+  EXPECT_EQ(copy->tag(), "Items");
+  EXPECT_EQ(copy->layer(), 10);
+  EXPECT_EQ(copy->position(), glm::vec3(1, 2, 3));
+  ASSERT_EQ(copy->childCount(), 1);
+  EXPECT_EQ(copy->child(0)->name(), "Lid");
+  EXPECT_FALSE(copy->child(0)->activeSelf()) << "active state is kept";
+  ASSERT_NE(copy->getComponent<Recorder>(), nullptr);
+  EXPECT_NE(copy->getComponent<Recorder>(), r);
+  EXPECT_EQ(copy->getComponent<Recorder>()->tag, "copy");
+  EXPECT_EQ(g_events, (std::vector<std::string>{"copy:created", "copy:enabled"}));
+}
+
+TEST_F(LifecycleTest, FindsByNamePathTagAndType) {
+  eng::Object* a = engine.createObject("A");
+  eng::Object* b = engine.createObject("B", a);
+  engine.createObject("C", b)->setTag("Tree");
+  b->addComponent<Recorder>();
+  EXPECT_EQ(engine.find("B"), b);
+  EXPECT_EQ(engine.find("A/B/C"), b->child(0));
+  EXPECT_EQ(a->findDeepChild("C"), b->child(0));
+  EXPECT_EQ(a->findChild("B/C"), b->child(0));
+  EXPECT_EQ(engine.findAllWithTag("Tree").size(), 1u);
+  EXPECT_EQ(engine.findObjectsOfType<Recorder>().size(), 1u);
+  b->setActive(false);
+  EXPECT_EQ(engine.find("B"), nullptr) << "find sees active objects only";
+  EXPECT_EQ(engine.findObjectsOfType<Recorder>().size(), 0u);
+  EXPECT_EQ(engine.findObjectsOfType<Recorder>(true).size(), 1u);
+}
+
+TEST_F(LifecycleTest, ReparentKeepsWorldPoseOrLocalValues) {
+  eng::Object* p = engine.createObject("p");
+  p->setPosition({10, 0, 0});
+  p->setLocalScale({2, 2, 2});
+  eng::Object* c = engine.createObject("c");
+  c->setPosition({12, 0, 0});
+  c->setParent(p, true);
+  EXPECT_NEAR(c->position().x, 12.0f, 1e-5f);
+  EXPECT_NEAR(c->localPosition().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(c->localScale().x, 0.5f, 1e-5f);
+  eng::Object* d = engine.createObject("d");
+  d->setLocalPosition({1, 0, 0});
+  d->setParent(p, false);
+  EXPECT_NEAR(d->position().x, 12.0f, 1e-5f);
+  c->setParent(nullptr);
+  EXPECT_NEAR(c->position().x, 12.0f, 1e-5f);
+  EXPECT_EQ(c->parent(), nullptr);
+  // A cycle is refused.
+  eng::LogCapture log;
+  p->setParent(d);
+  EXPECT_EQ(p->parent(), nullptr);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "descendant"));
+}
+
+}  // namespace

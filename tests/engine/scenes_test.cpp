@@ -1,0 +1,104 @@
+// Scene loading over frames: notifications, single vs additive, persistence.
+#include "engine/engine.h"
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+class Marker : public eng::Component {
+  ENG_TYPE(Marker, eng::Component)
+ public:
+  void onCreate() override { g_trace.push_back("created:" + object()->name()); }
+  void onStart() override { g_trace.push_back("started:" + object()->name()); }
+  void onDestroy() override { g_trace.push_back("destroyed:" + object()->name()); }
+};
+
+class ScenesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_trace.clear();
+    for (const char* name : {"Menu", "Play", "Additive_Water"}) {
+      engine.registerScene(name, [name](eng::Engine& e, eng::Scene&) {
+        e.createObject(std::string(name) + "-root")->addComponent<Marker>();
+      });
+    }
+    engine.onSceneLoaded([](eng::Scene& s, eng::LoadMode m) {
+      g_trace.push_back(std::string("loaded:") + s.name() + (m == eng::LoadMode::Single ? "/single" : "/additive"));
+    });
+    engine.onSceneUnloaded([](eng::Scene& s) { g_trace.push_back("unloaded:" + s.name()); });
+  }
+  eng::Engine engine;
+  void frame() { engine.step(1.0f / 60.0f); }
+};
+
+TEST_F(ScenesTest, LoadCompletesOnAFollowingFrame) {
+  engine.loadScene("Menu", eng::LoadMode::Single);
+  frame();  // requested before this frame: completes at its end
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"unloaded:Untitled", "created:Menu-root", "loaded:Menu/single"}));
+  frame();
+  EXPECT_EQ(g_trace.back(), "started:Menu-root") << "starts come after the notification";
+  ASSERT_NE(engine.activeScene(), nullptr);
+  EXPECT_EQ(engine.activeScene()->name(), "Menu");
+}
+
+TEST_F(ScenesTest, AdditiveLoadKeepsActiveSceneAndUnloadRunsHooks) {
+  engine.loadScene("Play", eng::LoadMode::Single);
+  frame();
+  engine.loadScene("Additive_Water", eng::LoadMode::Additive);
+  EXPECT_EQ(engine.pendingSceneLoads(), 1);
+  frame();
+  EXPECT_EQ(engine.pendingSceneLoads(), 0);
+  EXPECT_EQ(engine.activeScene()->name(), "Play");
+  eng::Scene* water = engine.sceneByName("Additive_Water");
+  ASSERT_NE(water, nullptr);
+  ASSERT_EQ(water->roots().size(), 1u) << "objects built for an additive scene go into it";
+  g_trace.clear();
+  engine.unloadScene("Additive_Water");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"destroyed:Additive_Water-root", "unloaded:Additive_Water"}));
+  engine.unloadScene("Additive_Water");  // not loaded: harmless
+  EXPECT_EQ(engine.sceneByName("Additive_Water"), nullptr);
+}
+
+TEST_F(ScenesTest, SingleLoadDestroysOldObjectsBeforeCreatingNewOnesButKeepsPersistent) {
+  engine.loadScene("Menu", eng::LoadMode::Single);
+  frame();
+  eng::Object* keeper = engine.createObject("Keeper");
+  engine.markPersistent(keeper);
+  eng::Handle<eng::Object> keep(keeper);
+  frame();
+  g_trace.clear();
+  engine.loadScene("Play", eng::LoadMode::Single);
+  frame();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"destroyed:Menu-root", "unloaded:Menu", "created:Play-root",
+                                                "loaded:Play/single"}));
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(engine.find("Keeper"), keeper);
+}
+
+TEST_F(ScenesTest, UnloadOfAPendingLoadCancelsIt) {
+  engine.loadScene("Additive_Water", eng::LoadMode::Additive);
+  engine.unloadScene("Additive_Water");
+  frame();
+  frame();
+  EXPECT_EQ(engine.sceneByName("Additive_Water"), nullptr);
+}
+
+TEST_F(ScenesTest, UnknownSceneLoadsEmptyWithAWarning) {
+  eng::LogCapture log;
+  engine.loadScene("Additive_Nothing", eng::LoadMode::Additive);
+  frame();
+  frame();
+  eng::Scene* s = engine.sceneByName("Additive_Nothing");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->roots().empty());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Additive_Nothing"));
+  EXPECT_EQ(engine.sceneNames(), (std::vector<std::string>{"Menu", "Play", "Additive_Water"}));
+}
+
+}  // namespace
