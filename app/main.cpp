@@ -1,25 +1,93 @@
 // The game executable: parses the command line and runs the frame loop.
+//
+//   game [--headless] [--frames N] [--data-dir DIR]
+//
+// Headless with --frames N it runs N frames of 1/60 s as fast as it can and
+// exits 0 (the smoke test); otherwise it runs in real time until asked to quit.
+#include "engine/engine.h"
 #include "engine/log.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
-int main(int argc, char** argv) {
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+struct Options {
   bool headless = false;
   long frames = -1;
+  std::string dataDir;
+  bool ok = true;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        eng::logError("option {} needs {}", arg, what);
+        o.ok = false;
+        return nullptr;
+      }
+      return argv[++i];
+    };
     if (arg == "--headless") {
-      headless = true;
-    } else if (arg == "--frames" && i + 1 < argc) {
-      frames = std::strtol(argv[++i], nullptr, 10);
-    } else if (arg == "--data-dir" && i + 1 < argc) {
-      ++i;
+      o.headless = true;
+    } else if (arg == "--frames") {
+      if (const char* v = value("a number of frames")) {
+        char* end = nullptr;
+        o.frames = std::strtol(v, &end, 10);
+        if (!end || *end != '\0' || o.frames < 0) {
+          eng::logError("--frames wants a whole number >= 0, not '{}'", v);
+          o.ok = false;
+        }
+      }
+    } else if (arg == "--data-dir") {
+      if (const char* v = value("a folder")) o.dataDir = v;
+    } else {
+      eng::logError("unknown option '{}'", arg);
+      o.ok = false;
     }
   }
-  if (!headless) eng::logInfo("no window yet: running headless");
-  for (long f = 0; frames < 0 || f < frames; ++f) {
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options opt = parse(argc, argv);
+  if (!opt.ok) {
+    eng::logError("usage: game [--headless] [--frames N] [--data-dir DIR]");
+    return 2;
   }
+  if (!opt.headless) eng::logInfo("no window yet: running headless");
+  std::signal(SIGINT, [](int) { g_interrupted = true; });
+  std::signal(SIGTERM, [](int) { g_interrupted = true; });
+
+  eng::Engine engine;
+  constexpr float kStep = 1.0f / 60.0f;
+  const bool fixedRun = opt.frames >= 0;
+  auto last = std::chrono::steady_clock::now();
+  for (long f = 0; !fixedRun || f < opt.frames; ++f) {
+    if (engine.quitRequested() || g_interrupted) break;
+    if (fixedRun) {
+      engine.step(kStep);
+      continue;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (dt > engine.time().maximumDeltaTime) dt = engine.time().maximumDeltaTime;
+    engine.step(dt);
+    std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+  }
+  engine.notifyQuit();
   return 0;
 }
