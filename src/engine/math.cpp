@@ -96,49 +96,48 @@ float lerpAngle(float a, float b, float t) {
   return a + delta * clamp01(t);
 }
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                 float maxSpeed) {
+namespace {
+
+float dotOf(float a, float b) { return a * b; }
+float dotOf(Vec3 a, Vec3 b) { return glm::dot(a, b); }
+float clampLength(float v, float maxLength) { return std::clamp(v, -maxLength, maxLength); }
+Vec3 clampLength(Vec3 v, float maxLength) {
+  const float len = glm::length(v);
+  return len > maxLength ? v * (maxLength / len) : v;
+}
+
+// The critically damped spring of "Game Programming Gems 4" (chapter 1.10).
+template <class T>
+T smoothDampStep(T current, T target, T& velocity, float smoothTime, float deltaTime, float maxSpeed) {
   if (!(deltaTime > 0.0f)) return current;
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;
   const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float originalTarget = target;
-  const float maxChange = maxSpeed * smoothTime;
-  const float change = std::clamp(current - target, -maxChange, maxChange);
+  const T originalTarget = target;
+  const T change = clampLength(current - target, maxSpeed * smoothTime);
   target = current - change;
-  const float temp = (velocity + omega * change) * deltaTime;
+  const T temp = (velocity + omega * change) * deltaTime;
   velocity = (velocity - omega * temp) * decay;
-  float output = target + (change + temp) * decay;
+  T output = target + (change + temp) * decay;
   // Never overshoot the real target.
-  if ((originalTarget - current > 0.0f) == (output > originalTarget)) {
+  if (dotOf(originalTarget - current, output - originalTarget) > 0.0f) {
     output = originalTarget;
-    velocity = 0.0f;
+    velocity = T(0.0f);
   }
   return output;
 }
 
+}  // namespace
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
+  return smoothDampStep(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+}
+
 Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
                 float maxSpeed) {
-  if (!(deltaTime > 0.0f)) return current;
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const Vec3 originalTarget = target;
-  Vec3 change = current - target;
-  const float maxChange = maxSpeed * smoothTime;
-  const float len = glm::length(change);
-  if (len > maxChange) change *= maxChange / len;
-  target = current - change;
-  const Vec3 temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * decay;
-  Vec3 output = target + (change + temp) * decay;
-  if (glm::dot(originalTarget - current, output - originalTarget) > 0.0f) {
-    output = originalTarget;
-    velocity = Vec3(0.0f);
-  }
-  return output;
+  return smoothDampStep(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 
 // ---- Vectors -------------------------------------------------------------

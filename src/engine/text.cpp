@@ -73,6 +73,27 @@ std::from_chars_result parseWhole(std::string_view body, T& value) {
   return r;
 }
 
+template <class T>
+bool parseReal(std::string_view text, T& out) {
+  std::string_view body;
+  if (!numberBody(text, body)) return false;
+  T value;
+  const auto r = parseWhole(body, value);
+  if (r.ec == std::errc()) {
+    out = value;
+    return true;
+  }
+  if (r.ec == std::errc::result_out_of_range) {
+    // Out of range: too small (read as zero) only when the exponent is negative.
+    const std::size_t e = body.find_first_of("eE");
+    if (e != std::string_view::npos && e + 1 < body.size() && body[e + 1] == '-') {
+      out = body[0] == '-' ? T(-0.0) : T(0.0);
+      return true;
+    }
+  }
+  return false;
+}
+
 constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes one code point at text[i], advancing i; malformed input yields U+FFFD and
@@ -182,44 +203,8 @@ std::string formatFixed(double v, int decimals) {
   return std::string(buf, r.ptr);
 }
 
-bool parseFloat(std::string_view text, float& out) {
-  std::string_view body;
-  if (!numberBody(text, body)) return false;
-  float value;
-  const auto r = parseWhole(body, value);
-  if (r.ec == std::errc()) {
-    out = value;
-    return true;
-  }
-  if (r.ec == std::errc::result_out_of_range) {
-    double wide;
-    if (parseWhole(body, wide).ec == std::errc() && std::fabs(wide) < 1.0) {
-      out = static_cast<float>(std::copysign(0.0, wide));
-      return true;
-    }
-  }
-  return false;
-}
-
-bool parseDouble(std::string_view text, double& out) {
-  std::string_view body;
-  if (!numberBody(text, body)) return false;
-  double value;
-  const auto r = parseWhole(body, value);
-  if (r.ec == std::errc()) {
-    out = value;
-    return true;
-  }
-  if (r.ec == std::errc::result_out_of_range) {
-    // Too small for a double: it underflowed only if the exponent is negative.
-    const std::size_t e = body.find_first_of("eE");
-    if (e != std::string_view::npos && e + 1 < body.size() && body[e + 1] == '-') {
-      out = body[0] == '-' ? -0.0 : 0.0;
-      return true;
-    }
-  }
-  return false;
-}
+bool parseFloat(std::string_view text, float& out) { return parseReal(text, out); }
+bool parseDouble(std::string_view text, double& out) { return parseReal(text, out); }
 
 bool parseInt(std::string_view text, int& out) {
   std::string_view body;
