@@ -38,7 +38,7 @@ std::string toLower(std::string_view text);
 std::string toUpper(std::string_view text);
 // Drops ASCII white space at both ends. The result points into `text`.
 std::string_view trim(std::string_view text);
-// Every piece between separators, empty pieces kept unless skipEmpty.
+// Every field between separators, empty fields kept unless skipEmpty.
 std::vector<std::string> split(std::string_view text, char separator, bool skipEmpty = false);
 inline bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 inline bool endsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
