@@ -5,7 +5,9 @@
 // Headless with --frames N it runs N frames of 1/60 s as fast as it can and
 // exits 0 (the smoke test); otherwise it runs in real time until asked to quit.
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 
 #include <atomic>
 #include <chrono>
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
   if (!opt.headless) eng::logInfo("no window yet: running headless");
   std::signal(SIGINT, [](int) { g_interrupted = true; });
   std::signal(SIGTERM, [](int) { g_interrupted = true; });
+
+  if (!opt.dataDir.empty()) eng::files::setDataFolder(opt.dataDir);
+  const auto dataFolder = eng::files::dataFolder();
+  if (!eng::files::createDirectories(dataFolder) || !eng::openPrefs(dataFolder))
+    eng::logError("cannot use the data folder {}; settings will not be kept", dataFolder.string());
 
   eng::Engine engine;
   constexpr float kStep = 1.0f / 60.0f;

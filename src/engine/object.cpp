@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/math.h"
 
 #include <algorithm>
 #include <array>
@@ -288,6 +289,11 @@ glm::vec3 Object::position() const { return glm::vec3(localToWorld()[3]); }
 glm::quat Object::rotation() const {
   return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
+
+glm::vec3 Object::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+glm::vec3 Object::eulerAngles() const { return eulerFromQuat(rotation()); }
+void Object::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+void Object::setEulerAngles(const glm::vec3& degrees) { setRotation(quatFromEuler(degrees)); }
 
 glm::vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 

@@ -170,6 +170,11 @@ class Object : public Entity {
   void setLocalPosition(const glm::vec3& p);
   void setLocalRotation(const glm::quat& r);
   void setLocalScale(const glm::vec3& s);
+  // Euler angles in degrees (pitch, yaw, roll), each read in [0, 360).
+  glm::vec3 localEulerAngles() const;
+  glm::vec3 eulerAngles() const;
+  void setLocalEulerAngles(const glm::vec3& degrees);
+  void setEulerAngles(const glm::vec3& degrees);
   glm::vec3 position() const;
   glm::quat rotation() const;
   glm::vec3 lossyScale() const;

@@ -221,3 +221,34 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPoseOrLocalValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectTransform, EulerAnglesComposeYawPitchRollAndReadInZeroTo360) {
+  eng::Engine engine;
+  eng::Object* o = engine.createObject("o");
+  struct Case {
+    glm::vec3 euler;
+    glm::vec3 forward;
+  };
+  const Case cases[] = {
+      {{0, 90, 0}, {1, 0, 0}},    // yaw right
+      {{90, 0, 0}, {0, -1, 0}},   // positive pitch looks down
+      {{0, -90, 0}, {-1, 0, 0}},  // reads back as 270
+      {{45, 180, 0}, {0, -0.7071068f, -0.7071068f}},
+  };
+  for (const Case& c : cases) {
+    o->setLocalEulerAngles(c.euler);
+    const glm::vec3 f = o->forward();
+    EXPECT_NEAR(f.x, c.forward.x, 1e-4f);
+    EXPECT_NEAR(f.y, c.forward.y, 1e-4f);
+    EXPECT_NEAR(f.z, c.forward.z, 1e-4f);
+  }
+  o->setLocalEulerAngles({0, -90, 0});
+  EXPECT_NEAR(o->localEulerAngles().y, 270.0f, 1e-3f);
+  eng::Object* child = engine.createObject("c", o);
+  child->setLocalEulerAngles({0, 90, 0});
+  EXPECT_NEAR(child->eulerAngles().y, 0.0f, 1e-3f) << "world yaw adds the parent's";
+}
+
+}  // namespace
