@@ -8,8 +8,10 @@
 #include "world/perlin_noise.h"
 #include "world/terrain_manager.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -109,145 +111,78 @@ void TerrainManager::setupSplats(const TextureRef& grass, const TextureRef& sand
                  GroundLayer{ground, tex_size_ground}, GroundLayer{rock, tex_size_rock}};
 }
 
-// Presets. Flags not named keep the set-up values (all false).
+// The level presets. An empty entry keeps what set-up wrote before the preset.
+namespace {
 
-void TerrainManager::setupLevel_0() {
-  terrainMaxHeight = 25.0f;
-  terrainYOfs = -8.0f;
-  treeChanceStart = 0.0f;
-  lvl_islandSizeScale = 0.1f;
-  lvl_modulatorHillScale = 5.0f;
-  lvl_seed = 123;
-  rockInsteadTreeChance = 0.9f;
-  bForceTrees = true;
-  setupSplats(grassTexture(), tex_sand, tex_rock, tex_ground);
+enum class Tex { Grass, Sand, Ground, Rock };
+
+struct LevelPreset {
+  const char* logLine;  // written to the log first; null for none
+  float terrainMaxHeight, terrainYOfs, treeChanceStart, islandSizeScale, modulatorHillScale;
+  int lvlSeed;
+  std::optional<float> rockInsteadTreeChance;
+  std::optional<bool> forceTrees, treesOnSand, treesOnGround, skipRocks;
+  bool multiIsland;
+  std::array<Tex, 4> layers;  // grass, sand, ground, rock positions
+};
+
+constexpr std::nullopt_t keep = std::nullopt;
+constexpr std::array<Tex, 4> kGSDR{Tex::Grass, Tex::Sand, Tex::Ground, Tex::Rock};
+
+const LevelPreset kLevel0{nullptr, 25, -8, 0, 0.1f, 5, 123, 0.9f, true, keep, keep, keep, false, kGSDR};
+const LevelPreset kLevel1{nullptr, 33, -8, 0.2f, 0.1f, 5, 542, keep, true, keep, keep, keep, false, kGSDR};
+const LevelPreset kLevel2{nullptr, 32, -8, 0.8f, 0.15f, 10, 542, 0.7f, false, keep, keep, keep, false,
+                          {Tex::Ground, Tex::Sand, Tex::Sand, Tex::Sand}};
+const LevelPreset kLevel3{nullptr, 33, -8, -1, 0.1f, 5, 542, keep, true, true, true, keep, false,
+                          {Tex::Grass, Tex::Grass, Tex::Ground, Tex::Rock}};
+const LevelPreset kLevel4{"LEVEL 4", 128, -32, 0.8f, 0.17f, 1.85f, 5, 0.4f, false, false, false, keep, false, kGSDR};
+const LevelPreset kLevel5{nullptr, 32, -8, 0.7f, 0.2f, 15, 542, keep, false, false, false, true, false, kGSDR};
+const LevelPreset kLevel6{"LEVEL 6", 200, -32, 0.8f, 0.2f, 4, 543564, 0.7f, false, false, false, keep, false, kGSDR};
+const LevelPreset kLevel7{"LEVEL 7", 64, -16, 0.8f, 0.2f, 5, 543564, keep, false, false, false, keep, true, kGSDR};
+const LevelPreset kLevel8{nullptr, 32, -8, 0.7f, 0.2f, 10, 542, keep, false, false, false, false, false,
+                          {Tex::Ground, Tex::Rock, Tex::Ground, Tex::Rock}};
+const LevelPreset kLevel15{"BIG COAST ISLAND", 64, -8, 0.7f, 0.25f, 5, 542, keep, false, false, false, keep, false,
+                           kGSDR};
+
+void applyPreset(TerrainManager& m, const LevelPreset& p) {
+  if (p.logLine) eng::logInfo("{}", p.logLine);
+  TerrainManager::terrainMaxHeight = p.terrainMaxHeight;
+  TerrainManager::terrainYOfs = p.terrainYOfs;
+  TerrainManager::treeChanceStart = p.treeChanceStart;
+  m.lvl_islandSizeScale = p.islandSizeScale;
+  m.lvl_modulatorHillScale = p.modulatorHillScale;
+  m.lvl_seed = p.lvlSeed;
+  if (p.rockInsteadTreeChance) TerrainManager::rockInsteadTreeChance = *p.rockInsteadTreeChance;
+  if (p.forceTrees) TerrainManager::bForceTrees = *p.forceTrees;
+  if (p.treesOnSand) TerrainManager::bAllowTreesOnSand = *p.treesOnSand;
+  if (p.treesOnGround) TerrainManager::bAllowTreesOnGround = *p.treesOnGround;
+  if (p.skipRocks) TerrainManager::bSkipRocks = *p.skipRocks;
+  if (p.multiIsland) TerrainManager::islandMode = IslandMode::ISLAND_MULTI;
+  auto texture = [&m](Tex t) -> TextureRef {
+    switch (t) {
+      case Tex::Grass: return m.grassTexture();
+      case Tex::Sand: return m.tex_sand;
+      case Tex::Ground: return m.tex_ground;
+      case Tex::Rock: return m.tex_rock;
+    }
+    return {};
+  };
+  // setupSplats takes grass, sand, rock, ground.
+  m.setupSplats(texture(p.layers[0]), texture(p.layers[1]), texture(p.layers[3]), texture(p.layers[2]));
 }
 
-void TerrainManager::setupLevel_1() {
-  terrainMaxHeight = 33.0f;
-  terrainYOfs = -8.0f;
-  treeChanceStart = 0.2f;
-  lvl_islandSizeScale = 0.1f;
-  lvl_modulatorHillScale = 5.0f;
-  lvl_seed = 542;
-  bForceTrees = true;
-  setupSplats(grassTexture(), tex_sand, tex_rock, tex_ground);
-}
+}  // namespace
 
-void TerrainManager::setupLevel_2() {
-  terrainMaxHeight = 32.0f;
-  terrainYOfs = -8.0f;
-  treeChanceStart = 0.8f;
-  lvl_islandSizeScale = 0.15f;
-  lvl_modulatorHillScale = 10.0f;
-  lvl_seed = 542;
-  rockInsteadTreeChance = 0.7f;
-  bForceTrees = false;
-  // Layers: ground, sand, sand, sand.
-  setupSplats(tex_ground, tex_sand, tex_sand, tex_sand);
-}
-
-void TerrainManager::setupLevel_3() {
-  terrainMaxHeight = 33.0f;
-  terrainYOfs = -8.0f;
-  treeChanceStart = -1.0f;
-  lvl_islandSizeScale = 0.1f;
-  lvl_modulatorHillScale = 5.0f;
-  lvl_seed = 542;
-  bForceTrees = true;
-  bAllowTreesOnSand = true;
-  bAllowTreesOnGround = true;
-  // Layers: grass, grass, ground, rock.
-  setupSplats(grassTexture(), grassTexture(), tex_rock, tex_ground);
-}
-
-void TerrainManager::setupLevel_4() {
-  eng::logInfo("LEVEL 4");
-  terrainMaxHeight = 128.0f;
-  terrainYOfs = -32.0f;
-  treeChanceStart = 0.8f;
-  lvl_islandSizeScale = 0.17f;
-  lvl_modulatorHillScale = 1.85f;
-  lvl_seed = 5;
-  rockInsteadTreeChance = 0.4f;
-  bForceTrees = false;
-  bAllowTreesOnSand = false;
-  bAllowTreesOnGround = false;
-  setupSplats(grassTexture(), tex_sand, tex_rock, tex_ground);
-}
-
-void TerrainManager::setupLevel_5() {
-  terrainMaxHeight = 32.0f;
-  terrainYOfs = -8.0f;
-  treeChanceStart = 0.7f;
-  lvl_islandSizeScale = 0.2f;
-  lvl_modulatorHillScale = 15.0f;
-  lvl_seed = 542;
-  bSkipRocks = true;
-  bForceTrees = false;
-  bAllowTreesOnSand = false;
-  bAllowTreesOnGround = false;
-  setupSplats(grassTexture(), tex_sand, tex_rock, tex_ground);
-}
-
-void TerrainManager::setupLevel_6() {
-  eng::logInfo("LEVEL 6");
-  terrainMaxHeight = 200.0f;
-  terrainYOfs = -32.0f;
-  treeChanceStart = 0.8f;
-  lvl_islandSizeScale = 0.2f;
-  lvl_modulatorHillScale = 4.0f;
-  lvl_seed = 543564;
-  rockInsteadTreeChance = 0.7f;
-  bForceTrees = false;
-  bAllowTreesOnSand = false;
-  bAllowTreesOnGround = false;
-  setupSplats(grassTexture(), tex_sand, tex_rock, tex_ground);
-}
-
-void TerrainManager::setupLevel_7() {
-  eng::logInfo("LEVEL 7");
-  terrainMaxHeight = 64.0f;
-  terrainYOfs = -16.0f;
-  treeChanceStart = 0.8f;
-  lvl_islandSizeScale = 0.2f;
-  lvl_modulatorHillScale = 5.0f;
-  lvl_seed = 543564;
-  bForceTrees = false;
-  bAllowTreesOnSand = false;
-  bAllowTreesOnGround = false;
-  islandMode = IslandMode::ISLAND_MULTI;
-  setupSplats(grassTexture(), tex_sand, tex_rock, tex_ground);
-}
-
-void TerrainManager::setupLevel_8() {
-  terrainMaxHeight = 32.0f;
-  terrainYOfs = -8.0f;
-  treeChanceStart = 0.7f;
-  lvl_islandSizeScale = 0.2f;
-  lvl_modulatorHillScale = 10.0f;
-  lvl_seed = 542;
-  bForceTrees = false;
-  bAllowTreesOnSand = false;
-  bAllowTreesOnGround = false;
-  bSkipRocks = false;
-  // Layers: ground, rock, ground, rock.
-  setupSplats(tex_ground, tex_rock, tex_rock, tex_ground);
-}
-
-void TerrainManager::setupLevel_15() {
-  eng::logInfo("BIG COAST ISLAND");
-  terrainMaxHeight = 64.0f;
-  terrainYOfs = -8.0f;
-  treeChanceStart = 0.7f;
-  lvl_islandSizeScale = 0.25f;
-  lvl_modulatorHillScale = 5.0f;
-  lvl_seed = 542;
-  bForceTrees = false;
-  bAllowTreesOnSand = false;
-  bAllowTreesOnGround = false;
-  setupSplats(grassTexture(), tex_sand, tex_rock, tex_ground);
-}
+void TerrainManager::setupLevel_0() { applyPreset(*this, kLevel0); }
+void TerrainManager::setupLevel_1() { applyPreset(*this, kLevel1); }
+void TerrainManager::setupLevel_2() { applyPreset(*this, kLevel2); }
+void TerrainManager::setupLevel_3() { applyPreset(*this, kLevel3); }
+void TerrainManager::setupLevel_4() { applyPreset(*this, kLevel4); }
+void TerrainManager::setupLevel_5() { applyPreset(*this, kLevel5); }
+void TerrainManager::setupLevel_6() { applyPreset(*this, kLevel6); }
+void TerrainManager::setupLevel_7() { applyPreset(*this, kLevel7); }
+void TerrainManager::setupLevel_8() { applyPreset(*this, kLevel8); }
+void TerrainManager::setupLevel_15() { applyPreset(*this, kLevel15); }
 
 void TerrainManager::setup_modulatedLandTypes() {
   const float s = lvl_islandSizeScale;
