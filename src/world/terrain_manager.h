@@ -1,0 +1,166 @@
+#pragma once
+// The scene component of a generated-island map. It turns a level number and
+// a terrain seed into a ready-to-stream generator: the level preset, the
+// generation-wide seeded random source and the three noise graphs (height,
+// surface type, tree density). The statics are the generation parameters the
+// cell build reads; they outlive the component and every set-up rewrites
+// each one the cell build reads.
+
+#include "engine/engine.h"
+#include "world/noise.h"
+#include "world/seeded_random.h"
+#include "world/terrain_generator_state.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class IslandMode : int { ISLAND_SINGLE = 0, ISLAND_MULTI = 1 };
+
+// A texture as the map scene names it (textures are referred to by name until
+// the platform layer loads them).
+using TextureRef = std::string;
+
+// One ground layer of a cell terrain: a texture with a square tile size in metres.
+struct GroundLayer {
+  TextureRef texture;
+  float tileSize = 0.0f;
+  friend bool operator==(const GroundLayer&, const GroundLayer&) = default;
+};
+// Always four, in the order grass, sand, ground, rock.
+using GroundLayers = std::array<GroundLayer, 4>;
+
+class TerrainManager : public eng::Component {
+  ENG_TYPE(TerrainManager, eng::Component)
+
+ public:
+  static void describe(eng::TypeBuilder<TerrainManager>& b);
+
+  void onCreate() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onStart() override;
+  void onDestroy() override;
+
+  // Prepares a generation for the level given as decimal text, seeded by
+  // extraSeed. Text that is no decimal integer is logged and changes nothing
+  // (returns false).
+  bool setupGeneration(std::string_view id);
+  // Starts streaming the island's cells.
+  void startGeneration();
+  // Stops streaming and removes every cell.
+  void clearTerrainWorld();
+  // finalSplats from four textures, with this manager's tile sizes.
+  void setupSplats(const TextureRef& grass, const TextureRef& sand, const TextureRef& rock,
+                   const TextureRef& ground);
+
+  // The level presets (level numbers 1 to 9 and 10).
+  void setupLevel_0();
+  void setupLevel_1();
+  void setupLevel_2();
+  void setupLevel_3();
+  void setupLevel_4();
+  void setupLevel_5();
+  void setupLevel_6();
+  void setupLevel_7();
+  void setupLevel_8();
+  void setupLevel_15();
+
+  // Graph construction: hNoise, sNoise, tNoise.
+  void setup_modulatedLandTypes();
+  void setup_surfaceType_simple();
+  void setup_trees_simple();
+
+  // Switches trees and grass of every active cell terrain to the grass setting.
+  static void refreshDrawTreesAndFoliage();
+  // Settings listener: reacts to "enable_grass" only.
+  void OnSettingsChanged(std::string_view name);
+
+  // Draws of the generation-wide generator (newRandGen): Next(s, e) for
+  // integers; NextDouble() x (e - s) + s in single precision for floats.
+  static int32_t myRandomRange(int32_t s, int32_t e);
+  static float myRandomRange(float s, float e);
+
+  static float RampLerp_Linear(float val, float at, float s, float e);
+  static float RampLerp_Squared(float val, float at, float s, float e);
+
+  // The texture of the chosen grass entry (empty, with an error logged, when
+  // the scene gave none).
+  TextureRef grassTexture() const;
+
+  // --- per-object fields ---------------------------------------------------
+  bool bDoubleIsland = false;  // set in the scenes of the double-island maps
+  float PatchSize = 256.0f;
+  float viewDistance = -1.0f;  // set by the streamer
+  NoisePtr hNoise, sNoise, tNoise;
+  int randomGrassId = 0;  // grass colour variant 0 to 10, drawn at creation
+  std::vector<TextureRef> tex_grassB;
+  std::vector<TextureRef> tex_grass;
+  int tex_grassB_index = 0;
+  int tex_grass_index = 0;
+  float tex_size_grass = 15.0f;
+  float tex_size_sand = 15.0f;
+  float tex_size_rock = 15.0f;
+  float tex_size_ground = 15.0f;
+  TextureRef tex_sand, tex_rock, tex_ground;
+  int heightmapResolution = 128;
+  float waterLevel_ofs_sandLerpStart = 10.0f;
+  float waterLevel_ofs_sandLerpEnd = 5.0f;
+  std::vector<NoisePtr> riverMods;
+  float basemapDistance = 512.0f;
+  float heightmapPixelError = 10.0f;
+  eng::Handle<eng::Object> staticTerrainParent;
+  float testScale = 0.5f;  // global factor on island radii, hill frequency and streaming radius
+  float lvl_islandSizeScale = 1.0f;
+  float lvl_modulatorHillScale = 1.0f;
+  int lvl_seed = 10;
+  int lvl_itemBoxesCount = 10;
+  float extraHeightOffset = 0.0f;
+  int extraSeed = 0;  // the terrain seed
+  int mask_defaultAndRock = 0;
+  float maxRoadH = 30.0f;
+
+  // --- generation parameters (statics) -----------------------------------
+  static inline eng::Handle<TerrainManager> instance;
+  static inline std::shared_ptr<SeededRandom> newRandGen;
+  static inline bool bLoadWithoutCoroutines = true;
+  static inline bool bDoingGenerationReset = false;
+  static inline IslandMode islandMode = IslandMode::ISLAND_SINGLE;
+  static inline float terrainMaxHeight = 128.0f;
+  static inline float terrainYOfs = -32.0f;
+  static inline float trees_hillDensity = 0.008f;
+  static inline float treeChanceStart = 0.0f;
+  static inline float rockInsteadTreeChance = 0.0f;
+  static inline float treeMaxRandomLocalOffset = 3.0f;
+  static inline float deltaBetweenSmallObjects = 8.0f;
+  static inline int forcedRocksPerPatch = 0;
+  static inline bool bForceTrees = false;
+  static inline bool bAllowTreesOnSand = false;
+  static inline bool bAllowTreesOnGround = false;
+  static inline bool bSkipRocks = false;
+  static inline bool bSkipRocksInWater = true;
+  static inline int lvl_gemsCount = 10;
+  static inline GroundLayers finalSplats{};
+  static inline GroundLayers onlyGrassSplats{};
+
+ private:
+  // The seeded part of setupGeneration once the level number is known.
+  void setupGenerationForLevel(int level);
+  void applyLevelPreset(int level);
+
+  // Hooks into subsystems that are built later (see the seams list).
+  struct NewGameTerrain {
+    int levelValue = 0;  // preset number minus one
+    int seed = 0;
+  };
+  static NewGameTerrain readNewGameTerrain();
+  static void showLoadScreen();
+  static void showWorldLoadingToast();
+  void addSettingsListener();
+  void removeSettingsListener();
+  eng::Routine worldUpdater();
+  void releaseCellsAndPool();
+  static void removeAllPoolTerrains();
+};
