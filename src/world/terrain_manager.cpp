@@ -1,22 +1,11 @@
 #include "world/terrain_manager.h"
 
 #include "engine/log.h"
+#include "engine/random.h"
 #include "world/terrain_creator.h"
 
 #include <algorithm>
-#include <random>
 #include <string>
-
-namespace {
-
-// Cosmetic choices are not part of the seed contract and come from an
-// unseeded source.
-int cosmeticRandomInclusive(int lo, int hi) {
-  static std::mt19937 engine{std::random_device{}()};
-  return std::uniform_int_distribution<int>(lo, hi)(engine);
-}
-
-}  // namespace
 
 void TerrainManager::describe(eng::TypeBuilder<TerrainManager>& b) {
   // What a map scene may configure.
@@ -36,7 +25,8 @@ void TerrainManager::describe(eng::TypeBuilder<TerrainManager>& b) {
 
 void TerrainManager::onCreate() {
   // -1 folds onto 0, so variant 0 is twice as likely as each other one.
-  randomGrassId = std::clamp(cosmeticRandomInclusive(-1, 10), 0, 10);
+  // Cosmetic: not part of the seed contract, so the engine's shared generator.
+  randomGrassId = std::clamp(eng::random().rangeIntInclusive(-1, 10), 0, 10);
   instance = this;
   TerrainGeneratorStateAccess::terState = TerrainGeneratorState::Off;
 }
