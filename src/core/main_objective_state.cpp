@@ -1,22 +1,17 @@
 #include "core/main_objective_state.h"
 
-namespace {
-constexpr float kPollSeconds = 0.5f;
-}
-
-void CheckMissionComplete::onStart() { startRoutine(waitForSwitch(), "CheckMissionComplete"); }
+void CheckMissionComplete::onStart() { startRoutine(waitForSwitch(), typeInfo().name); }
 
 eng::Routine CheckMissionComplete::waitForSwitch() {
-  while (!MainObjectiveState::bMissionCompleteFIXED) co_await eng::waitSeconds(kPollSeconds);
-  // The audio source is unmuted here once the platform has audio.
+  while (!MainObjectiveState::bMissionCompleteFIXED) co_await eng::waitSeconds(0.5f);
+  onSwitchSet();
   stopAllRoutines();
 }
 
-void CheckMissionCompleteForAllChilds::onStart() { startRoutine(waitForSwitch(), "CheckMissionCompleteForAllChilds"); }
+// The audio source is unmuted here once the platform has audio.
+void CheckMissionComplete::onSwitchSet() {}
 
-eng::Routine CheckMissionCompleteForAllChilds::waitForSwitch() {
-  while (!MainObjectiveState::bMissionCompleteFIXED) co_await eng::waitSeconds(kPollSeconds);
+void CheckMissionCompleteForAllChilds::onSwitchSet() {
   const std::vector<eng::Object*> children = object()->children();
   for (eng::Object* child : children) child->setActive(true);
-  stopAllRoutines();
 }

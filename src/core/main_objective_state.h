@@ -22,17 +22,17 @@ class CheckMissionComplete : public eng::Component {
  public:
   void onStart() override;
 
+ protected:
+  virtual void onSwitchSet();
+
  private:
   eng::Routine waitForSwitch();
 };
 
-// Same poll; once the switch is set, activates every direct child of its object.
-class CheckMissionCompleteForAllChilds : public eng::Component {
-  ENG_TYPE(CheckMissionCompleteForAllChilds, eng::Component)
+// The same poll; once the switch is set, activates every direct child of its object.
+class CheckMissionCompleteForAllChilds : public CheckMissionComplete {
+  ENG_TYPE(CheckMissionCompleteForAllChilds, CheckMissionComplete)
 
- public:
-  void onStart() override;
-
- private:
-  eng::Routine waitForSwitch();
+ protected:
+  void onSwitchSet() override;
 };

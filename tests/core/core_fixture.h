@@ -39,13 +39,9 @@ class FakeMenuBootstrap : public eng::Component {
 };
 
 // The play scene's bootstrap: going away it unloads every service.
-class FakePlayBootstrap : public eng::Component {
-  ENG_TYPE(FakePlayBootstrap, eng::Component)
+class FakePlayBootstrap : public FakeMenuBootstrap {
+  ENG_TYPE(FakePlayBootstrap, FakeMenuBootstrap)
  public:
-  void onCreate() override {
-    Core::Start(object());
-    Core::LoadAllSystemsByGroup(SystemGroup::Engine);
-  }
   void onDestroy() override {
     Core::UnloadAllSystems();
     Core::Stop();
