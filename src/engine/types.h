@@ -99,6 +99,8 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   uint32_t flags = 0;
   int updateOrder = 0;                       // components: lower updates first
+  // Accessors take `self` as the object's Component* for component types
+  // (see selfAs), else as a pointer to the type itself.
   std::function<void*()> create;             // null for abstract types
   std::function<void*(const void*)> clone;   // copy-construct, null when not copyable
   std::vector<FieldInfo> fields;
@@ -122,6 +124,22 @@ class TypeRegistry {
   std::vector<TypeInfo*> types_;
 };
 
+class Component;
+
+// The pointer that reflected accessors receive as `self`: a component type is
+// reached through its Component base (which may not sit at offset 0), any
+// other type through itself.
+template <class T>
+T* selfAs(void* self) {
+  if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(self));
+  else return static_cast<T*>(self);
+}
+template <class T>
+const T* selfAs(const void* self) {
+  if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(static_cast<const Component*>(self));
+  else return static_cast<const T*>(self);
+}
+
 template <class T>
 class TypeBuilder {
  public:
@@ -132,11 +150,11 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = fieldKindOf<V>();
-    f.get = [member](const void* self) { return toVariant(static_cast<const T*>(self)->*member); };
+    f.get = [member](const void* self) { return toVariant(selfAs<T>(self)->*member); };
     f.set = [member](void* self, const Variant& v) {
       auto x = fromVariant<V>(v);
       if (!x) return false;
-      static_cast<T*>(self)->*member = *x;
+      selfAs<T>(self)->*member = *x;
       return true;
     };
     info_.fields.push_back(std::move(f));
@@ -169,7 +187,7 @@ class TypeBuilder {
     MethodInfo m;
     m.name = std::move(name);
     m.invoke = [fn](void* self, std::span<const Variant>) -> Variant {
-      (static_cast<T*>(self)->*fn)();
+      (selfAs<T>(self)->*fn)();
       return {};
     };
     info_.methods.push_back(std::move(m));
@@ -181,7 +199,7 @@ class TypeBuilder {
     MethodInfo m;
     m.name = std::move(name);
     m.arity = arity;
-    m.invoke = [fn = std::move(fn)](void* self, std::span<const Variant> args) { return fn(*static_cast<T*>(self), args); };
+    m.invoke = [fn = std::move(fn)](void* self, std::span<const Variant> args) { return fn(*selfAs<T>(self), args); };
     info_.methods.push_back(std::move(m));
     return *this;
   }
@@ -222,12 +240,20 @@ TypeInfo* makeTypeInfo() {
     }
   }
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-    info->create = []() -> void* { return new T(); };
+    info->create = []() -> void* {
+      T* made = new T();
+      if constexpr (std::is_base_of_v<Component, T>) return static_cast<Component*>(made);
+      else return made;
+    };
   } else {
     info->flags |= kTypeAbstract;
   }
   if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
-    info->clone = [](const void* p) -> void* { return new T(*static_cast<const T*>(p)); };
+    info->clone = [](const void* p) -> void* {
+      T* made = new T(*selfAs<T>(p));
+      if constexpr (std::is_base_of_v<Component, T>) return static_cast<Component*>(made);
+      else return made;
+    };
   }
   if constexpr (Describable<T>) {
     TypeBuilder<T> b(*info);

@@ -185,3 +185,45 @@ TEST_F(RoutinesTest, StartOnInactiveObjectIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener interface listed before the component base: the registry must
+// still reach the component part correctly.
+struct SomeListener {
+  virtual ~SomeListener() = default;
+  virtual void heard() = 0;
+  int heardCount = 0;
+};
+
+class ListeningPinger : public SomeListener, public eng::Component {
+  ENG_TYPE(ListeningPinger, eng::Component)
+ public:
+  static void describe(eng::TypeBuilder<ListeningPinger>& b) {
+    b.method("Ping", &ListeningPinger::Ping).field("pings", &ListeningPinger::pings);
+  }
+  void heard() override { ++heardCount; }
+  void Ping() { ++pings; }
+  int pings = 0;
+};
+
+TEST(TypeRegistry, ComponentBehindAnotherBaseIsReachedThroughItsComponentPart) {
+  eng::Engine engine;
+  eng::Object* tmpl = engine.createTemplate("t");
+  tmpl->addComponent<ListeningPinger>()->pings = 5;
+  eng::Object* copy = engine.instantiate(tmpl);
+  auto* p = copy->getComponent<ListeningPinger>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->pings, 5);
+  p->invoke("Ping", 0.0f);
+  engine.step(0.1f);
+  EXPECT_EQ(p->pings, 6);
+  const eng::FieldInfo* f = p->typeInfo().findField("pings");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::get<int>(f->get(static_cast<eng::Component*>(p))), 6);
+  auto* made = static_cast<eng::Component*>(eng::typeOf<ListeningPinger>().create());
+  EXPECT_NE(dynamic_cast<ListeningPinger*>(made), nullptr);
+  delete made;
+}
+
+}  // namespace

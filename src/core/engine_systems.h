@@ -1,0 +1,143 @@
+#pragma once
+// The services of the Engine group that every main scene loads, besides the
+// three timer services. Most are thin here: they publish themselves and bring
+// in their additive scene, whose windows and managers register with them; the
+// subsystems that own them fill in the rest.
+
+#include "core/system.h"
+
+#include <string>
+
+// Cross-promotion window.
+class System_AbcCrossPromocji : public ISystem {
+  ENG_TYPE(System_AbcCrossPromocji, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_AbcCrossPromocji>& b) { b.staticField("__group", &group); }
+  static inline System_AbcCrossPromocji* singleton = nullptr;
+  void Load() override;
+  void Unload() override;
+};
+
+// Action chooser window.
+class System_ActionChooser : public ISystem {
+  ENG_TYPE(System_ActionChooser, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_ActionChooser>& b) { b.staticField("__group", &group); }
+  static inline System_ActionChooser* singleton = nullptr;
+  void Load() override;
+  void Unload() override;
+};
+
+// Ads glue: its scene holds the ads framework when the edition uses an ads network.
+class System_AdsSystem : public ISystem {
+  ENG_TYPE(System_AdsSystem, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_AdsSystem>& b) { b.staticField("__group", &group); }
+  static inline System_AdsSystem* singleton = nullptr;
+  void Load() override;
+  void Unload() override;
+  std::string sceneName;
+};
+
+// Graphics quality guard; publishes no instance.
+class System_AutoQualityChooser : public ISystem {
+  ENG_TYPE(System_AutoQualityChooser, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_AutoQualityChooser>& b) { b.staticField("__group", &group); }
+  void Load() override;
+  void Unload() override;
+};
+
+// Named input actions; the one service updated before all others.
+class System_InputAction : public ISystem {
+  ENG_TYPE(System_InputAction, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static constexpr int executeOrder = 0;
+  static void describe(eng::TypeBuilder<System_InputAction>& b) {
+    b.staticField("__group", &group);
+    b.staticField("__executeOrder", &executeOrder);
+  }
+  static inline System_InputAction* singleton = nullptr;
+  void Load() override;
+  void OnUpdate() override;
+  void Unload() override;
+};
+
+// Game-wide state. Publishes itself in `Singleton`, which it clears itself.
+class System_Main : public ISystem {
+  ENG_TYPE(System_Main, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_Main>& b) { b.staticField("__group", &group); }
+  static inline System_Main* Singleton = nullptr;
+  void Load() override;
+  void OnReady() override;
+  void Unload() override;
+};
+
+// Master-server requests; survives leaving the menu; used through statics.
+class System_Multiplayer : public ISystem {
+  ENG_TYPE(System_Multiplayer, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static constexpr bool isSupportingSceneChanging = true;
+  static void describe(eng::TypeBuilder<System_Multiplayer>& b) {
+    b.staticField("__group", &group);
+    b.staticField("__isSupportingSceneChanging", &isSupportingSceneChanging);
+  }
+  void Load() override;
+  void OnUpdate() override;
+  void Unload() override;
+};
+
+// Key-value data; survives leaving the menu; used through statics.
+class System_SimplyData : public ISystem {
+  ENG_TYPE(System_SimplyData, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static constexpr bool isSupportingSceneChanging = true;
+  static void describe(eng::TypeBuilder<System_SimplyData>& b) {
+    b.staticField("__group", &group);
+    b.staticField("__isSupportingSceneChanging", &isSupportingSceneChanging);
+  }
+};
+
+// Message-box and yes/no dialogs.
+class System_SimplyDialog : public ISystem {
+  ENG_TYPE(System_SimplyDialog, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_SimplyDialog>& b) { b.staticField("__group", &group); }
+  static inline System_SimplyDialog* singleton = nullptr;
+  void Load() override;
+  void Unload() override;
+};
+
+// Toast messages.
+class System_UINotification : public ISystem {
+  ENG_TYPE(System_UINotification, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_UINotification>& b) { b.staticField("__group", &group); }
+  static inline System_UINotification* singleton = nullptr;
+  void Load() override;
+  void Unload() override;
+};
+
+// Base preview pictures.
+class System_InGameScreenshoot : public ISystem {
+  ENG_TYPE(System_InGameScreenshoot, ISystem)
+ public:
+  static constexpr SystemGroup group = SystemGroup::Engine;
+  static void describe(eng::TypeBuilder<System_InGameScreenshoot>& b) { b.staticField("__group", &group); }
+  static inline System_InGameScreenshoot* singleton = nullptr;
+  void Load() override;
+  void Unload() override;
+  // Takes and writes the preview picture of a saved base.
+  void TakeMapScreenshoot(const std::string& mapName);
+};
