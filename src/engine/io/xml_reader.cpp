@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <set>
 
 namespace eng {
@@ -118,6 +119,51 @@ bool writtenSelfClosing(std::string_view text, const pugi::xml_node& element) {
   return !element.first_child();
 }
 
+// How many elements are still open before a byte offset of the source: start
+// tags whose "<...>" is complete before it, minus complete end tags. Used only
+// after a parse error, to tell which of the last open elements were closed.
+int openElementsAt(std::string_view text, size_t offset) {
+  const std::string_view head = text.substr(0, std::min(offset, text.size()));
+  int open = 0;
+  size_t i = 0;
+  auto skipPast = [&](std::string_view marker) {
+    const size_t at = head.find(marker, i);
+    i = at == std::string_view::npos ? head.size() : at + marker.size();
+  };
+  while ((i = head.find('<', i)) != std::string_view::npos) {
+    const std::string_view rest = head.substr(i);
+    if (rest.substr(0, 4) == "<!--") {
+      skipPast("-->");
+    } else if (rest.substr(0, 9) == "<![CDATA[") {
+      skipPast("]]>");
+    } else if (rest.substr(0, 2) == "<?") {
+      skipPast("?>");
+    } else if (rest.substr(0, 2) == "<!") {
+      const size_t bracket = head.find('[', i);
+      const size_t close = head.find('>', i);
+      skipPast(bracket != std::string_view::npos && bracket < close ? "]>" : ">");
+    } else {
+      const bool endTag = rest.substr(0, 2) == "</";
+      size_t j = i + 1;
+      char quote = 0;
+      for (; j < head.size(); ++j) {
+        if (quote != 0) {
+          if (head[j] == quote) quote = 0;
+        } else if (head[j] == '"' || head[j] == '\'') {
+          quote = head[j];
+        } else if (head[j] == '>') {
+          break;
+        }
+      }
+      if (j >= head.size()) break;  // the tag is cut by the offset
+      if (endTag) --open;
+      else if (head[j - 1] != '/') ++open;
+      i = j + 1;
+    }
+  }
+  return open;
+}
+
 struct Flattened {
   std::vector<XmlReader::Node> nodes;
   std::string error;
@@ -219,7 +265,9 @@ Flattened flatten(std::string_view text, bool refuseDoctype) {
   const pugi::xml_parse_result parsed =
       doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
   std::string parseError;
+  int stillOpen = 0;
   if (!parsed) {
+    stillOpen = openElementsAt(text, static_cast<size_t>(parsed.offset) + 1);
     parseError = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
   } else {
     parseError = structureError(text, doc);
@@ -257,9 +305,10 @@ Flattened flatten(std::string_view text, bool refuseDoctype) {
       end.depth = depth;
       ends.push_back(std::move(end));
     }
-    // After a parse error the last chain of open elements was never closed.
-    if (n || parseError.empty()) {
-      for (auto& e : ends) out.nodes.push_back(std::move(e));
+    // After a parse error the outermost elements of the last chain were
+    // never closed: they get no end.
+    for (auto& e : ends) {
+      if (n || parseError.empty() || e.depth >= stillOpen) out.nodes.push_back(std::move(e));
     }
     if (n) n = n.next_sibling();
   }

@@ -50,6 +50,10 @@ std::optional<ZipArchive> ZipArchive::openFile(const std::filesystem::path& path
 }
 
 std::optional<ZipArchive> ZipArchive::openMemory(std::vector<uint8_t> bytes) {
+  if (bytes.empty()) {
+    logWarning("ZIP: cannot open an archive of 0 bytes");
+    return std::nullopt;
+  }
   ZipArchive a;
   a.memory_ = std::make_unique<std::vector<uint8_t>>(std::move(bytes));
   zip_error_t error;
