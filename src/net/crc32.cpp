@@ -10,16 +10,17 @@ namespace net {
 
 uint32_t Crc32::update(uint32_t crc, const uint8_t* p, size_t n) const {
   if constexpr (std::endian::native == std::endian::little) {
-    while (n >= 8) {
-      uint32_t one = 0, two = 0;
-      std::memcpy(&one, p, 4);
-      std::memcpy(&two, p + 4, 4);
-      one ^= crc;
-      crc = slices_[7][one & 0xFFu] ^ slices_[6][(one >> 8) & 0xFFu] ^ slices_[5][(one >> 16) & 0xFFu] ^
-            slices_[4][one >> 24] ^ slices_[3][two & 0xFFu] ^ slices_[2][(two >> 8) & 0xFFu] ^
-            slices_[1][(two >> 16) & 0xFFu] ^ slices_[0][two >> 24];
-      p += 8;
-      n -= 8;
+    const auto& t = slices_;
+    while (n >= 16) {
+      uint32_t w[4];
+      std::memcpy(w, p, 16);
+      w[0] ^= crc;
+      crc = t[15][w[0] & 0xFFu] ^ t[14][(w[0] >> 8) & 0xFFu] ^ t[13][(w[0] >> 16) & 0xFFu] ^ t[12][w[0] >> 24] ^
+            t[11][w[1] & 0xFFu] ^ t[10][(w[1] >> 8) & 0xFFu] ^ t[9][(w[1] >> 16) & 0xFFu] ^ t[8][w[1] >> 24] ^
+            t[7][w[2] & 0xFFu] ^ t[6][(w[2] >> 8) & 0xFFu] ^ t[5][(w[2] >> 16) & 0xFFu] ^ t[4][w[2] >> 24] ^
+            t[3][w[3] & 0xFFu] ^ t[2][(w[3] >> 8) & 0xFFu] ^ t[1][(w[3] >> 16) & 0xFFu] ^ t[0][w[3] >> 24];
+      p += 16;
+      n -= 16;
     }
   }
   while (n-- > 0) crc = table[(crc ^ *p++) & 0xFFu] ^ (crc >> 8);

@@ -1,7 +1,7 @@
 #pragma once
 // The standard reflected CRC-32 (polynomial 0xEDB88320, initial value
 // 0xFFFFFFFF, final complement), as used by zlib and PNG. The tables are
-// built at compile time; the byte loop takes eight bytes per step.
+// built at compile time; the byte loop takes sixteen bytes per step.
 
 #include <array>
 #include <cstddef>
@@ -20,7 +20,7 @@ class Crc32 {
       table[n] = c;
       slices_[0][n] = c;
     }
-    for (int s = 1; s < 8; ++s) {
+    for (int s = 1; s < kSlices; ++s) {
       for (uint32_t n = 0; n < 256; ++n) {
         const uint32_t prev = slices_[s - 1][n];
         slices_[s][n] = (prev >> 8) ^ table[prev & 0xFFu];
@@ -44,7 +44,8 @@ class Crc32 {
   std::array<uint32_t, 256> table{};
 
  private:
-  std::array<std::array<uint32_t, 256>, 8> slices_{};
+  static constexpr int kSlices = 16;
+  std::array<std::array<uint32_t, 256>, kSlices> slices_{};
 };
 
 }  // namespace net

@@ -235,6 +235,9 @@ TEST(ClientTcp, BothFamiliesFailingEndsOnIPv4) {
   EXPECT_EQ(net::NetGame::lastPositiveTcpProtocol, net::IPV4);
   EXPECT_EQ(log.count(eng::LogLevel::Warning), 3);
   EXPECT_FALSE(client.sendPacket(nullptr, 0));
+  // The last attempt never started, so the poll reports it failed instead of waiting.
+  ASSERT_TRUE(runFrames(client, nullptr, [&] { return client.state() == NetState::ConnectionFailed; }, 50));
+  EXPECT_EQ(client.errors, 1);
 }
 
 TEST(ClientTcp, PollLogsTheStateEveryFrame) {
