@@ -113,7 +113,7 @@ void ClientTCP::updateTCP(float deltaSeconds) {
       if (!s.pollWritable(10)) {
         waited_ += deltaSeconds;
         if (connectTimeout_ > 0 && waited_ >= connectTimeout_) {
-          fail("no connection after " + std::to_string(connectTimeout_) + " s");
+          fail(fmt::format("no connection after {:g} s", connectTimeout_));
         }
         return;
       }
@@ -137,7 +137,7 @@ void ClientTCP::updateTCP(float deltaSeconds) {
       if (st == NetState::Ready && !delivered_) {
         waited_ += deltaSeconds;
         if (replyTimeout_ > 0 && waited_ >= replyTimeout_) {
-          fail("no complete reply after " + std::to_string(replyTimeout_) + " s");
+          fail(fmt::format("no complete reply after {:g} s", replyTimeout_));
         }
       }
       return;

@@ -73,41 +73,42 @@ void connect(RecordingClient& client, FakeTcpPeer& peer, const std::string& addr
   EXPECT_EQ(client.connected, 1);
 }
 
-class ClientTcpOnLoopback : public ::testing::TestWithParam<std::string> {};
+class ClientTcpOnLoopback : public ::testing::TestWithParam<std::string> {
+ protected:
+  void connectToPeer() { connect(client, peer, GetParam()); }
+  eng::LogCapture log;
+  FakeTcpPeer peer{GetParam()};
+  RecordingClient client;
+};
 
 // However the reply is cut into chunks, it is assembled by the length in its
 // header and handed over once, complete.
 TEST_P(ClientTcpOnLoopback, ReplyAssembledAcrossAnyChunking) {
-  eng::LogCapture log;
   for (size_t chunk : {1u, 2u, 3u, 7u, 8u, 12u}) {
     SCOPED_TRACE("chunk " + std::to_string(chunk));
-    FakeTcpPeer peer(GetParam());
-    RecordingClient client;
-    connect(client, peer, GetParam());
-
+    FakeTcpPeer master(GetParam());
+    RecordingClient request;
+    connect(request, master, GetParam());
     const auto whole = reply(40);
     for (size_t at = 0; at < whole.size(); at += chunk) {
       const std::vector<uint8_t> piece(whole.begin() + at, whole.begin() + std::min(whole.size(), at + chunk));
-      const int before = client.receivedLength();
-      ASSERT_TRUE(peer.send(piece));
-      ASSERT_TRUE(runFrames(client, &peer, [&] { return client.receivedLength() > before; }));
-      if (client.receivedLength() < 40) {
-        EXPECT_EQ(client.ready, 0);
+      const int before = request.receivedLength();
+      ASSERT_TRUE(master.send(piece));
+      ASSERT_TRUE(runFrames(request, &master, [&] { return request.receivedLength() > before; }));
+      if (request.receivedLength() < 40) {
+        EXPECT_EQ(request.ready, 0);
       }
     }
-    for (int n : client.chunkSizes) EXPECT_LE(n, static_cast<int>(chunk));
-    EXPECT_EQ(client.ready, 1);
-    EXPECT_EQ(client.expectedLength(), 40);
-    EXPECT_EQ(client.reply(), whole);
-    EXPECT_EQ(net::NetSecurity::checkPacket(client.reply().data(), client.reply().size()), net::PacketCheck::Ok);
+    for (int n : request.chunkSizes) EXPECT_LE(n, static_cast<int>(chunk));
+    EXPECT_EQ(request.ready, 1);
+    EXPECT_EQ(request.expectedLength(), 40);
+    EXPECT_EQ(request.reply(), whole);
+    EXPECT_EQ(net::NetSecurity::checkPacket(request.reply().data(), request.reply().size()), net::PacketCheck::Ok);
   }
 }
 
 TEST_P(ClientTcpOnLoopback, HeaderOnlyReplyCompletesAtOnce) {
-  eng::LogCapture log;
-  FakeTcpPeer peer(GetParam());
-  RecordingClient client;
-  connect(client, peer, GetParam());
+  connectToPeer();
   ASSERT_TRUE(peer.send(reply(7)));
   ASSERT_TRUE(runFrames(client, &peer, [&] { return client.ready == 1; }));
   EXPECT_EQ(client.expectedLength(), 7);
@@ -115,10 +116,7 @@ TEST_P(ClientTcpOnLoopback, HeaderOnlyReplyCompletesAtOnce) {
 }
 
 TEST_P(ClientTcpOnLoopback, RequestReachesThePeer) {
-  eng::LogCapture log;
-  FakeTcpPeer peer(GetParam());
-  RecordingClient client;
-  connect(client, peer, GetParam());
+  connectToPeer();
   const auto request = reply(20);
   ASSERT_TRUE(client.sendPacket(request.data(), request.size()));
   ASSERT_TRUE(runFrames(client, &peer, [&] { return peer.received().size() >= request.size(); }));
@@ -127,10 +125,7 @@ TEST_P(ClientTcpOnLoopback, RequestReachesThePeer) {
 
 // Bytes past the stated length no longer keep the reply from being handed over.
 TEST_P(ClientTcpOnLoopback, BytesAfterTheReplyAreIgnored) {
-  eng::LogCapture log;
-  FakeTcpPeer peer(GetParam());
-  RecordingClient client;
-  connect(client, peer, GetParam());
+  connectToPeer();
   auto bytes = reply(20);
   const auto expected = bytes;
   bytes.insert(bytes.end(), {1, 2, 3, 4, 5});
@@ -145,11 +140,8 @@ TEST_P(ClientTcpOnLoopback, BytesAfterTheReplyAreIgnored) {
 }
 
 TEST_P(ClientTcpOnLoopback, ServerThatNeverAnswersTimesOutWithAnError) {
-  eng::LogCapture log;
-  FakeTcpPeer peer(GetParam());
-  RecordingClient client;
   client.setTimeouts(2.0f, 3.0f);
-  connect(client, peer, GetParam());
+  connectToPeer();
   ASSERT_TRUE(peer.send({static_cast<uint8_t>(net::M2C_ServersList), 40, 0}));  // a header start, then silence
   int frames = 0;
   while (client.state() == NetState::Ready && frames < 1000) {
@@ -166,10 +158,7 @@ TEST_P(ClientTcpOnLoopback, ServerThatNeverAnswersTimesOutWithAnError) {
 }
 
 TEST_P(ClientTcpOnLoopback, ServerClosingBeforeTheReplyIsAnError) {
-  eng::LogCapture log;
-  FakeTcpPeer peer(GetParam());
-  RecordingClient client;
-  connect(client, peer, GetParam());
+  connectToPeer();
   auto partial = reply(30);
   partial.resize(12);
   ASSERT_TRUE(peer.send(partial));
@@ -180,16 +169,50 @@ TEST_P(ClientTcpOnLoopback, ServerClosingBeforeTheReplyIsAnError) {
 }
 
 TEST_P(ClientTcpOnLoopback, RefusedConnectionFailsOnceThroughThePoll) {
-  eng::LogCapture log;
   const uint16_t port = testing_support::closedLoopbackPort(GetParam());
   ASSERT_NE(port, 0);
-  RecordingClient client;
   const bool v6 = GetParam().find(':') != std::string::npos;
   ASSERT_TRUE(v6 ? client.TryBindIPV6(GetParam(), port) : client.TryBindIPV4(GetParam(), port));
   ASSERT_TRUE(runFrames(client, nullptr, [&] { return client.state() == NetState::ConnectionFailed; }));
   runFrames(client, nullptr, [] { return false; }, 5);
   EXPECT_EQ(client.errors, 1);
   EXPECT_EQ(client.connected, 0);
+}
+
+TEST_P(ClientTcpOnLoopback, ReplyWithAnImpossibleLengthIsAnError) {
+  connectToPeer();
+  ASSERT_TRUE(peer.send({static_cast<uint8_t>(net::M2C_ServersList), 3, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(runFrames(client, &peer, [&] { return client.state() == NetState::ConnectionFailed; }));
+  EXPECT_EQ(client.errors, 1);
+  EXPECT_EQ(client.ready, 0);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "length of 3 bytes"));
+}
+
+// A listener whose queue is full lets further connects hang in progress; the
+// attempt then ends in an error after its time-out.
+TEST_P(ClientTcpOnLoopback, ConnectThatNeverCompletesTimesOut) {
+  eng::TcpListener full;
+  ASSERT_EQ(full.listen(eng::Endpoint::parse(GetParam(), 0).value(), 0), eng::SocketError::Success);
+  const eng::Endpoint at = full.localEndpoint().value();
+  std::vector<eng::TcpSocket> queued(4);
+  for (auto& q : queued) {
+    q.open(at.family());
+    q.connect(at);
+    q.pollWritable(50000);
+  }
+  client.setTimeouts(2.0f, 0.0f);
+  const bool v6 = GetParam().find(':') != std::string::npos;
+  ASSERT_TRUE(v6 ? client.TryBindIPV6(GetParam(), at.port()) : client.TryBindIPV4(GetParam(), at.port()));
+  int frames = 0;
+  while (client.state() == NetState::Connecting && frames < 100) {
+    client.updateTCP(0.5f);
+    ++frames;
+  }
+  if (client.connected > 0) GTEST_SKIP() << "this kernel took the connection despite the full queue";
+  EXPECT_EQ(client.state(), NetState::ConnectionFailed);
+  EXPECT_EQ(client.errors, 1);
+  EXPECT_LE(frames, 5);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "no connection after"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, ClientTcpOnLoopback, ::testing::Values("127.0.0.1", "::1"),
