@@ -91,9 +91,9 @@ TEST_P(ClientTcpOnLoopback, ReplyAssembledAcrossAnyChunking) {
     connect(request, master, GetParam());
     const auto whole = reply(40);
     for (size_t at = 0; at < whole.size(); at += chunk) {
-      const std::vector<uint8_t> piece(whole.begin() + at, whole.begin() + std::min(whole.size(), at + chunk));
+      const std::vector<uint8_t> slice(whole.begin() + at, whole.begin() + std::min(whole.size(), at + chunk));
       const int before = request.receivedLength();
-      ASSERT_TRUE(master.send(piece));
+      ASSERT_TRUE(master.send(slice));
       ASSERT_TRUE(runFrames(request, &master, [&] { return request.receivedLength() > before; }));
       if (request.receivedLength() < 40) {
         EXPECT_EQ(request.ready, 0);
