@@ -1,0 +1,75 @@
+#include "engine/io/image.h"
+
+#include "engine/log.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <climits>
+
+namespace eng {
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+bool valid(const Image& image) {
+  return image.width > 0 && image.height > 0 && image.channels >= 1 && image.channels <= 4 &&
+         image.pixels.size() == static_cast<size_t>(image.width) * image.height * image.channels;
+}
+
+}  // namespace
+
+std::optional<Image> decodeImage(const uint8_t* data, size_t size, int channels) {
+  if (data == nullptr || size == 0 || size > INT_MAX || channels < 0 || channels > 4) {
+    logWarning("Image decode: no data");
+    return std::nullopt;
+  }
+  int w = 0, h = 0, n = 0;
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) == 0) {
+    logWarning("Image decode failed: {}", stbi_failure_reason());
+    return std::nullopt;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    logWarning("Image decode refused a {}x{} picture", w, h);
+    return std::nullopt;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
+  if (pixels == nullptr) {
+    logWarning("Image decode failed: {}", stbi_failure_reason());
+    return std::nullopt;
+  }
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.channels = channels == 0 ? n : channels;
+  image.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * image.channels);
+  stbi_image_free(pixels);
+  return image;
+}
+
+std::vector<uint8_t> encodePng(const Image& image) {
+  std::vector<uint8_t> out;
+  if (!valid(image) ||
+      stbi_write_png_to_func(appendBytes, &out, image.width, image.height, image.channels,
+                             image.pixels.data(), image.width * image.channels) == 0) {
+    logWarning("PNG encode failed for a {}x{} picture", image.width, image.height);
+    return {};
+  }
+  return out;
+}
+
+std::vector<uint8_t> encodeJpeg(const Image& image, int quality) {
+  std::vector<uint8_t> out;
+  if (!valid(image) || stbi_write_jpg_to_func(appendBytes, &out, image.width, image.height,
+                                              image.channels, image.pixels.data(), quality) == 0) {
+    logWarning("JPEG encode failed for a {}x{} picture", image.width, image.height);
+    return {};
+  }
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,382 @@
+#include "engine/io/xml_reader.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <set>
+
+namespace eng {
+
+struct XmlReader::Node {
+  XmlNodeType type = XmlNodeType::None;
+  std::string name;
+  std::string value;
+  int depth = 0;
+  bool empty = false;
+  std::vector<XmlAttribute> attributes;
+};
+
+namespace {
+
+bool validXmlChar(unsigned long c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendUtf8(std::string& out, unsigned long c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Resolves the predefined entities and character references; any other
+// reference is an error (no document type can declare one).
+bool decodeReferences(std::string_view raw, std::string& out, std::string& error) {
+  out.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '&') {
+      out.push_back(raw[i]);
+      continue;
+    }
+    const size_t semi = raw.find(';', i);
+    if (semi == std::string_view::npos) {
+      error = "unterminated entity reference";
+      return false;
+    }
+    const std::string_view ref = raw.substr(i + 1, semi - i - 1);
+    if (ref == "lt") out.push_back('<');
+    else if (ref == "gt") out.push_back('>');
+    else if (ref == "amp") out.push_back('&');
+    else if (ref == "quot") out.push_back('"');
+    else if (ref == "apos") out.push_back('\'');
+    else if (ref.size() >= 2 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x';
+      const std::string_view digits = ref.substr(hex ? 2 : 1);
+      if (digits.empty() || digits.size() > 8) {
+        error = "bad character reference &" + std::string(ref) + ";";
+        return false;
+      }
+      unsigned long c = 0;
+      for (char d : digits) {
+        int v = -1;
+        if (d >= '0' && d <= '9') v = d - '0';
+        else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+        else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+        if (v < 0) {
+          error = "bad character reference &" + std::string(ref) + ";";
+          return false;
+        }
+        c = c * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+      }
+      if (!validXmlChar(c)) {
+        error = "character reference to an invalid character &" + std::string(ref) + ";";
+        return false;
+      }
+      appendUtf8(out, c);
+    } else {
+      error = "reference to undeclared entity '" + std::string(ref) + "'";
+      return false;
+    }
+    i = semi;
+  }
+  return true;
+}
+
+bool isWhitespace(std::string_view s) {
+  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// True when the start tag at the element's name offset ends in "/>".
+bool writtenSelfClosing(std::string_view text, const pugi::xml_node& element) {
+  const ptrdiff_t at = element.offset_debug();
+  const std::string_view name = element.name();
+  if (at < 0 || static_cast<size_t>(at) + name.size() > text.size() ||
+      text.substr(static_cast<size_t>(at), name.size()) != name) {
+    return !element.first_child();
+  }
+  for (size_t i = static_cast<size_t>(at) + name.size(); i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      const size_t close = text.find(c, i + 1);
+      if (close == std::string_view::npos) break;
+      i = close;
+    } else if (c == '>') {
+      return text[i - 1] == '/';
+    }
+  }
+  return !element.first_child();
+}
+
+// How many elements are still open before a byte offset of the source: start
+// tags whose "<...>" is complete before it, minus complete end tags. Used only
+// after a parse error, to tell which of the last open elements were closed.
+int openElementsAt(std::string_view text, size_t offset) {
+  const std::string_view head = text.substr(0, std::min(offset, text.size()));
+  int open = 0;
+  size_t i = 0;
+  auto skipPast = [&](std::string_view marker) {
+    const size_t at = head.find(marker, i);
+    i = at == std::string_view::npos ? head.size() : at + marker.size();
+  };
+  while ((i = head.find('<', i)) != std::string_view::npos) {
+    const std::string_view rest = head.substr(i);
+    if (rest.substr(0, 4) == "<!--") {
+      skipPast("-->");
+    } else if (rest.substr(0, 9) == "<![CDATA[") {
+      skipPast("]]>");
+    } else if (rest.substr(0, 2) == "<?") {
+      skipPast("?>");
+    } else if (rest.substr(0, 2) == "<!") {
+      const size_t bracket = head.find('[', i);
+      const size_t close = head.find('>', i);
+      skipPast(bracket != std::string_view::npos && bracket < close ? "]>" : ">");
+    } else {
+      const bool endTag = rest.substr(0, 2) == "</";
+      size_t j = i + 1;
+      char quote = 0;
+      for (; j < head.size(); ++j) {
+        if (quote != 0) {
+          if (head[j] == quote) quote = 0;
+        } else if (head[j] == '"' || head[j] == '\'') {
+          quote = head[j];
+        } else if (head[j] == '>') {
+          break;
+        }
+      }
+      if (j >= head.size()) break;  // the tag is cut by the offset
+      if (endTag) --open;
+      else if (head[j - 1] != '/') ++open;
+      i = j + 1;
+    }
+  }
+  return open;
+}
+
+struct Flattened {
+  std::vector<XmlReader::Node> nodes;
+  std::string error;
+  bool sawDoctype = false;
+};
+
+constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
+                                 pugi::parse_declaration | pugi::parse_doctype |
+                                 pugi::parse_ws_pcdata | pugi::parse_eol |
+                                 pugi::parse_wconv_attribute;
+
+// Checks what the parser lets through: text before the root, several roots,
+// repeated attributes. Returns the reason, or "".
+std::string structureError(std::string_view text, const pugi::xml_document& doc) {
+  size_t start = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
+  const size_t firstTag = text.find('<', start);
+  if (firstTag == std::string_view::npos || !isWhitespace(text.substr(start, firstTag - start))) {
+    return "data at the root level is invalid";
+  }
+  int roots = 0;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element) ++roots;
+  }
+  if (roots == 0) return "root element is missing";
+  if (roots > 1) return "there are multiple root elements";
+  return {};
+}
+
+bool readAttributes(const pugi::xml_node& element, XmlReader::Node& node, std::string& error) {
+  std::set<std::string_view> seen;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    if (!seen.insert(a.name()).second) {
+      error = std::string("'") + a.name() + "' is a duplicate attribute name";
+      return false;
+    }
+    XmlAttribute attr;
+    attr.name = a.name();
+    if (!decodeReferences(a.value(), attr.value, error)) return false;
+    node.attributes.push_back(std::move(attr));
+  }
+  return true;
+}
+
+// Turns one parsed node into a reader node; false with error when it is bad.
+bool makeNode(std::string_view text, const pugi::xml_node& n, int depth, bool refuseDoctype,
+              Flattened& out, bool& skip) {
+  XmlReader::Node node;
+  node.depth = depth;
+  skip = false;
+  switch (n.type()) {
+    case pugi::node_element:
+      node.type = XmlNodeType::Element;
+      node.name = n.name();
+      node.empty = writtenSelfClosing(text, n);
+      if (!readAttributes(n, node, out.error)) return false;
+      break;
+    case pugi::node_pcdata:
+      if (!decodeReferences(n.value(), node.value, out.error)) return false;
+      node.type = isWhitespace(node.value) ? XmlNodeType::Whitespace : XmlNodeType::Text;
+      break;
+    case pugi::node_cdata:
+      node.type = XmlNodeType::CDATA;
+      node.value = n.value();
+      break;
+    case pugi::node_comment:
+      node.type = XmlNodeType::Comment;
+      node.value = n.value();
+      break;
+    case pugi::node_pi:
+      node.type = XmlNodeType::ProcessingInstruction;
+      node.name = n.name();
+      node.value = n.value();
+      break;
+    case pugi::node_declaration:
+      node.type = XmlNodeType::XmlDeclaration;
+      node.name = "xml";
+      if (!readAttributes(n, node, out.error)) return false;
+      break;
+    case pugi::node_doctype:
+      out.sawDoctype = true;
+      if (refuseDoctype) {
+        out.error = "a document type declaration is not allowed";
+        return false;
+      }
+      skip = true;
+      return true;
+    default:
+      skip = true;
+      return true;
+  }
+  out.nodes.push_back(std::move(node));
+  return true;
+}
+
+Flattened flatten(std::string_view text, bool refuseDoctype) {
+  Flattened out;
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  std::string parseError;
+  int stillOpen = 0;
+  if (!parsed) {
+    stillOpen = openElementsAt(text, static_cast<size_t>(parsed.offset) + 1);
+    parseError = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+  } else {
+    parseError = structureError(text, doc);
+  }
+
+  pugi::xml_node n = doc.first_child();
+  int depth = 0;
+  while (n) {
+    bool skip = false;
+    if (!makeNode(text, n, depth, refuseDoctype, out, skip)) return out;
+    const bool element = n.type() == pugi::node_element;
+    if (element && n.first_child()) {
+      n = n.first_child();
+      ++depth;
+      continue;
+    }
+    std::vector<XmlReader::Node> ends;
+    if (element && !out.nodes.back().empty) {
+      XmlReader::Node end;
+      end.type = XmlNodeType::EndElement;
+      end.name = n.name();
+      end.depth = depth;
+      ends.push_back(std::move(end));
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+      if (!n || n.type() == pugi::node_document) {
+        n = pugi::xml_node();
+        break;
+      }
+      XmlReader::Node end;
+      end.type = XmlNodeType::EndElement;
+      end.name = n.name();
+      end.depth = depth;
+      ends.push_back(std::move(end));
+    }
+    // After a parse error the outermost elements of the last chain were
+    // never closed: they get no end.
+    for (auto& e : ends) {
+      if (n || parseError.empty() || e.depth >= stillOpen) out.nodes.push_back(std::move(e));
+    }
+    if (n) n = n.next_sibling();
+  }
+  out.error = parseError;
+  return out;
+}
+
+}  // namespace
+
+const char* xmlNodeTypeName(XmlNodeType type) {
+  switch (type) {
+    case XmlNodeType::None: return "None";
+    case XmlNodeType::Element: return "Element";
+    case XmlNodeType::EndElement: return "EndElement";
+    case XmlNodeType::Text: return "Text";
+    case XmlNodeType::CDATA: return "CDATA";
+    case XmlNodeType::Comment: return "Comment";
+    case XmlNodeType::Whitespace: return "Whitespace";
+    case XmlNodeType::ProcessingInstruction: return "ProcessingInstruction";
+    case XmlNodeType::XmlDeclaration: return "XmlDeclaration";
+  }
+  return "None";
+}
+
+XmlReader::XmlReader(std::string_view text) {
+  Flattened f = flatten(text, true);
+  nodes_ = std::move(f.nodes);
+  error_ = std::move(f.error);
+}
+
+XmlReader::~XmlReader() = default;
+
+bool XmlReader::read() {
+  if (eof_) return false;
+  if (next_ >= nodes_.size()) {
+    eof_ = true;
+    current_ = nullptr;
+    return false;
+  }
+  current_ = &nodes_[next_++];
+  return true;
+}
+
+namespace {
+const std::string kEmpty;
+const std::vector<XmlAttribute> kNoAttributes;
+}  // namespace
+
+XmlNodeType XmlReader::nodeType() const { return current_ ? current_->type : XmlNodeType::None; }
+const std::string& XmlReader::name() const { return current_ ? current_->name : kEmpty; }
+const std::string& XmlReader::value() const { return current_ ? current_->value : kEmpty; }
+int XmlReader::depth() const { return current_ ? current_->depth : 0; }
+bool XmlReader::isEmptyElement() const { return current_ && current_->empty; }
+const std::vector<XmlAttribute>& XmlReader::attributes() const {
+  return current_ ? current_->attributes : kNoAttributes;
+}
+
+std::optional<std::string> XmlReader::getAttribute(std::string_view name) const {
+  for (const auto& a : attributes()) {
+    if (a.name == name) return a.value;
+  }
+  return std::nullopt;
+}
+
+bool isXmlWellFormed(std::string_view text, std::string* error) {
+  Flattened f = flatten(text, false);
+  if (error != nullptr) *error = f.error;
+  return f.error.empty();
+}
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+#include "net/binary_utils.h"
+
+namespace net {
+namespace {
+
+// Truncates toward zero like the x86 conversion the peers were written
+// against: NaN, infinities and values outside the 32-bit range give
+// 0x80000000, whose low bits are all 0.
+uint32_t truncateToInt32Bits(float value) {
+  if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0x80000000u;
+  return static_cast<uint32_t>(static_cast<int32_t>(value));
+}
+
+}  // namespace
+
+void BinaryUtils::writeStr(ByteWriter& writer, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    if (lead < 0x80) {
+      writer.writeU8(lead);
+      ++i;
+      continue;
+    }
+    size_t length = 1;
+    if ((lead & 0xE0) == 0xC0) length = 2;
+    else if ((lead & 0xF0) == 0xE0) length = 3;
+    else if ((lead & 0xF8) == 0xF0) length = 4;
+    bool wellFormed = length > 1 && i + length <= text.size();
+    for (size_t k = 1; wellFormed && k < length; ++k) {
+      wellFormed = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (!wellFormed) length = 1;
+    writer.writeU8('?');
+    if (wellFormed && length == 4) writer.writeU8('?');  // two UTF-16 units
+    i += length;
+  }
+  writer.writeU8(0);
+}
+
+std::string BinaryUtils::readStr(ByteReader& reader) {
+  std::string text;
+  while (true) {
+    if (reader.remaining() == 0) {
+      reader.markFailed();
+      return {};
+    }
+    const uint8_t b = reader.readU8();
+    if (b == 0) return text;
+    if (text.size() >= kMaxStringChars) {
+      reader.markFailed();
+      return {};
+    }
+    text.push_back(b < 0x80 ? static_cast<char>(b) : '?');
+  }
+}
+
+int16_t BinaryUtils::coordToShort(float value) {
+  const float steps = value * 20.0f;
+  return static_cast<int16_t>(static_cast<uint16_t>(truncateToInt32Bits(steps) & 0xFFFFu));
+}
+
+float BinaryUtils::shortToCoord(int16_t stored) { return static_cast<float>(stored) * 0.05f; }
+
+void BinaryUtils::writeHalf(ByteWriter& writer, float value) { writer.writeI16(coordToShort(value)); }
+
+void BinaryUtils::writeHalfVec(ByteWriter& writer, float x, float y, float z) {
+  writeHalf(writer, x);
+  writeHalf(writer, y);
+  writeHalf(writer, z);
+}
+
+float BinaryUtils::readHalf(ByteReader& reader) { return shortToCoord(reader.readI16()); }
+
+int8_t BinaryUtils::angleToByte(float degrees) {
+  const float steps = degrees * 256.0f / 360.0f;
+  return static_cast<int8_t>(static_cast<uint8_t>(truncateToInt32Bits(steps) & 0xFFu));
+}
+
+void BinaryUtils::writeAngle360AsByte(ByteWriter& writer, float degrees) { writer.writeI8(angleToByte(degrees)); }
+
+float BinaryUtils::readAngle360AsByte(ByteReader& reader) {
+  return static_cast<float>(reader.readI8()) * 1.40625f;
+}
+
+}  // namespace net
