@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -98,7 +99,16 @@ detail::WaitAwaiter nextFrame();
 detail::WaitAwaiter waitFrames(int frames);
 detail::WaitAwaiter waitSeconds(float seconds);      // scaled game time
 detail::WaitAwaiter waitRealSeconds(float seconds);  // unscaled real time
-detail::WaitAwaiter waitUntil(std::function<bool()> condition);
+detail::WaitAwaiter waitUntilFunction(std::function<bool()> condition);
+// g++ 12 destroys temporaries written inside a co_await expression twice, so
+// a lambda written there must capture by reference only (locals live in the
+// routine's frame, so references stay valid); name any other callable first.
+template <class F>
+detail::WaitAwaiter waitUntil(F&& condition) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "a condition written inside co_await must capture by reference (or be named first)");
+  return waitUntilFunction(std::function<bool()>(std::forward<F>(condition)));
+}
 detail::WaitAwaiter waitEndOfFrame();
 detail::WaitAwaiter waitFor(RoutineHandle other);
 

@@ -54,7 +54,7 @@ detail::WaitAwaiter waitRealSeconds(float seconds) {
   return {std::move(w)};
 }
 
-detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
+detail::WaitAwaiter waitUntilFunction(std::function<bool()> condition) {
   Wait w;
   w.kind = WaitKind::Condition;
   w.condition = std::move(condition);

@@ -1,6 +1,6 @@
 #include "engine/io/obj_model.h"
 
-#include "engine/io/safe_path.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 #include <tiny_obj_loader.h>
@@ -20,7 +20,7 @@ class FolderMaterialReader : public tinyobj::MaterialReader {
 
   bool operator()(const std::string& matId, std::vector<tinyobj::material_t>* materials,
                   std::map<std::string, int>* matMap, std::string* warn, std::string* err) override {
-    const auto path = joinInsideFolder(folder_, matId, "material library");
+    const auto path = files::safeJoin(folder_, matId);
     if (!path) {
       if (err != nullptr) *err += "material library refused: " + matId + "\n";
       return false;

@@ -1,6 +1,6 @@
 #include "engine/io/zip_archive.h"
 
-#include "engine/io/safe_path.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 #include <zip.h>
@@ -164,7 +164,7 @@ int ZipArchive::extractAll(const std::filesystem::path& folder, size_t maxEntryB
     std::replace(name.begin(), name.end(), '\\', '/');
     const bool isFolder = !name.empty() && name.back() == '/';
     if (isFolder) name.pop_back();
-    const auto target = joinInsideFolder(folder, name, "ZIP entry");
+    const auto target = files::safeJoin(folder, name);
     if (!target) continue;
     std::error_code ec;
     if (isFolder) {

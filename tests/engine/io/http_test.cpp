@@ -1,6 +1,8 @@
 #include "engine/io/http.h"
 
 #include "engine/io/fake_http_server.h"
+#include "engine/engine.h"
+#include "engine/io/http_service.h"
 #include "engine/io/image.h"
 #include "engine/log.h"
 
@@ -181,6 +183,36 @@ TEST_F(HttpTest, BlockingGetHasATimeLimit) {
 
   auto refused = eng::httpGetBlocking("file:///etc/passwd", 1);
   EXPECT_TRUE(refused->isNetworkError());
+}
+
+}  // namespace
+
+namespace {
+
+class Downloader : public eng::Component {
+  ENG_TYPE(Downloader, eng::Component)
+ public:
+  std::string url;
+  std::string got;
+  bool finished = false;
+  eng::Routine fetch() {
+    auto request = eng::http().get(url);
+    co_await eng::waitUntil([&request] { return request->isDone(); });
+    got = request->text();
+    finished = true;
+  }
+};
+
+// The engine polls its client every frame, so a routine can simply wait.
+TEST_F(HttpTest, ARoutineWaitsForARequestAcrossFrames) {
+  eng::Engine engine;
+  server.route("/hello", FakeRoute{.body = "hi"});
+  auto* d = engine.createObject("d")->addComponent<Downloader>();
+  d->url = server.url("/hello");
+  d->startRoutine(d->fetch());
+  for (int frame = 0; frame < 200000 && !d->finished; ++frame) engine.step(1.0f / 60.0f);
+  EXPECT_TRUE(d->finished);
+  EXPECT_EQ(d->got, "hi");
 }
 
 }  // namespace

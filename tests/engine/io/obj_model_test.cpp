@@ -70,7 +70,7 @@ TEST(ObjModel, MaterialLibraryOutsideTheFolderIsRefused) {
   EXPECT_TRUE(model->materials.empty());
   ASSERT_EQ(model->meshes.size(), 1u);
   EXPECT_EQ(model->meshes[0].submeshes[0].material, -1);
-  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Refused material library \"../secret.mtl\""));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "refused the file name \"../secret.mtl\""));
 }
 
 TEST(ObjModel, BadIndicesAndMissingFilesAreLogged) {

@@ -117,9 +117,9 @@ TEST(ZipArchive, ExtractAllNeverWritesOutsideTheFolder) {
   EXPECT_EQ(written, (std::vector<std::string>{"ok/inner.txt", "top.txt", "win/style.txt"}));
   EXPECT_EQ(readFile(target / "ok" / "inner.txt"), (std::vector<uint8_t>{'f', 'i', 'n', 'e'}));
   EXPECT_EQ(log.count(eng::LogLevel::Warning), 5);
-  EXPECT_TRUE(log.contains("Refused ZIP entry \"../x\""));
-  EXPECT_TRUE(log.contains("Refused ZIP entry \"/etc/x\": absolute path"));
-  EXPECT_TRUE(log.contains("Refused ZIP entry \"C:/x\": drive letter"));
+  EXPECT_TRUE(log.contains("refused the file name \"../x\""));
+  EXPECT_TRUE(log.contains("refused the file name \"/etc/x\": it is an absolute path"));
+  EXPECT_TRUE(log.contains("refused the file name \"C:/x\": it starts with a drive letter"));
 }
 
 }  // namespace
