@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -113,6 +115,22 @@ class Engine {
   int onSceneLoaded(std::function<void(Scene&, LoadMode)> fn);
   int onSceneUnloaded(std::function<void(Scene&)> fn);
   void removeSceneListener(int id);
+
+  // --- per-engine platform state ------------------------------------------
+  // One T per engine (render settings, the audio backend, the object pool...),
+  // made on first use (from the engine when T takes one) and destroyed with
+  // the engine, after all of its objects.
+  template <class T>
+  T& subsystem() {
+    for (const auto& [type, ptr] : subsystems_)
+      if (*type == typeid(T)) return *static_cast<T*>(ptr.get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Engine&>) made = std::make_shared<T>(*this);
+    else made = std::make_shared<T>();
+    T& ref = *made;
+    subsystems_.emplace_back(&typeid(T), std::move(made));
+    return ref;
+  }
 
   // --- routines (used by Component) -------------------------------------
   RoutineHandle startRoutine(Component* owner, Routine routine, std::string name);
@@ -243,6 +261,8 @@ class Engine {
   std::vector<std::pair<int, std::function<void(Scene&)>>> unloadedListeners_;
   int nextListenerId_ = 1;
   bool shuttingDown_ = false;
+  // Freed after the destructor body has torn every object down.
+  std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> subsystems_;
 };
 
 }  // namespace eng
