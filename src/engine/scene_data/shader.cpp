@@ -31,7 +31,7 @@ struct ShaderTable {
          {"_Exposure", P::Float, {1.3f, 0, 0, 0}}, {"_SunSize", P::Float, {0.04f, 0, 0, 0}}});
   }
   void add(std::string name, int queue, std::vector<ShaderProperty> props) {
-    auto s = std::make_shared<const Shader>(name, queue, std::move(props));
+    auto s = std::make_shared<const Shader>(name, queue, std::move(props), true);
     byName.emplace(std::move(name), std::move(s));
   }
 };
@@ -42,8 +42,8 @@ ShaderTable& table() {
 }
 }  // namespace
 
-Shader::Shader(std::string name, int renderQueue, std::vector<ShaderProperty> properties)
-    : name_(std::move(name)), renderQueue_(renderQueue), properties_(std::move(properties)) {}
+Shader::Shader(std::string name, int renderQueue, std::vector<ShaderProperty> properties, bool builtIn)
+    : name_(std::move(name)), renderQueue_(renderQueue), properties_(std::move(properties)), builtIn_(builtIn) {}
 
 const ShaderProperty* Shader::findProperty(std::string_view n) const {
   for (const ShaderProperty& p : properties_)

@@ -35,12 +35,14 @@ constexpr int Overlay = 4000;
 
 class Shader {
  public:
-  Shader(std::string name, int renderQueue, std::vector<ShaderProperty> properties);
+  Shader(std::string name, int renderQueue, std::vector<ShaderProperty> properties, bool builtIn = false);
 
   const std::string& name() const { return name_; }
   int renderQueue() const { return renderQueue_; }
   const std::vector<ShaderProperty>& properties() const { return properties_; }
   const ShaderProperty* findProperty(std::string_view name) const;
+  // Shipped with the engine (files need not declare it).
+  bool isBuiltIn() const { return builtIn_; }
 
   // The process-wide table of shaders. find gives null for an unknown name.
   static std::shared_ptr<const Shader> find(std::string_view name);
@@ -53,6 +55,7 @@ class Shader {
   std::string name_;
   int renderQueue_;
   std::vector<ShaderProperty> properties_;
+  bool builtIn_;
 };
 
 // Values every material sees unless it sets its own (e.g. "_CameraPosition").
