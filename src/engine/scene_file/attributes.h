@@ -153,9 +153,12 @@ Attribute assetAttribute(std::string name, std::function<std::shared_ptr<A>(cons
           return true;
         }
         auto a = detail::findAsset<A>(ctx.assets(), v);
-        if (!a) ctx.fail(fmt::format("no {} named '{}'", detail::assetKindName<A>(), v));
-        else set(t, std::move(a));
-        return a != nullptr;
+        if (!a) {
+          ctx.fail(fmt::format("no {} named '{}'", detail::assetKindName<A>(), v));
+          return false;
+        }
+        set(t, std::move(a));
+        return true;
       },
       [get](const T& t, WriteContext& ctx) -> std::optional<std::string> {
         auto a = get(t);

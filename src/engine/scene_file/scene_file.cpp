@@ -103,14 +103,12 @@ class Builder {
       else bad(n, "scale", a.as_string(), "object");
     }
     for (pugi::xml_node child : n.children()) {
-      const std::string_view kind = child.name();
-      if (kind == "component") {
-        component(child, o);
-      } else if (kind == "object") {
+      if (child.type() != pugi::node_element) continue;
+      if (std::string_view(child.name()) == "object") {
         bool childActive = true;
         object(child, o, childActive);
-      } else if (child.type() == pugi::node_element) {
-        logWarning("{}: unknown element <{}> in object '{}'; ignored", where_.at(child), kind, name);
+      } else {
+        component(child, o);  // any other element is a component, named by its class
       }
     }
     return o;
@@ -129,7 +127,7 @@ class Builder {
   }
 
   void component(const pugi::xml_node& n, Object* o) {
-    const std::string_view typeName = n.attribute("type").as_string();
+    const std::string_view typeName = n.name();
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
     if (!type || !(type->flags & kTypeComponent) || !type->create) {
       logWarning("{}: {} '{}' on object '{}'; skipped", where_.at(n),
@@ -142,7 +140,6 @@ class Builder {
     for (pugi::xml_attribute a : n.attributes()) {
       const std::string_view key = a.name();
       const std::string_view value = a.value();
-      if (key == "type") continue;
       if (key == "enabled") {
         if (auto b = parseBool(value)) c->setEnabled(*b);
         else bad(n, key, value, what);

@@ -169,8 +169,7 @@ void SceneWriter::writeComponent(pugi::xml_node parent, const Component& c) {
                c.object() ? c.object()->name() : std::string());
     return;
   }
-  pugi::xml_node n = parent.append_child("component");
-  set(n, "type", t.name);
+  pugi::xml_node n = parent.append_child(t.name.c_str());
   if (!c.enabled()) set(n, "enabled", "false");
   const Component* def = defaults(t);
   NullContext none;
