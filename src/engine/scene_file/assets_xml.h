@@ -3,6 +3,7 @@
 // sprites, meshes, clips, avatars, controllers, materials): read into a
 // library and written from assets. Used by the scene-file reader and writer.
 
+#include "engine/scene_data/display.h"
 #include "engine/scene_file/asset_library.h"
 
 #include <pugixml.hpp>
@@ -44,5 +45,9 @@ void writeController(pugi::xml_node parent, const std::string& key, const Animat
 // textureKey gives the key of each texture the material uses.
 void writeMaterial(pugi::xml_node parent, const std::string& key, const Material& material,
                    const std::function<std::string(const std::shared_ptr<Texture>&)>& textureKey);
+
+// <renderSettings> of a scene: fog, skybox material and ambient light.
+void readRenderSettings(const pugi::xml_node& node, const AssetLibrary& library, RenderSettings& into, const Where& where);
+void writeRenderSettings(pugi::xml_node parent, const RenderSettings& settings, const std::string& skyboxKey);
 
 }  // namespace eng::scene_file

@@ -273,6 +273,8 @@ std::vector<Object*> SceneFile::instantiate(Engine& engine, Object* parent) cons
     }
   }
   b.finish();
+  if (pugi::xml_node rs = doc_.document_element().child("renderSettings"))
+    readRenderSettings(rs, assets_, RenderSettings::of(engine), where_);
   for (const auto& [h, active] : wanted)
     if (Object* o = h.get()) o->setActive(active);
   std::erase_if(roots, [&](Object* o) {

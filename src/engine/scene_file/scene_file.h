@@ -35,8 +35,9 @@ class SceneFile : public std::enable_shared_from_this<SceneFile> {
   AssetLibrary& assets() { return assets_; }
 
   // Builds the <object> elements of a scene file: into the scene being built
-  // (or the active scene), or under parent. Created and enabled hooks run
-  // once a root is complete, as for objects made in code. Returns the roots.
+  // (or the active scene), or under parent, and applies its <renderSettings>.
+  // Created and enabled hooks run once the whole file is built, root by root.
+  // Returns the roots.
   std::vector<Object*> instantiate(Engine& engine, Object* parent = nullptr) const;
 
   // The file's templates in an engine, made on first use and kept while they live.

@@ -222,11 +222,13 @@ std::string SceneWriter::write() {
   pugi::xml_node templates = work.append_child("templates");
   for (const Object* r : roots_) writeObject(objects, r, "object");
   for (size_t i = 0; i < templates_.size(); ++i) writeObject(templates, templates_[i], "template");  // may grow
+  const std::string skyboxKey = renderSettings_ && renderSettings_->skybox ? asset(renderSettings_->skybox) : std::string();
   for (const auto& [o, id] : ids_)
     if (auto it = nodes_.find(o); it != nodes_.end()) it->second.prepend_attribute("id").set_value(id.c_str());
   for (int kind = kShader; kind <= kMaterial; ++kind)
     for (size_t i = 0; i < pending_.size(); ++i)  // writing one may add another of a later kind
       if (pending_[i].order == kind) pending_[i].write(root);
+  if (renderSettings_) writeRenderSettings(root, *renderSettings_, skyboxKey);
   for (pugi::xml_node n : templates.children()) root.append_copy(n);
   for (pugi::xml_node n : objects.children()) root.append_copy(n);
   std::ostringstream out;
@@ -234,8 +236,9 @@ std::string SceneWriter::write() {
   return out.str();
 }
 
-std::string SceneWriter::writeScene(const Scene& scene) {
+std::string SceneWriter::writeScene(const Scene& scene, const RenderSettings* settings) {
   SceneWriter w;
+  w.setRenderSettings(settings);
   for (const Object* r : scene.roots()) w.addObject(r);
   return w.write();
 }

@@ -4,6 +4,7 @@
 // assets are written once each, textures as embedded PNG unless they came
 // from a file.
 
+#include "engine/scene_data/display.h"
 #include "engine/scene_file/attributes.h"
 
 #include <pugixml.hpp>
@@ -23,13 +24,15 @@ class SceneWriter : private WriteContext {
 
   void addObject(const Object* root);    // a scene object with its children
   void addTemplate(const Object* root);  // written as <template>
+  // Writes these render settings (fog, skybox, ambient) with the scene.
+  void setRenderSettings(const RenderSettings* settings) { renderSettings_ = settings; }
   // Assets found in this library (same asset, same name) are referred to by name and not written.
   void setExternalAssets(const AssetLibrary* library) { external_ = library; }
 
   // A <scene> document (or <assets> when no scene object was added).
   std::string write();
 
-  static std::string writeScene(const Scene& scene);
+  static std::string writeScene(const Scene& scene, const RenderSettings* settings = nullptr);
   static std::string writeTemplate(const Object* root);
 
  private:
@@ -57,6 +60,7 @@ class SceneWriter : private WriteContext {
   std::vector<const Object*> roots_;
   std::vector<const Object*> templates_;
   const AssetLibrary* external_ = nullptr;
+  const RenderSettings* renderSettings_ = nullptr;
 
   std::map<const void*, std::string> keys_;                 // asset -> key
   std::map<int, std::set<std::string>> usedKeys_;           // per kind

@@ -145,6 +145,13 @@ void buildScene(Engine& e) {
   sp->count = 20;
   sp->label = "rockets & \"grenades\" <20>";
 
+  RenderSettings& rs = RenderSettings::of(e);
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogEndDistance = 250;
+  rs.fogColor = {0.5f, 0.6f, 0.7f, 1};
+  rs.skybox = std::make_shared<Material>(Shader::find("Skybox/Procedural"), "Sky");
+
   auto* line = e.createObject("Line")->addComponent<LineRenderer>();
   line->positions = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}};
   line->startColor = {1, 0, 0, 1};
@@ -162,7 +169,7 @@ TEST(SceneFileRoundTrip, WrittenSceneReadsBackTheSame) {
   {
     Engine a;
     buildScene(a);
-    first = sf::SceneWriter::writeScene(*a.activeScene());
+    first = sf::SceneWriter::writeScene(*a.activeScene(), &RenderSettings::of(a));
   }
   EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0) << lines(log) << first;
 
@@ -248,7 +255,14 @@ TEST(SceneFileRoundTrip, WrittenSceneReadsBackTheSame) {
   EXPECT_EQ(fired->findChild("Trail")->getComponent<ParticleSystemRenderer>()->trailMaterial, road);
 
   b.destroyImmediate(fired);
-  const std::string second = sf::SceneWriter::writeScene(*b.activeScene());
+  const RenderSettings& rs = RenderSettings::of(b);
+  EXPECT_TRUE(rs.fog);
+  EXPECT_EQ(rs.fogMode, FogMode::Linear);
+  EXPECT_EQ(rs.fogEndDistance, 250);
+  ASSERT_NE(rs.skybox, nullptr);
+  EXPECT_EQ(rs.skybox->shader()->name(), "Skybox/Procedural");
+
+  const std::string second = sf::SceneWriter::writeScene(*b.activeScene(), &rs);
   EXPECT_EQ(second, first) << "writing what was read gives the same text";
 }
 
