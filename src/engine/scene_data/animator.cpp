@@ -1,0 +1,259 @@
+#include "engine/scene_data/animator.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+void Animator::describe(TypeBuilder<Animator>& b) {
+  b.field("speed", &Animator::speed)
+      .field("applyRootMotion", &Animator::applyRootMotion)
+      .field("cullingMode", &Animator::cullingMode)
+      .updateOrder(kUpdateOrder);
+}
+
+void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  controller_ = std::move(c);
+  initialised_ = false;
+  ensureRuntime();
+}
+
+bool Animator::ensureRuntime() const {
+  if (!controller_) return false;
+  if (initialised_) return true;
+  values_.clear();
+  for (const AnimatorParameter& p : controller_->parameters) values_.push_back(p.defaultValue);
+  layers_.assign(controller_->layers.size(), LayerState{});
+  for (size_t i = 0; i < layers_.size(); ++i) layers_[i].state = controller_->layers[i].defaultState;
+  initialised_ = true;
+  return true;
+}
+
+void Animator::rebind() {
+  initialised_ = false;
+  ensureRuntime();
+}
+
+int Animator::parameterIndex(std::string_view name, AnimatorParameterType expected) const {
+  const int i = controller_ ? controller_->findParameter(name) : -1;
+  const bool wrongType = i >= 0 && controller_->parameters[static_cast<size_t>(i)].type != expected;
+  if (i < 0 || wrongType) {
+    if (warned_.insert(std::string(name)).second)
+      logWarning("Animator on '{}': parameter '{}' {}", object() ? object()->name() : std::string(), name,
+                 i < 0 ? "does not exist" : "has another type");
+    return -1;
+  }
+  ensureRuntime();
+  return i;
+}
+
+void Animator::setBool(std::string_view name, bool v) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Bool); i >= 0) values_[static_cast<size_t>(i)] = v ? 1.0f : 0.0f;
+}
+bool Animator::getBool(std::string_view name) const {
+  const int i = parameterIndex(name, AnimatorParameterType::Bool);
+  return i >= 0 && values_[static_cast<size_t>(i)] != 0.0f;
+}
+void Animator::setFloat(std::string_view name, float v) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Float); i >= 0) values_[static_cast<size_t>(i)] = v;
+}
+float Animator::getFloat(std::string_view name) const {
+  const int i = parameterIndex(name, AnimatorParameterType::Float);
+  return i >= 0 ? values_[static_cast<size_t>(i)] : 0.0f;
+}
+void Animator::setInteger(std::string_view name, int v) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Int); i >= 0) values_[static_cast<size_t>(i)] = static_cast<float>(v);
+}
+int Animator::getInteger(std::string_view name) const {
+  const int i = parameterIndex(name, AnimatorParameterType::Int);
+  return i >= 0 ? static_cast<int>(values_[static_cast<size_t>(i)]) : 0;
+}
+void Animator::setTrigger(std::string_view name) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<size_t>(i)] = 1.0f;
+}
+void Animator::resetTrigger(std::string_view name) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<size_t>(i)] = 0.0f;
+}
+bool Animator::hasParameter(std::string_view name) const { return controller_ && controller_->findParameter(name) >= 0; }
+
+int Animator::layerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }
+int Animator::layerIndex(std::string_view name) const { return controller_ ? controller_->findLayer(name) : -1; }
+
+float Animator::normalised(const AnimatorLayer& l, int state, float time) const {
+  return time / l.states[static_cast<size_t>(state)].length;
+}
+
+namespace {
+AnimatorStateInfo infoOf(const AnimatorState& s, float normalizedTime) {
+  AnimatorStateInfo info;
+  info.name = s.name;
+  info.tag = s.tag;
+  info.normalizedTime = normalizedTime;
+  info.length = s.length;
+  info.speed = s.speed;
+  info.loop = s.loop;
+  return info;
+}
+}  // namespace
+
+AnimatorStateInfo Animator::currentState(int layer) const {
+  if (!ensureRuntime() || layer < 0 || layer >= layerCount()) return {};
+  const AnimatorLayer& l = controller_->layers[static_cast<size_t>(layer)];
+  const LayerState& ls = layers_[static_cast<size_t>(layer)];
+  if (ls.state < 0 || ls.state >= static_cast<int>(l.states.size())) return {};
+  return infoOf(l.states[static_cast<size_t>(ls.state)], normalised(l, ls.state, ls.time));
+}
+
+AnimatorStateInfo Animator::nextState(int layer) const {
+  if (!isInTransition(layer)) return {};
+  const AnimatorLayer& l = controller_->layers[static_cast<size_t>(layer)];
+  const LayerState& ls = layers_[static_cast<size_t>(layer)];
+  return infoOf(l.states[static_cast<size_t>(ls.next)], normalised(l, ls.next, ls.nextTime));
+}
+
+bool Animator::isInTransition(int layer) const {
+  return ensureRuntime() && layer >= 0 && layer < layerCount() && layers_[static_cast<size_t>(layer)].next >= 0;
+}
+
+bool Animator::hasState(int layer, std::string_view state) const {
+  return controller_ && layer >= 0 && layer < layerCount() && controller_->layers[static_cast<size_t>(layer)].findState(state) >= 0;
+}
+
+int Animator::resolveLayer(std::string_view state, int layer) const {
+  if (!ensureRuntime()) {
+    logWarning("Animator on '{}': no controller to play '{}'", object() ? object()->name() : std::string(), state);
+    return -1;
+  }
+  if (layer >= 0) {
+    if (hasState(layer, state)) return layer;
+  } else {
+    for (int i = 0; i < layerCount(); ++i)
+      if (hasState(i, state)) return i;
+  }
+  logWarning("Animator on '{}': state '{}' not found{}", object() ? object()->name() : std::string(), state,
+             layer >= 0 ? fmt::format(" in layer {}", layer) : std::string());
+  return -1;
+}
+
+void Animator::begin(LayerState& ls, int to, float fadeSeconds) {
+  if (fadeSeconds <= 0) {
+    ls.state = to;
+    ls.time = 0;
+    ls.next = -1;
+    return;
+  }
+  ls.next = to;
+  ls.nextTime = 0;
+  ls.fadeElapsed = 0;
+  ls.fadeDuration = fadeSeconds;
+}
+
+void Animator::play(std::string_view state, int layer, float normalizedTime) {
+  const int li = resolveLayer(state, layer);
+  if (li < 0) return;
+  const AnimatorLayer& l = controller_->layers[static_cast<size_t>(li)];
+  LayerState& ls = layers_[static_cast<size_t>(li)];
+  ls.state = l.findState(state);
+  ls.time = (std::isfinite(normalizedTime) ? normalizedTime : 0.0f) * l.states[static_cast<size_t>(ls.state)].length;
+  ls.next = -1;
+}
+
+void Animator::crossFade(std::string_view state, float normalizedDuration, int layer) {
+  const int li = resolveLayer(state, layer);
+  if (li < 0) return;
+  const AnimatorLayer& l = controller_->layers[static_cast<size_t>(li)];
+  const AnimatorState& from = l.states[static_cast<size_t>(layers_[static_cast<size_t>(li)].state)];
+  crossFadeInFixedTime(state, normalizedDuration * from.length, li);
+}
+
+void Animator::crossFadeInFixedTime(std::string_view state, float seconds, int layer) {
+  const int li = resolveLayer(state, layer);
+  if (li < 0) return;
+  begin(layers_[static_cast<size_t>(li)], controller_->layers[static_cast<size_t>(li)].findState(state), seconds);
+}
+
+bool Animator::conditionsMet(const AnimatorTransition& t) const {
+  for (const TransitionCondition& c : t.conditions) {
+    const int i = controller_->findParameter(c.parameter);
+    if (i < 0) return false;
+    const float v = values_[static_cast<size_t>(i)];
+    bool ok = false;
+    switch (c.mode) {
+      case ConditionMode::If: ok = v != 0.0f; break;
+      case ConditionMode::IfNot: ok = v == 0.0f; break;
+      case ConditionMode::Greater: ok = v > c.threshold; break;
+      case ConditionMode::Less: ok = v < c.threshold; break;
+      case ConditionMode::Equals: ok = v == c.threshold; break;
+      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::consumeTriggers(const AnimatorTransition& t) {
+  for (const TransitionCondition& c : t.conditions) {
+    const int i = controller_->findParameter(c.parameter);
+    if (i >= 0 && controller_->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Trigger)
+      values_[static_cast<size_t>(i)] = 0.0f;
+  }
+}
+
+void Animator::advance(float dt) {
+  if (!ensureRuntime() || !(dt > 0)) return;
+  const float d = dt * std::max(speed, 0.0f);
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    const AnimatorLayer& l = controller_->layers[li];
+    LayerState& ls = layers_[li];
+    if (l.states.empty()) continue;
+    if (ls.next >= 0) {
+      ls.time += d * l.states[static_cast<size_t>(ls.state)].speed;
+      ls.nextTime += d * l.states[static_cast<size_t>(ls.next)].speed;
+      ls.fadeElapsed += d;
+      if (ls.fadeElapsed >= ls.fadeDuration) {
+        ls.state = ls.next;
+        ls.time = ls.nextTime;
+        ls.next = -1;
+      }
+      continue;
+    }
+    const AnimatorState& s = l.states[static_cast<size_t>(ls.state)];
+    const float before = normalised(l, ls.state, ls.time);
+    ls.time += d * s.speed;
+    const float now = normalised(l, ls.state, ls.time);
+    auto exitReached = [&](const AnimatorTransition& t) {
+      if (!t.hasExitTime) return true;
+      if (!s.loop) return now >= t.exitTime;
+      // A looping state reaches its exit time once per loop.
+      return now >= t.exitTime && std::floor(now - t.exitTime) != std::floor(before - t.exitTime);
+    };
+    const AnimatorTransition* chosen = nullptr;
+    for (int pass = 0; pass < 2 && !chosen; ++pass)
+      for (const AnimatorTransition& t : l.transitions) {
+        const bool any = t.from == kAnyState;
+        if (pass == 0 ? !any : (any || t.from != ls.state)) continue;
+        if (any && t.to == ls.state && !t.canTransitionToSelf) continue;
+        if (conditionsMet(t) && exitReached(t)) {
+          chosen = &t;
+          break;
+        }
+      }
+    if (chosen) {
+      consumeTriggers(*chosen);
+      begin(ls, chosen->to, chosen->duration);
+    }
+  }
+}
+
+void Animator::lateUpdate() { advance(object()->engine().time().deltaTime); }
+
+Object* Animator::boneTransform(HumanBone bone) const {
+  if (!avatar || !object()) return nullptr;
+  const std::string* n = avatar->boneName(bone);
+  return n ? object()->findDeepChild(*n) : nullptr;
+}
+
+}  // namespace eng

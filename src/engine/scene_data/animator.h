@@ -1,0 +1,107 @@
+#pragma once
+// Animator, logic only: plays an AnimatorController's layers, keeps per-layer
+// current state and normalised time (which keeps growing past 1 while the
+// state stays), evaluates transitions from the parameters, and finds
+// humanoid bones through the avatar. It evaluates at the very start of the
+// late phase, so a frame runs update -> animation -> late update.
+
+#include "engine/object.h"
+#include "engine/scene_data/animator_controller.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
+struct AnimatorStateInfo {
+  std::string_view name;  // empty when there is no state
+  std::string_view tag;
+  float normalizedTime = 0.0f;
+  float length = 0.0f;
+  float speed = 1.0f;
+  bool loop = false;
+  bool valid() const { return !name.empty(); }
+  bool isName(std::string_view n) const { return !name.empty() && name == n; }
+  bool isTag(std::string_view t) const { return !tag.empty() && tag == t; }
+};
+
+class Animator : public Component {
+  ENG_TYPE(Animator, Component)
+ public:
+  static constexpr int kUpdateOrder = -30000;  // first of the late phase
+  static void describe(TypeBuilder<Animator>& b);
+
+  const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+  // Resets parameters and states to the controller's defaults.
+  void setController(std::shared_ptr<const AnimatorController> c);
+  std::shared_ptr<const Avatar> avatar;
+
+  float speed = 1.0f;
+  bool applyRootMotion = false;
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+
+  // Parameters. An unknown name is logged once per animator and reads false / 0.
+  void setBool(std::string_view name, bool v);
+  bool getBool(std::string_view name) const;
+  void setFloat(std::string_view name, float v);
+  float getFloat(std::string_view name) const;
+  void setInteger(std::string_view name, int v);
+  int getInteger(std::string_view name) const;
+  void setTrigger(std::string_view name);
+  void resetTrigger(std::string_view name);
+  bool hasParameter(std::string_view name) const;
+
+  int layerCount() const;
+  int layerIndex(std::string_view name) const;
+  // During a cross-fade the current state is the one being left.
+  AnimatorStateInfo currentState(int layer) const;
+  AnimatorStateInfo nextState(int layer) const;
+  bool isInTransition(int layer) const;
+  bool hasState(int layer, std::string_view state) const;
+
+  // Jumps to a state (layer -1: the first layer that has it). Unknown: logged, nothing changes.
+  void play(std::string_view state, int layer = -1, float normalizedTime = 0.0f);
+  // Fades into a state over a duration relative to the current state's length.
+  void crossFade(std::string_view state, float normalizedDuration, int layer = -1);
+  void crossFadeInFixedTime(std::string_view state, float seconds, int layer = -1);
+  // Back to the default states and parameter values.
+  void rebind();
+
+  // The bone object named by the avatar, found among the object's descendants; null when none.
+  Object* boneTransform(HumanBone bone) const;
+
+  // One evaluation step of dt seconds (the late phase calls it with the frame time).
+  void advance(float dt);
+  void lateUpdate() override;
+
+ private:
+  struct LayerState {
+    int state = 0;
+    float time = 0;  // seconds into the state, scaled by the speeds
+    int next = -1;
+    float nextTime = 0;
+    float fadeElapsed = 0;
+    float fadeDuration = 0;
+  };
+
+  bool ensureRuntime() const;
+  int parameterIndex(std::string_view name, AnimatorParameterType expected) const;
+  bool conditionsMet(const AnimatorTransition& t) const;
+  void consumeTriggers(const AnimatorTransition& t);
+  void begin(LayerState& ls, int to, float fadeSeconds);
+  int resolveLayer(std::string_view state, int layer) const;
+  float normalised(const AnimatorLayer& l, int state, float time) const;
+
+  std::shared_ptr<const AnimatorController> controller_;
+  mutable std::vector<float> values_;
+  mutable std::vector<LayerState> layers_;
+  mutable bool initialised_ = false;
+  mutable std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace eng

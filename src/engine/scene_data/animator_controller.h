@@ -1,0 +1,96 @@
+#pragma once
+// Animation state machine as data (no poses): parameters, layers of states
+// with clip lengths and speeds, and transitions driven by the parameters or
+// by a state's exit time. Controllers are assets shared by every animator
+// that plays them; scene files declare them. An avatar names the bone object
+// of each humanoid bone.
+
+#include "engine/types.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class AnimatorParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
+const EnumTable& animatorParameterTypeNames();
+
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Bool;
+  float defaultValue = 0.0f;  // bools and triggers: non-zero is true
+};
+
+enum class ConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+const EnumTable& conditionModeNames();
+
+struct TransitionCondition {
+  std::string parameter;
+  ConditionMode mode = ConditionMode::If;
+  float threshold = 0.0f;
+};
+
+constexpr int kAnyState = -1;
+
+struct AnimatorTransition {
+  int from = kAnyState;  // state index in the layer, or kAnyState
+  int to = 0;
+  std::vector<TransitionCondition> conditions;
+  bool hasExitTime = false;
+  float exitTime = 1.0f;  // normalised time of the source state
+  float duration = 0.0f;  // cross-fade, seconds
+  bool canTransitionToSelf = false;  // any-state transitions only
+};
+
+struct AnimatorState {
+  std::string name;
+  float length = 1.0f;  // seconds of its clip at speed 1
+  float speed = 1.0f;
+  bool loop = false;
+  std::string tag;
+};
+
+struct AnimatorLayer {
+  std::string name;
+  float weight = 1.0f;
+  std::vector<AnimatorState> states;
+  int defaultState = 0;
+  std::vector<AnimatorTransition> transitions;  // any-state ones are checked first, then in order
+
+  int findState(std::string_view name) const;  // -1 when absent
+};
+
+class AnimatorController {
+ public:
+  std::string name;
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorLayer> layers;
+
+  int findParameter(std::string_view name) const;  // -1 when absent
+  int findLayer(std::string_view name) const;
+  // Checks indices and references; logs every fault and returns false on any.
+  bool validate() const;
+};
+
+// Humanoid bones an avatar can name.
+enum class HumanBone {
+  Hips, Spine, Chest, UpperChest, Neck, Head, Jaw, LeftEye, RightEye,
+  LeftShoulder, LeftUpperArm, LeftLowerArm, LeftHand,
+  RightShoulder, RightUpperArm, RightLowerArm, RightHand,
+  LeftUpperLeg, LeftLowerLeg, LeftFoot, LeftToes,
+  RightUpperLeg, RightLowerLeg, RightFoot, RightToes,
+};
+const EnumTable& humanBoneNames();
+
+class Avatar {
+ public:
+  std::string name;
+  std::vector<std::pair<HumanBone, std::string>> bones;  // bone -> object name in the model
+
+  const std::string* boneName(HumanBone bone) const;
+};
+
+}  // namespace eng

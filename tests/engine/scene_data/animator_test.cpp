@@ -1,0 +1,151 @@
+// Animator logic against the controller fixture in assets/tests/character_animator.xml.
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene_data/animator.h"
+#include "engine/scene_file/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kTorso = 1;
+
+std::shared_ptr<eng::scene_file::SceneFile> fixture() {
+  const char* root = std::getenv("GAME_ASSETS");
+  const std::filesystem::path dir = root ? root : "assets";
+  return eng::scene_file::SceneFile::load(dir / "tests" / "character_animator.xml");
+}
+
+// Records what the torso layer shows after the animation step of each frame.
+class TorsoProbe : public eng::Component {
+  ENG_TYPE(TorsoProbe, eng::Component)
+ public:
+  eng::Animator* an = nullptr;
+  std::vector<std::pair<std::string, float>> seen;
+  void lateUpdate() override {
+    const auto s = an->currentState(kTorso);
+    seen.emplace_back(std::string(s.name), s.normalizedTime);
+  }
+};
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = fixture();
+    ASSERT_NE(file, nullptr);
+    auto controller = file->assets().find<eng::AnimatorController>("CharacterTest");
+    ASSERT_NE(controller, nullptr);
+    body = engine.createObject("Body");
+    an = body->addComponent<eng::Animator>();
+    an->setController(controller);
+    an->avatar = file->assets().find<eng::Avatar>("TestHumanoid");
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.step(kDt);
+  }
+  std::shared_ptr<eng::scene_file::SceneFile> file;
+  eng::Engine engine;
+  eng::Object* body = nullptr;
+  eng::Animator* an = nullptr;
+};
+
+TEST_F(AnimatorTest, RaiseEndsAfterItsLengthAndNormalisedTimeKeepsGrowing) {
+  EXPECT_TRUE(an->currentState(kTorso).isName("Unarmed"));
+  an->setBool("bTorsoUnarmed", false);
+  an->setBool("bTorsoRifleRaiseFromShoulderToLower", true);
+  frames(1);
+  ASSERT_TRUE(an->currentState(kTorso).isName("RifleRaiseFromShoulderToLower"));
+  EXPECT_FALSE(an->currentState(kTorso).isName("RifleRaise")) << "names compare exactly";
+
+  frames(28);  // 28 frames in the 0.5 s state
+  EXPECT_LT(an->currentState(kTorso).normalizedTime, 1.0f);
+  frames(3);
+  const float past = an->currentState(kTorso).normalizedTime;
+  EXPECT_GE(past, 1.0f) << "the clip has played through once";
+  frames(30);
+  EXPECT_TRUE(an->currentState(kTorso).isName("RifleRaiseFromShoulderToLower")) << "the state stays while its bool does";
+  EXPECT_NEAR(an->currentState(kTorso).normalizedTime, past + 1.0f, 1e-3) << "and its time keeps growing past 1";
+
+  an->setBool("bTorsoRifleRaiseFromShoulderToLower", false);
+  an->setBool("bTorsoRifleAim", true);
+  frames(1);
+  EXPECT_TRUE(an->currentState(kTorso).isName("RifleAim"));
+  EXPECT_LT(an->currentState(kTorso).normalizedTime, 0.1f);
+}
+
+TEST_F(AnimatorTest, SpeedScalesTimeAndAnimationRunsBeforeLateUpdates) {
+  auto* probe = body->addComponent<TorsoProbe>();
+  probe->an = an;
+  an->setBool("bTorsoUnarmed", false);
+  an->setBool("bTorsoRifleRaiseFromShoulderToLower", true);
+  an->speed = 2;  // the weapon-change speed: 0.5 s of clip in 0.25 s
+  frames(1);
+  ASSERT_EQ(probe->seen.back().first, "RifleRaiseFromShoulderToLower") << "late updates see this frame's state";
+  frames(16);  // 1/15 of the clip per frame
+  EXPECT_GE(probe->seen.back().second, 1.0f);
+  EXPECT_LT(probe->seen[probe->seen.size() - 3].second, 1.0f);
+
+  an->speed = 0;  // frozen by a game speed of 0
+  const float frozen = an->currentState(kTorso).normalizedTime;
+  frames(10);
+  EXPECT_EQ(an->currentState(kTorso).normalizedTime, frozen);
+  an->setEnabled(false);
+  an->speed = 1;
+  frames(10);
+  EXPECT_EQ(an->currentState(kTorso).normalizedTime, frozen) << "a disabled animator does not evaluate";
+}
+
+TEST_F(AnimatorTest, JumpsCrossFadesTriggersAndExitTimes) {
+  an->play("Sitting", 0);
+  EXPECT_TRUE(an->currentState(0).isName("Sitting")) << "an immediate jump";
+
+  an->crossFade("Hit_Front_Head", 0.1f, 2);  // 0.1 of the 1 s Empty state: a 0.1 s fade
+  EXPECT_TRUE(an->isInTransition(2));
+  EXPECT_TRUE(an->currentState(2).isName("Empty")) << "during the fade the left state is current";
+  EXPECT_TRUE(an->nextState(2).isName("Hit_Front_Head"));
+  frames(7);
+  EXPECT_TRUE(an->currentState(2).isName("Hit_Front_Head"));
+  EXPECT_FALSE(an->isInTransition(2));
+  frames(24);  // 0.4 s clip, exit time 1: back to Empty
+  EXPECT_TRUE(an->currentState(2).isName("Empty"));
+
+  an->setTrigger("tHit");
+  frames(1);
+  EXPECT_TRUE(an->currentState(2).isName("Hit_Front_Head"));
+  frames(1);
+  EXPECT_TRUE(an->currentState(2).isName("Hit_Front_Head")) << "the trigger was used up";
+
+  an->setBool("bUnarmedIdle", false);
+  an->setBool("bClimbLadder", true);
+  frames(1);
+  EXPECT_TRUE(an->nextState(0).isName("ClimbLadder"));
+}
+
+TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
+  eng::LogCapture log;
+  an->setBool("bNoSuchThing", true);
+  an->setBool("bNoSuchThing", true);
+  EXPECT_FALSE(an->getBool("bNoSuchThing"));
+  EXPECT_EQ(log.count(eng::LogLevel::Warning), 1);
+  an->play("NoSuchState");
+  EXPECT_TRUE(log.contains("NoSuchState"));
+  EXPECT_TRUE(an->currentState(0).isName("Idle_Unarmed"));
+  EXPECT_FALSE(an->currentState(7).valid()) << "a missing layer reads as no state";
+}
+
+TEST_F(AnimatorTest, HumanoidBonesByTheAvatarsNames) {
+  eng::Object* pelvis = engine.createObject("pelvis", body);
+  eng::Object* spine = engine.createObject("spine_01", pelvis);
+  engine.createObject("Head_jnt", spine);
+  EXPECT_EQ(an->boneTransform(eng::HumanBone::Spine), spine);
+  EXPECT_EQ(an->boneTransform(eng::HumanBone::Head)->name(), "Head_jnt");
+  EXPECT_EQ(an->boneTransform(eng::HumanBone::Jaw), nullptr) << "named but missing in the model";
+  EXPECT_EQ(an->boneTransform(eng::HumanBone::UpperChest), nullptr) << "not named by the avatar";
+}
+
+}  // namespace
