@@ -1,5 +1,7 @@
 #include "engine/types.h"
 
+#include "engine/log.h"
+
 #include <cctype>
 
 namespace eng {
@@ -41,7 +43,12 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
   return nullptr;
 }
 
-void TypeRegistry::add(TypeInfo* t) { types_.push_back(t); }
+void TypeRegistry::add(TypeInfo* t) {
+  // Scene files and scripts find types by name: a second class of the same
+  // name would never be reached that way.
+  if (find(t->name)) logWarning("type registry: a second class is named '{}'; lookups by name find the first", t->name);
+  types_.push_back(t);
+}
 
 EnumTable::EnumTable(std::initializer_list<std::pair<const char*, int>> entries) {
   entries_.reserve(entries.size());

@@ -1,5 +1,6 @@
 #include "engine/scene_file/scene_file.h"
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene_file/attributes.h"
 #include "engine/scene_file/scene_data_attributes.h"
@@ -12,20 +13,6 @@ namespace eng::scene_file {
 
 namespace {
 
-bool isSafeRelativeName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-      name.find(':') != std::string_view::npos)
-    return false;
-  for (std::string_view part : splitList(name, '/'))
-    if (part == ".." || part.empty()) return false;
-  return true;
-}
-
-std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Text of a registry field value for its kind.
 bool setField(Component& c, const FieldInfo& f, std::string_view v) {
@@ -206,18 +193,19 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string s
 }
 
 std::shared_ptr<SceneFile> SceneFile::load(const std::filesystem::path& path, const AssetLibrary* fallback) {
-  auto bytes = readFileBytes(path);
+  auto bytes = files::readAll(path);
   if (!bytes) {
     logError("scene file '{}' could not be read", path.string());
     return nullptr;
   }
   const std::filesystem::path folder = path.parent_path();
   FileReader files = [folder, source = path.string()](std::string_view name) -> std::optional<std::vector<uint8_t>> {
-    if (!isSafeRelativeName(name)) {
+    const auto inside = files::safeJoin(folder, name);
+    if (!inside) {
       logError("{}: file name '{}' is refused (it must stay inside the scene file's folder)", source, name);
       return std::nullopt;
     }
-    return readFileBytes(folder / std::filesystem::path(std::string(name)));
+    return files::readAll(*inside);
   };
   return parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path.filename().string(),
                fallback, std::move(files));

@@ -1,5 +1,7 @@
 #include "engine/scene_file/text_values.h"
 
+#include "engine/math.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -159,33 +161,9 @@ std::string formatInts(std::span<const int> v) {
   return out;
 }
 
-glm::quat quatFromEulerDegrees(const glm::vec3& e) {
-  const glm::vec3 r = glm::radians(e);
-  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-}
+glm::quat quatFromEulerDegrees(const glm::vec3& e) { return quatFromEuler(e); }
 
-glm::vec3 eulerDegreesFromQuat(const glm::quat& q) {
-  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));  // m[column][row]
-  const float sinPitch = -m[2][1];
-  float pitch, yaw, roll;
-  if (std::abs(sinPitch) > 0.99999f) {
-    pitch = std::copysign(glm::half_pi<float>(), sinPitch);
-    yaw = std::atan2(-m[0][2], m[0][0]);
-    roll = 0.0f;
-  } else {
-    pitch = std::asin(sinPitch);
-    yaw = std::atan2(m[2][0], m[2][2]);
-    roll = std::atan2(m[0][1], m[1][1]);
-  }
-  glm::vec3 d = glm::degrees(glm::vec3(pitch, yaw, roll));
-  for (int i = 0; i < 3; ++i) {
-    d[i] = std::fmod(d[i], 360.0f);
-    if (d[i] < 0) d[i] += 360.0f;
-    if (d[i] >= 360.0f) d[i] -= 360.0f;
-  }
-  return d;
-}
+glm::vec3 eulerDegreesFromQuat(const glm::quat& q) { return eulerFromQuat(q); }
 
 std::string formatEuler(const glm::quat& q) {
   const glm::vec3 e = eulerDegreesFromQuat(q);
