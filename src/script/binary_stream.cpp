@@ -35,6 +35,7 @@ void toLittleEndian(T value, std::uint8_t* out) {
 }  // namespace
 
 void ScriptBinaryStream::write(const void* bytes, std::size_t count) {
+  if (count == 0) return;
   if (position_ + count > kMaxSize) {
     eng::logError("ScriptBinaryStream: write at {} would grow the stream past {} bytes; dropped", position_, kMaxSize);
     return;

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <locale>
 
 namespace {
 
@@ -70,16 +71,24 @@ TEST(ScriptNumberText, InvariantParsing) {
 
 // Number to text must not follow the device's decimal comma: the text is
 // read back with "." and a comma would turn 2.5 into 0.
+struct CommaDecimals : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
 TEST(ScriptNumberText, IgnoresTheDeviceLocale) {
+  const std::locale savedGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
   const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
-    GTEST_SKIP() << "no comma locale installed";
-  }
+  const std::string savedC = previous ? previous : "C";
+  std::setlocale(LC_ALL, "de_DE.UTF-8");  // when installed
   EXPECT_EQ(formatNumber(2.5f), "2.5");
-  EXPECT_EQ(formatVector({1.0f, 2.5f, -3.0f}), "(1.00, 2.50, -3.00)");
+  EXPECT_EQ(formatNumber(12345678.0f), "1.234568E+07");
+  EXPECT_EQ(formatVector({1000.0f, 2.5f, -3.0f}), "(1000.00, 2.50, -3.00)");
   EXPECT_FLOAT_EQ(str("2.5")->getFloatValue(), 2.5f);
-  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_FLOAT_EQ(str("2,5")->getFloatValue(), 0.0f);
+  std::setlocale(LC_ALL, savedC.c_str());
+  std::locale::global(savedGlobal);
 }
 
 TEST(ScriptValueText, TextOfEveryKind) {
