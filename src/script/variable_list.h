@@ -9,6 +9,7 @@
 
 #include "script/ref_counted.h"
 #include "script/scene_access.h"
+#include "script/script_value.h"
 #include "script/string_map.h"
 
 #include <memory>
@@ -19,8 +20,6 @@
 namespace SVM {
 
 class ScriptThread;
-class ScriptValue;
-using ValueRef = RefPtr<ScriptValue>;
 
 struct ASTVariableValue {
   std::string name;
