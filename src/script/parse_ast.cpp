@@ -1,59 +1,15 @@
 #include "script/parse_ast.h"
 
 #include "engine/log.h"
+#include "script/parser_diagnostics.h"
+#include "script/script_chars.h"
 #include "script/script_text.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 namespace SVM {
 
-namespace {
-
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isLetterCodePoint(std::uint32_t cp) {
-  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
-  if (cp < 0xC0) return cp == 0xAA || cp == 0xB5 || cp == 0xBA;
-  if (cp == 0xD7 || cp == 0xF7) return false;
-  if (cp < 0x2B0) return true;
-  if (cp < 0x370) return false;  // modifier letters and combining marks
-  if (cp == 0x37E || cp == 0x387) return false;
-  if (cp >= 0x2000 && cp < 0x2C00) return false;  // punctuation, symbols, arrows, boxes
-  if (cp >= 0x3000 && cp < 0x3040) return false;  // CJK punctuation
-  if (cp >= 0xFE00 && cp < 0xFE10) return false;  // variation selectors
-  if (cp == 0xFEFF) return false;                 // byte order mark
-  if (cp >= 0xFF00 && cp < 0xFF21) return false;  // full-width punctuation and digits
-  return true;
-}
-
-// Length of the letter at text[p] (an ASCII letter or one UTF-8 sequence of
-// a letter), or 0 when no letter stands there.
-std::size_t letterLength(const std::string& text, std::size_t p) {
-  const auto c = static_cast<unsigned char>(text[p]);
-  if (c < 0x80) return isLetterCodePoint(c) ? 1 : 0;
-  std::size_t len = 0;
-  std::uint32_t cp = 0;
-  if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
-  else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
-  else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
-  else return 0;
-  if (p + len > text.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto cc = static_cast<unsigned char>(text[p + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  return isLetterCodePoint(cp) ? len : 0;
-}
-
-void printDiagnostic(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-}
-
-}  // namespace
 
 std::string ParseAST::ASTLexem::ToString() const {
   return std::string("[") + lexemTypeName(type) + "] - '" + text + "'";
@@ -268,7 +224,7 @@ int ParseAST::generateNode_r(int start, int end, int depth) {
       continue;
     }
     const int priority = getPriority(t);
-    if (priority == -1) printDiagnostic(std::string("ERROR priority not set for ") + lexemTypeName(t) + "!");
+    if (priority == -1) printParserDiagnostic(std::string("ERROR priority not set for ") + lexemTypeName(t) + "!");
     if (priority < best) {
       best = priority;
       split = i;
@@ -306,7 +262,7 @@ int ParseAST::generateNode_r(int start, int end, int depth) {
   } else if (lexem.type == LexemType::FunctionCall) {
     node.stringValue = lexem.text;
     if (!isLex(end - 1, LexemType::Brace_Close) || end - 1 <= split) {
-      printDiagnostic("Error, there should be an close brace at the end of function call node");
+      printParserDiagnostic("Error, there should be an close brace at the end of function call node");
     }
     const int argStart = split + 2;
     const int argEnd = end - 1;
