@@ -1,7 +1,7 @@
 #include "script/ast_input.h"
 
 #include "script/script_value.h"
-#include "script/variable_list.h"
+#include "script/script_file.h"
 
 namespace SVM {
 
@@ -10,7 +10,7 @@ ContextLink::~ContextLink() = default;
 
 ValueRef ContextLink::read(std::string_view name) const {
   if (input_) return input_->getVariable(name);
-  if (orphanList_) return orphanList_->getVariableInternal(name);
+  if (const std::shared_ptr<ScriptFile> file = orphanFile_.lock()) return file->staticVars->getVariableInternal(name);
   return nullptr;
 }
 
@@ -22,6 +22,6 @@ ValueRef ASTInput::resolveName(std::string_view name) {
   return resolveVariable(ScriptValue::makeVariable(name, this));
 }
 
-void ASTInput::orphanTo(RefPtr<ASTVariableList> list) { link_->orphanList_ = std::move(list); }
+void ASTInput::orphanTo(std::weak_ptr<ScriptFile> file) { link_->orphanFile_ = std::move(file); }
 
 }  // namespace SVM

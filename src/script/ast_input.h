@@ -5,6 +5,7 @@
 #include "script/ref_counted.h"
 #include "script/value_type.h"
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,11 +15,12 @@ namespace SVM {
 class ScriptValue;
 using ValueRef = RefPtr<ScriptValue>;
 class ASTInput;
-class ASTVariableList;
+class ScriptFile;
 
 // What a Variable value reads its variable through. It outlives the context
 // that made it: when the context goes away, reads give nothing, or read the
-// list the context handed over (a parser hands over its file's statics).
+// statics of the file the context handed over (a parser hands over its file;
+// held weakly, since the file's statics may hold such values).
 class ContextLink : public RefCounted {
  public:
   ContextLink();
@@ -28,7 +30,7 @@ class ContextLink : public RefCounted {
  private:
   friend class ASTInput;
   ASTInput* input_ = nullptr;
-  RefPtr<ASTVariableList> orphanList_;
+  std::weak_ptr<ScriptFile> orphanFile_;
 };
 
 class ASTInput {
@@ -57,8 +59,8 @@ class ASTInput {
   const RefPtr<ContextLink>& link() const { return link_; }
 
  protected:
-  // Values made by this context read this list once the context is gone.
-  void orphanTo(RefPtr<ASTVariableList> list);
+  // Values made by this context read this file's statics once it is gone.
+  void orphanTo(std::weak_ptr<ScriptFile> file);
 
  private:
   RefPtr<ContextLink> link_;

@@ -13,7 +13,7 @@ ScriptParser::ScriptParser() = default;
 
 ScriptParser::~ScriptParser() {
   // Values made while parsing keep reading the file's statics.
-  if (outFile) orphanTo(outFile->staticVars);
+  if (outFile) orphanTo(outFile);
 }
 
 std::shared_ptr<ScriptFile> ScriptParser::parseText(std::string text, std::string name) {
