@@ -22,6 +22,42 @@ constexpr float kFalseBelow = 0.0001f;
 constexpr float kEqualWithin = 0.001f;
 constexpr int kMaxVariableReadDepth = 32;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolValues = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolValues = false;
+#else
+constexpr bool kPoolValues = true;
+#endif
+#else
+constexpr bool kPoolValues = true;
+#endif
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct ValuePool {
+  FreeBlock* head = nullptr;
+  std::size_t count = 0;
+  ~ValuePool();
+};
+
+constexpr std::size_t kMaxPooled = 4096;
+// 0: not made yet, 1: alive, 2: destroyed (thread ending).
+thread_local int t_poolState = 0;
+thread_local ValuePool t_pool;
+
+ValuePool::~ValuePool() {
+  t_poolState = 2;
+  while (head) {
+    FreeBlock* next = head->next;
+    ::operator delete(head);
+    head = next;
+  }
+}
+
 ValueRef makeValue(ValueType type) {
   ValueRef v = makeRef<ScriptValue>();
   v->type = type;
@@ -34,6 +70,30 @@ float storedFloatOf(const ValueRef& v) { return v ? v->valueFloat : 0.0f; }
 bool isTrueOrNone(const ScriptValue* v) { return v && v->isTrue(); }
 
 }  // namespace
+
+void* ScriptValue::operator new(std::size_t size) {
+  if (kPoolValues && size == sizeof(ScriptValue) && t_poolState != 2) {
+    ValuePool& pool = t_pool;
+    t_poolState = 1;
+    if (FreeBlock* block = pool.head) {
+      pool.head = block->next;
+      --pool.count;
+      return block;
+    }
+  }
+  return ::operator new(size);
+}
+
+void ScriptValue::operator delete(void* p, std::size_t size) {
+  if (kPoolValues && size == sizeof(ScriptValue) && t_poolState == 1 && t_pool.count < kMaxPooled) {
+    auto* block = static_cast<FreeBlock*>(p);
+    block->next = t_pool.head;
+    t_pool.head = block;
+    ++t_pool.count;
+    return;
+  }
+  ::operator delete(p);
+}
 
 const char* valueTypeName(ValueType type) {
   switch (type) {

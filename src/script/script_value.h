@@ -24,6 +24,12 @@ class ScriptBinaryStream;
 
 class ScriptValue final : public RefCounted {
  public:
+  // Records are recycled through a per-thread free list: expressions make
+  // one record per operation (not in sanitizer builds, which must see every
+  // use after free).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
+
   // Constructors, one per kind of argument.
   static ValueRef makeNull();
   static ValueRef makeFloat(float number);

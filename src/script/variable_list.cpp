@@ -49,11 +49,24 @@ ASTVariableValue& ASTVariableList::registerVariable(std::string_view name) {
   if (ASTVariableValue* existing = findVariable(name)) return *existing;
   auto& added = vars_.emplace_back(std::make_unique<ASTVariableValue>());
   added->name = name;
-  index_.emplace(added->name, added.get());
+  if (vars_.size() == kIndexFrom) {
+    for (const auto& v : vars_) index_.emplace(v->name, v.get());
+  } else if (vars_.size() > kIndexFrom) {
+    index_.emplace(added->name, added.get());
+  }
   return *added;
 }
 
 ASTVariableValue* ASTVariableList::findVariable(std::string_view name) const {
+  if (vars_.size() < kIndexFrom) {
+    for (const auto& v : vars_) {
+      const std::string& n = v->name;
+      if (n.size() == name.size() && (n.empty() || (n[0] == name[0] && n.compare(1, n.npos, name.substr(1)) == 0))) {
+        return v.get();
+      }
+    }
+    return nullptr;
+  }
   const auto it = index_.find(name);
   return it == index_.end() ? nullptr : it->second;
 }

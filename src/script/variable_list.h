@@ -67,6 +67,9 @@ class ASTVariableList : public RefCounted {
   static ObjectId FindInChildrenIncludingInactive(ObjectId object, std::string_view name);
 
  private:
+  // Lists are searched in order while small; a name index is kept once a
+  // list grows past kIndexFrom variables.
+  static constexpr std::size_t kIndexFrom = 16;
   std::vector<std::unique_ptr<ASTVariableValue>> vars_;
   TextMap<ASTVariableValue*> index_;
 };
