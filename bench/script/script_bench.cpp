@@ -47,23 +47,6 @@ void BM_ParseLargeScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseLargeScript)->Unit(benchmark::kMillisecond);
 
-class FrameContext : public ASTInput {
- public:
-  ValueRef runFunctionCall(std::string_view, std::span<const ValueRef>, SVMFunctionCallType& callType) override {
-    callType = SVMFunctionCallType::Failed;
-    return nullptr;
-  }
-  void setVariable(std::string_view name, const ValueRef& value) override { frame.setVariableInternal(name, value); }
-  ValueRef getVariable(std::string_view name) override { return frame.getVariableInternal(name); }
-  ValueRef resolveVariable(const ValueRef& value) override {
-    return (value && value->type == ValueType::Variable) ? getVariable(value->valueString) : value;
-  }
-  ValueRef resolveName(std::string_view name) override { return getVariable(name); }
-  void setDelayedReturnTarget(const ValueRef&) override {}
-  void processASTError() override {}
-  FrameScope frame;
-};
-
 void evaluateInLoop(benchmark::State& state, const char* expression) {
   FrameContext context;
   for (const char* name : {"a", "b", "c", "d", "x", "y"}) {

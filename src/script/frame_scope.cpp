@@ -1,5 +1,7 @@
 #include "script/frame_scope.h"
 
+#include "engine/log.h"
+#include "script/builtins.h"
 #include "script/script_file.h"
 
 namespace SVM {
@@ -23,6 +25,17 @@ void FrameScope::setVariableInternal(std::string_view name, const ValueRef& valu
   } else {
     vars.setVariableInternal(name, value);
   }
+}
+
+ValueRef FrameContext::runFunctionCall(std::string_view name, std::span<const ValueRef> values,
+                                       SVMFunctionCallType& callType) {
+  ValueRef result = defaultFunctionCallHandler(name, values, callType);
+  if (callType == SVMFunctionCallType::Failed) eng::logError("Function {} not found!", name);
+  return result;
+}
+
+ValueRef FrameContext::resolveVariable(const ValueRef& value) {
+  return (value && value->type == ValueType::Variable) ? getVariable(value->valueString) : value;
 }
 
 }  // namespace SVM

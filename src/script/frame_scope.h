@@ -4,6 +4,7 @@
 // static variable of the file uses the file's list; every other name the
 // locals. There is no further fallback.
 
+#include "script/ast_input.h"
 #include "script/variable_list.h"
 
 #include <string_view>
@@ -27,6 +28,26 @@ class FrameScope {
 
  private:
   ASTVariableList* staticList() const;
+};
+
+// An evaluation context over one frame scope: names read and write the
+// frame, calls go to the built-ins without a thread (unknown ones log
+// "Function <name> not found!"). A bare context for evaluating trees
+// outside a running script.
+class FrameContext : public ASTInput {
+ public:
+  explicit FrameContext(const ScriptFunction* function = nullptr) : frame(function) {}
+
+  ValueRef runFunctionCall(std::string_view name, std::span<const ValueRef> values,
+                           SVMFunctionCallType& callType) override;
+  void setVariable(std::string_view name, const ValueRef& value) override { frame.setVariableInternal(name, value); }
+  ValueRef getVariable(std::string_view name) override { return frame.getVariableInternal(name); }
+  ValueRef resolveVariable(const ValueRef& value) override;
+  ValueRef resolveName(std::string_view name) override { return getVariable(name); }
+  void setDelayedReturnTarget(const ValueRef&) override {}
+  void processASTError() override {}
+
+  FrameScope frame;
 };
 
 }  // namespace SVM

@@ -20,6 +20,15 @@ std::shared_ptr<ScriptFile> ScriptParser::parseText(std::string text, std::strin
   outFile = std::make_shared<ScriptFile>(std::move(name));
   lastParseResult = ParseResult::NotSet;
   fatal_ = false;
+  // A parser serves one file; a second parse starts from a clean state.
+  level = 0;
+  buffer.clear();
+  preprocessorBlockResults.reset();
+  currentPreprocessorLevel = -1;
+  bBlockedByPreprocessor = false;
+  includeEnds_.clear();
+  includedBytes_ = 0;
+  includeCount_ = 0;
 
   characterPass(std::move(text));
   if (fatal_) return nullptr;

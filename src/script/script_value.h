@@ -88,6 +88,14 @@ class ScriptValue final : public RefCounted {
   ObjectId getGameObject() const;
   ObjectId getTransform() const;
   ObjectId getComponent(HandleTargetKind kind) const;
+  ObjectId getMeshRenderer() const { return getComponent(HandleTargetKind::MeshRenderer); }
+  ObjectId getMaterial() const { return getComponent(HandleTargetKind::Material); }
+  ObjectId getShader() const { return getComponent(HandleTargetKind::Shader); }
+  ObjectId getText() const { return getComponent(HandleTargetKind::Text); }
+  ObjectId getImage() const { return getComponent(HandleTargetKind::Image); }
+  ObjectId getButton() const { return getComponent(HandleTargetKind::Button); }
+  ObjectId getSprite() const { return getComponent(HandleTargetKind::Sprite); }
+  ObjectId getTexture() const { return getComponent(HandleTargetKind::Texture); }
   bool isMaterial() const;
 
   // Arrays.

@@ -40,24 +40,6 @@ const char* shortName(BlockType t) {
   }
 }
 
-// Evaluation against one call frame.
-class FrameContext : public ASTInput {
- public:
-  explicit FrameContext(const ScriptFunction& f) : frame(&f) {}
-  ValueRef runFunctionCall(std::string_view name, std::span<const ValueRef> values,
-                           SVMFunctionCallType& callType) override {
-    return defaultFunctionCallHandler(name, values, callType);
-  }
-  void setVariable(std::string_view name, const ValueRef& value) override { frame.setVariableInternal(name, value); }
-  ValueRef getVariable(std::string_view name) override { return frame.getVariableInternal(name); }
-  ValueRef resolveVariable(const ValueRef& value) override {
-    return (value && value->type == ValueType::Variable) ? getVariable(value->valueString) : value;
-  }
-  void setDelayedReturnTarget(const ValueRef&) override {}
-  void processASTError() override {}
-  FrameScope frame;
-};
-
 bool truthOf(const ScriptAST* ast, FrameContext& context) {
   if (!ast) return false;
   const ValueRef v = context.resolveVariable(ast->evaluateAST(context));
@@ -89,7 +71,7 @@ std::string statements(const ScriptFile& file) {
 int runFunction(const ScriptFile& file, std::string_view name, int stepLimit) {
   const ScriptFunction* f = file.findFunction(name);
   if (!f) return -1;
-  FrameContext context(*f);
+  FrameContext context(f);
   const auto& blocks = f->blocks;
   const int n = static_cast<int>(blocks.size());
   auto after = [](const ScriptBlock* b) { return b ? b->indexInFunction + 1 : INT32_MAX; };

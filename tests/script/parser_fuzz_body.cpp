@@ -22,23 +22,6 @@ class RecursiveSource : public ScriptTextSource {
   }
 };
 
-class FuzzFrame : public ASTInput {
- public:
-  explicit FuzzFrame(const ScriptFunction* f) : frame(f) {}
-  ValueRef runFunctionCall(std::string_view, std::span<const ValueRef>, SVMFunctionCallType& callType) override {
-    callType = SVMFunctionCallType::Failed;
-    return nullptr;
-  }
-  void setVariable(std::string_view name, const ValueRef& value) override { frame.setVariableInternal(name, value); }
-  ValueRef getVariable(std::string_view name) override { return frame.getVariableInternal(name); }
-  ValueRef resolveVariable(const ValueRef& value) override {
-    return (value && value->type == ValueType::Variable) ? getVariable(value->valueString) : value;
-  }
-  void setDelayedReturnTarget(const ValueRef&) override {}
-  void processASTError() override {}
-  FrameScope frame;
-};
-
 void touch(const ValueRef& v) {
   if (!v) return;
   (void)v->getStringValue();
@@ -60,7 +43,7 @@ void fuzzScriptText(std::string_view text) {
     const std::shared_ptr<ScriptFile> file = parser.parseText(std::string(text), "fuzz.txt");
     if (file) {
       for (const auto& f : file->funcs) {
-        FuzzFrame context(f.get());
+        FrameContext context(f.get());
         for (const ScriptBlock* b : f->blocks) {
           for (const ScriptAST* ast : {b->ast.get(), b->ast_for_startOperand.get(), b->ast_for_postOperation.get()}) {
             if (ast) touch(ast->evaluateAST(context));
@@ -75,7 +58,7 @@ void fuzzScriptText(std::string_view text) {
     // The first line as a lone expression.
     ParseAST expression;
     const auto tree = expression.parseAST(text.substr(0, text.find('\n')), nullptr);
-    FuzzFrame context(nullptr);
+    FrameContext context(nullptr);
     if (tree) touch(tree->evaluateAST(context));
   }
 
