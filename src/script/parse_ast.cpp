@@ -34,6 +34,7 @@ std::unique_ptr<ScriptAST> ParseAST::parseASTInternal(std::string_view text, Scr
   lex(s);
   foldNegativeNumbers();
   markCalls();
+  matchBrackets();
   if (countLexemsOfType(LexemType::Brace_Open) != countLexemsOfType(LexemType::Brace_Close)) {
     eng::logError("Unmatched brace in script AST string: \"{}\"!!!", s);
   }
@@ -161,6 +162,20 @@ void ParseAST::markCalls() {
   }
 }
 
+void ParseAST::matchBrackets() {
+  partner_.assign(lexems_.size(), -1);
+  std::vector<int> open;
+  for (int i = 0; i < static_cast<int>(lexems_.size()); ++i) {
+    if (lexems_[i].type == LexemType::Brace_Open) {
+      open.push_back(i);
+    } else if (lexems_[i].type == LexemType::Brace_Close && !open.empty()) {
+      partner_[i] = open.back();
+      partner_[open.back()] = i;
+      open.pop_back();
+    }
+  }
+}
+
 void ParseAST::addLexem(LexemType type, std::string text) { lexems_.push_back({type, std::move(text)}); }
 
 bool ParseAST::isLex(int i, LexemType type) const {
@@ -179,24 +194,25 @@ int ParseAST::countLexemsBetween(int from, int to, LexemType type) const {
   return count;
 }
 
+// Counting brackets from a "(" returns to zero exactly at its partner, so
+// the partner table answers both questions without rescanning.
 bool ParseAST::isMatchingBracesPair(int first, int last) const {
   if (first >= last || !isLex(first, LexemType::Brace_Open) || !isLex(last, LexemType::Brace_Close)) return false;
-  int depth = 0;
-  for (int i = first; i <= last; ++i) {
-    if (lexems_[i].type == LexemType::Brace_Open) ++depth;
-    else if (lexems_[i].type == LexemType::Brace_Close) --depth;
-    if (depth == 0) return i == last;
+  if (partner_.size() != lexems_.size()) {
+    int depth = 0;
+    for (int i = first; i <= last; ++i) {
+      if (lexems_[i].type == LexemType::Brace_Open) ++depth;
+      else if (lexems_[i].type == LexemType::Brace_Close) --depth;
+      if (depth == 0) return i == last;
+    }
+    return false;
   }
-  return false;
+  return partner_[first] == last;
 }
 
 int ParseAST::skipBracketGroup(int i, int end) const {
-  int depth = 0;
-  for (int j = i; j < end; ++j) {
-    if (lexems_[j].type == LexemType::Brace_Open) ++depth;
-    else if (lexems_[j].type == LexemType::Brace_Close && --depth == 0) return j + 1;
-  }
-  return end;
+  const int close = partner_[i];
+  return (close >= 0 && close < end) ? close + 1 : end;
 }
 
 int ParseAST::addNode(ASTNode node) {
@@ -268,20 +284,33 @@ int ParseAST::generateNode_r(int start, int end, int depth) {
     const int argEnd = end - 1;
     if (argStart < argEnd) {
       node.hasChildren = true;
+      // Cut at every comma outside brackets; a bracket group is jumped over
+      // (one never closed here allows no further cut). After a stray ")" the
+      // depth is counted lexeme by lexeme.
       int pieceStart = argStart;
       int bracketDepth = 0;
-      for (int i = argStart; i <= argEnd; ++i) {
-        if (i < argEnd) {
-          const LexemType t = lexems_[i].type;
-          if (t == LexemType::Brace_Open) ++bracketDepth;
-          else if (t == LexemType::Brace_Close) --bracketDepth;
-          if (t != LexemType::Comma || bracketDepth != 0) continue;
+      auto cut = [&](int pieceEnd) {
+        const int child = generateNode_r(pieceStart, pieceEnd, depth + 1);
+        if (child >= 0) kids.push_back(static_cast<std::uint32_t>(child));
+        pieceStart = pieceEnd + 1;
+        return child >= 0;
+      };
+      for (int i = argStart; i < argEnd;) {
+        const LexemType t = lexems_[i].type;
+        if (t == LexemType::Brace_Open && bracketDepth == 0) {
+          i = skipBracketGroup(i, argEnd);
+          continue;
         }
-        const int child = generateNode_r(pieceStart, i, depth + 1);
-        if (child < 0) return -1;
-        kids.push_back(static_cast<std::uint32_t>(child));
-        pieceStart = i + 1;
+        if (t == LexemType::Brace_Open) {
+          ++bracketDepth;
+        } else if (t == LexemType::Brace_Close) {
+          --bracketDepth;
+        } else if (t == LexemType::Comma && bracketDepth == 0 && !cut(i)) {
+          return -1;
+        }
+        ++i;
       }
+      if (!cut(argEnd)) return -1;
     }
   } else if (lexem.type == LexemType::QuotedText) {
     node.stringValue = lexem.text;

@@ -49,7 +49,11 @@ class ParseAST {
   // Index just past the ")" matching the "(" at i, or end when none.
   int skipBracketGroup(int i, int end) const;
 
+  void matchBrackets();
+
   std::vector<ASTLexem> lexems_;
+  // For each bracket lexeme the index of its partner, -1 when it has none.
+  std::vector<int> partner_;
   int p_ = 0;
   ScriptConstantResolver* constantResolver_ = nullptr;
   ScriptAST* tree_ = nullptr;
