@@ -1,0 +1,53 @@
+#pragma once
+// The variables one call frame sees: its locals, and the static variables of
+// its function's file. A name whose first segment (before any ".") is a
+// static variable of the file uses the file's list; every other name the
+// locals. There is no further fallback.
+
+#include "script/ast_input.h"
+#include "script/variable_list.h"
+
+#include <string_view>
+
+namespace SVM {
+
+class ScriptFunction;
+
+class FrameScope {
+ public:
+  explicit FrameScope(const ScriptFunction* function = nullptr) : function(function) {}
+
+  bool isStaticVar(std::string_view name) const;
+  ValueRef getVariableInternal(std::string_view name) const;
+  void setVariableInternal(std::string_view name, const ValueRef& value);
+
+  // Parameters, every name assigned in the frame, and `self` in a thread's
+  // first frame.
+  ASTVariableList vars;
+  const ScriptFunction* function = nullptr;
+
+ private:
+  ASTVariableList* staticList() const;
+};
+
+// An evaluation context over one frame scope: names read and write the
+// frame, calls go to the built-ins without a thread (unknown ones log
+// "Function <name> not found!"). A bare context for evaluating trees
+// outside a running script.
+class FrameContext : public ASTInput {
+ public:
+  explicit FrameContext(const ScriptFunction* function = nullptr) : frame(function) {}
+
+  ValueRef runFunctionCall(std::string_view name, std::span<const ValueRef> values,
+                           SVMFunctionCallType& callType) override;
+  void setVariable(std::string_view name, const ValueRef& value) override { frame.setVariableInternal(name, value); }
+  ValueRef getVariable(std::string_view name) override { return frame.getVariableInternal(name); }
+  ValueRef resolveVariable(const ValueRef& value) override;
+  ValueRef resolveName(std::string_view name) override { return getVariable(name); }
+  void setDelayedReturnTarget(const ValueRef&) override {}
+  void processASTError() override {}
+
+  FrameScope frame;
+};
+
+}  // namespace SVM

@@ -1,0 +1,27 @@
+#include "script/scene_access.h"
+
+namespace SVM {
+
+namespace {
+SceneAccess* g_scene = nullptr;
+}
+
+bool isSceneless(HandleTargetKind kind) {
+  switch (kind) {
+    case HandleTargetKind::None:
+    case HandleTargetKind::Material:
+    case HandleTargetKind::Sprite:
+    case HandleTargetKind::Texture:
+    case HandleTargetKind::Collision:
+    case HandleTargetKind::Shader:
+    case HandleTargetKind::Array:
+      return true;
+    default:
+      return false;
+  }
+}
+
+SceneAccess* sceneAccess() { return g_scene; }
+void setSceneAccess(SceneAccess* scene) { g_scene = scene; }
+
+}  // namespace SVM

@@ -1,0 +1,200 @@
+#include "script/script_ast.h"
+
+#include "engine/log.h"
+#include "script/script_text.h"
+#include "script/script_value.h"
+
+#include <array>
+
+namespace SVM {
+
+namespace {
+
+// A value to store in a variable: never the shared NullVariable itself.
+ValueRef storable(const ValueRef& v) {
+  return (!v || v == ScriptAST::NullVariable()) ? ScriptValue::makeFloat(0.0f) : v;
+}
+
+ValueRef combine(LexemType type, const ValueRef& a, const ValueRef& b) {
+  switch (type) {
+    case LexemType::Operation_Add:
+    case LexemType::Operation_AddTo: return add(a, b);
+    case LexemType::Operation_Sub:
+    case LexemType::Operation_SubTo: return subtract(a, b);
+    case LexemType::Operation_Mul:
+    case LexemType::Operation_MulTo: return multiply(a, b);
+    case LexemType::Operation_Div:
+    case LexemType::Operation_DivTo: return divide(a, b);
+    case LexemType::Operation_Less: return less(a, b);
+    case LexemType::Operation_More: return more(a, b);
+    case LexemType::Operation_LessEq: return lessEq(a, b);
+    case LexemType::Operation_MoreEq: return moreEq(a, b);
+    case LexemType::Operation_Equals: return a->myEquals(b);
+    case LexemType::Operation_NotEquals: return notEquals(a, b);
+    case LexemType::Operation_And: return ScriptValue::makeBool(a->isTrue() && b->isTrue());
+    case LexemType::Operation_Or: return ScriptValue::makeBool(a->isTrue() || b->isTrue());
+    default: return nullptr;
+  }
+}
+
+const char* operatorText(LexemType type) {
+  switch (type) {
+    case LexemType::Operation_AddTo: return "+=";
+    case LexemType::Operation_Add: return "+";
+    case LexemType::Operation_SubTo: return "-=";
+    case LexemType::Operation_Sub: return "-";
+    case LexemType::Operation_MulTo: return "*=";
+    case LexemType::Operation_Mul: return "*";
+    case LexemType::Operation_DivTo: return "/=";
+    case LexemType::Operation_Div: return "/";
+    case LexemType::Operation_Equals: return "==";
+    case LexemType::Operation_Set: return "=";
+    case LexemType::Operation_Less: return "<";
+    case LexemType::Operation_More: return ">";
+    case LexemType::Operation_LessEq: return "<=";
+    case LexemType::Operation_MoreEq: return ">=";
+    case LexemType::Operation_And: return "&&";
+    case LexemType::Operation_Or: return "||";
+    case LexemType::Operation_NotEquals: return "!=";
+    default: return lexemTypeName(type);
+  }
+}
+
+}  // namespace
+
+const ValueRef& ScriptAST::NullVariable() {
+  static const ValueRef zero = ScriptValue::makeFloat(0.0f);
+  return zero;
+}
+
+const ValueRef& ScriptAST::resolveNullRref(const ValueRef& value) { return value ? value : NullVariable(); }
+
+ValueRef ScriptAST::evaluateAST(ASTInput& context) const {
+  if (nodes_.empty()) return nullptr;
+  SVMFunctionCallType callType = SVMFunctionCallType::None;
+  return evaluateAST_r(root_, context, callType);
+}
+
+// Evaluates a node and passes the result through resolveVariable; a bare
+// name is read directly, which is the same thing without the extra value.
+ValueRef ScriptAST::evaluateResolved(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
+  const ASTNode& n = nodes_[index];
+  if (n.type == LexemType::Text) {
+    callType = SVMFunctionCallType::None;
+    return context.resolveName(n.stringValue);
+  }
+  return context.resolveVariable(evaluateAST_r(index, context, callType));
+}
+
+ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
+  const ASTNode& n = nodes_[index];
+  callType = SVMFunctionCallType::None;
+  switch (n.type) {
+    case LexemType::Number: return ScriptValue::makeFloat(n.floatValue);
+    case LexemType::Text: return ScriptValue::makeVariable(n.stringValue, &context);
+    case LexemType::QuotedText: return ScriptValue::makeString(n.stringValue);
+    case LexemType::FunctionCall: return evaluateCall(n, context, callType);
+    default:
+      if (isOperatorLexem(n.type) && n.childCount == 2) return evaluateBinary(n, context, callType);
+      context.processASTError();
+      eng::logError("TODO - {}", lexemTypeName(n.type));
+      return nullptr;
+  }
+}
+
+ValueRef ScriptAST::evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
+  const auto kids = children(n);
+  constexpr std::size_t kInline = 8;
+  std::array<ValueRef, kInline> inlineArgs;
+  std::vector<ValueRef> heapArgs;
+  std::span<ValueRef> args;
+  if (kids.size() <= kInline) {
+    args = std::span<ValueRef>(inlineArgs.data(), kids.size());
+  } else {
+    heapArgs.resize(kids.size());
+    args = heapArgs;
+  }
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    SVMFunctionCallType ignored = SVMFunctionCallType::None;
+    args[i] = evaluateResolved(kids[i], context, ignored);
+  }
+  return context.runFunctionCall(n.stringValue, args, callType);
+}
+
+ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
+  const auto kids = children(n);
+  const ASTNode& leftNode = nodes_[kids[0]];
+  const ASTNode& rightNode = nodes_[kids[1]];
+  const bool assignment = isAssignmentLexem(n.type);
+
+  // Both sides are always evaluated, left first. The left side of an
+  // assignment stays the name it writes; every other side is resolved.
+  // A bare name on the left may be read before the right side is evaluated
+  // when the right side can change nothing.
+  ValueRef left;
+  bool leftResolved = false;
+  const bool leftIsName = leftNode.type == LexemType::Text;
+  SVMFunctionCallType ignored = SVMFunctionCallType::None;
+  if (leftIsName && assignment) {
+    // The name is the node's text; the Variable value is made only if needed.
+  } else if (leftIsName && rightNode.pure) {
+    left = context.resolveName(leftNode.stringValue);
+    leftResolved = true;
+  } else {
+    left = evaluateAST_r(kids[0], context, ignored);
+  }
+  SVMFunctionCallType rightCall = SVMFunctionCallType::None;
+  ValueRef right = evaluateResolved(kids[1], context, rightCall);
+  if (!assignment && !leftResolved) left = context.resolveVariable(left);
+  callType = rightCall;
+
+  if (n.type == LexemType::Operation_Equals && !left && !right) return ScriptValue::makeFloat(1.0f);
+  if (n.type == LexemType::Operation_NotEquals && !left && !right) return ScriptValue::makeFloat(0.0f);
+  const bool rightMissing = !right;
+  if (rightMissing) right = NullVariable();
+
+  if (!assignment) {
+    if (!left) left = NullVariable();
+    return combine(n.type, left, right);
+  }
+
+  // Assignments: the target is the left value's name.
+  std::string_view name;
+  if (leftIsName) {
+    name = leftNode.stringValue;
+  } else {
+    if (!left) left = NullVariable();
+    name = left->valueString;
+  }
+  if (n.type == LexemType::Operation_Set) {
+    if (rightCall == SVMFunctionCallType::ScriptThread) {
+      if (!left) left = ScriptValue::makeVariable(name, &context);
+      context.setDelayedReturnTarget(left);
+      return nullptr;
+    }
+    context.setVariable(name, rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right));
+    return right;
+  }
+  // The current value, missing when the variable is not set.
+  ValueRef v = storable(combine(n.type, context.getVariable(name), right));
+  context.setVariable(name, v);
+  return v;
+}
+
+std::string ScriptAST::dump() const { return nodes_.empty() ? std::string() : dump(root_); }
+
+std::string ScriptAST::dump(std::uint32_t index) const {
+  const ASTNode& n = nodes_[index];
+  switch (n.type) {
+    case LexemType::Number: return formatNumber(n.floatValue);
+    case LexemType::Text: return n.stringValue;
+    case LexemType::QuotedText: return "\"" + n.stringValue + "\"";
+    default: break;
+  }
+  std::string out = "(";
+  out += n.type == LexemType::FunctionCall ? n.stringValue : std::string(operatorText(n.type));
+  for (const std::uint32_t child : children(n)) out += " " + dump(child);
+  return out + ")";
+}
+
+}  // namespace SVM

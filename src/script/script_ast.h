@@ -1,0 +1,61 @@
+#pragma once
+// Expression trees: built once when a file is parsed, evaluated against a
+// context as often as the script runs them. Nodes sit in one array.
+
+#include "script/ast_input.h"
+#include "script/lexem.h"
+#include "script/value_type.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace SVM {
+
+struct ASTNode {
+  LexemType type = LexemType::Bad;
+  // False for a call without arguments (it has no child array at all).
+  bool hasChildren = false;
+  // No call and no assignment anywhere below: evaluating it changes nothing.
+  bool pure = true;
+  std::uint32_t firstChild = 0;  // into ScriptAST's child index array
+  std::uint32_t childCount = 0;
+  float floatValue = 0.0f;
+  std::string stringValue;
+};
+
+class ScriptAST {
+ public:
+  // The number 0 that stands in for a missing operand. Never stored in a
+  // variable: assignments of a missing value store a new 0 of their own.
+  static const ValueRef& NullVariable();
+  // The value, or NullVariable when there is none.
+  static const ValueRef& resolveNullRref(const ValueRef& value);
+
+  ValueRef evaluateAST(ASTInput& context) const;
+  ValueRef evaluateAST_r(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
+
+  const ASTNode& root() const { return nodes_[root_]; }
+  std::uint32_t rootIndex() const { return root_; }
+  const ASTNode& node(std::uint32_t i) const { return nodes_[i]; }
+  std::span<const std::uint32_t> children(const ASTNode& n) const {
+    return {childIndex_.data() + n.firstChild, n.childCount};
+  }
+  std::size_t nodeCount() const { return nodes_.size(); }
+  // A readable form of the tree, for tests and debugging: "(+ 2 (* 2 2))".
+  std::string dump() const;
+
+ private:
+  friend class ParseAST;
+  ValueRef evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const;
+  ValueRef evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const;
+  ValueRef evaluateResolved(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
+  std::string dump(std::uint32_t node) const;
+
+  std::vector<ASTNode> nodes_;
+  std::vector<std::uint32_t> childIndex_;
+  std::uint32_t root_ = 0;
+};
+
+}  // namespace SVM

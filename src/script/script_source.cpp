@@ -1,0 +1,85 @@
+#include "script/script_source.h"
+
+#include "engine/log.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace SVM {
+
+namespace {
+
+ScriptTextSource* g_source = nullptr;
+
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& root) {
+  std::error_code ec;
+  const auto canonicalRoot = std::filesystem::weakly_canonical(root, ec);
+  if (ec) return false;
+  const auto canonicalPath = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto r = canonicalRoot.begin();
+  auto p = canonicalPath.begin();
+  for (; r != canonicalRoot.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator
+    if (p == canonicalPath.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isSafeContentName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+  if (name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> ScriptTextSource::readContentFile(std::string_view name) {
+  if (roots_.empty()) return std::nullopt;
+  if (!isSafeContentName(name)) {
+    eng::logWarning("Script name {} is not a name inside the content folders", name);
+    return std::nullopt;
+  }
+  for (const auto& root : roots_) {
+    const std::filesystem::path path = root / std::filesystem::path(std::string(name));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || !isInside(path, root)) continue;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      eng::logWarning("Script file {} could not be opened", path.string());
+      continue;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string out = text.str();
+    if (out.size() >= 3 && out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.erase(0, 3);
+    return out;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ScriptTextSource::readHttpBundleEntry(std::string_view, std::string_view) {
+  return std::nullopt;
+}
+
+std::string ScriptTextSource::readBundleText(std::string_view path) {
+  eng::logWarning("No script bundles are loaded to read {}", path);
+  return {};
+}
+
+ScriptTextSource& scriptTextSource() {
+  static ScriptTextSource fallback;
+  return g_source ? *g_source : fallback;
+}
+
+void setScriptTextSource(ScriptTextSource* source) { g_source = source; }
+
+}  // namespace SVM

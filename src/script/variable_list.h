@@ -1,0 +1,77 @@
+#pragma once
+// An ordered list of named script variables with the member and `$Name`
+// rules. Used for call-frame locals, file statics, script objects' user
+// properties and the global stores.
+//
+// Reading splits a dotted name at its last ".", writing at its first:
+// `a.b.c` is read as member c of (member b of a) and written by handing
+// "b.c" to a's handle. A `$Name` read always looks up the scene object.
+
+#include "script/ref_counted.h"
+#include "script/scene_access.h"
+#include "script/script_value.h"
+#include "script/string_map.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace SVM {
+
+class ScriptThread;
+
+struct ASTVariableValue {
+  std::string name;
+  ValueRef value;  // shared with whoever else holds it; may be none
+  // The value's text, or "NULL" without a value.
+  std::string getStringValue() const;
+};
+
+class ASTVariableList : public RefCounted {
+ public:
+  ASTVariableList();
+  ~ASTVariableList();
+  ASTVariableList(const ASTVariableList&) = delete;
+  ASTVariableList& operator=(const ASTVariableList&) = delete;
+
+  int Count() const { return static_cast<int>(vars_.size()); }
+  ASTVariableValue* getByIndex(int i) const;
+  ASTVariableValue& registerVariable(std::string_view name);
+  ASTVariableValue* findVariable(std::string_view name) const;
+  bool hasVariableNamed(std::string_view name) const { return findVariable(name) != nullptr; }
+  bool isVariableSet(std::string_view name) const { return findVariable(name) != nullptr; }
+
+  // The thread, when given, only adds its call stack to error messages.
+  ValueRef getVariableInternal(std::string_view name, const ScriptThread* threadOnlyForInfo = nullptr) const;
+  bool getVariableBoolean(std::string_view name, bool fallback, const ScriptThread* thread = nullptr) const;
+  int getVariableInteger(std::string_view name, int fallback, const ScriptThread* thread = nullptr) const;
+  float getVariableFloat(std::string_view name, float fallback, const ScriptThread* thread = nullptr) const;
+  void setVariableInternal(std::string_view name, const ValueRef& value);
+
+  // Plain variables of this list only; false when the variable does not exist.
+  bool isVariableTrue(std::string_view name) const;
+  bool isVariableFalse(std::string_view name) const;
+  bool isVariableIntegerValue(std::string_view name, int number) const;
+
+  // "name=value, name=value" in creation order.
+  std::string getVarsAsString() const;
+
+  // Self-test helpers: log and give false on a missing or wrong variable.
+  bool assertVariable(std::string_view name, float expected) const;
+  bool assertVariable(std::string_view name, std::string_view expected) const;
+
+  // The script object a `$` name (without the "$") stands for, or none.
+  static ObjectId getSVMObjectForGetterName(std::string_view name);
+  static ObjectId FindIncludingInactive(std::string_view name);
+  static ObjectId FindInChildrenIncludingInactive(ObjectId object, std::string_view name);
+
+ private:
+  // Lists are searched in order while small; a name index is kept once a
+  // list grows past kIndexFrom variables.
+  static constexpr std::size_t kIndexFrom = 16;
+  std::vector<std::unique_ptr<ASTVariableValue>> vars_;
+  TextMap<ASTVariableValue*> index_;
+};
+
+}  // namespace SVM
