@@ -1,12 +1,14 @@
 #include "script/script_random.h"
 
-#include <random>
+#include "engine/random.h"
 
 namespace SVM {
 
+// Script-side random choices use the engine's shared generator, so tests that
+// seed it get repeatable scripts.
 std::size_t randomIndex(std::size_t count) {
-  static std::mt19937 generator{std::random_device{}()};
-  return std::uniform_int_distribution<std::size_t>(0, count - 1)(generator);
+  if (count == 0) return 0;
+  return static_cast<std::size_t>(eng::random().rangeInt(0, static_cast<int>(count)));
 }
 
 }  // namespace SVM

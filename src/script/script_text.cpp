@@ -1,5 +1,7 @@
 #include "script/script_text.h"
 
+#include "engine/text.h"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -43,41 +45,8 @@ void sevenDigits(float value, std::string& digits, int& exponent) {
 }  // namespace
 
 std::string formatNumber(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  if (value == 0.0f) return "0";
-
-  std::string digits;
-  int exponent = 0;
-  sevenDigits(value, digits, exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out = value < 0 ? "-" : "";
-  if (exponent >= -4 && exponent <= 6) {
-    if (exponent >= 0) {
-      const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= intDigits) {
-        out += digits;
-        out.append(intDigits - digits.size(), '0');
-      } else {
-        out.append(digits, 0, intDigits);
-        out += '.';
-        out.append(digits, intDigits, std::string::npos);
-      }
-    } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out += digits;
-    }
-    return out;
-  }
-  out += digits[0];
-  if (digits.size() > 1) {
-    out += '.';
-    out.append(digits, 1, std::string::npos);
-  }
-  out += fmt::format("E{}{:02d}", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return out;
+  if (value == 0.0f) return "0";  // negative zero prints as 0 in scripts
+  return eng::formatGeneral(static_cast<double>(value));
 }
 
 // Like the number text, the value is first rounded to 7 significant digits;
