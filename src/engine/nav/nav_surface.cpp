@@ -12,23 +12,33 @@ NavMeshSurface::NavMeshSurface() = default;
 NavMeshSurface::NavMeshSurface(const NavMeshSurface& other) : Component(other) {}
 NavMeshSurface::~NavMeshSurface() = default;
 
-bool NavMeshSurface::rebuild(const char* what) {
+bool NavMeshSurface::rebuild(bool incremental) {
   if (!object()) return false;
   NavWorld& world = NavWorld::of(object()->engine());
   std::vector<NavSource> sources;
   collectNavSources(*object(), sources);
-  data_.reset();
-  auto data = std::make_unique<nav::SurfaceData>(world);
-  const bool ok = data->build(sources, object()->name());
-  if (ok) data_ = std::move(data);
-  else logWarning("Navigation: {} of {}: nothing walkable under the root ({} shapes)", what, object()->name(), sources.size());
+  bool ok = false;
+  if (incremental && data_) {
+    ok = data_->update(sources, object()->name());
+  } else {
+    data_.reset();
+    data_ = std::make_unique<nav::SurfaceData>(world);
+    ok = data_->build(sources, object()->name());
+  }
+  if (!ok) {
+    data_.reset();
+    logWarning("Navigation: {} of {}: nothing walkable under the root ({} shapes)", incremental ? "update" : "build",
+               object()->name(), sources.size());
+  }
   world.surfaceChanged();
   return ok;
 }
 
-bool NavMeshSurface::buildNavMesh() { return rebuild("build"); }
+bool NavMeshSurface::buildNavMesh() { return rebuild(false); }
 
-bool NavMeshSurface::updateNavMesh() { return rebuild("update"); }
+bool NavMeshSurface::updateNavMesh() { return rebuild(true); }
+
+int NavMeshSurface::tilesBuiltLast() const { return data_ ? data_->tilesBuiltLast() : 0; }
 
 void NavMeshSurface::removeData() {
   if (!data_) return;

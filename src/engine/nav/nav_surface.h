@@ -28,16 +28,18 @@ class NavMeshSurface : public Component {
 
   // Collects the sources and builds every tile afresh; false when nothing walkable came out.
   bool buildNavMesh();
-  // Brings the data up to date with the sources now under the root.
+  // Brings the data up to date with the sources now under the root,
+  // rebuilding only the tiles whose shapes changed.
   bool updateNavMesh();
   void removeData();
   bool hasData() const;
   int tileCount() const;
+  int tilesBuiltLast() const;  // tiles voxelised by the last build or update
 
   void onDestroy() override;
 
  private:
-  bool rebuild(const char* what);
+  bool rebuild(bool incremental);
   std::unique_ptr<nav::SurfaceData> data_;
 };
 

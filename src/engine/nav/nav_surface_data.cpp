@@ -67,18 +67,15 @@ void SurfaceData::release() {
   slot_ = -1;
   tiles_.clear();
   layerCount_ = 0;
+  builtLast_ = 0;
   pending_ = false;
 }
 
-bool SurfaceData::build(std::span<const NavSource> sources, const std::string& owner) {
-  release();
-  slot_ = world_.addSurface(this);
-  if (slot_ < 0) {
-    logError("Navigation: {}: too many surfaces hold data; nothing built", owner);
-    return false;
-  }
+namespace {
 
-  std::vector<NavSource> kept;
+// The shapes that can be used; the rest are logged and left out.
+std::span<const NavSource> usable(std::span<const NavSource> sources, std::vector<NavSource>& kept,
+                                  const std::string& owner) {
   bool allValid = true;
   for (const NavSource& s : sources) {
     const char* why = "";
@@ -87,16 +84,13 @@ bool SurfaceData::build(std::span<const NavSource> sources, const std::string& o
       allValid = false;
     }
   }
-  if (!allValid)
-    for (const NavSource& s : sources)
-      if (s.valid()) kept.push_back(s);
-  const std::span<const NavSource> use = allValid ? sources : std::span<const NavSource>(kept);
+  if (allValid) return sources;
+  for (const NavSource& s : sources)
+    if (s.valid()) kept.push_back(s);
+  return kept;
+}
 
-  const NavSettings& settings = world_.settings();
-  const VoxelParams vp(settings);
-  const TileInput input(vp, use);
-  std::vector<BuiltTile> built = buildTiles(input, slot_ * kMaxLayersPerSurface, settings.buildThreads);
-
+int countLayers(const std::vector<BuiltTile>& built, const std::string& owner) {
   int layers = 0, dropped = 0, failed = 0;
   for (const BuiltTile& t : built) {
     layers += static_cast<int>(t.layers.size());
@@ -105,11 +99,14 @@ bool SurfaceData::build(std::span<const NavSource> sources, const std::string& o
   }
   if (dropped) logWarning("Navigation: {}: {} layers above the {} per tile were left out", owner, dropped, kMaxLayersPerSurface);
   if (failed) logError("Navigation: {}: {} tiles failed to build", owner, failed);
-  if (layers == 0) {
-    release();
-    return false;
-  }
+  return layers;
+}
 
+}  // namespace
+
+bool SurfaceData::initCache(int layers, const std::string& owner) {
+  const NavSettings& settings = world_.settings();
+  const VoxelParams vp(settings);
   dtTileCacheParams params{};
   params.cs = vp.cs;
   params.ch = vp.ch;
@@ -119,33 +116,126 @@ bool SurfaceData::build(std::span<const NavSource> sources, const std::string& o
   params.walkableRadius = settings.agentRadius;
   params.walkableClimb = settings.agentMaxClimb;
   params.maxSimplificationError = settings.edgeMaxError;
-  params.maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned int>(layers)));
+  // Room to grow by half again before an update has to start over.
+  params.maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned int>(layers + layers / 2 + 4)));
   params.maxObstacles = kMaxObstacles;
   cache_.reset(dtAllocTileCache());
   if (!cache_ || dtStatusFailed(cache_->init(&params, &alloc_, &compressor_, &world_.tileProcess()))) {
     logError("Navigation: {}: the tile cache could not be made", owner);
     cache_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which) {
+  dtNavMesh* mesh = world_.navMesh();
+  bool ok = true;
+  for (size_t i = 0; i < built.size(); ++i) {
+    BuiltTile& t = built[i];
+    for (LayerBlob& blob : t.layers) {
+      const int size = blob.size;
+      unsigned char* data = blob.release();
+      if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+        dtFree(data);
+        ok = false;
+      }
+    }
+    cache_->buildNavMeshTilesAt(t.tx, t.ty, mesh);
+    if (!t.layers.empty()) tiles_[{t.tx, t.ty}] = input.tileHash(which[i]);
+  }
+  return ok;
+}
+
+void SurfaceData::removeTilesAt(int tx, int ty) {
+  dtNavMesh* mesh = world_.navMesh();
+  dtCompressedTileRef refs[kMaxTilesAtLocation];
+  const int n = cache_->getTilesAt(tx, ty, refs, kMaxTilesAtLocation);
+  for (int i = 0; i < n; ++i) {
+    const dtCompressedTile* t = cache_->getTileByRef(refs[i]);
+    if (t && t->header)
+      if (const dtTileRef ref = mesh->getTileRefAt(t->header->tx, t->header->ty, t->header->tlayer))
+        mesh->removeTile(ref, nullptr, nullptr);
+    cache_->removeTile(refs[i], nullptr, nullptr);
+  }
+  tiles_.erase({tx, ty});
+}
+
+void SurfaceData::refreshBounds() {
+  bmin_ = glm::vec3(INFINITY);
+  bmax_ = glm::vec3(-INFINITY);
+  layerCount_ = 0;
+  for (int i = 0; i < cache_->getTileCount(); ++i) {
+    const dtCompressedTile* t = cache_->getTile(i);
+    if (!t || !t->header) continue;
+    ++layerCount_;
+    bmin_ = glm::min(bmin_, glm::vec3(t->header->bmin[0], t->header->bmin[1], t->header->bmin[2]));
+    bmax_ = glm::max(bmax_, glm::vec3(t->header->bmax[0], t->header->bmax[1], t->header->bmax[2]));
+  }
+}
+
+bool SurfaceData::build(std::span<const NavSource> sources, const std::string& owner) {
+  release();
+  slot_ = world_.addSurface(this);
+  if (slot_ < 0) {
+    logError("Navigation: {}: too many surfaces hold data; nothing built", owner);
+    return false;
+  }
+  std::vector<NavSource> kept;
+  const NavSettings& settings = world_.settings();
+  const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+  std::vector<size_t> all(input.tiles().size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  std::vector<BuiltTile> built = buildTiles(input, all, slot_ * kMaxLayersPerSurface, settings.buildThreads);
+  builtLast_ = static_cast<int>(built.size());
+  const int layers = countLayers(built, owner);
+  if (layers == 0 || !initCache(layers, owner)) {
     release();
     return false;
   }
+  insert(built, input, all);
+  refreshBounds();
+  world_.addObstaclesTo(*this);
+  processPending();
+  return true;
+}
 
-  dtNavMesh* mesh = world_.navMesh();
-  bmin_ = glm::vec3(INFINITY);
-  bmax_ = glm::vec3(-INFINITY);
-  for (BuiltTile& t : built) {
-    if (t.layers.empty()) continue;
-    for (LayerBlob& blob : t.layers) {
-      const auto* header = reinterpret_cast<const dtTileCacheLayerHeader*>(blob.data);
-      bmin_ = glm::min(bmin_, glm::vec3(header->bmin[0], header->bmin[1], header->bmin[2]));
-      bmax_ = glm::max(bmax_, glm::vec3(header->bmax[0], header->bmax[1], header->bmax[2]));
-      const int size = blob.size;
-      unsigned char* data = blob.release();
-      if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(data);
-    }
-    cache_->buildNavMeshTilesAt(t.tx, t.ty, mesh);
-    tiles_.emplace_back(t.tx, t.ty);
-    layerCount_ += static_cast<int>(t.layers.size());
+bool SurfaceData::update(std::span<const NavSource> sources, const std::string& owner) {
+  if (!cache_) return build(sources, owner);
+  std::vector<NavSource> kept;
+  const NavSettings& settings = world_.settings();
+  const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+
+  // Tiles whose shapes changed, and built tiles that no shape covers any more.
+  std::vector<size_t> changed;
+  std::map<std::pair<int, int>, uint64_t> gone = tiles_;
+  for (size_t i = 0; i < input.tiles().size(); ++i) {
+    auto it = tiles_.find(input.tiles()[i]);
+    if (it == tiles_.end() || it->second != input.tileHash(i)) changed.push_back(i);
+    gone.erase(input.tiles()[i]);
   }
+  builtLast_ = 0;
+  if (changed.empty() && gone.empty()) return layerCount_ > 0;
+
+  std::vector<BuiltTile> built = buildTiles(input, changed, slot_ * kMaxLayersPerSurface, settings.buildThreads);
+  builtLast_ = static_cast<int>(built.size());
+  int removedLayers = 0;
+  dtCompressedTileRef refs[kMaxTilesAtLocation];
+  for (const auto& [loc, digest] : gone) removedLayers += cache_->getTilesAt(loc.first, loc.second, refs, kMaxTilesAtLocation);
+  for (size_t i : changed)
+    removedLayers += cache_->getTilesAt(input.tiles()[i].first, input.tiles()[i].second, refs, kMaxTilesAtLocation);
+  const int layers = layerCount_ - removedLayers + countLayers(built, owner);
+  if (layers > cache_->getParams()->maxTiles) return build(sources, owner);  // outgrew the cache
+
+  for (const auto& [loc, digest] : gone) removeTilesAt(loc.first, loc.second);
+  for (size_t i : changed) removeTilesAt(input.tiles()[i].first, input.tiles()[i].second);
+  insert(built, input, changed);
+  refreshBounds();
+  if (layerCount_ == 0) {
+    release();
+    return false;
+  }
+  // Obstacles know the tiles they touch by id; the replaced tiles are new to them.
   world_.addObstaclesTo(*this);
   processPending();
   return true;
@@ -198,9 +288,9 @@ void SurfaceData::removeObstacle(dtObstacleRef ref) {
 bool SurfaceData::processPending() {
   if (!cache_ || !pending_) return false;
   pending_ = false;
+  // One tile per call; a tile that no longer exists fails and is dropped from the queue.
   bool upToDate = false;
-  for (int guard = 0; !upToDate && guard < 100000; ++guard)
-    if (dtStatusFailed(cache_->update(0, world_.navMesh(), &upToDate))) break;
+  for (int guard = 0; !upToDate && guard < 1000000; ++guard) cache_->update(0, world_.navMesh(), &upToDate);
   return true;
 }
 

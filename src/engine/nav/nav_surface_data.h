@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,9 @@ class NavWorld;
 
 namespace eng::nav {
 
+struct BuiltTile;
+class TileInput;
+
 class SurfaceData {
  public:
   explicit SurfaceData(NavWorld& world);
@@ -32,9 +36,13 @@ class SurfaceData {
 
   // Builds every tile from the shapes; false (logged) when nothing walkable came out.
   bool build(std::span<const NavSource> sources, const std::string& owner);
+  // Rebuilds only the tiles whose shapes changed (a full build when it must).
+  bool update(std::span<const NavSource> sources, const std::string& owner);
 
   int slot() const { return slot_; }
   int tileCount() const { return static_cast<int>(tiles_.size()); }
+  // Tiles voxelised by the last build or update.
+  int tilesBuiltLast() const { return builtLast_; }
   int layerCount() const { return layerCount_; }
   bool overlaps(const glm::vec3& bmin, const glm::vec3& bmax) const;
   const glm::vec3& boundsMin() const { return bmin_; }
@@ -49,14 +57,20 @@ class SurfaceData {
 
  private:
   void release();
+  bool initCache(int layers, const std::string& owner);
+  // Puts built tiles into the cache and the navmesh; false when the cache is full.
+  bool insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which);
+  void removeTilesAt(int tx, int ty);
+  void refreshBounds();
 
   NavWorld& world_;
   int slot_ = -1;
   ZlibTileCompressor compressor_;
   dtTileCacheAlloc alloc_;
   std::unique_ptr<dtTileCache, void (*)(dtTileCache*)> cache_;
-  std::vector<std::pair<int, int>> tiles_;
+  std::map<std::pair<int, int>, uint64_t> tiles_;  // built location -> digest of its shapes
   int layerCount_ = 0;
+  int builtLast_ = 0;
   bool pending_ = false;
   glm::vec3 bmin_{0.0f}, bmax_{0.0f};
 };

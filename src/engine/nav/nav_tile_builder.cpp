@@ -58,6 +58,48 @@ glm::vec3 triNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) 
 
 int floorDiv(float v, float size) { return static_cast<int>(std::floor(v / size)); }
 
+// FNV-1a over raw bytes.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void value(const T& v) { bytes(&v, sizeof v); }
+  template <class T>
+  void array(const std::vector<T>& v) {
+    value(v.size());
+    if (!v.empty()) bytes(v.data(), v.size() * sizeof(T));
+  }
+};
+
+uint64_t hashSource(const NavSource& s) {
+  Hasher h;
+  h.value(s.kind);
+  h.value(s.area);
+  h.value(s.toWorld);
+  switch (s.kind) {
+    case NavSource::Kind::Mesh:
+      h.array(s.vertices);
+      h.array(s.indices);
+      break;
+    case NavSource::Kind::Box:
+      h.value(s.center);
+      h.value(s.halfExtents);
+      break;
+    case NavSource::Kind::Heightfield:
+      h.value(s.samplesX);
+      h.value(s.samplesZ);
+      h.array(s.heights);
+      h.value(s.origin);
+      h.value(s.size);
+      h.value(s.heightScale);
+      break;
+  }
+  return h.h;
+}
+
 }  // namespace
 
 TileInput::TileInput(const VoxelParams& params, std::span<const NavSource> sources) : p_(params), sources_(sources) {
@@ -79,6 +121,7 @@ TileInput::TileInput(const VoxelParams& params, std::span<const NavSource> sourc
   tilesY_ = floorDiv(all1.z + border, tw) - ty0_ + 1;
   buckets_.resize(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY_));
   std::vector<char> used(buckets_.size(), 0);
+  std::vector<uint64_t> digest(buckets_.size(), 0);
 
   // Tiles whose expanded bounds meet [bmin, bmax] (xz), clamped to the grid.
   auto forTiles = [&](const glm::vec3& bmin, const glm::vec3& bmax, float pad, auto&& fn) {
@@ -95,6 +138,8 @@ TileInput::TileInput(const VoxelParams& params, std::span<const NavSource> sourc
     const auto& [bmin, bmax] = bounds[i];
     if (bmin.x > bmax.x) continue;
     forTiles(bmin, bmax, 0.0f, [&](size_t t) { used[t] = 1; });
+    const uint64_t sh = hashSource(s);
+    forTiles(bmin, bmax, border, [&](size_t t) { digest[t] = (digest[t] ^ sh) * 1099511628211ull + 0x9E3779B97F4A7C15ull; });
     const unsigned char area = voxelArea(s.area);
     switch (s.kind) {
       case NavSource::Kind::Mesh: {
@@ -144,8 +189,10 @@ TileInput::TileInput(const VoxelParams& params, std::span<const NavSource> sourc
   }
   for (int y = 0; y < tilesY_; ++y)
     for (int x = 0; x < tilesX_; ++x)
-      if (used[static_cast<size_t>(y) * static_cast<size_t>(tilesX_) + static_cast<size_t>(x)])
+      if (const size_t t = static_cast<size_t>(y) * static_cast<size_t>(tilesX_) + static_cast<size_t>(x); used[t]) {
         tiles_.emplace_back(tx0_ + x, ty0_ + y);
+        tileHashes_.push_back(digest[t]);
+      }
 }
 
 const TileInput::Bucket* TileInput::bucket(int tx, int ty) const {
@@ -350,14 +397,17 @@ BuiltTile TileInput::build(int tx, int ty, int layerBase) const {
   return out;
 }
 
-std::vector<BuiltTile> buildTiles(const TileInput& input, int layerBase, int threads) {
+std::vector<BuiltTile> buildTiles(const TileInput& input, std::span<const size_t> which, int layerBase, int threads) {
   const auto& tiles = input.tiles();
-  std::vector<BuiltTile> out(tiles.size());
+  std::vector<BuiltTile> out(which.size());
   if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-  threads = std::min<int>(threads, static_cast<int>(tiles.size() / 2));
+  threads = std::min<int>(threads, static_cast<int>(which.size() / 2));
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < tiles.size();) out[i] = input.build(tiles[i].first, tiles[i].second, layerBase);
+    for (size_t i; (i = next.fetch_add(1)) < which.size();) {
+      const auto [tx, ty] = tiles[which[i]];
+      out[i] = input.build(tx, ty, layerBase);
+    }
   };
   std::vector<std::thread> pool;
   for (int t = 1; t < threads; ++t) pool.emplace_back(work);

@@ -65,6 +65,8 @@ class TileInput {
   // Tiles whose own area (border excluded) meets some shape, in (ty, tx) order.
   const std::vector<std::pair<int, int>>& tiles() const { return tiles_; }
   bool empty() const { return tiles_.empty(); }
+  // A digest of everything that goes into tiles()[i]: equal digests build equal tiles.
+  uint64_t tileHash(size_t i) const { return tileHashes_[i]; }
 
   // Thread-safe. Layer indices of the tile start at layerBase.
   BuiltTile build(int tx, int ty, int layerBase) const;
@@ -103,9 +105,11 @@ class TileInput {
   int tx0_ = 0, ty0_ = 0, tilesX_ = 0, tilesY_ = 0;
   std::vector<Bucket> buckets_;
   std::vector<std::pair<int, int>> tiles_;
+  std::vector<uint64_t> tileHashes_;
 };
 
-// Builds every tile of the input, on up to `threads` workers (0: one per core, at most 8).
-std::vector<BuiltTile> buildTiles(const TileInput& input, int layerBase, int threads);
+// Builds the listed tiles of the input (indices into tiles()), on up to
+// `threads` workers (0: one per core, at most 8).
+std::vector<BuiltTile> buildTiles(const TileInput& input, std::span<const size_t> which, int layerBase, int threads);
 
 }  // namespace eng::nav

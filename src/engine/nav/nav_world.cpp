@@ -390,7 +390,9 @@ void NavWorld::addObstaclesTo(nav::SurfaceData& surface) {
   for (auto& [id, ob] : obstacles_) {
     glm::vec3 bmin, bmax;
     ob->shape.bounds(bmin, bmax);
-    ob->refs[static_cast<size_t>(slot)] = surface.overlaps(bmin, bmax) ? surface.addObstacle(ob->shape) : 0;
+    dtObstacleRef& ref = ob->refs[static_cast<size_t>(slot)];
+    surface.removeObstacle(ref);
+    ref = surface.overlaps(bmin, bmax) ? surface.addObstacle(ob->shape) : 0;
   }
 }
 

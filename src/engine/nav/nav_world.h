@@ -95,7 +95,7 @@ class NavWorld {
   int addObstacle(const nav::ObstacleShape& shape);
   void moveObstacle(int id, const nav::ObstacleShape& shape);
   void removeObstacle(int id);
-  // Re-adds every obstacle to a freshly built surface.
+  // (Re-)adds every obstacle to a freshly built or updated surface.
   void addObstaclesTo(nav::SurfaceData& surface);
 
   void addAgent(NavMeshAgent* agent);

@@ -99,7 +99,13 @@ TEST_F(ObstacleTest, CarvingSurvivesARebuild) {
   auto* ob = door()->addComponent<eng::NavMeshObstacle>();
   ob->setBox({0, 1, 0}, {3.0f, 2.0f, 0.3f});
   ob->setCarving(true);
+  ASSERT_EQ(acrossTheWall(), eng::NavPathStatus::Partial);
+  // A crate next to the door changes the door's tile, which is built anew.
+  engine.createObject("Crate", island.root)
+      ->addComponent<eng::NavGeometry>()
+      ->addBox(Island::ground(navtest::kGapX1 + 2, navtest::kWallZ + 3), {0.5f, 1, 0.5f});
   ASSERT_TRUE(island.surface->updateNavMesh());
+  ASSERT_GT(island.surface->tilesBuiltLast(), 0);
   EXPECT_EQ(acrossTheWall(), eng::NavPathStatus::Partial) << "an open door stays cut after the base changes";
   ob->setCarving(false);
   EXPECT_EQ(acrossTheWall(), eng::NavPathStatus::Complete);

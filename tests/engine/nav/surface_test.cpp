@@ -135,6 +135,37 @@ TEST_F(SurfaceTest, RebuildAfterAddingAFloorJoinsTheSides) {
   for (const glm::vec3& c : path.corners) EXPECT_LT(std::fabs(c.z), 1.5f) << "the way leads over the floor";
 }
 
+TEST_F(SurfaceTest, UpdateRebuildsOnlyTheTilesThatChanged) {
+  Island island(engine);
+  ASSERT_TRUE(island.surface->buildNavMesh());
+  const int all = island.surface->tileCount();
+  EXPECT_EQ(island.surface->tilesBuiltLast(), all);
+  ASSERT_TRUE(island.surface->updateNavMesh());
+  EXPECT_EQ(island.surface->tilesBuiltLast(), 0) << "nothing changed";
+
+  // A wall across the island's south-west corner: only the tiles it touches are built.
+  eng::Object* wall = engine.createObject("Wall", island.root);
+  wall->setPosition(Island::ground(-25, -25));
+  wall->addComponent<eng::NavGeometry>()->addBox({0, 1, 0}, {8, 3, 0.5f});
+  ASSERT_TRUE(island.surface->updateNavMesh());
+  EXPECT_GT(island.surface->tilesBuiltLast(), 0);
+  EXPECT_LE(island.surface->tilesBuiltLast(), 4);
+  EXPECT_EQ(island.surface->tileCount(), all);
+  eng::NavHit hit;
+  EXPECT_FALSE(nav.samplePosition(Island::ground(-25, -25), 0.3f, eng::kNavAllAreas, hit)) << "under the wall";
+  EXPECT_EQ(nav.pathStatus(Island::ground(-30, 0), Island::ground(30, 0), eng::kNavAllAreas),
+            eng::NavPathStatus::Complete);
+
+  // Moving it rebuilds where it was and where it is; removing it restores the ground.
+  wall->setPosition(Island::ground(25, 25));
+  ASSERT_TRUE(island.surface->updateNavMesh());
+  EXPECT_TRUE(nav.samplePosition(Island::ground(-25, -25), 0.3f, eng::kNavAllAreas, hit));
+  EXPECT_FALSE(nav.samplePosition(Island::ground(25, 25), 0.3f, eng::kNavAllAreas, hit));
+  engine.destroyImmediate(wall);
+  ASSERT_TRUE(island.surface->updateNavMesh());
+  EXPECT_TRUE(nav.samplePosition(Island::ground(25, 25), 0.3f, eng::kNavAllAreas, hit));
+}
+
 TEST_F(SurfaceTest, RemovedDataIsGoneAtOnce) {
   Island island(engine);
   ASSERT_TRUE(island.surface->buildNavMesh());
