@@ -400,7 +400,7 @@ BuiltTile TileInput::build(int tx, int ty, int layerBase) const {
 std::vector<BuiltTile> buildTiles(const TileInput& input, std::span<const size_t> which, int layerBase, int threads) {
   const auto& tiles = input.tiles();
   std::vector<BuiltTile> out(which.size());
-  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  if (threads <= 0) threads = static_cast<int>(std::min(16u, std::max(1u, std::thread::hardware_concurrency())));
   threads = std::min<int>(threads, static_cast<int>(which.size() / 2));
   std::atomic<size_t> next{0};
   auto work = [&] {

@@ -109,7 +109,7 @@ class TileInput {
 };
 
 // Builds the listed tiles of the input (indices into tiles()), on up to
-// `threads` workers (0: one per core, at most 8).
+// `threads` workers (0: one per core, at most 16).
 std::vector<BuiltTile> buildTiles(const TileInput& input, std::span<const size_t> which, int layerBase, int threads);
 
 }  // namespace eng::nav

@@ -43,7 +43,7 @@ struct NavSettings {
   float cellHeight = 0.15f;
   int tileSize = 128;  // cells along a tile edge (at most 250)
   float edgeMaxError = 1.3f;  // contour simplification, in cells
-  int buildThreads = 0;  // 0: one per core, at most 8
+  int buildThreads = 0;  // 0: one per core, at most 16
 
   float tileWorldSize() const { return cellSize * static_cast<float>(tileSize); }
 };

@@ -164,11 +164,8 @@ TEST_F(AgentTest, ReplansWhenACarvedGapCloses) {
 }
 
 TEST_F(AgentTest, WalksOverAFloorAddedByARebuild) {
-  eng::Object* root = engine.createObject("StaticWorldParent");
-  auto* g = engine.createObject("Slabs", root)->addComponent<eng::NavGeometry>();
-  g->addBox({-11, -0.5f, 0}, {9, 0.5f, 4});
-  g->addBox({11, -0.5f, 0}, {9, 0.5f, 4});
-  auto* surface = root->addComponent<eng::NavMeshSurface>();
+  navtest::GapSlabs slabs(engine);
+  eng::NavMeshSurface* surface = slabs.surface;
   ASSERT_TRUE(surface->buildNavMesh());
   eng::NavMeshAgent* a = spawn({-15, 0, 0});
   const glm::vec3 target(15, 0, 0);
@@ -177,7 +174,7 @@ TEST_F(AgentTest, WalksOverAFloorAddedByARebuild) {
   EXPECT_LT(a->object()->position().x, -1.5f) << "stuck at the edge of the gap";
   EXPECT_EQ(a->pathStatus(), eng::NavPathStatus::Partial);
 
-  engine.createObject("Floor", root)->addComponent<eng::NavGeometry>()->addBox({0, -0.5f, 0}, {3, 0.5f, 1.5f});
+  slabs.addFloor(engine);
   int notices = 0;
   const int id = eng::NavWorld::of(engine).addRebuildListener([&] { ++notices; });
   ASSERT_TRUE(surface->updateNavMesh());

@@ -52,4 +52,22 @@ struct Island {
   static glm::vec3 ground(float x, float z) { return {x, islandHeight(x, z), z}; }
 };
 
+// Two 18 m slabs on their own root with a 4 m gap (x = -2..2) and nothing below it.
+struct GapSlabs {
+  eng::Object* root = nullptr;
+  eng::NavMeshSurface* surface = nullptr;
+
+  explicit GapSlabs(eng::Engine& engine) {
+    root = engine.createObject("StaticWorldParent");
+    auto* g = engine.createObject("Slabs", root)->addComponent<eng::NavGeometry>();
+    g->addBox({-11, -0.5f, 0}, {9, 0.5f, 4});
+    g->addBox({11, -0.5f, 0}, {9, 0.5f, 4});
+    surface = root->addComponent<eng::NavMeshSurface>();
+  }
+  // A 6 m by 3 m floor across the gap.
+  void addFloor(eng::Engine& engine) {
+    engine.createObject("Floor", root)->addComponent<eng::NavGeometry>()->addBox({0, -0.5f, 0}, {3, 0.5f, 1.5f});
+  }
+};
+
 }  // namespace navtest

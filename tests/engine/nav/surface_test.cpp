@@ -111,11 +111,8 @@ TEST_F(SurfaceTest, AreasOfShapesReachSamplingAndPaths) {
 }
 
 TEST_F(SurfaceTest, RebuildAfterAddingAFloorJoinsTheSides) {
-  eng::Object* root = engine.createObject("StaticWorldParent");
-  auto* g = engine.createObject("Slabs", root)->addComponent<eng::NavGeometry>();
-  g->addBox({-11, -0.5f, 0}, {9, 0.5f, 4});
-  g->addBox({11, -0.5f, 0}, {9, 0.5f, 4});
-  auto* surface = root->addComponent<eng::NavMeshSurface>();
+  navtest::GapSlabs slabs(engine);
+  eng::NavMeshSurface* surface = slabs.surface;
   int notices = 0;
   nav.addRebuildListener([&] { ++notices; });
   ASSERT_TRUE(surface->buildNavMesh());
@@ -123,9 +120,7 @@ TEST_F(SurfaceTest, RebuildAfterAddingAFloorJoinsTheSides) {
   const glm::vec3 west(-15, 0, 0), east(15, 0, 0);
   EXPECT_EQ(nav.pathStatus(west, east, eng::kNavAllAreas), eng::NavPathStatus::Partial) << "a 4 m gap";
 
-  eng::Object* floor = engine.createObject("Floor", root);
-  floor->setPosition({0, -0.5f, 0});
-  floor->addComponent<eng::NavGeometry>()->addBox({0, 0, 0}, {3, 0.5f, 1.5f});
+  slabs.addFloor(engine);
   EXPECT_EQ(nav.pathStatus(west, east, eng::kNavAllAreas), eng::NavPathStatus::Partial) << "not before the update";
   ASSERT_TRUE(surface->updateNavMesh());
   EXPECT_EQ(notices, 2);
