@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/nav/nav_tile_builder.h"
+#include "engine/nav/nav_tile_mesh.h"
 #include "engine/nav/nav_tile_process.h"
 #include "engine/nav/nav_world.h"
 
@@ -129,20 +130,36 @@ bool SurfaceData::initCache(int layers, const std::string& owner) {
 }
 
 bool SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which) {
-  dtNavMesh* mesh = world_.navMesh();
   bool ok = true;
+  std::vector<const dtCompressedTile*> added;
   for (size_t i = 0; i < built.size(); ++i) {
     BuiltTile& t = built[i];
     for (LayerBlob& blob : t.layers) {
       const int size = blob.size;
       unsigned char* data = blob.release();
-      if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+      dtCompressedTileRef ref = 0;
+      if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, &ref))) {
         dtFree(data);
         ok = false;
+        continue;
       }
+      added.push_back(cache_->getTileByRef(ref));
     }
-    cache_->buildNavMeshTilesAt(t.tx, t.ty, mesh);
     if (!t.layers.empty()) tiles_[{t.tx, t.ty}] = input.tileHash(which[i]);
+  }
+  // The navmesh tiles are made on workers and put in here, one by one.
+  dtNavMesh* mesh = world_.navMesh();
+  TileProcess& process = world_.tileProcess();
+  for (NavTileData& d : buildNavTiles(*cache_->getParams(), added, process, world_.settings().buildThreads)) {
+    if (const dtTileRef old = mesh->getTileRefAt(d.tx, d.ty, d.layer)) mesh->removeTile(old, nullptr, nullptr);
+    if (d.overfullPolys) process.reportOverfull(d.tx, d.ty, d.overfullPolys);
+    if (!d.data) continue;
+    const int size = d.size;
+    unsigned char* data = d.release();
+    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      ok = false;
+    }
   }
   return ok;
 }

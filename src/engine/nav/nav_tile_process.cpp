@@ -66,7 +66,8 @@ void TileProcess::applyAreaCosts(dtQueryFilter& filter) const {
   for (size_t i = 0; i < bucketCosts_.size(); ++i) filter.setAreaCost(kNavAreaCount + static_cast<int>(i), bucketCosts_[i]);
 }
 
-void TileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
+bool TileProcess::finish(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags,
+                         Scratch& scratch) const {
   for (int i = 0; i < params->polyCount; ++i) {
     // Voxel areas 1..24 are the walkable areas 0..23.
     const int area = polyAreas[i] >= 1 && polyAreas[i] <= kNavAreaCount ? polyAreas[i] - 1 : 0;
@@ -74,37 +75,44 @@ void TileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyArea
     polyFlags[i] = areaFlag(area);
   }
   if (params->polyCount > maxPolys_) {
-    // Polygon ids of this tile would overflow; leaving the tile out is the safe choice.
-    ++overfullTiles_;
-    logError("Navigation: tile ({}, {}) has {} polygons, more than {}; it is left out (use smaller tiles)",
-             params->tileX, params->tileY, params->polyCount, maxPolys_);
-    params->polyCount = 0;
-    return;
+    params->polyCount = 0;  // makes the tile's creation fail
+    return false;
   }
-
-  conVerts_.clear();
-  conRad_.clear();
-  conFlags_.clear();
-  conAreas_.clear();
-  conDir_.clear();
-  conIds_.clear();
+  scratch.verts.clear();
+  scratch.rad.clear();
+  scratch.flags.clear();
+  scratch.areas.clear();
+  scratch.dir.clear();
+  scratch.ids.clear();
   for (const auto& [id, baked] : links_) {
     const LinkRecord& l = baked.rec;
     if (tileOf(l.start) != std::pair<int, int>(params->tileX, params->tileY)) continue;
-    conVerts_.insert(conVerts_.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
-    conRad_.push_back(l.radius);
-    conFlags_.push_back(areaFlag(l.area));
-    conAreas_.push_back(baked.polyArea);
-    conDir_.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
-    conIds_.push_back(static_cast<unsigned int>(id));
+    scratch.verts.insert(scratch.verts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
+    scratch.rad.push_back(l.radius);
+    scratch.flags.push_back(areaFlag(l.area));
+    scratch.areas.push_back(baked.polyArea);
+    scratch.dir.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
+    scratch.ids.push_back(static_cast<unsigned int>(id));
   }
-  params->offMeshConCount = static_cast<int>(conIds_.size());
-  params->offMeshConVerts = conVerts_.data();
-  params->offMeshConRad = conRad_.data();
-  params->offMeshConFlags = conFlags_.data();
-  params->offMeshConAreas = conAreas_.data();
-  params->offMeshConDir = conDir_.data();
-  params->offMeshConUserID = conIds_.data();
+  params->offMeshConCount = static_cast<int>(scratch.ids.size());
+  params->offMeshConVerts = scratch.verts.data();
+  params->offMeshConRad = scratch.rad.data();
+  params->offMeshConFlags = scratch.flags.data();
+  params->offMeshConAreas = scratch.areas.data();
+  params->offMeshConDir = scratch.dir.data();
+  params->offMeshConUserID = scratch.ids.data();
+  return true;
+}
+
+void TileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
+  const int polys = params->polyCount;
+  if (!finish(params, polyAreas, polyFlags, scratch_)) reportOverfull(params->tileX, params->tileY, polys);
+}
+
+void TileProcess::reportOverfull(int tx, int ty, int polys) {
+  ++overfullTiles_;
+  logError("Navigation: tile ({}, {}) has {} polygons, more than {}; it is left out (use smaller tiles)", tx, ty,
+           polys, maxPolys_);
 }
 
 }  // namespace eng::nav

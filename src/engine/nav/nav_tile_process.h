@@ -43,7 +43,19 @@ class TileProcess : public dtTileCacheMeshProcess {
   // Costs of the areas in a filter (links with their own cost use spare areas).
   void applyAreaCosts(dtQueryFilter& filter) const;
 
+  // Link arrays handed to Detour while one tile is being created.
+  struct Scratch {
+    std::vector<float> verts, rad;
+    std::vector<unsigned short> flags;
+    std::vector<unsigned char> areas, dir;
+    std::vector<unsigned int> ids;
+  };
+  // Fills in a tile's areas, flags and links; false when the tile has more
+  // polygons than ids can tell apart (it is then left out). Safe on several
+  // threads while no link changes.
+  bool finish(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags, Scratch& scratch) const;
   void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
+  void reportOverfull(int tx, int ty, int polys);
 
   int overfullTiles() const { return overfullTiles_; }
 
@@ -62,11 +74,7 @@ class TileProcess : public dtTileCacheMeshProcess {
   std::set<std::pair<int, int>> dirty_;
   std::vector<float> bucketCosts_;  // area kNavAreaCount + i costs bucketCosts_[i]
   int overfullTiles_ = 0;
-  // Scratch handed to Detour while a tile is being created.
-  std::vector<float> conVerts_, conRad_;
-  std::vector<unsigned short> conFlags_;
-  std::vector<unsigned char> conAreas_, conDir_;
-  std::vector<unsigned int> conIds_;
+  Scratch scratch_;
 };
 
 }  // namespace eng::nav
