@@ -114,6 +114,31 @@ TEST_F(LinkTest, CostSteersTheChoiceOfLink) {
   EXPECT_LT(dropCorner(east).x, kPlatform.x) << "the dear east link is avoided";
 }
 
+TEST_F(LinkTest, ALinkJoinsABaseSurfaceToTheIsland) {
+  // A deck on its own root, 2.5 m above the island's ground, built as a second surface.
+  const glm::vec3 ground = Island::ground(-25, -15);
+  eng::Object* base = engine.createObject("StaticWorldParent");
+  base->setPosition(ground + glm::vec3(0, 2.0f, 0));
+  engine.createObject("Deck", base)->addComponent<eng::NavGeometry>()->addBox({0, 0, 0}, {2, 0.5f, 2});
+  auto* baseSurface = base->addComponent<eng::NavMeshSurface>();
+  ASSERT_TRUE(baseSurface->buildNavMesh());
+  const glm::vec3 deck = ground + glm::vec3(0, 2.5f, 0);
+  const glm::vec3 far = Island::ground(25, 25);
+  EXPECT_EQ(nav.pathStatus(deck, far, eng::kNavAllAreas), eng::NavPathStatus::Partial);
+
+  eng::Object* floor = engine.createObject("Floor", base);
+  floor->setPosition(deck);
+  const glm::vec3 end = Island::ground(-25 + 3.5f, -15);
+  floor->addComponent<eng::NavMeshLink>()->setPoints({1.2f, 0.1f, 0}, end - deck + glm::vec3(0, 0.1f, 0));
+  EXPECT_EQ(nav.pathStatus(deck, far, eng::kNavAllAreas), eng::NavPathStatus::Complete);
+  EXPECT_EQ(nav.pathStatus(far, deck, eng::kNavAllAreas), eng::NavPathStatus::Complete) << "two-way by default";
+  // Rebuilding either surface keeps the link.
+  ASSERT_TRUE(island.surface->buildNavMesh());
+  EXPECT_EQ(nav.pathStatus(deck, far, eng::kNavAllAreas), eng::NavPathStatus::Complete);
+  ASSERT_TRUE(baseSurface->buildNavMesh());
+  EXPECT_EQ(nav.pathStatus(deck, far, eng::kNavAllAreas), eng::NavPathStatus::Complete);
+}
+
 TEST_F(LinkTest, LinksJoinLaterMeshesAndMoveWhenUpdated) {
   island.surface->removeData();
   eng::NavMeshLink* link = addDrop(0, false);  // registered while there is no mesh

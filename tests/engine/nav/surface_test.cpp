@@ -242,6 +242,29 @@ TEST_F(SurfaceTest, CollectorsArePluggable) {
   EXPECT_FALSE(nav.samplePosition({104, 0, 0}, 1, eng::kNavAllAreas, hit));
 }
 
+TEST(SurfaceBuild, SameMeshOnAnyNumberOfWorkers) {
+  auto corners = [](int threads) {
+    eng::Engine e;
+    eng::NavWorld& world = eng::NavWorld::of(e);
+    eng::NavSettings s = world.settings();
+    s.buildThreads = threads;
+    s.tileSize = 32;  // many small tiles, so that the workers share them out
+    EXPECT_TRUE(world.setSettings(s));
+    Island island(e, /*wall=*/true);
+    EXPECT_TRUE(island.surface->buildNavMesh());
+    std::vector<glm::vec3> out;
+    eng::NavPath path;
+    for (float z : {-30.0f, 0.0f, 30.0f}) {
+      world.calculatePath(Island::ground(-30, z), Island::ground(30, -z), eng::kNavAllAreas, path);
+      out.insert(out.end(), path.corners.begin(), path.corners.end());
+    }
+    return out;
+  };
+  const auto one = corners(1);
+  EXPECT_GT(one.size(), 6u);
+  EXPECT_EQ(corners(6), one);
+}
+
 TEST_F(SurfaceTest, SettingsAreFixedWhileDataExists) {
   eng::LogCapture log;
   Island island(engine);
