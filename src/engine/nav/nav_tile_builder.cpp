@@ -1,16 +1,15 @@
 #include "engine/nav/nav_tile_builder.h"
 
 #include "engine/nav/nav_compressor.h"
+#include "engine/nav/nav_parallel.h"
 
 #include <DetourAlloc.h>
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace eng::nav {
 
@@ -398,21 +397,11 @@ BuiltTile TileInput::build(int tx, int ty, int layerBase) const {
 }
 
 std::vector<BuiltTile> buildTiles(const TileInput& input, std::span<const size_t> which, int layerBase, int threads) {
-  const auto& tiles = input.tiles();
   std::vector<BuiltTile> out(which.size());
-  if (threads <= 0) threads = static_cast<int>(std::min(16u, std::max(1u, std::thread::hardware_concurrency())));
-  threads = std::min<int>(threads, static_cast<int>(which.size() / 2));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < which.size();) {
-      const auto [tx, ty] = tiles[which[i]];
-      out[i] = input.build(tx, ty, layerBase);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
+  parallelFor(which.size(), threads, [] { return 0; }, [&](size_t i, int) {
+    const auto [tx, ty] = input.tiles()[which[i]];
+    out[i] = input.build(tx, ty, layerBase);
+  });
   return out;
 }
 

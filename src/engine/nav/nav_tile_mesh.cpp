@@ -1,15 +1,14 @@
 #include "engine/nav/nav_tile_mesh.h"
 
 #include "engine/nav/nav_compressor.h"
+#include "engine/nav/nav_parallel.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourTileCacheBuilder.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 namespace eng::nav {
 
@@ -82,17 +81,8 @@ NavTileData buildOne(const dtTileCacheParams& p, const dtCompressedTile& tile, c
 std::vector<NavTileData> buildNavTiles(const dtTileCacheParams& params, std::span<const dtCompressedTile* const> layers,
                                        const TileProcess& process, int threads) {
   std::vector<NavTileData> out(layers.size());
-  if (threads <= 0) threads = static_cast<int>(std::min(16u, std::max(1u, std::thread::hardware_concurrency())));
-  threads = std::min<int>(threads, static_cast<int>(layers.size() / 2));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    TileProcess::Scratch scratch;
-    for (size_t i; (i = next.fetch_add(1)) < layers.size();) out[i] = buildOne(params, *layers[i], process, scratch);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
+  parallelFor(layers.size(), threads, [] { return TileProcess::Scratch(); },
+              [&](size_t i, TileProcess::Scratch& scratch) { out[i] = buildOne(params, *layers[i], process, scratch); });
   return out;
 }
 
