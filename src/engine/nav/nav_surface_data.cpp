@@ -129,8 +129,8 @@ bool SurfaceData::initCache(int layers, const std::string& owner) {
   return true;
 }
 
-bool SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which) {
-  bool ok = true;
+int SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which) {
+  int failed = 0;
   std::vector<const dtCompressedTile*> added;
   for (size_t i = 0; i < built.size(); ++i) {
     BuiltTile& t = built[i];
@@ -140,17 +140,22 @@ bool SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, 
       dtCompressedTileRef ref = 0;
       if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, &ref))) {
         dtFree(data);
-        ok = false;
+        ++failed;
         continue;
       }
       added.push_back(cache_->getTileByRef(ref));
     }
     if (!t.layers.empty()) tiles_[{t.tx, t.ty}] = input.tileHash(which[i]);
   }
+  return failed + putNavTiles(added);
+}
+
+int SurfaceData::putNavTiles(std::span<const dtCompressedTile* const> stored) {
   // The navmesh tiles are made on workers and put in here, one by one.
+  int failed = 0;
   dtNavMesh* mesh = world_.navMesh();
   TileProcess& process = world_.tileProcess();
-  for (NavTileData& d : buildNavTiles(*cache_->getParams(), added, process, world_.settings().buildThreads)) {
+  for (NavTileData& d : buildNavTiles(*cache_->getParams(), stored, process, world_.settings().buildThreads)) {
     if (const dtTileRef old = mesh->getTileRefAt(d.tx, d.ty, d.layer)) mesh->removeTile(old, nullptr, nullptr);
     if (d.overfullPolys) process.reportOverfull(d.tx, d.ty, d.overfullPolys);
     if (!d.data) continue;
@@ -158,10 +163,20 @@ bool SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, 
     unsigned char* data = d.release();
     if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
       dtFree(data);
-      ok = false;
+      ++failed;
     }
   }
-  return ok;
+  return failed;
+}
+
+void SurfaceData::reattach() {
+  if (!cache_) return;
+  std::vector<const dtCompressedTile*> stored;
+  for (int i = 0; i < cache_->getTileCount(); ++i)
+    if (const dtCompressedTile* t = cache_->getTile(i); t && t->header) stored.push_back(t);
+  if (const int failed = putNavTiles(stored)) logError("Navigation: {} tiles could not be put back into the navmesh", failed);
+  world_.addObstaclesTo(*this);
+  processPending();
 }
 
 void SurfaceData::removeTilesAt(int tx, int ty) {
@@ -210,7 +225,9 @@ bool SurfaceData::build(std::span<const NavSource> sources, const std::string& o
     release();
     return false;
   }
-  insert(built, input, all);
+  world_.reserveTiles(layers);
+  if (const int failed = insert(built, input, all))
+    logError("Navigation: {}: {} tiles could not be added to the navmesh", owner, failed);
   refreshBounds();
   world_.addObstaclesTo(*this);
   processPending();
@@ -244,9 +261,11 @@ bool SurfaceData::update(std::span<const NavSource> sources, const std::string& 
   const int layers = layerCount_ - removedLayers + countLayers(built, owner);
   if (layers > cache_->getParams()->maxTiles) return build(sources, owner);  // outgrew the cache
 
+  world_.reserveTiles(layers - layerCount_);
   for (const auto& [loc, digest] : gone) removeTilesAt(loc.first, loc.second);
   for (size_t i : changed) removeTilesAt(input.tiles()[i].first, input.tiles()[i].second);
-  insert(built, input, changed);
+  if (const int failed = insert(built, input, changed))
+    logError("Navigation: {}: {} tiles could not be added to the navmesh", owner, failed);
   refreshBounds();
   if (layerCount_ == 0) {
     release();

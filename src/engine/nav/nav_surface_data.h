@@ -54,12 +54,15 @@ class SurfaceData {
   bool processPending();
   // Rebuilds the tiles at one grid location (links changed); true when it has any.
   bool rebuildTilesAt(int tx, int ty);
+  // Puts every stored tile into the world's navmesh again (after it was re-made).
+  void reattach();
 
  private:
   void release();
   bool initCache(int layers, const std::string& owner);
-  // Puts built tiles into the cache and the navmesh; false when the cache is full.
-  bool insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which);
+  // Puts built tiles into the cache and the navmesh; returns how many layers failed.
+  int insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which);
+  int putNavTiles(std::span<const dtCompressedTile* const> stored);
   void removeTilesAt(int tx, int ty);
   void refreshBounds();
 

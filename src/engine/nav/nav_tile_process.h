@@ -29,6 +29,7 @@ class TileProcess : public dtTileCacheMeshProcess {
  public:
   TileProcess(float tileWorld, int maxPolysPerTile);
   void setTileWorld(float tileWorld) { tileWorld_ = tileWorld; }
+  void setMaxPolys(int maxPolysPerTile) { maxPolys_ = maxPolysPerTile; }
 
   // Links are identified by ids > 0.
   int addLink(const LinkRecord& link);

@@ -21,9 +21,12 @@ namespace eng {
 
 namespace {
 
-// 32-bit polygon ids: 13 bits of tile, 9 of polygon, 10 of salt.
-constexpr int kTileBits = 13;
-constexpr int kPolyBits = 9;
+// 32-bit polygon ids hold 22 bits of tile and polygon index (and 10 of salt):
+// the navmesh starts with 1024 tiles of up to 4096 polygons and trades
+// polygons per tile for tiles as surfaces need more.
+constexpr int kIdBits = 22;
+constexpr int kMinTileBits = 10;
+constexpr int kMaxTileBits = 15;
 constexpr int kQueryNodes = 8192;
 constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxCorners = 512;
@@ -97,7 +100,8 @@ NavWorld* NavWorld::find(const Engine& engine) {
 }
 
 NavWorld::NavWorld(Engine& engine)
-    : engine_(engine), mesh_(nullptr, freeMesh), query_(nullptr, freeQuery), nearest_(kNearestCacheSize) {
+    : engine_(engine),
+      tileBits_(kMinTileBits), mesh_(nullptr, freeMesh), query_(nullptr, freeQuery), nearest_(kNearestCacheSize) {
   initMesh();
 }
 
@@ -106,15 +110,17 @@ NavWorld::~NavWorld() {
 }
 
 bool NavWorld::initMesh() {
-  if (process_) process_->setTileWorld(settings_.tileWorldSize());
-  else process_ = std::make_unique<nav::TileProcess>(settings_.tileWorldSize(), 1 << kPolyBits);
+  const int polyBits = kIdBits - tileBits_;
+  if (!process_) process_ = std::make_unique<nav::TileProcess>(settings_.tileWorldSize(), 1 << polyBits);
+  process_->setTileWorld(settings_.tileWorldSize());
+  process_->setMaxPolys(1 << polyBits);
   mesh_.reset(dtAllocNavMesh());
   query_.reset(dtAllocNavMeshQuery());
   dtNavMeshParams params{};
   params.orig[0] = params.orig[1] = params.orig[2] = 0;
   params.tileWidth = params.tileHeight = settings_.tileWorldSize();
-  params.maxTiles = 1 << kTileBits;
-  params.maxPolys = 1 << kPolyBits;
+  params.maxTiles = 1 << tileBits_;
+  params.maxPolys = 1 << polyBits;
   if (!mesh_ || dtStatusFailed(mesh_->init(&params)) || !query_ ||
       dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) {
     logError("Navigation: the navmesh could not be made");
@@ -146,6 +152,25 @@ bool NavWorld::hasData() const {
   for (const nav::SurfaceData* s : surfaces_)
     if (s && s->layerCount() > 0) return true;
   return false;
+}
+
+void NavWorld::reserveTiles(int extra) {
+  int held = 0;
+  for (const nav::SurfaceData* s : surfaces_)
+    if (s) held += s->layerCount();
+  const int need = held + std::max(0, extra);
+  if (need <= (1 << tileBits_)) return;
+  int bits = tileBits_;
+  while ((1 << bits) < need + need / 4 && bits < kMaxTileBits) ++bits;
+  if ((1 << bits) < need)
+    logError("Navigation: {} tiles are more than the {} the navmesh can hold; some are left out (use larger tiles)",
+             need, 1 << bits);
+  if (bits == tileBits_) return;
+  tileBits_ = bits;
+  logInfo("Navigation: the navmesh grows to {} tiles of up to {} polygons", 1 << bits, 1 << (kIdBits - bits));
+  initMesh();
+  for (nav::SurfaceData* s : surfaces_)
+    if (s) s->reattach();
 }
 
 int NavWorld::tileCount() const {

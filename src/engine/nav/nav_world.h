@@ -84,6 +84,9 @@ class NavWorld {
   void flush();
 
   int addSurface(nav::SurfaceData* data);  // returns the slot (0..14), -1 when full
+  // Makes room for `extra` more navmesh tiles; may re-make the navmesh with
+  // more tiles of fewer polygons each (every surface's tiles are put back).
+  void reserveTiles(int extra);
   void removeSurface(nav::SurfaceData* data);
   void surfaceChanged();  // after a build, update or removal: notice and version
   nav::TileProcess& tileProcess() { return *process_; }
@@ -122,6 +125,7 @@ class NavWorld {
 
   Engine& engine_;
   NavSettings settings_;
+  int tileBits_;
   std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh_;
   std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
   std::unique_ptr<nav::TileProcess> process_;

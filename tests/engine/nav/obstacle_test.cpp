@@ -1,6 +1,7 @@
 // Carving obstacles: switched on they close what they cover, switched off it opens again.
 #include "nav_island.h"
 
+#include "engine/log.h"
 #include "engine/nav/nav_obstacle.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,38 @@ TEST_F(ObstacleTest, CarvingSurvivesARebuild) {
   EXPECT_EQ(acrossTheWall(), eng::NavPathStatus::Partial) << "an open door stays cut after the base changes";
   ob->setCarving(false);
   EXPECT_EQ(acrossTheWall(), eng::NavPathStatus::Complete);
+}
+
+TEST(NavGrowth, ANavmeshThatGrowsKeepsEverySurfaceAndCut) {
+  eng::Engine engine;
+  eng::NavWorld& nav = eng::NavWorld::of(engine);
+  eng::NavSettings s = nav.settings();
+  s.tileSize = 16;  // 3.2 m tiles: the island takes about 700 of the first 1024
+  ASSERT_TRUE(nav.setSettings(s));
+  Island island(engine, /*wall=*/true);
+  ASSERT_TRUE(island.surface->buildNavMesh());
+  eng::Object* door = engine.createObject("Door");
+  door->setPosition(Island::ground((navtest::kGapX0 + navtest::kGapX1) * 0.5f, navtest::kWallZ));
+  auto* ob = door->addComponent<eng::NavMeshObstacle>();
+  ob->setBox({0, 1, 0}, {3.0f, 2.0f, 0.3f});
+  ob->setCarving(true);
+  const glm::vec3 north = Island::ground(-30, 20), south = Island::ground(-30, 0);
+  ASSERT_EQ(nav.pathStatus(north, south, eng::kNavAllAreas), eng::NavPathStatus::Partial);
+
+  // A 120 m field needs 1444 more tiles.
+  eng::LogCapture log;
+  eng::Object* field = engine.createObject("Field");
+  engine.createObject("Ground", field)->addComponent<eng::NavGeometry>()->addBox({160, -0.5f, 0}, {60, 0.5f, 60});
+  ASSERT_TRUE(field->addComponent<eng::NavMeshSurface>()->buildNavMesh());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Info, "the navmesh grows"));
+  EXPECT_GT(nav.tileCount(), 1024);
+  eng::NavHit hit;
+  EXPECT_TRUE(nav.samplePosition({200, 0, 50}, 1, eng::kNavAllAreas, hit));
+  EXPECT_EQ(nav.pathStatus(north, south, eng::kNavAllAreas), eng::NavPathStatus::Partial) << "still cut";
+  EXPECT_EQ(nav.pathStatus(Island::ground(-30, 0), Island::ground(30, 0), eng::kNavAllAreas),
+            eng::NavPathStatus::Complete);
+  ob->setCarving(false);
+  EXPECT_EQ(nav.pathStatus(north, south, eng::kNavAllAreas), eng::NavPathStatus::Complete);
 }
 
 }  // namespace
