@@ -81,8 +81,9 @@ void NavMeshLink::apply() {
   rec.area = area_;
   rec.cost = cost_;
   rec.bidirectional = bidirectional_;
-  if (!std::isfinite(rec.start.x + rec.start.y + rec.start.z + rec.end.x + rec.end.y + rec.end.z)) {
-    logWarning("Navigation: link on {} has a point that is not finite; it is not registered", object()->name());
+  if (!navWithinWorld(rec.start) || !navWithinWorld(rec.end) || !std::isfinite(rec.radius)) {
+    logWarning("Navigation: link on {} has a point that is not finite or beyond 100 km; it is not registered",
+               object()->name());
     onDisable();
     return;
   }

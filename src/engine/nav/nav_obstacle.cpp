@@ -1,6 +1,7 @@
 #include "engine/nav/nav_obstacle.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/nav/nav_surface_data.h"
 #include "engine/nav/nav_world.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr float kMoveThreshold = 0.05f;    // metres before a moving cut follows
 constexpr float kTurnThreshold = 0.0175f;  // radians
+constexpr float kMaxCut = 500.0f;          // metres across; a cut touches at most a few tiles anyway
 
 bool near(const nav::ObstacleShape& a, const nav::ObstacleShape& b) {
   if (a.type != b.type) return false;
@@ -99,6 +101,15 @@ void NavMeshObstacle::apply() {
       shape.a = c - ext - glm::vec3(s.agentRadius, s.agentMaxClimb, s.agentRadius);
       shape.b = c + ext + glm::vec3(s.agentRadius, 0, s.agentRadius);
     }
+  }
+  glm::vec3 bmin, bmax;
+  shape.bounds(bmin, bmax);
+  const glm::vec3 extent = bmax - bmin;
+  if (!navWithinWorld(bmin) || !navWithinWorld(bmax) || !(extent.x <= kMaxCut && extent.z <= kMaxCut)) {
+    logWarning("Navigation: obstacle on {} is not finite, too far or wider than {} m; it does not carve", o.name(), kMaxCut);
+    if (id_) world->removeObstacle(id_);
+    id_ = 0;
+    return;
   }
   if (!id_) {
     id_ = world->addObstacle(shape);

@@ -77,17 +77,23 @@ namespace {
 // The shapes that can be used; the rest are logged and left out.
 std::span<const NavSource> usable(std::span<const NavSource> sources, std::vector<NavSource>& kept,
                                   const std::string& owner) {
-  bool allValid = true;
-  for (const NavSource& s : sources) {
+  auto usableShape = [&](const NavSource& s, bool log) {
     const char* why = "";
-    if (!s.valid(&why)) {
-      logWarning("Navigation: {}: a {} shape is skipped: {}", owner, kindName(s.kind), why);
-      allValid = false;
+    bool ok = s.valid(&why);
+    if (ok) {
+      glm::vec3 bmin, bmax;
+      s.worldBounds(bmin, bmax);
+      ok = navWithinWorld(bmin) && navWithinWorld(bmax);
+      if (!ok) why = "it reaches beyond 100 km from the origin";
     }
-  }
-  if (allValid) return sources;
+    if (!ok && log) logWarning("Navigation: {}: a {} shape is skipped: {}", owner, kindName(s.kind), why);
+    return ok;
+  };
+  bool allUsable = true;
+  for (const NavSource& s : sources) allUsable &= usableShape(s, true);
+  if (allUsable) return sources;
   for (const NavSource& s : sources)
-    if (s.valid()) kept.push_back(s);
+    if (usableShape(s, false)) kept.push_back(s);
   return kept;
 }
 
@@ -216,6 +222,11 @@ bool SurfaceData::build(std::span<const NavSource> sources, const std::string& o
   std::vector<NavSource> kept;
   const NavSettings& settings = world_.settings();
   const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+  if (input.tooLarge()) {
+    logError("Navigation: {}: the shapes span more than {} tiles; nothing built", owner, TileInput::kMaxGridTiles);
+    release();
+    return false;
+  }
   std::vector<size_t> all(input.tiles().size());
   for (size_t i = 0; i < all.size(); ++i) all[i] = i;
   std::vector<BuiltTile> built = buildTiles(input, all, slot_ * kMaxLayersPerSurface, settings.buildThreads);
@@ -239,6 +250,7 @@ bool SurfaceData::update(std::span<const NavSource> sources, const std::string& 
   std::vector<NavSource> kept;
   const NavSettings& settings = world_.settings();
   const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+  if (input.tooLarge()) return build(sources, owner);  // which logs and leaves no data
 
   // Tiles whose shapes changed, and built tiles that no shape covers any more.
   std::vector<size_t> changed;

@@ -118,6 +118,11 @@ TileInput::TileInput(const VoxelParams& params, std::span<const NavSource> sourc
   ty0_ = floorDiv(all0.z - border, tw);
   tilesX_ = floorDiv(all1.x + border, tw) - tx0_ + 1;
   tilesY_ = floorDiv(all1.z + border, tw) - ty0_ + 1;
+  if (static_cast<long long>(tilesX_) * tilesY_ > kMaxGridTiles) {
+    tooLarge_ = true;
+    tilesX_ = tilesY_ = 0;
+    return;
+  }
   buckets_.resize(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY_));
   std::vector<char> used(buckets_.size(), 0);
   std::vector<uint64_t> digest(buckets_.size(), 0);

@@ -62,6 +62,10 @@ class TileInput {
  public:
   TileInput(const VoxelParams& params, std::span<const NavSource> sources);
 
+  // Shapes spread over more grid tiles than this are refused (the grid would not fit in memory).
+  static constexpr long long kMaxGridTiles = 1 << 20;
+  bool tooLarge() const { return tooLarge_; }
+
   // Tiles whose own area (border excluded) meets some shape, in (ty, tx) order.
   const std::vector<std::pair<int, int>>& tiles() const { return tiles_; }
   bool empty() const { return tiles_.empty(); }
@@ -106,6 +110,7 @@ class TileInput {
   std::vector<Bucket> buckets_;
   std::vector<std::pair<int, int>> tiles_;
   std::vector<uint64_t> tileHashes_;
+  bool tooLarge_ = false;
 };
 
 // Builds the listed tiles of the input (indices into tiles()), on up to

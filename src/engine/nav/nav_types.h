@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,12 @@ constexpr int kNavAreaCount = 24;
 constexpr uint32_t kNavAllAreas = (1u << kNavAreaCount) - 1;  // 16777215
 // Geometry with this area blocks the agent but never becomes walkable.
 constexpr int kNavNotWalkable = -1;
+// Navigation works within this distance of the origin on each axis (metres).
+constexpr float kNavWorldLimit = 100000.0f;
+// Finite and within that limit (Detour's tile arithmetic overflows far beyond it).
+inline bool navWithinWorld(const glm::vec3& v) {
+  return std::fabs(v.x) <= kNavWorldLimit && std::fabs(v.y) <= kNavWorldLimit && std::fabs(v.z) <= kNavWorldLimit;
+}
 
 enum class NavPathStatus { Complete, Partial, Invalid };
 

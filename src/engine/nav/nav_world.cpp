@@ -74,7 +74,6 @@ struct NearestInMask : dtPolyQuery {
   }
 };
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -194,7 +193,7 @@ void NavWorld::makeFilter(uint32_t areaMask, dtQueryFilter& filter) const {
 }
 
 dtPolyRef NavWorld::nearestPoly(const glm::vec3& p, const dtQueryFilter& filter, glm::vec3& onMesh) {
-  if (!finite(p)) return 0;
+  if (!navWithinWorld(p)) return 0;
   const glm::vec3 ext = searchExtents();
   dtPolyRef ref = 0;
   onMesh = p;
@@ -234,7 +233,7 @@ void NavWorld::flush() {
 
 bool NavWorld::samplePosition(const glm::vec3& p, float maxDistance, uint32_t areaMask, NavHit& hit) {
   flush();
-  if (!finite(p) || !(maxDistance >= 0) || !std::isfinite(maxDistance) || !hasData()) return false;
+  if (!navWithinWorld(p) || !(maxDistance >= 0) || !std::isfinite(maxDistance) || !hasData()) return false;
   // Everything built lies in the union of the surfaces' bounds.
   glm::vec3 data0(INFINITY), data1(-INFINITY);
   for (const nav::SurfaceData* s : surfaces_)
@@ -256,6 +255,7 @@ bool NavWorld::samplePosition(const glm::vec3& p, float maxDistance, uint32_t ar
       const glm::vec3 c = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f + glm::vec3(0.01f);
       query_->queryPolygons(&c.x, &ext.x, &all, &search);
       if (search.best && search.bestDist2 <= r * r) break;
+      if (lo == data0 && hi == data1) break;  // everything has been looked at
     }
     if (r >= maxDistance) break;
   }

@@ -2,8 +2,13 @@
 #include "nav_island.h"
 
 #include "engine/log.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_link.h"
+#include "engine/nav/nav_obstacle.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -214,6 +219,50 @@ TEST_F(SurfaceTest, BadShapesAreSkippedWithAWarning) {
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "area outside 0..23"));
   eng::NavHit hit;
   EXPECT_TRUE(nav.samplePosition({5, 0, 5}, 1, eng::kNavAllAreas, hit));
+}
+
+TEST_F(SurfaceTest, FarOrBrokenInputIsRefusedWithoutHarm) {
+  eng::LogCapture log;
+  Island island(engine);
+  // A shape 1000 km out would need a grid of millions of tiles.
+  engine.createObject("Far", island.root)->addComponent<eng::NavGeometry>()->addBox({1e6f, 0, 0}, {5, 1, 5});
+  ASSERT_TRUE(island.surface->buildNavMesh());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "beyond 100 km"));
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const glm::vec3 bad[] = {{nan, 0, 0}, {1e30f, 0, 0}, {0, -1e30f, 0}};
+  const glm::vec3 good = Island::ground(-20, -20);
+  eng::NavHit hit;
+  eng::NavPath path;
+  for (const glm::vec3& p : bad) {
+    EXPECT_FALSE(nav.samplePosition(p, 10, eng::kNavAllAreas, hit));
+    EXPECT_FALSE(nav.calculatePath(p, good, eng::kNavAllAreas, path));
+    EXPECT_EQ(nav.pathStatus(good, p, eng::kNavAllAreas), eng::NavPathStatus::Invalid);
+  }
+  EXPECT_TRUE(nav.samplePosition(good, 1e30f, eng::kNavAllAreas, hit)) << "a huge search radius is fine";
+  EXPECT_FALSE(nav.samplePosition(good, nan, eng::kNavAllAreas, hit));
+
+  eng::Object* bot = engine.createObject("Agent");
+  bot->setPosition(good);
+  auto* agent = bot->addComponent<eng::NavMeshAgent>();
+  for (const glm::vec3& p : bad) {
+    EXPECT_FALSE(agent->setDestination(p));
+    EXPECT_FALSE(agent->warp(p));
+  }
+  EXPECT_TRUE(agent->isOnNavMesh());
+
+  eng::Object* thing = engine.createObject("Thing");
+  thing->setPosition(good);
+  auto* ob = thing->addComponent<eng::NavMeshObstacle>();
+  ob->setBox({0, 0, 0}, {1e9f, 1, 1});
+  ob->setCarving(true);
+  EXPECT_FALSE(ob->isCarving());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "does not carve"));
+  auto* link = thing->addComponent<eng::NavMeshLink>();
+  link->setPoints({0, 0, 0}, {nan, 0, 0});
+  EXPECT_FALSE(link->registered());
+  engine.step(1.0f / 60.0f);
+  EXPECT_TRUE(nav.samplePosition(good, 1, eng::kNavAllAreas, hit));
 }
 
 TEST_F(SurfaceTest, NothingWalkableLeavesNoData) {
