@@ -25,6 +25,29 @@ bool near(const nav::ObstacleShape& a, const nav::ObstacleShape& b) {
 
 }  // namespace
 
+namespace nav {
+
+void ObstacleShape::bounds(glm::vec3& bmin, glm::vec3& bmax) const {
+  switch (type) {
+    case Type::Cylinder:
+      bmin = a - glm::vec3(radius, 0, radius);
+      bmax = a + glm::vec3(radius, height, radius);
+      return;
+    case Type::Box:
+      bmin = a;
+      bmax = b;
+      return;
+    case Type::OrientedBox: {
+      const float r = std::sqrt(b.x * b.x + b.z * b.z);
+      bmin = a - glm::vec3(r, b.y, r);
+      bmax = a + glm::vec3(r, b.y, r);
+      return;
+    }
+  }
+}
+
+}  // namespace nav
+
 NavMeshObstacle::NavMeshObstacle(const NavMeshObstacle& o)
     : Component(o),
       shape_(o.shape_),

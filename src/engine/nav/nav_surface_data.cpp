@@ -30,25 +30,6 @@ const char* kindName(NavSource::Kind k) {
 }
 }  // namespace
 
-void ObstacleShape::bounds(glm::vec3& bmin, glm::vec3& bmax) const {
-  switch (type) {
-    case Type::Cylinder:
-      bmin = a - glm::vec3(radius, 0, radius);
-      bmax = a + glm::vec3(radius, height, radius);
-      return;
-    case Type::Box:
-      bmin = a;
-      bmax = b;
-      return;
-    case Type::OrientedBox: {
-      const float r = std::sqrt(b.x * b.x + b.z * b.z);
-      bmin = a - glm::vec3(r, b.y, r);
-      bmax = a + glm::vec3(r, b.y, r);
-      return;
-    }
-  }
-}
-
 SurfaceData::SurfaceData(NavWorld& world) : world_(world), cache_(nullptr, freeCache) {}
 
 SurfaceData::~SurfaceData() { release(); }
