@@ -1,0 +1,46 @@
+#pragma once
+// A navigation surface on a root object: built from the shapes that the
+// source collectors find under the root, synchronously within the call.
+//
+//   auto* surface = root->addComponent<eng::NavMeshSurface>();
+//   surface->buildNavMesh();    // or updateNavMesh() after a change
+//   surface->removeData();      // the mesh is gone at once
+//
+// The data stays while the component is disabled and goes with it when it is
+// destroyed. Every build, update and removeData() sends the world's rebuild notice.
+
+#include "engine/object.h"
+
+#include <memory>
+
+namespace eng {
+
+namespace nav {
+class SurfaceData;
+}
+
+class NavMeshSurface : public Component {
+  ENG_TYPE(NavMeshSurface, Component)
+ public:
+  NavMeshSurface();
+  NavMeshSurface(const NavMeshSurface& other);  // a copy holds no data
+  ~NavMeshSurface() override;
+
+  // Collects the sources and builds every tile afresh; false when nothing walkable came out.
+  bool buildNavMesh();
+  // Brings the data up to date with the sources now under the root,
+  // rebuilding only the tiles whose shapes changed.
+  bool updateNavMesh();
+  void removeData();
+  bool hasData() const;
+  int tileCount() const;
+  int tilesBuiltLast() const;  // tiles voxelised by the last build or update
+
+  void onDestroy() override;
+
+ private:
+  bool rebuild(bool incremental);
+  std::unique_ptr<nav::SurfaceData> data_;
+};
+
+}  // namespace eng

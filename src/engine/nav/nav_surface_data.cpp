@@ -1,0 +1,334 @@
+#include "engine/nav/nav_surface_data.h"
+
+#include "engine/log.h"
+#include "engine/nav/nav_tile_builder.h"
+#include "engine/nav/nav_tile_mesh.h"
+#include "engine/nav/nav_tile_process.h"
+#include "engine/nav/nav_world.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::nav {
+
+namespace {
+constexpr int kMaxObstacles = 1024;
+constexpr int kMaxTilesAtLocation = kMaxLayersPerSurface;
+
+void freeCache(dtTileCache* c) { dtFreeTileCache(c); }
+
+const char* kindName(NavSource::Kind k) {
+  switch (k) {
+    case NavSource::Kind::Mesh: return "mesh";
+    case NavSource::Kind::Box: return "box";
+    case NavSource::Kind::Heightfield: return "heightfield";
+  }
+  return "shape";
+}
+}  // namespace
+
+SurfaceData::SurfaceData(NavWorld& world) : world_(world), cache_(nullptr, freeCache) {}
+
+SurfaceData::~SurfaceData() { release(); }
+
+void SurfaceData::release() {
+  if (cache_) {
+    dtNavMesh* mesh = world_.navMesh();
+    for (int i = 0; i < cache_->getTileCount(); ++i) {
+      const dtCompressedTile* t = cache_->getTile(i);
+      if (!t || !t->header) continue;
+      const dtTileRef ref = mesh->getTileRefAt(t->header->tx, t->header->ty, t->header->tlayer);
+      if (ref) mesh->removeTile(ref, nullptr, nullptr);
+    }
+    cache_.reset();
+  }
+  if (slot_ >= 0) world_.removeSurface(this);
+  slot_ = -1;
+  tiles_.clear();
+  layerCount_ = 0;
+  builtLast_ = 0;
+  pending_ = false;
+}
+
+namespace {
+
+// The shapes that can be used; the rest are logged and left out.
+std::span<const NavSource> usable(std::span<const NavSource> sources, std::vector<NavSource>& kept,
+                                  const std::string& owner) {
+  auto usableShape = [&](const NavSource& s, bool log) {
+    const char* why = "";
+    bool ok = s.valid(&why);
+    if (ok) {
+      glm::vec3 bmin, bmax;
+      s.worldBounds(bmin, bmax);
+      ok = navWithinWorld(bmin) && navWithinWorld(bmax);
+      if (!ok) why = "it reaches beyond 100 km from the origin";
+    }
+    if (!ok && log) logWarning("Navigation: {}: a {} shape is skipped: {}", owner, kindName(s.kind), why);
+    return ok;
+  };
+  bool allUsable = true;
+  for (const NavSource& s : sources) allUsable &= usableShape(s, true);
+  if (allUsable) return sources;
+  for (const NavSource& s : sources)
+    if (usableShape(s, false)) kept.push_back(s);
+  return kept;
+}
+
+int countLayers(const std::vector<BuiltTile>& built, const std::string& owner) {
+  int layers = 0, dropped = 0, failed = 0;
+  for (const BuiltTile& t : built) {
+    layers += static_cast<int>(t.layers.size());
+    dropped += t.droppedLayers;
+    failed += t.failed ? 1 : 0;
+  }
+  if (dropped) logWarning("Navigation: {}: {} layers above the {} per tile were left out", owner, dropped, kMaxLayersPerSurface);
+  if (failed) logError("Navigation: {}: {} tiles failed to build", owner, failed);
+  return layers;
+}
+
+}  // namespace
+
+bool SurfaceData::initCache(int layers, const std::string& owner) {
+  const NavSettings& settings = world_.settings();
+  const VoxelParams vp(settings);
+  dtTileCacheParams params{};
+  params.cs = vp.cs;
+  params.ch = vp.ch;
+  params.width = vp.tileSize;
+  params.height = vp.tileSize;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.agentMaxClimb;
+  params.maxSimplificationError = settings.edgeMaxError;
+  // Room to grow by half again before an update has to start over.
+  params.maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned int>(layers + layers / 2 + 4)));
+  params.maxObstacles = kMaxObstacles;
+  cache_.reset(dtAllocTileCache());
+  if (!cache_ || dtStatusFailed(cache_->init(&params, &alloc_, &compressor_, &world_.tileProcess()))) {
+    logError("Navigation: {}: the tile cache could not be made", owner);
+    cache_.reset();
+    return false;
+  }
+  return true;
+}
+
+int SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which) {
+  int failed = 0;
+  std::vector<const dtCompressedTile*> added;
+  for (size_t i = 0; i < built.size(); ++i) {
+    BuiltTile& t = built[i];
+    for (LayerBlob& blob : t.layers) {
+      const int size = blob.size;
+      unsigned char* data = blob.release();
+      dtCompressedTileRef ref = 0;
+      if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, &ref))) {
+        dtFree(data);
+        ++failed;
+        continue;
+      }
+      added.push_back(cache_->getTileByRef(ref));
+    }
+    if (!t.layers.empty()) tiles_[{t.tx, t.ty}] = input.tileHash(which[i]);
+  }
+  return failed + putNavTiles(added);
+}
+
+int SurfaceData::putNavTiles(std::span<const dtCompressedTile* const> stored) {
+  // The navmesh tiles are made on workers and put in here, one by one.
+  int failed = 0;
+  dtNavMesh* mesh = world_.navMesh();
+  TileProcess& process = world_.tileProcess();
+  for (NavTileData& d : buildNavTiles(*cache_->getParams(), stored, process, world_.settings().buildThreads)) {
+    if (const dtTileRef old = mesh->getTileRefAt(d.tx, d.ty, d.layer)) mesh->removeTile(old, nullptr, nullptr);
+    if (d.overfullPolys) process.reportOverfull(d.tx, d.ty, d.overfullPolys);
+    if (!d.data) continue;
+    const int size = d.size;
+    unsigned char* data = d.release();
+    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      ++failed;
+    }
+  }
+  return failed;
+}
+
+void SurfaceData::reattach() {
+  if (!cache_) return;
+  std::vector<const dtCompressedTile*> stored;
+  for (int i = 0; i < cache_->getTileCount(); ++i)
+    if (const dtCompressedTile* t = cache_->getTile(i); t && t->header) stored.push_back(t);
+  if (const int failed = putNavTiles(stored)) logError("Navigation: {} tiles could not be put back into the navmesh", failed);
+  world_.addObstaclesTo(*this);
+  processPending();
+}
+
+void SurfaceData::removeTilesAt(int tx, int ty) {
+  dtNavMesh* mesh = world_.navMesh();
+  dtCompressedTileRef refs[kMaxTilesAtLocation];
+  const int n = cache_->getTilesAt(tx, ty, refs, kMaxTilesAtLocation);
+  for (int i = 0; i < n; ++i) {
+    const dtCompressedTile* t = cache_->getTileByRef(refs[i]);
+    if (t && t->header)
+      if (const dtTileRef ref = mesh->getTileRefAt(t->header->tx, t->header->ty, t->header->tlayer))
+        mesh->removeTile(ref, nullptr, nullptr);
+    cache_->removeTile(refs[i], nullptr, nullptr);
+  }
+  tiles_.erase({tx, ty});
+}
+
+void SurfaceData::refreshBounds() {
+  bmin_ = glm::vec3(INFINITY);
+  bmax_ = glm::vec3(-INFINITY);
+  layerCount_ = 0;
+  for (int i = 0; i < cache_->getTileCount(); ++i) {
+    const dtCompressedTile* t = cache_->getTile(i);
+    if (!t || !t->header) continue;
+    ++layerCount_;
+    bmin_ = glm::min(bmin_, glm::vec3(t->header->bmin[0], t->header->bmin[1], t->header->bmin[2]));
+    bmax_ = glm::max(bmax_, glm::vec3(t->header->bmax[0], t->header->bmax[1], t->header->bmax[2]));
+  }
+}
+
+bool SurfaceData::build(std::span<const NavSource> sources, const std::string& owner) {
+  release();
+  slot_ = world_.addSurface(this);
+  if (slot_ < 0) {
+    logError("Navigation: {}: too many surfaces hold data; nothing built", owner);
+    return false;
+  }
+  std::vector<NavSource> kept;
+  const NavSettings& settings = world_.settings();
+  const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+  if (input.tooLarge()) {
+    logError("Navigation: {}: the shapes span more than {} tiles; nothing built", owner, TileInput::kMaxGridTiles);
+    release();
+    return false;
+  }
+  std::vector<size_t> all(input.tiles().size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  std::vector<BuiltTile> built = buildTiles(input, all, slot_ * kMaxLayersPerSurface, settings.buildThreads);
+  builtLast_ = static_cast<int>(built.size());
+  const int layers = countLayers(built, owner);
+  if (layers == 0 || !initCache(layers, owner)) {
+    release();
+    return false;
+  }
+  world_.reserveTiles(layers);
+  if (const int failed = insert(built, input, all))
+    logError("Navigation: {}: {} tiles could not be added to the navmesh", owner, failed);
+  refreshBounds();
+  world_.addObstaclesTo(*this);
+  processPending();
+  return true;
+}
+
+bool SurfaceData::update(std::span<const NavSource> sources, const std::string& owner) {
+  if (!cache_) return build(sources, owner);
+  std::vector<NavSource> kept;
+  const NavSettings& settings = world_.settings();
+  const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+  if (input.tooLarge()) return build(sources, owner);  // which logs and leaves no data
+
+  // Tiles whose shapes changed, and built tiles that no shape covers any more.
+  std::vector<size_t> changed;
+  std::map<std::pair<int, int>, uint64_t> gone = tiles_;
+  for (size_t i = 0; i < input.tiles().size(); ++i) {
+    auto it = tiles_.find(input.tiles()[i]);
+    if (it == tiles_.end() || it->second != input.tileHash(i)) changed.push_back(i);
+    gone.erase(input.tiles()[i]);
+  }
+  builtLast_ = 0;
+  if (changed.empty() && gone.empty()) return layerCount_ > 0;
+
+  std::vector<BuiltTile> built = buildTiles(input, changed, slot_ * kMaxLayersPerSurface, settings.buildThreads);
+  builtLast_ = static_cast<int>(built.size());
+  int removedLayers = 0;
+  dtCompressedTileRef refs[kMaxTilesAtLocation];
+  for (const auto& [loc, digest] : gone) removedLayers += cache_->getTilesAt(loc.first, loc.second, refs, kMaxTilesAtLocation);
+  for (size_t i : changed)
+    removedLayers += cache_->getTilesAt(input.tiles()[i].first, input.tiles()[i].second, refs, kMaxTilesAtLocation);
+  const int layers = layerCount_ - removedLayers + countLayers(built, owner);
+  if (layers > cache_->getParams()->maxTiles) return build(sources, owner);  // outgrew the cache
+
+  world_.reserveTiles(layers - layerCount_);
+  for (const auto& [loc, digest] : gone) removeTilesAt(loc.first, loc.second);
+  for (size_t i : changed) removeTilesAt(input.tiles()[i].first, input.tiles()[i].second);
+  if (const int failed = insert(built, input, changed))
+    logError("Navigation: {}: {} tiles could not be added to the navmesh", owner, failed);
+  refreshBounds();
+  if (layerCount_ == 0) {
+    release();
+    return false;
+  }
+  // Obstacles know the tiles they touch by id; the replaced tiles are new to them.
+  world_.addObstaclesTo(*this);
+  processPending();
+  return true;
+}
+
+bool SurfaceData::overlaps(const glm::vec3& bmin, const glm::vec3& bmax) const {
+  if (!cache_) return false;
+  return bmin.x <= bmax_.x && bmax.x >= bmin_.x && bmin.z <= bmax_.z && bmax.z >= bmin_.z &&
+         bmin.y <= bmax_.y + 1.0f && bmax.y >= bmin_.y - 1.0f;
+}
+
+dtObstacleRef SurfaceData::addObstacle(const ObstacleShape& shape) {
+  if (!cache_) return 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    dtObstacleRef ref = 0;
+    dtStatus status = DT_FAILURE;
+    switch (shape.type) {
+      case ObstacleShape::Type::Cylinder:
+        status = cache_->addObstacle(&shape.a.x, shape.radius, shape.height, &ref);
+        break;
+      case ObstacleShape::Type::Box:
+        status = cache_->addBoxObstacle(&shape.a.x, &shape.b.x, &ref);
+        break;
+      case ObstacleShape::Type::OrientedBox:
+        status = cache_->addBoxObstacle(&shape.a.x, &shape.b.x, shape.yaw, &ref);
+        break;
+    }
+    if (dtStatusSucceed(status)) {
+      pending_ = true;
+      return ref;
+    }
+    if (!dtStatusDetail(status, DT_BUFFER_TOO_SMALL) || attempt > 0) break;
+    processPending();  // the request queue is full: apply it and try again
+  }
+  logWarning("Navigation: an obstacle could not be added (at most {} per surface)", kMaxObstacles);
+  return 0;
+}
+
+void SurfaceData::removeObstacle(dtObstacleRef ref) {
+  if (!cache_ || !ref) return;
+  dtStatus status = cache_->removeObstacle(ref);
+  if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+    pending_ = true;
+    processPending();
+    status = cache_->removeObstacle(ref);
+  }
+  if (dtStatusSucceed(status)) pending_ = true;
+}
+
+bool SurfaceData::processPending() {
+  if (!cache_ || !pending_) return false;
+  pending_ = false;
+  // One tile per call; a tile that no longer exists fails and is dropped from the queue.
+  bool upToDate = false;
+  for (int guard = 0; !upToDate && guard < 1000000; ++guard) cache_->update(0, world_.navMesh(), &upToDate);
+  return true;
+}
+
+bool SurfaceData::rebuildTilesAt(int tx, int ty) {
+  if (!cache_) return false;
+  dtCompressedTileRef refs[kMaxTilesAtLocation];
+  const int n = cache_->getTilesAt(tx, ty, refs, kMaxTilesAtLocation);
+  for (int i = 0; i < n; ++i) cache_->buildNavMeshTile(refs[i], world_.navMesh());
+  return n > 0;
+}
+
+}  // namespace eng::nav

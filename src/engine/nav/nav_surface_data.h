@@ -1,0 +1,81 @@
+#pragma once
+// The built data of one surface: its tile cache (compressed layers that
+// carving obstacles and links rebuild from) and the tiles it put into the
+// world's navmesh. Destroying it takes those tiles out at once.
+
+#include "engine/nav/nav_compressor.h"
+#include "engine/nav/nav_obstacle_shape.h"
+#include "engine/nav/nav_source.h"
+
+#include <DetourTileCache.h>
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+class NavWorld;
+}
+
+namespace eng::nav {
+
+struct BuiltTile;
+class TileInput;
+
+class SurfaceData {
+ public:
+  explicit SurfaceData(NavWorld& world);
+  ~SurfaceData();
+  SurfaceData(const SurfaceData&) = delete;
+  SurfaceData& operator=(const SurfaceData&) = delete;
+
+  // Builds every tile from the shapes; false (logged) when nothing walkable came out.
+  bool build(std::span<const NavSource> sources, const std::string& owner);
+  // Rebuilds only the tiles whose shapes changed (a full build when it must).
+  bool update(std::span<const NavSource> sources, const std::string& owner);
+
+  int slot() const { return slot_; }
+  int tileCount() const { return static_cast<int>(tiles_.size()); }
+  // Tiles voxelised by the last build or update.
+  int tilesBuiltLast() const { return builtLast_; }
+  int layerCount() const { return layerCount_; }
+  bool overlaps(const glm::vec3& bmin, const glm::vec3& bmax) const;
+  const glm::vec3& boundsMin() const { return bmin_; }
+  const glm::vec3& boundsMax() const { return bmax_; }
+
+  dtObstacleRef addObstacle(const ObstacleShape& shape);  // 0 when refused
+  void removeObstacle(dtObstacleRef ref);
+  // Rebuilds the tiles that obstacle changes touched; true when any changed.
+  bool processPending();
+  // Rebuilds the tiles at one grid location (links changed); true when it has any.
+  bool rebuildTilesAt(int tx, int ty);
+  // Puts every stored tile into the world's navmesh again (after it was re-made).
+  void reattach();
+
+ private:
+  void release();
+  bool initCache(int layers, const std::string& owner);
+  // Puts built tiles into the cache and the navmesh; returns how many layers failed.
+  int insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which);
+  int putNavTiles(std::span<const dtCompressedTile* const> stored);
+  void removeTilesAt(int tx, int ty);
+  void refreshBounds();
+
+  NavWorld& world_;
+  int slot_ = -1;
+  ZlibTileCompressor compressor_;
+  dtTileCacheAlloc alloc_;
+  std::unique_ptr<dtTileCache, void (*)(dtTileCache*)> cache_;
+  std::map<std::pair<int, int>, uint64_t> tiles_;  // built location -> digest of its shapes
+  int layerCount_ = 0;
+  int builtLast_ = 0;
+  bool pending_ = false;
+  glm::vec3 bmin_{0.0f}, bmax_{0.0f};
+};
+
+}  // namespace eng::nav
