@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <map>
 
@@ -10,13 +11,6 @@ namespace {
 std::map<std::string, std::string, std::less<>>& overrides() {
   static std::map<std::string, std::string, std::less<>> values;
   return values;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -37,10 +31,9 @@ std::optional<std::array<uint8_t, 9>> GameConfig::bonusBaseKey() {
   std::array<uint8_t, 9> key{};
   bool ok = text.size() == key.size() * 2;
   for (size_t i = 0; ok && i < key.size(); ++i) {
-    const int hi = hexDigit(text[2 * i]);
-    const int lo = hexDigit(text[2 * i + 1]);
-    ok = hi >= 0 && lo >= 0;
-    if (ok) key[i] = static_cast<uint8_t>(hi * 16 + lo);
+    const char* first = text.data() + 2 * i;
+    const auto [end, error] = std::from_chars(first, first + 2, key[i], 16);
+    ok = error == std::errc() && end == first + 2;
   }
   if (!ok) {
     eng::logError("{} must hold the bonus-base key as 18 hexadecimal digits; {}", kBonusBaseKey,
