@@ -1,9 +1,14 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--frames N] [--data-dir DIR]
+//   game [--headless] [--frames N] [--data-dir DIR] [--random-offline]
 //
-// Headless with --frames N it runs N frames of 1/60 s as fast as it can and
-// exits 0 (the smoke test); otherwise it runs in real time until asked to quit.
+// The game starts in the main menu. Headless with --frames N it runs N frames
+// of 1/60 s as fast as it can and exits 0 (the smoke test); otherwise it runs
+// in real time until asked to quit. --random-offline starts a random offline
+// game, as the menu's random-game action does, once the menu is ready.
+#include "core/core.h"
+#include "core/game_scenes.h"
+
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -25,6 +30,7 @@ struct Options {
   bool headless = false;
   long frames = -1;
   std::string dataDir;
+  bool randomOffline = false;
   bool ok = true;
 };
 
@@ -51,6 +57,8 @@ Options parse(int argc, char** argv) {
           o.ok = false;
         }
       }
+    } else if (arg == "--random-offline") {
+      o.randomOffline = true;
     } else if (arg == "--data-dir") {
       if (const char* v = value("a folder")) o.dataDir = v;
     } else {
@@ -66,7 +74,7 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (!opt.ok) {
-    eng::logError("usage: game [--headless] [--frames N] [--data-dir DIR]");
+    eng::logError("usage: game [--headless] [--frames N] [--data-dir DIR] [--random-offline]");
     return 2;
   }
   if (!opt.headless) eng::logInfo("no window yet: running headless");
@@ -79,11 +87,19 @@ int main(int argc, char** argv) {
     eng::logError("cannot use the data folder {}; settings will not be kept", dataFolder.string());
 
   eng::Engine engine;
+  registerGameScenes(engine);
+  Core::LoadScene("MainMenu", eng::LoadMode::Single);
+  bool randomGamePending = opt.randomOffline;
+
   constexpr float kStep = 1.0f / 60.0f;
   const bool fixedRun = opt.frames >= 0;
   auto last = std::chrono::steady_clock::now();
   for (long f = 0; !fixedRun || f < opt.frames; ++f) {
     if (engine.quitRequested() || g_interrupted) break;
+    if (randomGamePending && isMainSceneReady("MainMenu")) {
+      randomGamePending = false;
+      startRandomOfflineGame();
+    }
     if (fixedRun) {
       engine.step(kStep);
       continue;

@@ -174,6 +174,21 @@ void Core::LoadSystem(const eng::TypeInfo& type) {
   }
 }
 
+void Core::LoadSystemByName(std::string_view name) {
+  const SystemClass* cls = SystemClasses::FindByName(name);
+  if (!cls) {
+    eng::logError("Core::LoadSystemByName: no service class named {} is declared", name);
+    return;
+  }
+  LoadSystem(*cls->type);
+}
+
+bool Core::IsSystemLoadedByName(std::string_view name) {
+  for (const auto& s : updateList())
+    if (s->typeInfo().name == name) return true;
+  return false;
+}
+
 void Core::UnloadSystem(const eng::TypeInfo& type, bool /*deleteInstance*/) {
   if (!IsSystem(type)) return;
   ISystem* service = findLoaded(type);
@@ -292,7 +307,7 @@ void Core::CleanEventSystems() {
 // --- application -------------------------------------------------------------------------
 
 void Core::saveSurvivalBase() {
-  if (!CoreHooks::isAnyRaftGameStyle || !CoreHooks::isAnyRaftGameStyle()) return;
+  if (!isAnyRaftGameStyle()) return;
   if (CoreHooks::saveCurrentBase) CoreHooks::saveCurrentBase();
   if (System_InGameScreenshoot::singleton)
     System_InGameScreenshoot::singleton->TakeMapScreenshoot(CoreHooks::currentSaveName ? CoreHooks::currentSaveName()

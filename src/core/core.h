@@ -52,6 +52,11 @@ class Core : public eng::Component {
   static int GetLoadedSystemsCount();
   static SystemGroup GetSystemGroup(const eng::TypeInfo& type);
 
+  // The declared service class of that name ("System_Water"): the scene
+  // bootstraps load the services of later subsystems this way.
+  static void LoadSystemByName(std::string_view name);
+  static bool IsSystemLoadedByName(std::string_view name);
+
   template <class T>
   static void LoadSystem() {
     SystemClasses::Declare<T>();

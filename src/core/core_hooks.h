@@ -11,8 +11,6 @@ struct CoreHooks {
   static inline std::function<void()> ensureContentManager;
   // When a core is created: the bots go back to the plain team names.
   static inline std::function<void()> resetSpecialTeamNames;
-  // Whether a sea-survival style is being played.
-  static inline std::function<bool()> isAnyRaftGameStyle;
   // Saves the current survival base.
   static inline std::function<void()> saveCurrentBase;
   // The save name of the base being played (names its map screenshot).
@@ -21,7 +19,6 @@ struct CoreHooks {
   static void Reset() {
     ensureContentManager = nullptr;
     resetSpecialTeamNames = nullptr;
-    isAnyRaftGameStyle = nullptr;
     saveCurrentBase = nullptr;
     currentSaveName = nullptr;
   }

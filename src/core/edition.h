@@ -2,7 +2,8 @@
 // Build constants of this edition of the game. The edition never changes at
 // run time, so every test of it has one fixed outcome.
 
-#include <cstdlib>
+#include "core/game_config.h"
+
 #include <string>
 
 // The editions of the shared engine (0 to 32). Only this build's and "none"
@@ -18,12 +19,9 @@ struct CurrentProjectType {
   static constexpr AdsType adsType = AdsType::NetworkB;
   // The application's package identifier; nothing reads it.
   static inline const std::string applicationIdentifier;
-  // The ads provider's application key: configuration, taken from the setting
-  // GAME_ADS_KEY of the environment; empty when it is not set.
-  static inline const std::string adsKey = [] {
-    const char* value = std::getenv("GAME_ADS_KEY");
-    return std::string(value ? value : "");
-  }();
+  // The ads provider's application key: configuration (GAME_ADS_KEY), empty
+  // when it is not set.
+  static inline const std::string adsKey = GameConfig::value(GameConfig::kAdsKey);
 };
 
 struct CurrentProjectName {

@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "core/edition.h"
+#include "core/game_hooks.h"
 
 namespace {
 void loadAdditive(const std::string& scene) { Core::LoadScene(scene, eng::LoadMode::Additive); }
@@ -68,17 +69,6 @@ void System_InputAction::Unload() {
   singleton = nullptr;
 }
 
-// Writes no log line.
-void System_Main::Load() { Singleton = this; }
-
-// The upgrade rows are added here once the upgrades window exists.
-void System_Main::OnReady() {}
-
-void System_Main::Unload() {
-  ISystem::Unload();
-  Singleton = nullptr;
-}
-
 void System_Multiplayer::Load() { ISystem::Load(); }
 
 // Polls the pending master-server requests once the multiplayer client exists.
@@ -108,6 +98,10 @@ void System_UINotification::Unload() {
   ISystem::Unload();
   Core::UnloadScene("Additive_UINotification");
   singleton = nullptr;
+}
+
+void System_UINotification::SafeShow(const std::string& text) {
+  if (gameHooks.showToast) gameHooks.showToast(text);
 }
 
 void System_InGameScreenshoot::Load() {

@@ -4,7 +4,9 @@
 // in their additive scene, whose windows and managers register with them; the
 // subsystems that own them fill in the rest.
 
+#include "core/simply_data.h"
 #include "core/system.h"
+#include "core/system_main.h"
 
 #include <string>
 
@@ -68,18 +70,6 @@ class System_InputAction : public ISystem {
   void Unload() override;
 };
 
-// Game-wide state. Publishes itself in `Singleton`, which it clears itself.
-class System_Main : public ISystem {
-  ENG_TYPE(System_Main, ISystem)
- public:
-  static constexpr SystemGroup group = SystemGroup::Engine;
-  static void describe(eng::TypeBuilder<System_Main>& b) { b.staticField("__group", &group); }
-  static inline System_Main* Singleton = nullptr;
-  void Load() override;
-  void OnReady() override;
-  void Unload() override;
-};
-
 // Master-server requests; survives leaving the menu; used through statics.
 class System_Multiplayer : public ISystem {
   ENG_TYPE(System_Multiplayer, ISystem)
@@ -93,18 +83,6 @@ class System_Multiplayer : public ISystem {
   void Load() override;
   void OnUpdate() override;
   void Unload() override;
-};
-
-// Key-value data; survives leaving the menu; used through statics.
-class System_SimplyData : public ISystem {
-  ENG_TYPE(System_SimplyData, ISystem)
- public:
-  static constexpr SystemGroup group = SystemGroup::Engine;
-  static constexpr bool isSupportingSceneChanging = true;
-  static void describe(eng::TypeBuilder<System_SimplyData>& b) {
-    b.staticField("__group", &group);
-    b.staticField("__isSupportingSceneChanging", &isSupportingSceneChanging);
-  }
 };
 
 // Message-box and yes/no dialogs.
@@ -127,6 +105,8 @@ class System_UINotification : public ISystem {
   static inline System_UINotification* singleton = nullptr;
   void Load() override;
   void Unload() override;
+  // Shows the text as a toast; nothing happens while the toast panel is absent.
+  static void SafeShow(const std::string& text);
 };
 
 // Base preview pictures.

@@ -3,8 +3,15 @@
 #include "core/engine_systems.h"
 #include "core/event_manager.h"
 #include "core/fast_timer.h"
+#include "core/main_play.h"
+#include "core/placeholder_services.h"
 #include "core/scene_base_setup.h"
+#include "core/settings.h"
+#include "core/simply_data.h"
+#include "core/system_main.h"
 #include "core/timer_manager.h"
+
+#include "engine/log.h"
 
 namespace {
 
@@ -19,7 +26,8 @@ bool& builtInDeclared() {
 }
 
 // The core's own service classes, in declaration order: the Engine group in the
-// order every main scene loads it, then the core's Game-group service.
+// order every main scene loads it, then the Game-group services (the core's
+// own and the stand-ins of the later subsystems', which load them by name).
 void declareBuiltIn() {
   if (builtInDeclared()) return;
   builtInDeclared() = true;
@@ -38,6 +46,9 @@ void declareBuiltIn() {
   SystemClasses::Declare<System_UINotification>();
   SystemClasses::Declare<System_InGameScreenshoot>();
   SystemClasses::Declare<System_SceneBaseSetup>();
+  SystemClasses::Declare<System_MainPlay>();
+  SystemClasses::Declare<System_Settings>();
+  declarePlaceholderServices();
 }
 
 const eng::FieldInfo* declaration(const eng::TypeInfo& type, std::string_view name) {
@@ -49,8 +60,17 @@ const eng::FieldInfo* declaration(const eng::TypeInfo& type, std::string_view na
 void core_detail::declareClass(const SystemClass& cls) {
   declareBuiltIn();
   auto& classes = storage();
-  for (const SystemClass& c : classes)
+  for (SystemClass& c : classes) {
     if (c.type == cls.type) return;
+    if (c.type->name != cls.type->name) continue;
+    if (c.placeholder && !cls.placeholder) {
+      c = cls;  // the subsystem's own class takes the stand-in's place
+    } else if (!cls.placeholder) {
+      eng::logError("SystemClasses: a second service class named {} was declared; the first one stays",
+                    cls.type->name);
+    }
+    return;
+  }
   classes.push_back(cls);
 }
 
@@ -62,6 +82,12 @@ const std::vector<SystemClass>& SystemClasses::All() {
 const SystemClass* SystemClasses::Find(const eng::TypeInfo& type) {
   for (const SystemClass& c : All())
     if (c.type == &type) return &c;
+  return nullptr;
+}
+
+const SystemClass* SystemClasses::FindByName(std::string_view name) {
+  for (const SystemClass& c : All())
+    if (c.type->name == name) return &c;
   return nullptr;
 }
 

@@ -116,7 +116,9 @@ class CoreFixture : public ::testing::Test {
     Core::UnloadAllSystems();
     Core::Stop();
     Scene_Play::requestedMapName.clear();
+    Scene_Play::pref_wantedRaftGameStyle = RaftGameStyle::None;
     CoreHooks::Reset();
+    gameHooks = {};
   }
 
   void frame(float dt = 1.0f / 60.0f) { engine.step(dt); }

@@ -62,9 +62,7 @@ TEST_F(CoreFixture, StrayEventSystemsGoAtStartAndAfterEverySceneLoadButTemplates
 }
 
 TEST_F(CoreFixture, PauseAndQuitSaveTheSurvivalBaseOnlyInASurvivalStyle) {
-  bool raft = false;
   std::vector<std::string> saves;
-  CoreHooks::isAnyRaftGameStyle = [&] { return raft; };
   CoreHooks::saveCurrentBase = [&] { saves.push_back("save"); };
   CoreHooks::currentSaveName = [&] {
     saves.push_back("name");
@@ -76,7 +74,7 @@ TEST_F(CoreFixture, PauseAndQuitSaveTheSurvivalBaseOnlyInASurvivalStyle) {
   engine.notifyPause(true);
   EXPECT_TRUE(saves.empty()) << "not a survival style";
 
-  raft = true;
+  Scene_Play::pref_wantedRaftGameStyle = RaftGameStyle::Sandbox;
   engine.notifyPause(false);
   EXPECT_TRUE(saves.empty()) << "resuming saves nothing";
   engine.notifyPause(true);

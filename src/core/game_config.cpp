@@ -1,0 +1,49 @@
+#include "core/game_config.h"
+
+#include "engine/log.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+std::map<std::string, std::string, std::less<>>& overrides() {
+  static std::map<std::string, std::string, std::less<>> values;
+  return values;
+}
+
+}  // namespace
+
+std::string GameConfig::value(std::string_view name) {
+  if (auto it = overrides().find(name); it != overrides().end()) return it->second;
+  const char* v = std::getenv(std::string(name).c_str());
+  return v ? std::string(v) : std::string();
+}
+
+void GameConfig::set(std::string_view name, std::string value) {
+  if (value.empty()) overrides().erase(std::string(name));
+  else overrides()[std::string(name)] = std::move(value);
+}
+
+std::optional<std::array<uint8_t, 9>> GameConfig::bonusBaseKey() {
+  const std::string text = value(kBonusBaseKey);
+  std::array<uint8_t, 9> key{};
+  bool ok = text.size() == key.size() * 2;
+  for (size_t i = 0; ok && i < key.size(); ++i) {
+    const char* first = text.data() + 2 * i;
+    const auto [end, error] = std::from_chars(first, first + 2, key[i], 16);
+    ok = error == std::errc() && end == first + 2;
+  }
+  if (!ok) {
+    eng::logError("{} must hold the bonus-base key as 18 hexadecimal digits; {}", kBonusBaseKey,
+                  text.empty() ? "it is not set" : "its value does not fit");
+    return std::nullopt;
+  }
+  return key;
+}
+
+std::filesystem::path GameConfig::packagedAssetsFolder() {
+  const std::string folder = value(kPackagedAssets);
+  return folder.empty() ? std::filesystem::path("assets") : std::filesystem::path(folder);
+}

@@ -1,0 +1,44 @@
+#include "core/game_scenes.h"
+
+#include "core/core.h"
+#include "core/game_hooks.h"
+#include "core/scene_main_menu.h"
+#include "core/scene_play.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace {
+constexpr int kRandomGameTries = 15;
+}
+
+void registerGameScenes(eng::Engine& engine) {
+  engine.registerScene("MainMenu", [](eng::Engine& e, eng::Scene&) {
+    e.createObject("MainMenu")->addComponent<Scene_MainMenu>();
+  });
+  engine.registerScene("Play", [](eng::Engine& e, eng::Scene&) { e.createObject("Play")->addComponent<Scene_Play>(); });
+}
+
+bool startRandomOfflineGame() {
+  Scene_Play::bRandomGameFromMenu = true;
+  bool ready = false;
+  for (int i = 0; i < kRandomGameTries && !ready; ++i) ready = Scene_Play::SetupRandomPlay();
+  if (!ready) {
+    eng::logWarning("no random game could be set up: no mode offered a playable map");
+    return false;
+  }
+  eng::logInfo("random offline game: mode {} on map {}, {} and {} bots, difficulty {}",
+               gameModeName(Scene_Play::prefs_singleplayer_gamemode_id), Scene_Play::requestedMapName,
+               Scene_Play::prefs_singleplayer_opponents_team_a, Scene_Play::prefs_singleplayer_opponents_team_b,
+               Scene_Play::prefs_singleplayer_difficulity);
+  if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
+  Core::LoadScene("Play", eng::LoadMode::Single);
+  return true;
+}
+
+bool isMainSceneReady(std::string_view name) {
+  const eng::Engine* engine = eng::Engine::currentOrNull();
+  const Core* core = Core::singleton;
+  if (!engine || !core || !engine->sceneByName(name) || engine->pendingSceneLoads() > 0) return false;
+  return core->additiveLoadingScenes().empty() && core->onReadyWaiter().empty();
+}

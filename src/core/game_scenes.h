@@ -1,0 +1,23 @@
+#pragma once
+// The game's main scenes, registered with the engine at start, and the start
+// of a random offline game as the main menu's random-game action makes one.
+
+#include <string_view>
+
+namespace eng {
+class Engine;
+}
+
+// Registers "MainMenu" and "Play": each is a root object of the scene's name
+// carrying its bootstrap.
+void registerGameScenes(eng::Engine& engine);
+
+// Marks the game as started from the menu's random action, fills the
+// new-game settings with SetupRandomPlay (up to 15 tries), shows the loading
+// screen and loads "Play". False, with the settings left as the last try
+// wrote them, when no try found a map.
+bool startRandomOfflineGame();
+
+// True once the named main scene is loaded, its core exists and every
+// service loaded so far has received OnReady.
+bool isMainSceneReady(std::string_view name);

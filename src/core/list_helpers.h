@@ -1,0 +1,108 @@
+#pragma once
+// Small list, shuffle and weighted-choice helpers shared by the whole game.
+// Indices are passed to the list as given: an index outside the list in Swap,
+// or a negative size in Resize, is the caller's fault.
+
+#include "engine/random.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+struct ListExtra {
+  // Appends the item unless an equal element is already there.
+  template <class T>
+  static void AddUnique(std::vector<T>& list, const T& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+  }
+  // AddUnique of each element of other, in order.
+  template <class T>
+  static void AddUnique(std::vector<T>& list, const std::vector<T>& other) {
+    for (const T& x : other) AddUnique(list, x);
+  }
+
+  // 0 below the list, the index inside it, the last index above it; -1 for an empty list.
+  template <class T>
+  static int ClampIndex(const std::vector<T>& list, int idx) {
+    const int count = static_cast<int>(list.size());
+    if (idx < 0) return count == 0 ? -1 : 0;
+    if (idx < count) return idx;
+    return count - 1;
+  }
+  // The last index below the list, the index inside it, 0 above it (not a
+  // modulo): an empty list gives -1 for a negative index and 0 otherwise.
+  template <class T>
+  static int ClampIndex_Wrap(const std::vector<T>& list, int idx) {
+    const int count = static_cast<int>(list.size());
+    if (idx < 0) return count - 1;
+    if (idx < count) return idx;
+    return 0;
+  }
+
+  // Cuts the list to sz, or appends copies of c up to sz.
+  template <class T>
+  static void Resize(std::vector<T>& list, int sz, const T& c) {
+    const auto size = static_cast<size_t>(sz);
+    if (size < list.size()) {
+      list.erase(list.begin() + sz, list.end());
+    } else if (size > list.size()) {
+      if (list.capacity() < size) list.reserve(size);
+      list.insert(list.end(), size - list.size(), c);
+    }
+  }
+  template <class T>
+  static void Resize(std::vector<T>& list, int sz) {
+    Resize(list, sz, T{});
+  }
+
+  template <class List>
+  static void Swap(List& list, int indexA, int indexB) {
+    using std::swap;
+    swap(list[static_cast<size_t>(indexA)], list[static_cast<size_t>(indexB)]);
+  }
+};
+
+struct RandomExtensions {
+  // In place, with the engine's shared generator: from the last position down
+  // to 1, exchange with a position drawn from 0 to that one.
+  template <class T>
+  static void Shuffle(std::vector<T>& list) {
+    ShuffleWith(eng::random(), std::span<T>(list));
+  }
+  // The same on an array with the given generator.
+  template <class T>
+  static void Shuffle(eng::Random& rng, std::span<T> array) {
+    ShuffleWith(rng, array);
+  }
+
+ private:
+  template <class T>
+  static void ShuffleWith(eng::Random& rng, std::span<T> items) {
+    int n = static_cast<int>(items.size());
+    while (n > 1) {
+      const int k = rng.rangeInt(0, n);
+      --n;
+      using std::swap;
+      swap(items[static_cast<size_t>(n)], items[static_cast<size_t>(k)]);
+    }
+  }
+};
+
+struct IEnumerableExtensions {
+  // One element, chosen with probability proportional to its weight; T's
+  // default when the sequence is empty (or rounding leaves the walk short).
+  template <class T, class Weight>
+  static T RandomElementByWeight(const std::vector<T>& sequence, Weight&& weightSelector) {
+    float total = 0;
+    for (const T& e : sequence) total += static_cast<float>(weightSelector(e));
+    // A draw in [0, 1): 24 random bits.
+    const float unit = static_cast<float>(eng::random().nextUInt() >> 8) / 16777216.0f;
+    const float target = total * unit;
+    float running = 0;
+    for (const T& e : sequence) {
+      running += static_cast<float>(weightSelector(e));
+      if (running >= target) return e;
+    }
+    return T{};
+  }
+};
