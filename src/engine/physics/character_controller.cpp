@@ -144,7 +144,41 @@ struct MoveContext {
   float halfHeight;
   float stepOffset;
   float slopeCos;
+  btVector3 heading;  // horizontal unit direction of the move, zero when none
 };
+
+// Straight down from just above `from`: the normal of walkable ground there, if any.
+struct GroundProbe : btCollisionWorld::ClosestRayResultCallback {
+  WorldImpl& w;
+  const btCollisionObject* self;
+  int layer;
+  GroundProbe(WorldImpl& world, const btCollisionObject* s, int l, const btVector3& a, const btVector3& b)
+      : ClosestRayResultCallback(a, b), w(world), self(s), layer(l) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self) return false;
+    if (o->getUserIndex() == kUserCollider) {
+      auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+      return !s->collider->isTrigger() && w.layersCollide(layer, s->layer());
+    }
+    return o->getUserIndex() == kUserBody && !static_cast<const BodyState*>(o->getUserPointer())->members.empty();
+  }
+};
+
+// A steep contact at a step's edge: is there walkable ground just past it?
+bool walkableEdge(const MoveContext& c, const btVector3& point, const btVector3& capsuleCentre) {
+  btVector3 inward = capsuleCentre - point;
+  inward.setY(0);
+  const btVector3 dirs[2] = {c.heading, inward.length2() > 1e-8f ? inward.normalized() : btVector3(0, 0, 0)};
+  for (const btVector3& d : dirs) {
+    if (d.length2() < 0.5f) continue;
+    const btVector3 from = point + d * 0.03f + kUp * 0.05f, to = from - kUp * 0.1f;
+    GroundProbe probe(c.w, c.self, c.layer, from, to);
+    c.w.world->rayTest(from, to, probe);
+    if (probe.hasHit() && probe.m_hitNormalWorld.normalized().y() >= c.slopeCos) return true;
+  }
+  return false;
+}
 
 Sweep sweep(const MoveContext& c, const btVector3& from, const btVector3& to) {
   const btVector3 d = to - from;
@@ -180,6 +214,7 @@ void slide(const MoveContext& c, Attempt& a, btVector3 delta, int iterations, bo
     if (downPass) {
       if (h.normal.y() > 1e-3f) a.flags |= kCollidedBelow;
       if (walkable) return;
+      if (h.normal.y() > 1e-3f && h.point.y() <= footY + c.stepOffset + 1e-3f && walkableEdge(c, h.point, a.pos)) return;
       if (h.normal.y() > 1e-3f) a.steepLanding = true;
       else return;  // a ceiling or wall below: stop
       left -= h.normal * left.dot(h.normal);
@@ -234,8 +269,10 @@ uint8_t CharacterController::move(const glm::vec3& motion) {
   Object* o = object();
   const Capsule cap = capsule();
   btCapsuleShape shape(cap.radius, std::max(0.0f, 2 * (cap.halfHeight - cap.radius)));
+  btVector3 heading(motion.x, 0, motion.z);
+  heading = heading.length2() > 1e-12f ? heading.normalized() : btVector3(0, 0, 0);
   const MoveContext ctx{w, shape, s->object.get(), o->layer(), cap.halfHeight, stepOffset_,
-                        std::cos(glm::radians(slopeLimit_)) - 1e-4f};
+                        std::cos(glm::radians(slopeLimit_)) - 1e-4f, heading};
   const btVector3 origin = toBt(o->transformPoint(center_));
   btVector3 start = origin;
 
