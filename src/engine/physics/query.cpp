@@ -39,7 +39,8 @@ struct RayCollect : btCollisionWorld::RayResultCallback {
 
   RayCollect(WorldImpl& world, uint32_t m, QueryTriggers t, const btVector3& f, const btVector3& e, bool everything)
       : w(world), mask(m), triggers(t), from(f), to(e), all(everything) {
-    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_KeepUnflippedNormal;
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_KeepUnflippedNormal |
+              btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {

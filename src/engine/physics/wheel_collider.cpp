@@ -23,7 +23,7 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 1, 0};
 
   WheelRay(WorldImpl& world, const BodyState* b, int l) : w(world), own(b), layer(l) {
-    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -171,13 +171,24 @@ void WheelCollider::physicsStep(float dt) {
   int sharing = 0;
   for (WheelCollider* other : w.wheels)
     if (other->isActiveAndEnabled() && (other == this || *other->grounded_) && other->attachedRigidbody() == rb) ++sharing;
-  const float share = bodyMass / std::max(sharing, 1);
+  // Mass the tyre moves along each direction at the contact (turning
+  // included), split between the wheels on the ground.
+  auto massAlong = [&](const glm::vec3& d) {
+    if (!b || !b->inWorld || rb->isKinematic()) return bodyMass / std::max(sharing, 1);
+    const float denom = b->body->computeImpulseDenominator(toBt(point), toBt(d));
+    return (denom > 0 ? 1.0f / denom : bodyMass) / std::max(sharing, 1);
+  };
+  const float share = massAlong(fwd);
+  const float sideShare = massAlong(side);
 
   const float vLong = glm::dot(velocity, fwd);
   const float vSide = glm::dot(velocity, side);
   const float sideSlip = vSide / std::max(std::abs(vLong), 1.0f);
   float fy = -sign(vSide) * sidewaysFriction.evaluate(sideSlip) * load;
-  fy = std::clamp(fy, -share * std::abs(vSide) / dt, share * std::abs(vSide) / dt);
+  // At most half of what would stop the sideways motion this step: the four
+  // wheels act on one body, and a full share each would overshoot.
+  const float sideLimit = 0.5f * sideShare * std::abs(vSide) / dt;
+  fy = std::clamp(fy, -sideLimit, sideLimit);
 
   // Spin and ground speed pull towards each other through the tyre force; a
   // few sub-steps keep the stiff coupling stable.
