@@ -498,7 +498,17 @@ void WorldImpl::syncBody(BodyState* b) {
     b->body->setDeactivationTime(0);
     b->inWorld = true;
     b->syncedMatrix = m;
+    b->syncedLayer = o->layer();
     return;
+  }
+  if (b->syncedLayer != o->layer()) {
+    // Pairs are chosen by layer when objects enter the broadphase.
+    b->syncedLayer = o->layer();
+    if (b->inWorld) {
+      world->removeRigidBody(b->body.get());
+      world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      b->body->forceActivationState(b->rb->isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    }
   }
   if (m != b->syncedMatrix) {
     b->syncedMatrix = m;
@@ -697,7 +707,8 @@ void WorldImpl::dispatchContacts(std::map<std::pair<uint64_t, uint64_t>, PairInf
   for (PendingEvent& e : events) {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
-    if (!a || !b || a->isDestroyed() || b->isDestroyed()) continue;
+    // A handler may have destroyed or switched off a collider of a later event.
+    if (!a || !b || a->isDestroyed() || b->isDestroyed() || a->state() != e.sa || b->state() != e.sb) continue;
     switch (e.kind) {
       case EventKind::TriggerEnter:
         sendToSide(a, [b](Component* c) { c->onTriggerEnter(b); });
@@ -717,7 +728,7 @@ void WorldImpl::dispatchContacts(std::map<std::pair<uint64_t, uint64_t>, PairInf
         const Collision forA = makeCollision(e.info, true, exit);
         const Collision forB = makeCollision(e.info, false, exit);
         sendToSide(a, [&](Component* c) { exit ? c->onCollisionExit(forA) : c->onCollisionEnter(forA); });
-        if ((a = e.a.get()) && (b = e.b.get()))
+        if ((a = e.a.get()) && (b = e.b.get()) && b->state() == e.sb)
           sendToSide(b, [&](Component* c) { exit ? c->onCollisionExit(forB) : c->onCollisionEnter(forB); });
         break;
       }

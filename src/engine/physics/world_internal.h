@@ -91,6 +91,7 @@ struct BodyState {
   bool inWorld = false;
   bool dirty = true;  // members, mass or flags changed
   glm::mat4 syncedMatrix{0.0f};
+  int syncedLayer = -1;
   // Motion before the last step: contact reports tell the approach speed.
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
 

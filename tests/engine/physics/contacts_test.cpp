@@ -110,6 +110,25 @@ TEST_F(ContactsTest, ChildColliderContactsReachTheBodyObjectToo) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"foot:hit+floor", "body:hit+floor"}));
 }
 
+class SwitchOff : public eng::Component {
+  ENG_TYPE(SwitchOff, eng::Component)
+ public:
+  eng::Collider* victim = nullptr;
+  void onCollisionEnter(const eng::Collision&) override {
+    if (victim) victim->setEnabled(false);
+  }
+};
+
+TEST_F(ContactsTest, HandlerSwitchingOffAColliderDropsItsPendingEvents) {
+  floor()->addComponent<Listener>("floor");
+  eng::Rigidbody* a = dynamicBox("a", {0, 2, 0}, {1, 1, 1});
+  eng::Rigidbody* b = dynamicBox("b", {3, 2, 0}, {1, 1, 1});
+  a->object()->addComponent<SwitchOff>()->victim = b->object()->getComponent<eng::BoxCollider>();
+  b->object()->addComponent<Listener>("b");
+  seconds(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"floor:hit+a"})) << "b landed in the same step but was switched off first";
+}
+
 TEST_F(ContactsTest, LayerMatrixStopsCollisionAndContacts) {
   world().ignoreLayerCollision(0, 10);
   floor();
