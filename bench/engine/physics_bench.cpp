@@ -15,45 +15,50 @@ namespace {
 struct Scene {
   eng::Engine engine;
   std::vector<eng::Rigidbody*> boxes;
+  std::shared_ptr<eng::TerrainData> data;
 
-  Scene() {
-    auto data = std::make_shared<eng::TerrainData>();
+  explicit Scene(bool spheres = false) {
+    data = std::make_shared<eng::TerrainData>();
     data->setHeightmapResolution(512);
     data->setSize({1024, 60, 1024});
     const int n = data->heightmapResolution();
     eng::Grid<float> h(n, n);
     for (int z = 0; z < n; ++z)
       for (int x = 0; x < n; ++x)
-        h.at(z, x) = 0.5f + 0.2f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + 0.05f * std::sin(x * 0.3f + z * 0.2f);
+        // Rolling hills (slopes up to about 10 degrees) with a small ripple.
+        h.at(z, x) = 0.5f + 0.15f * std::sin(x * 0.02f) * std::cos(z * 0.017f) + 0.01f * std::sin(x * 0.2f + z * 0.15f);
     data->setHeights(0, 0, h);
     eng::Object* t = engine.createObject("terrain");
     t->setPosition({-512, -30, -512});
     t->addComponent<eng::TerrainCollider>()->setTerrainData(data);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> xz(-60, 60);
     for (int i = 0; i < 500; ++i) {
       eng::Object* b = engine.createObject("box");
-      b->addComponent<eng::BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
+      if (spheres) b->addComponent<eng::SphereCollider>()->setRadius(0.4f);
+      else b->addComponent<eng::BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
       boxes.push_back(b->addComponent<eng::Rigidbody>());
     }
     drop();
   }
 
+  // Each box 1 to 5 m above the ground under it, so all land within a second.
   void drop() {
     std::mt19937 rng(11);
-    std::uniform_real_distribution<float> xz(-60, 60), y(15, 25);
+    std::uniform_real_distribution<float> xz(-60, 60), y(1, 5);
     for (eng::Rigidbody* rb : boxes) {
-      rb->object()->setPosition({xz(rng), y(rng), xz(rng)});
+      const float x = xz(rng), z = xz(rng);
+      const float ground = data->interpolatedHeight((x + 512) / 1024, (z + 512) / 1024) - 30;
+      rb->object()->setPosition({x, ground + y(rng), z});
       rb->setVelocity({0, 0, 0});
       rb->setAngularVelocity({0, 0, 0});
     }
   }
 };
 
-// 100 steps after a drop: the boxes fall, land, tumble and settle.
-void BM_PhysicsStep500BoxesOnHeightfield(benchmark::State& state) {
+// 100 steps after a drop: the bodies fall, land, tumble and settle. Argument
+// 0: boxes, 1: spheres (the cheaper shape against terrain triangles).
+void BM_PhysicsStep500BodiesOnHeightfield(benchmark::State& state) {
   eng::setLogToStderr(false);
-  Scene scene;
+  Scene scene(state.range(0) == 1);
   scene.engine.step(0.02f);
   for (auto _ : state) {
     state.PauseTiming();
@@ -63,7 +68,17 @@ void BM_PhysicsStep500BoxesOnHeightfield(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 100);  // items are steps
 }
-BENCHMARK(BM_PhysicsStep500BoxesOnHeightfield)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep500BodiesOnHeightfield)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Steps once every body has come to rest and fallen asleep.
+void BM_PhysicsStep500BoxesAtRest(benchmark::State& state) {
+  eng::setLogToStderr(false);
+  Scene scene;
+  for (int i = 0; i < 600; ++i) scene.engine.step(0.02f);
+  for (auto _ : state) scene.engine.step(0.02f);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhysicsStep500BoxesAtRest)->Unit(benchmark::kMicrosecond);
 
 // 10,000 downward rays at scattered points over boxes and terrain.
 void BM_Raycast10kOnHeightfield(benchmark::State& state) {

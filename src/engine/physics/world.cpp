@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace eng {
@@ -336,7 +337,7 @@ void WorldImpl::addWheel(WheelCollider* w) { wheels.push_back(w); }
 void WorldImpl::removeWheel(WheelCollider* w) { std::erase(wheels, w); }
 
 void WorldImpl::forgetPairs(uint64_t id) {
-  std::erase_if(touching, [id](const auto& kv) { return kv.first.first == id || kv.first.second == id; });
+  std::erase_if(touching, [id](const PairInfo& p) { return p.ka == id || p.kb == id; });
 }
 
 // --- synchronisation -------------------------------------------------------------
@@ -602,13 +603,25 @@ void WorldImpl::step(float dt) {
   sync(false);
   stepping = false;
   for (WheelCollider* w : std::vector<WheelCollider*>(wheels)) w->afterPhysicsStep(dt);
-  std::map<std::pair<uint64_t, uint64_t>, PairInfo> now;
-  collectContacts(now);
-  dispatchContacts(now);
+  collectContacts(scratch);
+  dispatchContacts(scratch);
   checkJointBreaks(dt);
 }
 
-void WorldImpl::collectContacts(std::map<std::pair<uint64_t, uint64_t>, PairInfo>& out) {
+namespace {
+bool pairBefore(const PairInfo& x, const PairInfo& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); }
+}  // namespace
+
+bool WorldImpl::wasTouching(uint64_t ka, uint64_t kb) const {
+  PairInfo probe;
+  probe.ka = ka;
+  probe.kb = kb;
+  auto it = std::lower_bound(touching.begin(), touching.end(), probe, pairBefore);
+  return it != touching.end() && it->ka == ka && it->kb == kb;
+}
+
+void WorldImpl::collectContacts(std::vector<PairInfo>& out) {
+  out.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -625,17 +638,40 @@ void WorldImpl::collectContacts(std::map<std::pair<uint64_t, uint64_t>, PairInfo
       const bool zeroFirst = s0->id < s1->id;
       ColliderState* a = zeroFirst ? s0 : s1;
       ColliderState* b = zeroFirst ? s1 : s0;
-      PairInfo& info = out[{a->id, b->id}];
-      info.a = a;
-      info.b = b;
-      info.trigger = trigger;
+      // Points of one manifold mostly belong to one pair: extend the last entry.
+      if (out.empty() || out.back().ka != a->id || out.back().kb != b->id) {
+        out.emplace_back();
+        PairInfo& info = out.back();
+        info.ka = a->id;
+        info.kb = b->id;
+        info.a = a;
+        info.b = b;
+        info.trigger = trigger;
+      }
       if (trigger) continue;
+      PairInfo& info = out.back();
       const btVector3 towardA = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
       info.impulseOnA += towardA * pt.getAppliedImpulse();
-      const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-      info.points.push_back(ContactPoint{toGlm(mid), toGlm(towardA), pt.getDistance(), a->collider, b->collider});
+      // Contact points are only reported on enter.
+      if (!wasTouching(info.ka, info.kb)) {
+        const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+        info.points.push_back(ContactPoint{toGlm(mid), toGlm(towardA), pt.getDistance(), a->collider, b->collider});
+      }
     }
   }
+  std::stable_sort(out.begin(), out.end(), pairBefore);
+  // Merge entries of the same pair (compound bodies, several manifolds).
+  size_t w = 0;
+  for (size_t r = 0; r < out.size(); ++r) {
+    if (w > 0 && out[w - 1].ka == out[r].ka && out[w - 1].kb == out[r].kb) {
+      out[w - 1].impulseOnA += out[r].impulseOnA;
+      out[w - 1].points.insert(out[w - 1].points.end(), out[r].points.begin(), out[r].points.end());
+    } else {
+      if (w != r) out[w] = std::move(out[r]);
+      ++w;
+    }
+  }
+  out.resize(w);
 }
 
 namespace {
@@ -688,22 +724,31 @@ Collision makeCollision(const PairInfo& info, bool forA, bool exit) {
 }
 }  // namespace
 
-void WorldImpl::dispatchContacts(std::map<std::pair<uint64_t, uint64_t>, PairInfo>& now) {
+void WorldImpl::dispatchContacts(std::vector<PairInfo>& now) {
   std::vector<PendingEvent> events;
-  for (auto& [key, info] : now) {
-    const bool was = touching.count(key) != 0;
+  size_t j = 0;  // walks the previous pairs alongside
+  for (PairInfo& info : now) {
+    while (j < touching.size() && pairBefore(touching[j], info)) {
+      const PairInfo& gone = touching[j++];
+      events.push_back({gone.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, gone.a->handle,
+                        gone.b->handle, gone.a, gone.b, gone});
+    }
+    const bool was = j < touching.size() && touching[j].ka == info.ka && touching[j].kb == info.kb;
+    if (was) ++j;
     if (info.trigger) {
-      events.push_back({was ? EventKind::TriggerStay : EventKind::TriggerEnter, info.a->handle, info.b->handle, info.a, info.b, {}});
+      events.push_back({was ? EventKind::TriggerStay : EventKind::TriggerEnter, info.a->handle, info.b->handle, info.a,
+                        info.b, {}});
     } else if (!was) {
       events.push_back({EventKind::CollisionEnter, info.a->handle, info.b->handle, info.a, info.b, info});
     }
   }
-  for (auto& [key, info] : touching) {
-    if (now.count(key)) continue;
-    events.push_back({info.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, info.a->handle, info.b->handle,
-                      info.a, info.b, info});
+  for (; j < touching.size(); ++j) {
+    const PairInfo& gone = touching[j];
+    events.push_back({gone.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, gone.a->handle,
+                      gone.b->handle, gone.a, gone.b, gone});
   }
-  touching = std::move(now);
+  std::swap(touching, now);
+  for (PairInfo& p : touching) p.points.clear();  // only needed for this step's enter events
   for (PendingEvent& e : events) {
     Collider* a = e.a.get();
     Collider* b = e.b.get();

@@ -10,7 +10,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -115,6 +114,7 @@ struct JointState {
 };
 
 struct PairInfo {
+  uint64_t ka = 0, kb = 0;     // collider ids, ka < kb
   ColliderState* a = nullptr;  // lower id
   ColliderState* b = nullptr;
   bool trigger = false;
@@ -150,7 +150,8 @@ struct WorldImpl {
   uint64_t syncedEpoch = ~0ull;
   uint64_t syncedTerrainEpoch = ~0ull;
   bool structureDirty = true;
-  std::map<std::pair<uint64_t, uint64_t>, PairInfo> touching;  // after the last step
+  std::vector<PairInfo> touching;  // after the last step, sorted by ids
+  std::vector<PairInfo> scratch;   // this step's pairs (kept to reuse its memory)
   float dampingDt = -1;
   int hookId = 0;
   bool stepping = false;
@@ -183,8 +184,9 @@ struct WorldImpl {
   void placeStandalone(ColliderState* s);
   void buildJoints();
   void writeBack();
-  void collectContacts(std::map<std::pair<uint64_t, uint64_t>, PairInfo>& out);
-  void dispatchContacts(std::map<std::pair<uint64_t, uint64_t>, PairInfo>& now);
+  void collectContacts(std::vector<PairInfo>& out);
+  void dispatchContacts(std::vector<PairInfo>& now);
+  bool wasTouching(uint64_t ka, uint64_t kb) const;
   void checkJointBreaks(float dt);
   void refilterPairs();
   void forgetPairs(uint64_t colliderId);
