@@ -34,19 +34,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(WorldImpl& world, const btCollisionObject* s, int l, const btVector3& d)
       : w(world), self(s), layer(l), dir(d) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self) return false;
-    if (o->getUserIndex() == kUserCollider) {
-      auto* s = static_cast<const ColliderState*>(o->getUserPointer());
-      return !s->collider->isTrigger() && w.layersCollide(layer, s->layer());
-    }
-    if (o->getUserIndex() == kUserBody) {
-      auto* b = static_cast<const BodyState*>(o->getUserPointer());
-      return !b->members.empty();
-    }
-    return false;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return w.moveMayHit(proxy, layer, self); }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -75,13 +63,7 @@ struct Recover : btCollisionWorld::ContactResultCallback {
       : w(world), probe(p), self(s), layer(l) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == probe || o == self) return false;
-    if (o->getUserIndex() == kUserCollider) {
-      auto* s = static_cast<const ColliderState*>(o->getUserPointer());
-      return !s->collider->isTrigger() && w.layersCollide(layer, s->layer());
-    }
-    return o->getUserIndex() == kUserBody && !static_cast<const BodyState*>(o->getUserPointer())->members.empty();
+    return proxy->m_clientObject != probe && w.moveMayHit(proxy, layer, self);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
@@ -154,15 +136,7 @@ struct GroundProbe : btCollisionWorld::ClosestRayResultCallback {
   int layer;
   GroundProbe(WorldImpl& world, const btCollisionObject* s, int l, const btVector3& a, const btVector3& b)
       : ClosestRayResultCallback(a, b), w(world), self(s), layer(l) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self) return false;
-    if (o->getUserIndex() == kUserCollider) {
-      auto* s = static_cast<const ColliderState*>(o->getUserPointer());
-      return !s->collider->isTrigger() && w.layersCollide(layer, s->layer());
-    }
-    return o->getUserIndex() == kUserBody && !static_cast<const BodyState*>(o->getUserPointer())->members.empty();
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return w.moveMayHit(proxy, layer, self); }
 };
 
 // A steep contact at a step's edge: is there walkable ground just past it?

@@ -43,12 +43,7 @@ struct RayCollect : btCollisionWorld::RayResultCallback {
               btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kUserCollider) return w.passesQuery(static_cast<ColliderState*>(o->getUserPointer()), mask, triggers);
-    if (o->getUserIndex() == kUserBody) return !static_cast<const BodyState*>(o->getUserPointer())->members.empty();
-    return false;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return w.queryMayHit(proxy, mask, triggers); }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int child = -1, triangle = -1;
@@ -137,12 +132,7 @@ struct SweepCollect : btCollisionWorld::ConvexResultCallback {
   SweepCollect(WorldImpl& world, uint32_t m, QueryTriggers t, const btVector3& f, float r)
       : w(world), mask(m), triggers(t), from(f), radius(r) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kUserCollider) return w.passesQuery(static_cast<ColliderState*>(o->getUserPointer()), mask, triggers);
-    if (o->getUserIndex() == kUserBody) return !static_cast<const BodyState*>(o->getUserPointer())->members.empty();
-    return false;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return w.queryMayHit(proxy, mask, triggers); }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     int child = -1;
@@ -195,13 +185,7 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
   OverlapCollect(WorldImpl& world, const btCollisionObject* p, uint32_t m, QueryTriggers t)
       : w(world), probe(p), mask(m), triggers(t) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == probe) return false;
-    if (o->getUserIndex() == kUserCollider) return w.passesQuery(static_cast<ColliderState*>(o->getUserPointer()), mask, triggers);
-    if (o->getUserIndex() == kUserBody) return !static_cast<const BodyState*>(o->getUserPointer())->members.empty();
-    return false;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return w.queryMayHit(proxy, mask, triggers, probe); }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {

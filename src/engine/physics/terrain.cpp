@@ -21,6 +21,20 @@ int roundToPowerOfTwoPlusOne(int r) {
   return p + 1;
 }
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+// fn(blockRow, blockCol, mapIndex) for each cell of a w x h block placed at
+// (x, y) that lies inside a size x size map; the rest is dropped.
+template <class Fn>
+void forBlockInside(int x, int y, int w, int h, int size, Fn&& fn) {
+  for (int r = 0; r < h; ++r) {
+    const int yy = y + r;
+    if (yy < 0 || yy >= size) continue;
+    for (int c = 0; c < w; ++c) {
+      const int xx = x + c;
+      if (xx >= 0 && xx < size) fn(r, c, static_cast<size_t>(yy) * size + xx);
+    }
+  }
+}
 }  // namespace
 
 TerrainData::TerrainData() : heights_(static_cast<size_t>(resolution_) * resolution_, 0.0f) {}
@@ -60,15 +74,8 @@ void TerrainData::setHeights(int x, int z, const Grid<float>& block) {
     logError("TerrainData::setHeights: a {} x {} block holds {} values", block.width, block.height, block.data.size());
     return;
   }
-  for (int r = 0; r < block.height; ++r) {
-    const int zz = z + r;
-    if (zz < 0 || zz >= resolution_) continue;
-    for (int c = 0; c < block.width; ++c) {
-      const int xx = x + c;
-      if (xx < 0 || xx >= resolution_) continue;
-      heights_[static_cast<size_t>(zz) * resolution_ + xx] = clamp01(block.at(r, c));
-    }
-  }
+  forBlockInside(x, z, block.width, block.height, resolution_,
+                 [&](int r, int c, size_t i) { heights_[i] = clamp01(block.at(r, c)); });
   touched();
 }
 
@@ -166,16 +173,9 @@ void TerrainData::setAlphamaps(int x, int y, const AlphaMap& block) {
              block.layers, block.data.size(), alphamapLayers());
     return;
   }
-  for (int r = 0; r < block.height; ++r) {
-    const int yy = y + r;
-    if (yy < 0 || yy >= alphaResolution_) continue;
-    for (int c = 0; c < block.width; ++c) {
-      const int xx = x + c;
-      if (xx < 0 || xx >= alphaResolution_) continue;
-      for (int l = 0; l < block.layers; ++l)
-        alpha_[(static_cast<size_t>(yy) * alphaResolution_ + xx) * block.layers + l] = block.at(r, c, l);
-    }
-  }
+  forBlockInside(x, y, block.width, block.height, alphaResolution_, [&](int r, int c, size_t i) {
+    for (int l = 0; l < block.layers; ++l) alpha_[i * block.layers + l] = block.at(r, c, l);
+  });
 }
 
 void TerrainData::setDetailResolution(int resolution, int perPatch) {
@@ -216,15 +216,8 @@ void TerrainData::setDetailLayer(int x, int y, int layer, const Grid<int>& block
     return;
   }
   auto& dst = detailLayers_[static_cast<size_t>(layer)];
-  for (int r = 0; r < block.height; ++r) {
-    const int yy = y + r;
-    if (yy < 0 || yy >= detailResolution_) continue;
-    for (int c = 0; c < block.width; ++c) {
-      const int xx = x + c;
-      if (xx < 0 || xx >= detailResolution_) continue;
-      dst[static_cast<size_t>(yy) * detailResolution_ + xx] = block.at(r, c);
-    }
-  }
+  forBlockInside(x, y, block.width, block.height, detailResolution_,
+                 [&](int r, int c, size_t i) { dst[i] = block.at(r, c); });
 }
 
 // --- terrain component ---------------------------------------------------------------

@@ -26,25 +26,15 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
     m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kUserCollider) {
-      auto* s = static_cast<const ColliderState*>(o->getUserPointer());
-      return !s->collider->isTrigger() && (!own || s->attached != own) && !s->isController() &&
-             w.layersCollide(layer, s->layer());
-    }
-    if (o->getUserIndex() == kUserBody) {
-      auto* b = static_cast<const BodyState*>(o->getUserPointer());
-      return b != own && !b->members.empty();
-    }
-    return false;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return w.moveMayHit(proxy, layer, nullptr, own); }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int child = -1;
     if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) child = r.m_localShapeInfo->m_triangleIndex;
     ColliderState* s = w.resolve(r.m_collisionObject, child);
-    if (!s || s->collider->isTrigger() || !w.layersCollide(layer, s->layer())) return m_closestHitFraction;
+    // Wheels roll over the ground, not over characters.
+    if (!s || s->collider->isTrigger() || s->isController() || !w.layersCollide(layer, s->layer()))
+      return m_closestHitFraction;
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;

@@ -827,6 +827,30 @@ bool WorldImpl::passesQuery(const ColliderState* s, uint32_t mask, QueryTriggers
   return true;
 }
 
+bool WorldImpl::queryMayHit(const btBroadphaseProxy* proxy, uint32_t mask, QueryTriggers triggers,
+                            const btCollisionObject* exclude) const {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (o == exclude) return false;
+  if (o->getUserIndex() == kUserCollider) return passesQuery(static_cast<ColliderState*>(o->getUserPointer()), mask, triggers);
+  if (o->getUserIndex() == kUserBody) return !static_cast<const BodyState*>(o->getUserPointer())->members.empty();
+  return false;
+}
+
+bool WorldImpl::moveMayHit(const btBroadphaseProxy* proxy, int layer, const btCollisionObject* self,
+                           const BodyState* ownBody) const {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (o == self) return false;
+  if (o->getUserIndex() == kUserCollider) {
+    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+    return !s->collider->isTrigger() && (!ownBody || s->attached != ownBody) && layersCollide(layer, s->layer());
+  }
+  if (o->getUserIndex() == kUserBody) {
+    auto* b = static_cast<const BodyState*>(o->getUserPointer());
+    return b != ownBody && !b->members.empty();
+  }
+  return false;
+}
+
 void WorldImpl::refilterPairs() {
   // Re-inserting every object drops pairs the matrix no longer allows and
   // finds the ones it now allows.

@@ -177,6 +177,15 @@ struct WorldImpl {
   ColliderState* resolveShape(const btCollisionObject* o, const btCollisionShape* shape, int childIndex) const;
   bool layersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
   bool passesQuery(const ColliderState* s, uint32_t mask, QueryTriggers triggers) const;
+  // Broadphase tests of the query callbacks. Queries: objects that may hold a
+  // collider passing the mask and trigger option (bodies are checked per
+  // collider later). Moves (controller sweeps, wheel rays): solid colliders
+  // whose layer collides with `layer`, except `self` and the colliders of
+  // `ownBody`.
+  bool queryMayHit(const btBroadphaseProxy* proxy, uint32_t mask, QueryTriggers triggers,
+                   const btCollisionObject* exclude = nullptr) const;
+  bool moveMayHit(const btBroadphaseProxy* proxy, int layer, const btCollisionObject* self,
+                  const BodyState* ownBody = nullptr) const;
 
   void resolveAttachment(ColliderState* s);
   void syncCollider(ColliderState* s, bool fullStep);
