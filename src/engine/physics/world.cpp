@@ -146,7 +146,10 @@ void BodyState::applySettings() {
   b.setCollisionFlags(flags);
   if (kin) {
     b.setMassProps(0, btVector3(0, 0, 0));
-    b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Not flagged static, so Bullet lets a kinematic body at rest fall asleep
+    // (an awake one keeps everything touching it awake).
+    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
     const btVector3 inertia = rb->customInertia_ ? toBt(rb->inertia_) : autoInertia;
     b.setMassProps(std::max(rb->mass(), 1e-7f), inertia);
@@ -416,9 +419,27 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
 
 void WorldImpl::placeStandalone(ColliderState* s) {
   btCollisionObject& o = *s->object;
+  wakeAround(&o);
   o.setWorldTransform(s->shapeWorldTransform());
   if (s->motion() == Motion::Static) o.forceActivationState(ACTIVE_TAG);
   world->updateSingleAabb(&o);
+  wakeAround(&o);
+}
+
+void WorldImpl::wakeAround(const btCollisionObject* o) {
+  if (!o->getBroadphaseHandle()) return;
+  struct Waker : btBroadphaseAabbCallback {
+    const btCollisionObject* self;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (other == self) return true;
+      if (auto* rb = btRigidBody::upcast(other); rb && !rb->isStaticOrKinematicObject() && !rb->isActive()) rb->activate(true);
+      return true;
+    }
+  } waker;
+  waker.self = o;
+  const btVector3 pad(0.05f, 0.05f, 0.05f);
+  broadphase.aabbTest(o->getBroadphaseHandle()->m_aabbMin - pad, o->getBroadphaseHandle()->m_aabbMax + pad, waker);
 }
 
 void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
@@ -495,7 +516,7 @@ void WorldImpl::syncBody(BodyState* b) {
       b->body->setAngularVelocity(btVector3(0, 0, 0));
     }
     world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    b->body->forceActivationState(b->rb->isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    b->body->forceActivationState(ACTIVE_TAG);
     b->body->setDeactivationTime(0);
     b->inWorld = true;
     b->syncedMatrix = m;
@@ -508,18 +529,20 @@ void WorldImpl::syncBody(BodyState* b) {
     if (b->inWorld) {
       world->removeRigidBody(b->body.get());
       world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      b->body->forceActivationState(b->rb->isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+      b->body->forceActivationState(ACTIVE_TAG);
     }
   }
   if (m != b->syncedMatrix) {
     b->syncedMatrix = m;
     const btTransform t = b->comTransform();
+    if (b->rb->isKinematic()) wakeAround(b->body.get());
     b->body->setWorldTransform(t);
-    if (!b->rb->isKinematic()) {
-      b->body->setInterpolationWorldTransform(t);
-      b->body->activate(true);
-    }
+    // A kinematic body at rest may sleep; moving it wakes it (and Bullet then
+    // gives it the velocity of the move).
+    if (!b->rb->isKinematic()) b->body->setInterpolationWorldTransform(t);
+    b->body->activate(true);
     world->updateSingleAabb(b->body.get());
+    if (b->rb->isKinematic()) wakeAround(b->body.get());
   }
 }
 
@@ -864,7 +887,7 @@ void WorldImpl::refilterPairs() {
     if (b->inWorld) {
       world->removeRigidBody(b->body.get());
       world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      b->body->forceActivationState(b->rb->isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+      b->body->forceActivationState(ACTIVE_TAG);
     }
 }
 

@@ -198,6 +198,9 @@ struct WorldImpl {
   bool wasTouching(uint64_t ka, uint64_t kb) const;
   void checkJointBreaks(float dt);
   void refilterPairs();
+  // Wakes the dynamic bodies near an object moved by code (Bullet leaves
+  // sleeping bodies floating when what they rest on moves away).
+  void wakeAround(const btCollisionObject* o);
   void forgetPairs(uint64_t colliderId);
 };
 

@@ -163,6 +163,41 @@ TEST_F(RigidbodyTest, AddRemoveAtRunTimeAndCollisionModeNames) {
   EXPECT_EQ(names.nameOf(1), "Continuous");
 }
 
+TEST_F(RigidbodyTest, SleepingBodyFallsWhenWhatItRestsOnIsMovedAway) {
+  struct Case {
+    const char* name;
+    bool kinematic;
+  };
+  for (Case c : {Case{"kinematic shelf", true}, Case{"static shelf", false}}) {
+    SCOPED_TRACE(c.name);
+    eng::Object* shelf = box("shelf", {0, 1, 0}, {2, 0.2f, 2});
+    if (c.kinematic) shelf->addComponent<eng::Rigidbody>()->setKinematic(true);
+    eng::Rigidbody* crate = dynamicBox("crate", {0, 1.6f, 0}, {0.5f, 0.5f, 0.5f});
+    seconds(6);  // the shelf, then the crate, rest for two seconds each
+    ASSERT_TRUE(crate->isSleeping());
+    shelf->setPosition({0, -10, 0});
+    seconds(0.5f);
+    EXPECT_LT(crate->object()->position().y, 0.5f);
+    engine.destroyImmediate(shelf);
+    engine.destroyImmediate(crate->object());
+  }
+}
+
+TEST_F(RigidbodyTest, CopiesOfATemplateFallOnTheirOwn) {
+  floor();
+  eng::Object* tpl = engine.createTemplate("crate");
+  tpl->addComponent<eng::BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+  tpl->addComponent<eng::Rigidbody>()->setMass(3);
+  EXPECT_EQ(world().colliderCount(), 1) << "templates take no part";
+  eng::Object* a = engine.instantiate(tpl, {0, 2, 0}, glm::quat(1, 0, 0, 0));
+  eng::Object* b = engine.instantiate(tpl, {5, 4, 0}, glm::quat(1, 0, 0, 0));
+  seconds(2);
+  EXPECT_NEAR(a->position().y, 0.25f, 0.03f);
+  EXPECT_NEAR(b->position().y, 0.25f, 0.03f);
+  EXPECT_FLOAT_EQ(b->getComponent<eng::Rigidbody>()->mass(), 3);
+  EXPECT_EQ(world().bodyCount(), 2);
+}
+
 TEST_F(RigidbodyTest, FastContinuousBodyDoesNotTunnelThroughAThinWall) {
   box("wall", {0, 0, 10}, {10, 10, 0.1f});
   eng::Rigidbody* rb = dynamicBox("bullet", {0, 0, 0}, {0.1f, 0.1f, 0.1f}, 0.1f);
