@@ -670,13 +670,14 @@ void WorldImpl::collectContacts(std::vector<PairInfo>& out) {
         info.a = a;
         info.b = b;
         info.trigger = trigger;
+        info.fresh = !trigger && !wasTouching(info.ka, info.kb);
       }
       if (trigger) continue;
       PairInfo& info = out.back();
       const btVector3 towardA = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
       info.impulseOnA += towardA * pt.getAppliedImpulse();
       // Contact points are only reported on enter.
-      if (!wasTouching(info.ka, info.kb)) {
+      if (info.fresh) {
         const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
         info.points.push_back(ContactPoint{toGlm(mid), toGlm(towardA), pt.getDistance(), a->collider, b->collider});
       }

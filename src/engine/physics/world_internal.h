@@ -118,6 +118,7 @@ struct PairInfo {
   ColliderState* a = nullptr;  // lower id
   ColliderState* b = nullptr;
   bool trigger = false;
+  bool fresh = false;  // not touching in the step before
   btVector3 impulseOnA{0, 0, 0};
   std::vector<ContactPoint> points;  // normals towards a
 };
