@@ -130,12 +130,20 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 struct WorldImpl {
+  // Room for a few thousand resting contacts (terrain triangles under many
+  // bodies) before Bullet falls back to the heap.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+    return info;
+  }
   explicit WorldImpl(Engine& e, PhysicsWorld& owner);
   ~WorldImpl();
 
   Engine& engine;
   PhysicsWorld& owner;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
