@@ -1,6 +1,23 @@
 #pragma once
 // The physics layer in one include, and static shorthands that act on the
 // current engine's world.
+//
+// Decisions that hold for every caller:
+// - Positions, rotations and velocities pass to Bullet unchanged (the same
+//   numbers in the left-handed frame); angles in the API are degrees, angular
+//   velocities rad/s.
+// - Queries ignore trigger colliders unless QueryTriggers::Collide is passed;
+//   a ray or sphere that starts inside a collider does not hit it; mesh and
+//   terrain surfaces are hit from their front only; disabled colliders never.
+// - Contact hooks go to every component of the collider's object and of its
+//   body's object, once per event, after the step. A pair reports only when at
+//   least one side has a body or is a character controller: triggers with
+//   anything; dynamic bodies with anything; kinematic bodies with kinematic
+//   and dynamic ones. Character controllers report trigger contacts only
+//   (their other contacts come through ControllerHitHandler).
+// - A collider switched off or destroyed ends its contacts without exit hooks.
+// - The layer matrix decides which layers collide; for a body made of several
+//   colliders the body object's layer counts.
 
 #include "engine/engine.h"
 #include "engine/physics/character_controller.h"
