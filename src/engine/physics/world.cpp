@@ -83,8 +83,12 @@ btTransform BodyState::comTransform() const {
 ColliderState* BodyState::memberAt(int childIndex) const {
   if (members.empty()) return nullptr;
   if (!compound) return members.front();
-  if (childIndex < 0 || childIndex >= static_cast<int>(members.size())) return nullptr;
-  return members[static_cast<size_t>(childIndex)];
+  if (childIndex >= 0 && childIndex < static_cast<int>(members.size())) return members[static_cast<size_t>(childIndex)];
+  // Hits on a triangle mesh inside the body report the triangle, not the
+  // child: take the body's mesh.
+  for (ColliderState* m : members)
+    if (m->built.concave) return m;
+  return nullptr;
 }
 
 void BodyState::rebuildShape() {
