@@ -42,6 +42,9 @@ Engine::~Engine() {
   for (RoutineRec& r : routines_)
     if (r.coro) r.coro.destroy();
   routines_.clear();
+  for (auto& fn : shutdownHooks_)
+    if (fn) fn();
+  shutdownHooks_.clear();
   if (current_ == this) current_ = previous_;
 }
 

@@ -48,6 +48,9 @@ class Engine {
   // Subsystem hooks run in each phase by ascending order value; returns an id.
   int addHook(Phase phase, int order, std::function<void()> fn);
   void removeHook(int id);
+  // Runs fn once when the engine is destroyed, after every object is gone
+  // (subsystems that keep per-engine state release it here).
+  void onShutdown(std::function<void()> fn) { shutdownHooks_.push_back(std::move(fn)); }
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Application notifications, sent to every active component.
@@ -246,6 +249,7 @@ class Engine {
 
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
+  std::vector<std::function<void()>> shutdownHooks_;
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes, load order; [0] is persistent
   Scene* activeScene_ = nullptr;

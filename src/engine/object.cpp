@@ -248,7 +248,14 @@ Object* Object::findDeepChild(std::string_view nameOrPath) const {
 
 // --- transform -------------------------------------------------------------
 
+namespace {
+uint64_t g_transformEpoch = 0;
+}  // namespace
+
+uint64_t Object::transformEpoch() { return g_transformEpoch; }
+
 void Object::markTransformDirty() {
+  ++g_transformEpoch;
   if (worldDirty_) return;  // a dirty object's descendants are dirty already
   worldDirty_ = true;
   for (Object* c : children_) c->markTransformDirty();

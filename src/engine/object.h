@@ -192,6 +192,9 @@ class Object : public Entity {
   glm::vec3 right() const;
   glm::vec3 up() const;
   void translate(const glm::vec3& worldDelta);
+  // Grows whenever any object's transform or parent changes (process-wide):
+  // lets a subsystem skip re-reading poses when nothing moved.
+  static uint64_t transformEpoch();
 
   // Components.
   template <class T, class... Args>

@@ -1,0 +1,233 @@
+#pragma once
+// Internal to the physics layer: the Bullet objects behind colliders, bodies
+// and joints, and the world that owns them. Not for use outside physics/.
+
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/world.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace eng {
+class Joint;
+class WheelCollider;
+class CharacterController;
+}  // namespace eng
+
+namespace eng::physics_detail {
+
+inline btVector3 toBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+// The object's world pose without scale.
+inline btTransform poseOf(const Object& o) { return btTransform(toBt(o.rotation()), toBt(o.position())); }
+inline glm::vec3 absScale(const Object& o) { return glm::abs(o.lossyScale()); }
+
+enum class Motion : uint8_t { Static, Kinematic, Dynamic, Controller };
+
+// What a collider's buildShape produces.
+struct ShapeBuild {
+  std::unique_ptr<btCollisionShape> shape;
+  btVector3 offset{0, 0, 0};  // shape centre in the object's unscaled frame
+  float volume = 0;
+  bool concave = false;
+  std::shared_ptr<const void> keepAlive;  // data the shape reads from
+};
+
+struct BodyState;
+struct WorldImpl;
+
+enum : int { kUserCollider = 1, kUserBody = 2 };
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  Handle<Collider> handle;
+  uint64_t id = 0;
+  WorldImpl* world = nullptr;
+  size_t index = 0;  // in WorldImpl::colliders
+
+  ShapeBuild built;
+  bool shapeDirty = true;
+  glm::vec3 builtScale{-1.0f};
+
+  // A collider that is not part of a body's shape has its own object.
+  std::unique_ptr<btCollisionObject> object;
+  bool objectInWorld = false;
+  BodyState* member = nullptr;    // part of this body's shape
+  BodyState* attached = nullptr;  // moves with this body (member, or a trigger on it)
+  bool attachDirty = true;
+
+  glm::mat4 syncedMatrix{0.0f};
+  Object* syncedParent = nullptr;
+  int syncedLayer = -1;
+  btTransform relative = btTransform::getIdentity();  // member: pose in the body object's frame
+
+  Motion motion() const;
+  bool isController() const { return collider->kind() == Collider::Kind::Character; }
+  int layer() const { return collider->object()->layer(); }
+  // World transform of the shape (its centre offset applied).
+  btTransform shapeWorldTransform() const;
+  bool containsPoint(const btVector3& p) const;  // convex shapes only
+};
+
+struct BodyState {
+  Rigidbody* rb = nullptr;
+  uint64_t id = 0;
+  WorldImpl* world = nullptr;
+  size_t index = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderState*> members;
+  btVector3 com{0, 0, 0};  // centre of mass in the object's unscaled frame
+  btVector3 autoInertia{1, 1, 1};
+  bool inWorld = false;
+  bool dirty = true;  // members, mass or flags changed
+  glm::mat4 syncedMatrix{0.0f};
+  int syncedLayer = -1;
+  // Motion before the last step: contact reports tell the approach speed.
+  btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
+
+  Motion motion() const { return rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic; }
+  btTransform comTransform() const;  // world transform of the centre of mass from the object
+  void applySettings();              // mass, damping, factors, gravity, detection mode
+  void rebuildShape();
+  ColliderState* memberAt(int childIndex) const;
+};
+
+struct JointState {
+  Joint* joint = nullptr;
+  Handle<Joint> handle;
+  uint64_t id = 0;
+  std::unique_ptr<btTypedConstraint> constraint;
+  btJointFeedback feedback;
+  BodyState* a = nullptr;
+  BodyState* b = nullptr;
+  bool dirty = true;
+  bool broken = false;
+};
+
+struct PairInfo {
+  uint64_t ka = 0, kb = 0;     // collider ids, ka < kb
+  ColliderState* a = nullptr;  // lower id
+  ColliderState* b = nullptr;
+  bool trigger = false;
+  bool fresh = false;  // not touching in the step before
+  btVector3 impulseOnA{0, 0, 0};
+  std::vector<ContactPoint> points;  // normals towards a
+};
+
+// Which broadphase pairs become contacts.
+struct PairFilter : btOverlapFilterCallback {
+  WorldImpl* world = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldImpl {
+  // Room for a few thousand resting contacts (terrain triangles under many
+  // bodies) before Bullet falls back to the heap.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+    return info;
+  }
+  explicit WorldImpl(Engine& e, PhysicsWorld& owner);
+  ~WorldImpl();
+
+  Engine& engine;
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config{poolSizes()};
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  PairFilter filter;
+  uint32_t layerMatrix[32];
+
+  std::vector<std::unique_ptr<ColliderState>> colliders;
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<std::unique_ptr<JointState>> joints;
+  std::vector<WheelCollider*> wheels;
+  uint64_t nextId = 1;
+  uint64_t syncedEpoch = ~0ull;
+  uint64_t syncedTerrainEpoch = ~0ull;
+  bool structureDirty = true;
+  std::vector<PairInfo> touching;  // after the last step, sorted by ids
+  std::vector<PairInfo> scratch;   // this step's pairs (kept to reuse its memory)
+  float dampingDt = -1;
+  int hookId = 0;
+  bool stepping = false;
+
+  // Registration (from the components' enable/disable).
+  ColliderState* addCollider(Collider* c);
+  void removeCollider(ColliderState* s);
+  BodyState* addBody(Rigidbody* rb);
+  void removeBody(BodyState* s);
+  JointState* addJoint(Joint* j);
+  void removeJoint(JointState* s);
+  void addWheel(WheelCollider* w);
+  void removeWheel(WheelCollider* w);
+  void markStructure() { structureDirty = true; }
+
+  // Bullet <-> objects.
+  void syncIfNeeded();
+  void sync(bool fullStep);
+  void step(float dt);
+
+  // Lookups for queries and contacts.
+  ColliderState* resolve(const btCollisionObject* o, int childIndex) const;
+  ColliderState* resolveShape(const btCollisionObject* o, const btCollisionShape* shape, int childIndex) const;
+  bool layersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
+  bool passesQuery(const ColliderState* s, uint32_t mask, QueryTriggers triggers) const;
+  // Broadphase tests of the query callbacks. Queries: objects that may hold a
+  // collider passing the mask and trigger option (bodies are checked per
+  // collider later). Moves (controller sweeps, wheel rays): solid colliders
+  // whose layer collides with `layer`, except `self` and the colliders of
+  // `ownBody`.
+  bool queryMayHit(const btBroadphaseProxy* proxy, uint32_t mask, QueryTriggers triggers,
+                   const btCollisionObject* exclude = nullptr) const;
+  bool moveMayHit(const btBroadphaseProxy* proxy, int layer, const btCollisionObject* self,
+                  const BodyState* ownBody = nullptr) const;
+
+  void resolveAttachment(ColliderState* s);
+  void syncCollider(ColliderState* s, bool fullStep);
+  void syncBody(BodyState* b);
+  void placeStandalone(ColliderState* s);
+  void buildJoints();
+  void writeBack();
+  void collectContacts(std::vector<PairInfo>& out);
+  void dispatchContacts(std::vector<PairInfo>& now);
+  bool wasTouching(uint64_t ka, uint64_t kb) const;
+  void checkJointBreaks(float dt);
+  void refilterPairs();
+  // Wakes the dynamic bodies near an object moved by code (Bullet leaves
+  // sleeping bodies floating when what they rest on moves away).
+  void wakeAround(const btCollisionObject* o);
+  void forgetPairs(uint64_t colliderId);
+};
+
+WorldImpl& worldOf(Engine& e);
+// Bumped when terrain data changes, so queries resync heightfields.
+uint64_t& terrainEpoch();
+
+// Sends fn(component) to every live component of obj, from a snapshot.
+template <class Fn>
+void forEachComponent(Object* obj, Fn&& fn) {
+  if (!obj) return;
+  std::vector<Handle<Component>> targets;
+  targets.reserve(obj->components().size());
+  for (const auto& c : obj->components())
+    if (!c->isDestroyed()) targets.emplace_back(c.get());
+  for (auto& h : targets)
+    if (Component* c = h.get())
+      if (!c->isDestroyed()) fn(c);
+}
+
+}  // namespace eng::physics_detail

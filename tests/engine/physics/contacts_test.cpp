@@ -1,0 +1,163 @@
+// Trigger and collision hooks: once per event, to every component, for bodies
+// moved by their transform too.
+#include "physics_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using physics_test::PhysicsTest;
+
+std::vector<std::string> g_log;
+
+class Listener : public eng::Component {
+  ENG_TYPE(Listener, eng::Component)
+ public:
+  Listener() = default;
+  explicit Listener(std::string tag) : tag(std::move(tag)) {}
+  std::string tag = "l";
+  eng::Collision lastEnter;
+  int stays = 0;
+  void onTriggerEnter(eng::Collider* other) override { g_log.push_back(tag + ":trigger+" + other->object()->name()); }
+  void onTriggerStay(eng::Collider*) override { ++stays; }
+  void onTriggerExit(eng::Collider* other) override { g_log.push_back(tag + ":trigger-" + other->object()->name()); }
+  void onCollisionEnter(const eng::Collision& c) override {
+    lastEnter = c;
+    g_log.push_back(tag + ":hit+" + c.object->name());
+  }
+  void onCollisionExit(const eng::Collision& c) override { g_log.push_back(tag + ":hit-" + c.object->name()); }
+};
+
+class ContactsTest : public PhysicsTest {
+ protected:
+  void SetUp() override { g_log.clear(); }
+};
+
+TEST_F(ContactsTest, KinematicBoxMovedByTransformEntersAndLeavesStaticTriggerOnce) {
+  eng::Object* zone = box("zone", {0, 0, 0}, {2, 2, 2});
+  zone->getComponent<eng::BoxCollider>()->setTrigger(true);
+  auto* zoneA = zone->addComponent<Listener>("zoneA");
+  zone->addComponent<Listener>("zoneB");
+  eng::Object* mover = box("mover", {-5, 0, 0}, {1, 1, 1});
+  mover->addComponent<eng::Rigidbody>()->setKinematic(true);
+  auto* moverL = mover->addComponent<Listener>("mover");
+
+  for (int i = 0; i <= 100; ++i) {  // x from -5 to +5 in 0.1 m steps, one step per frame
+    mover->setPosition({-5 + i * 0.1f, 0, 0});
+    engine.step(0.02f);
+  }
+  EXPECT_EQ(g_log, (std::vector<std::string>{"zoneA:trigger+mover", "zoneB:trigger+mover", "mover:trigger+zone",
+                                             "zoneA:trigger-mover", "zoneB:trigger-mover", "mover:trigger-zone"}));
+  // Overlap while |x| < 1.5: about 30 steps, the first of which is the enter.
+  EXPECT_GT(zoneA->stays, 25);
+  EXPECT_LT(zoneA->stays, 32);
+  EXPECT_EQ(moverL->stays, zoneA->stays);
+}
+
+TEST_F(ContactsTest, StaticColliderMovedByCodeTriggersAndTwoStaticsNeverDo) {
+  eng::Object* zone = box("zone", {0, 0, 0}, {2, 2, 2});
+  zone->getComponent<eng::BoxCollider>()->setTrigger(true);
+  zone->addComponent<Listener>("zone");
+  eng::Object* crate = box("crate", {5, 0, 0}, {1, 1, 1});
+  frames(3);
+  crate->setPosition({0, 0, 0});
+  frames(3);
+  EXPECT_TRUE(g_log.empty()) << "a static collider inside a static trigger reports nothing";
+  eng::Object* item = box("item", {5, 0, 0}, {0.5f, 0.5f, 0.5f});
+  auto* rb = item->addComponent<eng::Rigidbody>();
+  rb->setUseGravity(false);
+  frames(2);
+  item->setPosition({0.5f, 0, 0});
+  frames(2);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"zone:trigger+item"}));
+}
+
+TEST_F(ContactsTest, FallingBoxReportsCollisionWithImpulseAndRelativeVelocity) {
+  eng::Object* ground = floor();
+  ground->addComponent<Listener>("ground");
+  eng::Rigidbody* rb = dynamicBox("crate", {0, 3, 0}, {1, 1, 1}, 2);
+  auto* crate = rb->object()->addComponent<Listener>("crate");
+  seconds(1.5f);
+  ASSERT_EQ(g_log, (std::vector<std::string>{"ground:hit+crate", "crate:hit+floor"}));
+  const eng::Collision& c = crate->lastEnter;
+  EXPECT_EQ(c.collider, ground->getComponent<eng::BoxCollider>());
+  EXPECT_EQ(c.rigidbody, nullptr);
+  EXPECT_GT(c.relativeVelocity.y, 5.0f) << "the ground rises towards the falling crate";
+  EXPECT_GT(c.impulse.y, 5.0f) << "the ground pushes the crate up";
+  ASSERT_FALSE(c.contacts.empty());
+  EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.15f);
+
+  g_log.clear();
+  rb->setVelocity({0, 8, 0});
+  seconds(0.5f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ground:hit-crate", "crate:hit-floor"}));
+}
+
+TEST_F(ContactsTest, ChildColliderContactsReachTheBodyObjectToo) {
+  floor();
+  eng::Object* body = engine.createObject("body");
+  body->setPosition({0, 2, 0});
+  body->addComponent<eng::Rigidbody>();
+  body->addComponent<Listener>("body");
+  eng::Object* foot = engine.createObject("foot", body);
+  foot->setLocalPosition({0, -0.5f, 0});
+  foot->addComponent<eng::SphereCollider>()->setRadius(0.3f);
+  foot->addComponent<Listener>("foot");
+  seconds(2);
+  EXPECT_NEAR(body->position().y, 0.8f, 0.05f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"foot:hit+floor", "body:hit+floor"}));
+}
+
+class SwitchOff : public eng::Component {
+  ENG_TYPE(SwitchOff, eng::Component)
+ public:
+  eng::Collider* victim = nullptr;
+  void onCollisionEnter(const eng::Collision&) override {
+    if (victim) victim->setEnabled(false);
+  }
+};
+
+TEST_F(ContactsTest, HandlerSwitchingOffAColliderDropsItsPendingEvents) {
+  floor()->addComponent<Listener>("floor");
+  eng::Rigidbody* a = dynamicBox("a", {0, 2, 0}, {1, 1, 1});
+  eng::Rigidbody* b = dynamicBox("b", {3, 2, 0}, {1, 1, 1});
+  a->object()->addComponent<SwitchOff>()->victim = b->object()->getComponent<eng::BoxCollider>();
+  b->object()->addComponent<Listener>("b");
+  seconds(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"floor:hit+a"})) << "b landed in the same step but was switched off first";
+}
+
+TEST_F(ContactsTest, LayerMatrixStopsCollisionAndContacts) {
+  world().ignoreLayerCollision(0, 10);
+  floor();
+  eng::Rigidbody* item = dynamicBox("item", {0, 1, 0}, {0.5f, 0.5f, 0.5f});
+  item->object()->setLayer(10);
+  eng::Rigidbody* crate = dynamicBox("crate", {3, 1, 0}, {0.5f, 0.5f, 0.5f});
+  seconds(1);
+  EXPECT_LT(item->object()->position().y, -1.0f) << "layer 10 falls through layer 0";
+  EXPECT_NEAR(crate->object()->position().y, 0.25f, 0.05f);
+  EXPECT_TRUE(world().layersCollide(10, 9));
+  EXPECT_FALSE(world().layersCollide(10, 0));
+  // Switching it back catches the crate's twin on the next fall.
+  world().ignoreLayerCollision(0, 10, false);
+  item->object()->setPosition({0, 1, 0});
+  item->setVelocity({0, 0, 0});
+  seconds(1);
+  EXPECT_NEAR(item->object()->position().y, 0.25f, 0.05f);
+}
+
+TEST_F(ContactsTest, DestroyedColliderEndsItsContactsWithoutExit) {
+  eng::Object* zone = box("zone", {0, 0, 0}, {2, 2, 2});
+  zone->getComponent<eng::BoxCollider>()->setTrigger(true);
+  zone->addComponent<Listener>("zone");
+  eng::Object* mover = box("mover", {0, 0, 0}, {1, 1, 1});
+  mover->addComponent<eng::Rigidbody>()->setKinematic(true);
+  frames(3);
+  engine.destroy(mover);
+  frames(3);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"zone:trigger+mover"}));
+}
+
+}  // namespace
