@@ -164,6 +164,24 @@ class TypeBuilder {
     return *this;
   }
 
+  // A value reached through accessors (a setter with effects, or a value kept in
+  // another form); V is one of the Variant kinds.
+  template <class V>
+  TypeBuilder& property(std::string name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = fieldKindOf<V>();
+    f.get = [get = std::move(get)](const void* self) { return toVariant(get(*static_cast<const T*>(self))); };
+    f.set = [set = std::move(set)](void* self, const Variant& v) {
+      auto x = fromVariant<V>(v);
+      if (!x) return false;
+      set(*static_cast<T*>(self), *x);
+      return true;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   // A method without arguments and without result (the timer-by-name kind).
   TypeBuilder& method(std::string name, void (T::*fn)()) {
     MethodInfo m;
