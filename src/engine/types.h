@@ -37,6 +37,7 @@ constexpr FieldKind fieldKindOf() {
   else if constexpr (std::is_same_v<V, std::string>) return FieldKind::String;
   else if constexpr (std::is_same_v<V, glm::vec3>) return FieldKind::Vec3;
   else if constexpr (std::is_same_v<V, glm::quat>) return FieldKind::Quat;
+  else if constexpr (std::is_same_v<V, Entity*>) return FieldKind::Entity;
   else return FieldKind::None;
 }
 
