@@ -136,8 +136,10 @@ void EventSystem::enterAndExit(PointerEventData& d, Object* newEnter) {
     // Leave everything that is hovered.
     auto hovered = d.hovered;
     d.hovered.clear();
-    for (const Handle<Object>& h : hovered)
-      executeOn<IPointerExitHandler>(h.get(), [&](IPointerExitHandler& x) { x.onPointerExit(d); });
+    // Innermost first: the latest entered is left first.
+    for (auto it = hovered.rbegin(); it != hovered.rend(); ++it)
+      if (const Handle<Object>& h = *it; h.alive())
+        executeOn<IPointerExitHandler>(h.get(), [&](IPointerExitHandler& x) { x.onPointerExit(d); });
     d.pointerEnter.reset();
     if (!newEnter) return;
     old = nullptr;
@@ -149,10 +151,13 @@ void EventSystem::enterAndExit(PointerEventData& d, Object* newEnter) {
     std::erase_if(d.hovered, [&](const Handle<Object>& h) { return h.get() == t || !h.alive(); });
   }
   d.pointerEnter = newEnter;
+  std::vector<Object*> entered;
   for (Object* t = newEnter; t && t != common; t = t->parent()) {
     executeOn<IPointerEnterHandler>(t, [&](IPointerEnterHandler& x) { x.onPointerEnter(d); });
-    d.hovered.emplace_back(t);
+    entered.push_back(t);
   }
+  // Kept outermost first, so leaving everything goes from the inside out.
+  for (auto it = entered.rbegin(); it != entered.rend(); ++it) d.hovered.emplace_back(*it);
 }
 
 void EventSystem::processPress(PointerEventData& d, bool pressed, bool released) {
@@ -235,9 +240,10 @@ void EventSystem::processMouse() {
     d.scrollDelta = b == 0 ? in.mouseScrollDelta() : Vec2(0.0f);
     d.pointerCurrentRaycast = hit;
     d.used = false;
+    // Hovering first, so a press lands on an element that was entered.
+    if (b == 0) processMove(d);
     processPress(d, pressed, released);
     if (b == 0) {
-      processMove(d);
       if (d.scrollDelta != Vec2(0.0f))
         executeHierarchy<IScrollHandler>(hit.object.get(), [&](IScrollHandler& h) { h.onScroll(d); });
     }

@@ -84,12 +84,13 @@ std::shared_ptr<const Font> Font::get(std::string_view name, FontStyle style) {
   static std::mutex mutex;
   static std::map<std::pair<std::string, int>, std::shared_ptr<const Font>> cache;
   std::lock_guard lock(mutex);
-  const std::string key = name.empty() ? kBuiltinName : std::string(name);
+  const bool builtin = name.empty() || iequals(name, kBuiltinName) || iequals(name, "LegacyRuntime.ttf");
+  const std::string key = builtin ? kBuiltinName : std::string(name);
   auto slot = std::make_pair(key, static_cast<int>(style));
   if (auto it = cache.find(slot); it != cache.end()) return it->second;
 
   std::shared_ptr<const Font> font;
-  if (iequals(key, kBuiltinName) || iequals(key, "LegacyRuntime.ttf")) {
+  if (builtin) {
     font = findFile(dejaVuFile(style));
     if (!font && style != FontStyle::Normal) font = findFile(dejaVuFile(FontStyle::Normal));
     if (!font) logError("Font: the built-in font (DejaVu Sans) was not found; install fonts-dejavu-core");
@@ -99,9 +100,7 @@ std::shared_ptr<const Font> Font::get(std::string_view name, FontStyle style) {
   } else {
     logWarning("Font: \"{}\" is not a font file name; the built-in font is used", escapeForLog(key));
   }
-  if (!font && !iequals(key, kBuiltinName)) {
-    font = findFile(dejaVuFile(style));
-  }
+  if (!font && !builtin) font = findFile(dejaVuFile(style));
   if (!font) font = fallback();
   cache[slot] = font;
   return font;

@@ -207,8 +207,11 @@ void ScrollRect::updateScrollbars() {
 
 void ScrollRect::notifyIfMoved() {
   const Vec2 n = normalizedPosition();
-  if (n == lastNotified_) return;
+  const bool first = !notifiedOnce_;
+  notifiedOnce_ = true;
+  if (n == lastNotified_ && !first) return;
   lastNotified_ = n;
+  if (first) return;  // the starting place is no change
   onValueChanged.invoke(n);
 }
 
@@ -217,7 +220,7 @@ void ScrollRect::onEnable() {
     barListenerH_ = h->onValueChanged.addListener([this](float v) { if (!updatingBars_) setHorizontalNormalizedPosition(v); });
   if (Scrollbar* v = verticalScrollbar.get())
     barListenerV_ = v->onValueChanged.addListener([this](float x) { if (!updatingBars_) setVerticalNormalizedPosition(x); });
-  lastNotified_ = normalizedPosition();
+  notifiedOnce_ = false;
   if (content) previousPosition_ = content->anchoredPosition();
 }
 

@@ -71,7 +71,8 @@ class ScrollRect : public Component,
   Vec2 pointerStart_{0.0f};
   Vec2 contentStart_{0.0f};
   Vec2 previousPosition_{0.0f};
-  Vec2 lastNotified_{-1.0f};
+  Vec2 lastNotified_{0.0f};
+  bool notifiedOnce_ = false;
   Vec2 elasticVelocity_{0.0f};
   int barListenerH_ = 0, barListenerV_ = 0;
   bool updatingBars_ = false;

@@ -46,10 +46,13 @@ TextMetrics measureText(const Font& font, std::string_view utf8, const TextSetti
   const float size = st.fontSize;
   const bool wrap = st.wrapWidth > 0;
   float lineWidth = 0, wordWidth = 0, widest = 0;
+  float trailingSpace = 0;  // spaces at the end of the line are not counted in its width
+  float gapBeforeWord = 0;  // the spaces before the current word
   int lines = 1;
   bool wordStartsLine = true;  // the current word is at the start of its line
   auto endLine = [&](float w) {
-    widest = std::max(widest, w);
+    widest = std::max(widest, w - trailingSpace);
+    trailingSpace = 0;
     ++lines;
   };
   for (char32_t c : cps) {
@@ -63,13 +66,15 @@ TextMetrics measureText(const Font& font, std::string_view utf8, const TextSetti
     const float adv = font.advance(c, size);
     if (c == ' ' || c == '\t') {
       lineWidth += adv;  // spaces may hang over the edge
+      trailingSpace += adv;
       wordWidth = 0;
       wordStartsLine = false;
       continue;
     }
     if (wrap && lineWidth + adv > st.wrapWidth && lineWidth > 0) {
       if (!wordStartsLine && wordWidth < lineWidth) {
-        // Move the word to a new line.
+        // Move the word to a new line (the spaces before it stay behind, uncounted).
+        trailingSpace = gapBeforeWord;
         endLine(lineWidth - wordWidth);
         lineWidth = wordWidth;
         wordStartsLine = true;
@@ -79,10 +84,12 @@ TextMetrics measureText(const Font& font, std::string_view utf8, const TextSetti
         lineWidth = wordWidth = 0;
       }
     }
+    if (wordWidth == 0) gapBeforeWord = trailingSpace;
     lineWidth += adv;
     wordWidth += adv;
+    trailingSpace = 0;
   }
-  widest = std::max(widest, lineWidth);
+  widest = std::max(widest, lineWidth - trailingSpace);
   m.width = widest;
   m.lines = lines;
   m.height = font.lineHeight(size) * st.lineSpacing * (lines - 1) + font.lineHeight(size);

@@ -13,6 +13,7 @@
 namespace eng::ui {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  registerUiTypes();
   Input::of(engine);  // input first: its hook must exist before the pointer step reads it
   engine_.addHook(Phase::FrameBegin, kFrameBeginOrder, [this] { frameBegin(); });
   engine_.addHook(Phase::LateUpdate, kLayoutOrder, [this] { lateStep(); });

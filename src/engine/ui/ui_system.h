@@ -19,6 +19,11 @@ class Canvas;
 class Graphic;
 class EventSystem;
 
+// Registers every UI component type by name ("Canvas", "Image", "Text",
+// "Button"...) so scene files and scripts can create them. Safe to call often;
+// the UI system calls it when it is made.
+void registerUiTypes();
+
 class UiSystem {
  public:
   static constexpr int kFrameBeginOrder = -999000;  // just after input
