@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/component_lookup.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 
@@ -29,16 +30,28 @@ void EventSystem::onDisable() {
 
 namespace {
 
+// Walks the canvas tree in draw order. `blocked` carries the canvas groups
+// above: a group that does not block raycasts hides its subtree from hits
+// (unless a group below ignores its parents and blocks again).
 void collectHits(Object* obj, Vec2 point, const ScreenCamera* cam, const RaycastResult& base, bool ignoreReversed,
-                 int& depth, std::vector<RaycastResult>& out) {
+                 bool blocked, int& depth, std::vector<RaycastResult>& out) {
   if (!obj->activeInHierarchy()) return;
   for (const auto& c : obj->components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
-    if (!g || g->isDestroyed() || !g->isActiveAndEnabled()) continue;
+    if (!isComponentOf<CanvasGroup>(*c)) continue;
+    auto* g = static_cast<CanvasGroup*>(c.get());
+    if (g->enabled()) blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
+  }
+  for (const auto& c : obj->components()) {
+    if (!isComponentOf<Graphic>(*c)) continue;
+    auto* g = static_cast<Graphic*>(c.get());
+    if (!g->isActiveAndEnabled()) continue;
     const int myDepth = depth++;
-    if (!g->raycastTarget || !groupsBlockRaycasts(obj)) continue;
-    // An overlay element turned away from the screen (its +Z against the view's) is not hit.
-    if (ignoreReversed && !cam && glm::dot(obj->transformDirection(kForward), kForward) < 0) continue;
+    if (!g->raycastTarget || blocked) continue;
+    // An overlay element turned away from the screen (its face against the view) is not hit.
+    if (ignoreReversed && !cam) {
+      const Mat4& m = obj->localToWorld();
+      if (glm::cross(Vec3(m[0]), Vec3(m[1])).z < 0) continue;
+    }
     if (!g->hitTest(point, cam)) continue;
     RaycastResult r = base;
     r.object = obj;
@@ -49,7 +62,7 @@ void collectHits(Object* obj, Vec2 point, const ScreenCamera* cam, const Raycast
     if (auto* rt = g->rectTransform(); rt && rt->screenPointToWorldPoint(point, cam, world)) r.worldPosition = world;
     out.push_back(r);
   }
-  for (Object* child : obj->children()) collectHits(child, point, cam, base, ignoreReversed, depth, out);
+  for (Object* child : obj->children()) collectHits(child, point, cam, base, ignoreReversed, blocked, depth, out);
 }
 
 }  // namespace
@@ -66,7 +79,8 @@ std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
     base.sortingOrder = canvas->sortingOrder;
     base.camera = canvas->eventCamera();
     int depth = 0;
-    collectHits(co, point, base.camera ? &*base.camera : nullptr, base, raycaster->ignoreReversedGraphics, depth, out);
+    collectHits(co, point, base.camera ? &*base.camera : nullptr, base, raycaster->ignoreReversedGraphics,
+                !groupsBlockRaycasts(co->parent()), depth, out);
   }
   auto overlay = [](const RaycastResult& r) { return !r.camera.has_value(); };
   std::stable_sort(out.begin(), out.end(), [&](const RaycastResult& a, const RaycastResult& b) {

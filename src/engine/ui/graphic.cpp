@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/component_lookup.h"
 #include "engine/ui/describe_helpers.h"
 #include "engine/ui/ui_system.h"
 
@@ -12,6 +13,8 @@ void Graphic::describe(TypeBuilder<Graphic>& b) {
   colorProperty(b, "color", &Graphic::color, &Graphic::setColor);
   b.field("raycastTarget", &Graphic::raycastTarget);
 }
+
+RectTransform* Graphic::rectTransform() const { return findComponent<RectTransform>(object()); }
 
 Canvas* Graphic::canvas() const { return object() ? object()->getComponentInParent<Canvas>() : nullptr; }
 

@@ -40,7 +40,7 @@ class Graphic : public Component, public ILayoutElement {
   // Colour alpha x fade alpha x canvas-group alpha: what the renderer shows.
   float visibleAlpha() const;
 
-  RectTransform* rectTransform() const { return getComponent<RectTransform>(); }
+  RectTransform* rectTransform() const;
   Canvas* canvas() const;
   // Whether a pointer at the screen point hits this graphic.
   virtual bool hitTest(Vec2 screenPoint, const ScreenCamera* camera) const;

@@ -1,11 +1,11 @@
 // Layout sizes, the stacking and grid arrangements, fitters and the rebuild passes.
 #include "engine/ui/layout.h"
 
+#include "engine/ui/component_lookup.h"
 #include "engine/ui/describe_helpers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace eng::ui {
 
@@ -62,45 +62,49 @@ namespace layout_utility {
 namespace {
 
 bool ignoresLayout(const Object* o) {
-  for (LayoutElement* le : o->getComponents<LayoutElement>())
-    if (le->isActiveAndEnabled() && le->ignoreLayout) return true;
+  for (const auto& c : o->components())
+    if (isComponentOf<LayoutElement>(*c)) {
+      auto* le = static_cast<const LayoutElement*>(c.get());
+      if (le->isActiveAndEnabled() && le->ignoreLayout) return true;
+    }
   return false;
 }
 
-float combined(const RectTransform* rt, float fallback, const std::function<float(const ILayoutElement&)>& get) {
-  if (!rt || !rt->object()) return fallback;
-  float result = fallback;
-  int best = -1000000;
-  for (const auto& c : rt->object()->components()) {
-    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
-    auto* le = dynamic_cast<const ILayoutElement*>(c.get());
-    if (!le) continue;
-    const float v = get(*le);
-    if (v < 0) continue;
-    const int p = le->layoutPriority();
-    if (p > best) {
-      result = v;
-      best = p;
-    } else if (p == best && v > result) {
-      result = v;
+// Highest priority wins; ties take the largest; negative values are no opinion.
+struct Pick {
+  float value;
+  int priority = -1000000;
+  void offer(float v, int p) {
+    if (v < 0) return;
+    if (p > priority) {
+      value = v;
+      priority = p;
+    } else if (p == priority && v > value) {
+      value = v;
     }
   }
-  return result;
-}
+};
 
 }  // namespace
 
-float minSize(const RectTransform* rt, int axis) {
-  return combined(rt, 0, [axis](const ILayoutElement& e) { return axis == 0 ? e.minWidth() : e.minHeight(); });
+Sizes sizes(const RectTransform* rt, int axis) {
+  Pick mn{0}, pf{0}, fx{0};
+  if (rt && rt->object())
+    for (const auto& c : rt->object()->components()) {
+      if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+      auto* le = interfaceOf<ILayoutElement>(c.get());
+      if (!le) continue;
+      const int p = le->layoutPriority();
+      mn.offer(axis == 0 ? le->minWidth() : le->minHeight(), p);
+      pf.offer(axis == 0 ? le->preferredWidth() : le->preferredHeight(), p);
+      fx.offer(axis == 0 ? le->flexibleWidth() : le->flexibleHeight(), p);
+    }
+  return {mn.value, std::max(mn.value, pf.value), fx.value};
 }
-float preferredSize(const RectTransform* rt, int axis) {
-  const float pref =
-      combined(rt, 0, [axis](const ILayoutElement& e) { return axis == 0 ? e.preferredWidth() : e.preferredHeight(); });
-  return std::max(minSize(rt, axis), pref);
-}
-float flexibleSize(const RectTransform* rt, int axis) {
-  return combined(rt, 0, [axis](const ILayoutElement& e) { return axis == 0 ? e.flexibleWidth() : e.flexibleHeight(); });
-}
+
+float minSize(const RectTransform* rt, int axis) { return sizes(rt, axis).min; }
+float preferredSize(const RectTransform* rt, int axis) { return sizes(rt, axis).preferred; }
+float flexibleSize(const RectTransform* rt, int axis) { return sizes(rt, axis).flexible; }
 
 }  // namespace layout_utility
 
@@ -111,7 +115,7 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
   if (!object()) return out;
   for (Object* child : object()->children()) {
     if (!child->activeInHierarchy()) continue;
-    auto* rt = child->getComponent<RectTransform>();
+    auto* rt = findComponent<RectTransform>(child);
     if (!rt || layout_utility::ignoresLayout(child)) continue;
     out.push_back(rt);
   }
@@ -151,9 +155,10 @@ void HorizontalOrVerticalLayoutGroup::childSizes(RectTransform* child, int axis,
     min = pref = child->sizeDelta()[axis];
     flex = 0;
   } else {
-    min = layout_utility::minSize(child, axis);
-    pref = layout_utility::preferredSize(child, axis);
-    flex = layout_utility::flexibleSize(child, axis);
+    const layout_utility::Sizes sz = layout_utility::sizes(child, axis);
+    min = sz.min;
+    pref = sz.preferred;
+    flex = sz.flexible;
   }
   if (forceExpand) flex = std::max(flex, 1.0f);
 }
@@ -344,7 +349,7 @@ void eachEnabled(Object* o, Fn fn) {
 void inputPass(const std::vector<Object*>& order, int axis) {
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     eachEnabled(*it, [axis](Component* c) {
-      if (auto* le = dynamic_cast<ILayoutElement*>(c)) {
+      if (auto* le = interfaceOf<ILayoutElement>(c)) {
         if (axis == 0) le->calculateLayoutInputHorizontal();
         else le->calculateLayoutInputVertical();
       }
@@ -354,10 +359,10 @@ void inputPass(const std::vector<Object*>& order, int axis) {
 void setPass(const std::vector<Object*>& order, int axis) {
   for (Object* o : order) {
     eachEnabled(o, [axis](Component* c) {
-      if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) f->setLayout(axis);
+      if (isComponentOf<ContentSizeFitter>(*c)) static_cast<ContentSizeFitter*>(c)->setLayout(axis);
     });
     eachEnabled(o, [axis](Component* c) {
-      if (auto* g = dynamic_cast<LayoutGroup*>(c)) {
+      if (auto* g = isComponentOf<LayoutGroup>(*c) ? static_cast<LayoutGroup*>(c) : nullptr) {
         if (axis == 0) g->setLayoutHorizontal();
         else g->setLayoutVertical();
       }
@@ -367,7 +372,9 @@ void setPass(const std::vector<Object*>& order, int axis) {
 
 bool hasLayoutController(Object* o) {
   bool found = false;
-  eachEnabled(o, [&](Component* c) { found = found || dynamic_cast<LayoutGroup*>(c) || dynamic_cast<ContentSizeFitter*>(c); });
+  eachEnabled(o, [&](Component* c) {
+    found = found || isComponentOf<LayoutGroup>(*c) || isComponentOf<ContentSizeFitter>(*c);
+  });
   return found;
 }
 

@@ -155,6 +155,11 @@ class ContentSizeFitter : public Component {
 };
 
 namespace layout_utility {
+struct Sizes {
+  float min = 0, preferred = 0, flexible = 0;
+};
+// All three at once (what groups use).
+Sizes sizes(const RectTransform* rt, int axis);
 // The combined value over the element's layout sources: the highest priority
 // wins, ties take the largest; 0 when nothing reports one.
 float minSize(const RectTransform* rt, int axis);

@@ -4,6 +4,7 @@
 // nearest object above it that has a handler of that kind.
 
 #include "engine/object.h"
+#include "engine/ui/component_lookup.h"
 #include "engine/ui/rect_transform.h"
 
 #include <optional>
@@ -90,7 +91,7 @@ template <class H>
 Object* eventHandlerOf(Object* obj) {
   for (Object* o = obj; o; o = o->parent())
     for (const auto& c : o->components())
-      if (!c->isDestroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return o;
+      if (!c->isDestroyed() && c->isActiveAndEnabled() && interfaceOf<H>(c.get())) return o;
   return nullptr;
 }
 
@@ -101,9 +102,9 @@ bool executeOn(Object* obj, Fn fn) {
   // Copy first: a handler may add or remove components.
   std::vector<Handle<Component>> targets;
   for (const auto& c : obj->components())
-    if (!c->isDestroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+    if (!c->isDestroyed() && c->isActiveAndEnabled() && interfaceOf<H>(c.get())) targets.emplace_back(c.get());
   for (const Handle<Component>& h : targets)
-    if (Component* c = h.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
+    if (Component* c = h.get(); c && c->isActiveAndEnabled()) fn(*interfaceOf<H>(c));
   return !targets.empty();
 }
 

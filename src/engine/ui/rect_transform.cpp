@@ -2,6 +2,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/component_lookup.h"
 #include "engine/ui/describe_helpers.h"
 
 #include <algorithm>
@@ -23,7 +24,14 @@ void RectTransform::onCreate() { applyLayout(); }
 
 RectTransform* RectTransform::parentRectTransform() const {
   Object* o = object();
-  return o && o->parent() ? o->parent()->getComponent<RectTransform>() : nullptr;
+  const Object* parent = o ? o->parent() : nullptr;
+  if (!parent) return nullptr;
+  if (parent == cachedParent_)
+    if (RectTransform* r = cachedParentRect_.get(); r && r->object() == parent) return r;
+  RectTransform* r = findComponent<RectTransform>(parent);
+  cachedParent_ = parent;
+  cachedParentRect_ = r;
+  return r;
 }
 
 Rect RectTransform::parentRect() const {
@@ -93,7 +101,7 @@ void RectTransform::applyLayout() {
   Object* o = object();
   if (!o) return;
   for (Object* child : o->children())
-    if (auto* rt = child->getComponent<RectTransform>()) rt->applyLayout();
+    if (auto* rt = findComponent<RectTransform>(child)) rt->applyLayout();
 }
 
 void RectTransform::setLayoutDriven(Vec2 min, Vec2 max, Vec2 position, Vec2 size) {
@@ -235,8 +243,10 @@ bool RectTransform::screenPointToWorldPoint(Vec2 screenPoint, const ScreenCamera
     origin = Vec3(n) / n.w;
     dir = Vec3(f) / f.w - origin;
   }
-  const Vec3 normal = o->transformDirection(kForward);
-  const Vec3 planePoint = o->position();
+  // The rect's plane: through the object's origin, spanned by its local x and y axes.
+  const Mat4& m = o->localToWorld();
+  const Vec3 normal = glm::cross(Vec3(m[0]), Vec3(m[1]));
+  const Vec3 planePoint(m[3]);
   const float denom = glm::dot(normal, dir);
   if (std::abs(denom) < 1e-8f) return false;
   const float t = glm::dot(planePoint - origin, normal) / denom;
@@ -267,7 +277,7 @@ Canvas* RectTransform::canvas() const {
 
 RectTransform* ensureRectTransform(Object* obj) {
   if (!obj) return nullptr;
-  if (auto* rt = obj->getComponent<RectTransform>()) return rt;
+  if (auto* rt = findComponent<RectTransform>(obj)) return rt;
   return obj->addComponent<RectTransform>();
 }
 

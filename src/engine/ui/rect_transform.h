@@ -109,6 +109,9 @@ class RectTransform : public Component {
   Vec2 sizeDelta_{100.0f};
   mutable Vec2 lastPlaced_{0.0f};
   mutable bool placed_ = false;
+  // The parent's rect transform, checked against the parent on each use.
+  mutable const Object* cachedParent_ = nullptr;
+  mutable Handle<RectTransform> cachedParentRect_;
 };
 
 // The rect transform of an object, added when it has none (an object that is
