@@ -7,10 +7,7 @@ namespace eng::ui {
 
 void Button::describe(TypeBuilder<Button>& b) {
   b.method("press", &Button::press);
-  b.method("bindOnClick", 1, [](Button& btn, std::span<const Variant> a) -> Variant {
-    auto text = a.empty() ? std::nullopt : fromVariant<std::string>(a[0]);
-    return text && btn.onClick.addPersistentCall(*text);
-  });
+  bindingMethod(b, "bindOnClick", &Button::onClick);
 }
 
 void Button::onPointerClick(PointerEventData& e) {
@@ -32,10 +29,7 @@ void Toggle::describe(TypeBuilder<Toggle>& b) {
                       [](Toggle& t, Entity* const& e) { t.setGraphic(dynamic_cast<Graphic*>(e)); });
   b.property<Entity*>("group", [](const Toggle& t) -> Entity* { return t.group(); },
                       [](Toggle& t, Entity* const& e) { t.setGroup(dynamic_cast<ToggleGroup*>(e)); });
-  b.method("bindOnValueChanged", 1, [](Toggle& t, std::span<const Variant> a) -> Variant {
-    auto text = a.empty() ? std::nullopt : fromVariant<std::string>(a[0]);
-    return text && t.onValueChanged.addPersistentCall(*text);
-  });
+  bindingMethod(b, "bindOnValueChanged", &Toggle::onValueChanged);
 }
 
 void Toggle::setIsOn(bool on) { set(on, true); }

@@ -18,10 +18,7 @@ void Dropdown::describe(TypeBuilder<Dropdown>& b) {
     return {};
   });
   b.method("ClearOptions", &Dropdown::clearOptions);
-  b.method("bindOnValueChanged", 1, [](Dropdown& d, std::span<const Variant> a) -> Variant {
-    auto text = a.empty() ? std::nullopt : fromVariant<std::string>(a[0]);
-    return text && d.onValueChanged.addPersistentCall(*text);
-  });
+  bindingMethod(b, "bindOnValueChanged", &Dropdown::onValueChanged);
 }
 
 void Dropdown::addOptions(const std::vector<std::string>& texts) {

@@ -33,14 +33,8 @@ void InputField::describe(TypeBuilder<InputField>& b) {
   b.field("readOnly", &InputField::readOnly);
   b.property<Entity*>("textComponent", [](const InputField& f) -> Entity* { return f.textComponent.get(); },
                       [](InputField& f, Entity* const& e) { f.textComponent = dynamic_cast<Text*>(e); });
-  b.method("bindOnValueChanged", 1, [](InputField& f, std::span<const Variant> a) -> Variant {
-    auto text = a.empty() ? std::nullopt : fromVariant<std::string>(a[0]);
-    return text && f.onValueChanged.addPersistentCall(*text);
-  });
-  b.method("bindOnEndEdit", 1, [](InputField& f, std::span<const Variant> a) -> Variant {
-    auto text = a.empty() ? std::nullopt : fromVariant<std::string>(a[0]);
-    return text && f.onEndEdit.addPersistentCall(*text);
-  });
+  bindingMethod(b, "bindOnValueChanged", &InputField::onValueChanged);
+  bindingMethod(b, "bindOnEndEdit", &InputField::onEndEdit);
 }
 
 void InputField::set(std::string t, bool notify) {

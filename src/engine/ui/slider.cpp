@@ -51,10 +51,7 @@ void Slider::describe(TypeBuilder<Slider>& b) {
                       [](Slider& s, Entity* const& e) { s.setFillRect(dynamic_cast<RectTransform*>(e)); });
   b.property<Entity*>("handleRect", [](const Slider& s) -> Entity* { return s.handleRect(); },
                       [](Slider& s, Entity* const& e) { s.setHandleRect(dynamic_cast<RectTransform*>(e)); });
-  b.method("bindOnValueChanged", 1, [](Slider& s, std::span<const Variant> a) -> Variant {
-    auto text = a.empty() ? std::nullopt : fromVariant<std::string>(a[0]);
-    return text && s.onValueChanged.addPersistentCall(*text);
-  });
+  bindingMethod(b, "bindOnValueChanged", &Slider::onValueChanged);
 }
 
 float Slider::clampValue(float v) const {

@@ -125,6 +125,16 @@ class UiEvent {
   int nextId_ = 1;
 };
 
+// Registers a method `name` taking one binding text (see parseBinding) that adds
+// a stored call to the event; it returns whether the text was a binding.
+template <class T, class E>
+void bindingMethod(TypeBuilder<T>& b, std::string name, E T::*event) {
+  b.method(std::move(name), 1, [event](T& self, std::span<const Variant> a) -> Variant {
+    auto text = a.empty() ? std::nullopt : fromVariant<std::string>(a[0]);
+    return text && (self.*event).addPersistentCall(*text);
+  });
+}
+
 Engine* currentEngineForUiCalls();
 template <class... Args>
 Engine* UiEvent<Args...>::engineForCalls() {

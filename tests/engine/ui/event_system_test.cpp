@@ -9,32 +9,22 @@ namespace {
 
 std::vector<std::string> g_log;
 
-// Records every pointer event it gets, with the pointer id.
-class Probe : public Component,
-              public IPointerEnterHandler,
-              public IPointerExitHandler,
-              public IPointerDownHandler,
-              public IPointerUpHandler,
-              public IPointerClickHandler,
-              public IBeginDragHandler,
-              public IDragHandler,
-              public IEndDragHandler,
-              public IDropHandler {
-  ENG_TYPE(Probe, Component)
- public:
-  void note(const char* what, const PointerEventData& e) {
-    g_log.push_back(object()->name() + ":" + what + "@" + std::to_string(e.pointerId));
-  }
-  void onPointerEnter(PointerEventData& e) override { note("enter", e); }
-  void onPointerExit(PointerEventData& e) override { note("exit", e); }
-  void onPointerDown(PointerEventData& e) override { note("down", e); }
-  void onPointerUp(PointerEventData& e) override { note("up", e); }
-  void onPointerClick(PointerEventData& e) override { note("click", e); }
-  void onBeginDrag(PointerEventData& e) override { note("begin", e); }
-  void onDrag(PointerEventData& e) override { note("drag", e); }
-  void onEndDrag(PointerEventData& e) override { note("end", e); }
-  void onDrop(PointerEventData& e) override { note("drop", e); }
-};
+// Records every pointer event the object gets, with the pointer id, through an event trigger.
+void probe(Object* o) {
+  auto* trigger = o->addComponent<EventTrigger>();
+  const std::pair<EventTriggerType, const char*> kinds[] = {
+      {EventTriggerType::PointerEnter, "enter"}, {EventTriggerType::PointerExit, "exit"},
+      {EventTriggerType::PointerDown, "down"},   {EventTriggerType::PointerUp, "up"},
+      {EventTriggerType::PointerClick, "click"}, {EventTriggerType::BeginDrag, "begin"},
+      {EventTriggerType::Drag, "drag"},          {EventTriggerType::EndDrag, "end"},
+      {EventTriggerType::Drop, "drop"},
+  };
+  const std::string name = o->name();
+  for (const auto& [type, what] : kinds)
+    trigger->add(type, [name, what](PointerEventData& e) {
+      g_log.push_back(name + ":" + what + "@" + std::to_string(e.pointerId));
+    });
+}
 
 class EventSystemTest : public UiFixture {
  protected:
@@ -90,7 +80,7 @@ TEST_F(EventSystemTest, ListenersRemovedAndStoredCallsRun) {
 
 TEST_F(EventSystemTest, DragEventsInOrder) {
   Object* a = box("A", {0, 0}, {200, 200});
-  a->addComponent<Probe>();
+  probe(a);
   frame();
   const Vec2 start = screenCenterOf(a);
   press(start);
@@ -105,7 +95,7 @@ TEST_F(EventSystemTest, DragEventsInOrder) {
 TEST_F(EventSystemTest, DragThatStartsOffThePressedObjectCancelsItsClick) {
   // A button inside a draggable panel: dragging the panel must not click the button.
   Object* panel = box("Panel", {0, 0}, {400, 400});
-  panel->addComponent<Probe>();
+  probe(panel);
   Object* b = box("Button", {0, 0}, {100, 40}, panel);
   int clicks = 0;
   b->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
@@ -119,9 +109,9 @@ TEST_F(EventSystemTest, DragThatStartsOffThePressedObjectCancelsItsClick) {
 
 TEST_F(EventSystemTest, EnterAndExitFollowTheHierarchy) {
   Object* outer = box("Outer", {0, 0}, {300, 300});
-  outer->addComponent<Probe>();
+  probe(outer);
   Object* inner = box("Inner", {0, 0}, {100, 100}, outer);
-  inner->addComponent<Probe>();
+  probe(inner);
   frame();
   moveMouse(screenCenterOf(outer) + Vec2(120, 0));  // outer only
   moveMouse(screenCenterOf(inner));                  // into the child: the parent stays entered
@@ -185,11 +175,26 @@ TEST_F(EventSystemTest, LastEnabledEventSystemProcessesAndTheOtherTakesOver) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventSystemTest, TriggerListenersCanBeRemoved) {
+  Object* surface = box("Look Surface", {0, 0}, {800, 600});
+  auto* trigger = surface->addComponent<EventTrigger>();
+  int downs = 0, ups = 0;
+  const int down = trigger->add(EventTriggerType::PointerDown, [&](PointerEventData&) { ++downs; });
+  trigger->add(EventTriggerType::PointerUp, [&](PointerEventData&) { ++ups; });
+  frame();
+  click({400, 300});
+  trigger->remove(EventTriggerType::PointerDown, down);
+  click({400, 300});
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 2);
+  EXPECT_EQ(trigger->count(EventTriggerType::PointerDown), 0);
+}
+
 TEST_F(EventSystemTest, TouchesArePointersWithTheirFingerIds) {
   Object* a = box("A", {-200, 0}, {100, 100});
-  a->addComponent<Probe>();
+  probe(a);
   Object* b = box("B", {200, 0}, {100, 100});
-  b->addComponent<Probe>();
+  probe(b);
   frame();
   input.injectTouchBegin(3, screenCenterOf(a));
   input.injectTouchBegin(7, screenCenterOf(b));
