@@ -59,7 +59,8 @@ void Canvas::refresh() {
     if (rt->anchorMin() != Vec2(0.0f) || rt->anchorMax() != Vec2(0.0f)) rt->setAnchors(Vec2(0.0f), Vec2(0.0f));
     if (rt->pivot() != Vec2(0.5f)) rt->setPivot(Vec2(0.5f));
     if (rt->sizeDelta() != Vec2(w / s, h / s)) rt->setSizeDelta(Vec2(w / s, h / s));
-    if (renderMode == RenderMode::ScreenSpaceOverlay) {
+    // A camera canvas without a camera is placed like an overlay (and hit like one).
+    if (renderMode == RenderMode::ScreenSpaceOverlay || !eventCamera()) {
       const Vec3 pos(w * 0.5f, h * 0.5f, 0.0f);
       if (o->localPosition() != pos) o->setLocalPosition(pos);
       if (o->localRotation() != identityQuat()) o->setLocalRotation(identityQuat());

@@ -69,14 +69,22 @@ void collectHits(Object* obj, Vec2 point, const ScreenCamera* cam, const Raycast
 
 std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
   std::vector<RaycastResult> out;
+  auto raycasterOf = [](Object* o) -> GraphicRaycaster* {
+    auto* r = findComponent<GraphicRaycaster>(o);
+    return r && r->isActiveAndEnabled() ? r : nullptr;
+  };
   for (Canvas* canvas : UiSystem::of(engine).canvases()) {
-    if (!canvas->isRootCanvas()) continue;
     Object* co = canvas->object();
-    auto* raycaster = co->getComponent<GraphicRaycaster>();
-    if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
+    auto* raycaster = raycasterOf(co);
+    if (!raycaster) continue;
+    // A nested canvas is searched with the nearest canvas above that has a raycaster.
+    bool coveredAbove = false;
+    for (Object* o = co->parent(); o && !coveredAbove; o = o->parent())
+      coveredAbove = findComponent<Canvas>(o) && raycasterOf(o);
+    if (coveredAbove) continue;
     RaycastResult base;
     base.canvasObject = co;
-    base.sortingOrder = canvas->sortingOrder;
+    base.sortingOrder = canvas->rootCanvas()->sortingOrder;
     base.camera = canvas->eventCamera();
     int depth = 0;
     collectHits(co, point, base.camera ? &*base.camera : nullptr, base, raycaster->ignoreReversedGraphics,

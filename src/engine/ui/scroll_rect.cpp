@@ -19,6 +19,10 @@ void ScrollRect::describe(TypeBuilder<ScrollRect>& b) {
   b.field("decelerationRate", &ScrollRect::decelerationRate);
   b.field("scrollSensitivity", &ScrollRect::scrollSensitivity);
   b.method("StopMovement", &ScrollRect::stopMovement);
+  b.property<Entity*>("horizontalScrollbar", [](const ScrollRect& s) -> Entity* { return s.horizontalScrollbar(); },
+                      [](ScrollRect& s, Entity* const& e) { s.setHorizontalScrollbar(dynamic_cast<Scrollbar*>(e)); });
+  b.property<Entity*>("verticalScrollbar", [](const ScrollRect& s) -> Entity* { return s.verticalScrollbar(); },
+                      [](ScrollRect& s, Entity* const& e) { s.setVerticalScrollbar(dynamic_cast<Scrollbar*>(e)); });
 }
 
 RectTransform* ScrollRect::viewRect() const {
@@ -194,11 +198,11 @@ void ScrollRect::updateScrollbars() {
   updatingBars_ = true;
   const Rect view = viewBounds(), cont = contentBounds();
   const Vec2 n = normalizedPosition();
-  if (Scrollbar* h = horizontalScrollbar.get()) {
+  if (Scrollbar* h = hBar_.get()) {
     h->setSize(cont.width > 0 ? clamp01(view.width / cont.width) : 1);
     h->setValueWithoutNotify(n.x);
   }
-  if (Scrollbar* v = verticalScrollbar.get()) {
+  if (Scrollbar* v = vBar_.get()) {
     v->setSize(cont.height > 0 ? clamp01(view.height / cont.height) : 1);
     v->setValueWithoutNotify(n.y);
   }
@@ -215,19 +219,28 @@ void ScrollRect::notifyIfMoved() {
   onValueChanged.invoke(n);
 }
 
+void ScrollRect::setBar(Handle<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis) {
+  if (Scrollbar* old = slot.get()) old->onValueChanged.removeListener(listener);
+  listener = 0;
+  slot = bar;
+  if (!bar) return;
+  listener = bar->onValueChanged.addListener([this, axis](float v) {
+    if (!updatingBars_) setNormalizedAxis(v, axis);
+  });
+  updateScrollbars();
+}
+
 void ScrollRect::onEnable() {
-  if (Scrollbar* h = horizontalScrollbar.get())
-    barListenerH_ = h->onValueChanged.addListener([this](float v) { if (!updatingBars_) setHorizontalNormalizedPosition(v); });
-  if (Scrollbar* v = verticalScrollbar.get())
-    barListenerV_ = v->onValueChanged.addListener([this](float x) { if (!updatingBars_) setVerticalNormalizedPosition(x); });
   notifiedOnce_ = false;
   if (content) previousPosition_ = content->anchoredPosition();
 }
 
+void ScrollRect::onDestroy() {
+  setHorizontalScrollbar(nullptr);
+  setVerticalScrollbar(nullptr);
+}
+
 void ScrollRect::onDisable() {
-  if (Scrollbar* h = horizontalScrollbar.get()) h->onValueChanged.removeListener(barListenerH_);
-  if (Scrollbar* v = verticalScrollbar.get()) v->onValueChanged.removeListener(barListenerV_);
-  barListenerH_ = barListenerV_ = 0;
   dragging_ = false;
   velocity_ = Vec2(0.0f);
 }

@@ -32,7 +32,11 @@ class ScrollRect : public Component,
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   float scrollSensitivity = 1;      // pixels per wheel notch
-  Handle<Scrollbar> horizontalScrollbar, verticalScrollbar;
+  // Bars that show the position and move the content when dragged.
+  Scrollbar* horizontalScrollbar() const { return hBar_.get(); }
+  Scrollbar* verticalScrollbar() const { return vBar_.get(); }
+  void setHorizontalScrollbar(Scrollbar* bar) { setBar(hBar_, barListenerH_, bar, 0); }
+  void setVerticalScrollbar(Scrollbar* bar) { setBar(vBar_, barListenerV_, bar, 1); }
 
   Vec2 normalizedPosition() const;
   void setNormalizedPosition(Vec2 p);
@@ -54,6 +58,7 @@ class ScrollRect : public Component,
   void lateUpdate() override;
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
 
  private:
   RectTransform* viewRect() const;
@@ -65,6 +70,8 @@ class ScrollRect : public Component,
   void setContentPosition(Vec2 p);
   void updateScrollbars();
   void notifyIfMoved();
+  void setBar(Handle<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis);
+  Handle<Scrollbar> hBar_, vBar_;
 
   bool dragging_ = false;
   Vec2 velocity_{0.0f};

@@ -123,14 +123,15 @@ TextSettings Text::settings(float size, float wrapWidth) const {
   return s;
 }
 
+// Preferred sizes are those at the font size (best fit would make them depend on the rect they size).
 float Text::preferredWidth() const {
-  return measureText(*font(), text_, settings(static_cast<float>(effectiveFontSize()), 0)).width;
+  return measureText(*font(), text_, settings(static_cast<float>(fontSize), 0)).width;
 }
 
 float Text::preferredHeight() const {
   const RectTransform* rt = rectTransform();
   const float wrapAt = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? std::max(rt->rect().width, 1e-3f) : 0.0f;
-  return measureText(*font(), text_, settings(static_cast<float>(effectiveFontSize()), wrapAt)).height;
+  return measureText(*font(), text_, settings(static_cast<float>(fontSize), wrapAt)).height;
 }
 
 int Text::effectiveFontSize() const {

@@ -57,8 +57,8 @@ class Text : public Graphic {
   void setFontName(std::string name) { fontName_ = std::move(name); }
   std::shared_ptr<const Font> font() const { return Font::get(fontName_, fontStyle); }
 
-  // Size of the whole text on one line per paragraph (no wrapping), and the
-  // height of the text wrapped at the rect's current width.
+  // At the font size: the width of the text with one line per paragraph (no
+  // wrapping), and the height of the text wrapped at the rect's current width.
   float preferredWidth() const override;
   float preferredHeight() const override;
   // The size the text is drawn at: the font size, or with best fit the largest

@@ -170,6 +170,15 @@ TEST_F(ControlsTest, ScrollViewNormalisedPositionDragAndStop) {
   scroll->setVelocity({0, 500});
   scroll->stopMovement();
   EXPECT_EQ(scroll->velocity(), Vec2(0.0f));
+
+  // A scroll bar shows the position and its share of the content, and moves the content.
+  auto* bar = box("Scrollbar", {110, 0}, {20, 200})->addComponent<Scrollbar>();
+  bar->direction = SliderDirection::BottomToTop;
+  scroll->setVerticalScrollbar(bar);
+  EXPECT_NEAR(bar->value(), 0.0f, 1e-5f);
+  EXPECT_NEAR(bar->size(), 200.0f / 600.0f, 1e-5f);
+  bar->setValue(1);
+  EXPECT_NEAR(content->getComponent<RectTransform>()->anchoredPosition().y, 0, 1e-3f);
 }
 
 TEST_F(ControlsTest, ScrollbarValueSnapsAndPlacesItsHandle) {
