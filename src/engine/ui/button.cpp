@@ -2,6 +2,7 @@
 
 #include "engine/text.h"
 #include "engine/ui/text.h"
+#include "engine/ui/component_lookup.h"
 
 namespace eng::ui {
 
@@ -97,6 +98,16 @@ void ToggleGroup::notifyOn(Toggle* on) {
   for (const auto& h : toggles_)
     if (Toggle* t = h.get(); t && t != on) t->setIsOn(false);
   allowSwitchOff = keep;
+}
+
+void Toggle::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) {
+  Selectable::remapReferences(map);
+  remapHandle(graphic_, map);
+  // The copy joins the copied group (or the original's, when the group was outside the copy).
+  Handle<ToggleGroup> g = group_;
+  remapHandle(g, map);
+  group_.reset();
+  setGroup(g.get());
 }
 
 }  // namespace eng::ui

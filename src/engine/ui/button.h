@@ -45,6 +45,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
 
   void onPointerClick(PointerEventData& e) override;
   void onDestroy() override;
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
  private:
   friend class ToggleGroup;

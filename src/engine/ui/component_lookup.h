@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace eng::ui {
 
@@ -26,6 +28,23 @@ T* findComponent(const Object* o) {
   for (const auto& c : o->components())
     if (isComponentOf<T>(*c)) return static_cast<T*>(c.get());
   return nullptr;
+}
+
+// After a tree is copied: a handle to a component inside the original tree is
+// pointed at the same component (same place in its object's list) of the copy.
+template <class T>
+void remapHandle(Handle<T>& h, const std::vector<std::pair<Object*, Object*>>& originalToCopy) {
+  T* c = h.get();
+  if (!c) return;
+  const Object* o = c->object();
+  for (const auto& [original, copy] : originalToCopy) {
+    if (original != o) continue;
+    const auto& from = original->components();
+    const auto& to = copy->components();
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+      if (from[i].get() == c) h = dynamic_cast<T*>(to[i].get());
+    return;
+  }
 }
 
 template <class I>

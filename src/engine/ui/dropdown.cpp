@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/text.h"
+#include "engine/ui/component_lookup.h"
 
 #include <algorithm>
 
@@ -128,6 +129,14 @@ void Dropdown::onPointerClick(PointerEventData& e) {
 void Dropdown::onDisable() {
   Selectable::onDisable();
   hide();
+}
+
+void Dropdown::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) {
+  Selectable::remapReferences(map);
+  remapHandle(captionText, map);
+  remapHandle(captionImage, map);
+  remapHandle(listTemplate, map);
+  list_.reset();
 }
 
 }  // namespace eng::ui

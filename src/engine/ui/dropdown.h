@@ -58,6 +58,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
 
   void onPointerClick(PointerEventData& e) override;
   void onDisable() override;
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
  private:
   void set(int v, bool notify);

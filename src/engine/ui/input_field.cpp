@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/text.h"
 #include "engine/ui/text.h"
+#include "engine/ui/component_lookup.h"
 
 namespace eng::ui {
 namespace {
@@ -143,6 +144,12 @@ void InputField::refreshDisplay() {
                    ? std::string(codePoints(text_), '*')
                    : text_);
   if (Graphic* p = placeholder.get()) p->setEnabled(text_.empty());
+}
+
+void InputField::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) {
+  Selectable::remapReferences(map);
+  remapHandle(textComponent, map);
+  remapHandle(placeholder, map);
 }
 
 }  // namespace eng::ui

@@ -45,6 +45,7 @@ class InputField : public Selectable, public IPointerClickHandler, public IUpdat
   void onDeselect() override;
   void onUpdateSelected() override;
   void onDisable() override;
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
  private:
   void set(std::string t, bool notify);

@@ -1,6 +1,7 @@
 #include "engine/ui/scroll_rect.h"
 
 #include "engine/engine.h"
+#include "engine/ui/component_lookup.h"
 
 #include <cmath>
 
@@ -243,6 +244,20 @@ void ScrollRect::onDestroy() {
 void ScrollRect::onDisable() {
   dragging_ = false;
   velocity_ = Vec2(0.0f);
+}
+
+void ScrollRect::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) {
+  remapHandle(content, map);
+  remapHandle(viewport, map);
+  // The copy listens to its own bars, not the original's.
+  Handle<Scrollbar> h = hBar_, v = vBar_;
+  remapHandle(h, map);
+  remapHandle(v, map);
+  hBar_.reset();
+  vBar_.reset();
+  barListenerH_ = barListenerV_ = 0;
+  setHorizontalScrollbar(h.get());
+  setVerticalScrollbar(v.get());
 }
 
 }  // namespace eng::ui

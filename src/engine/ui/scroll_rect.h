@@ -59,6 +59,7 @@ class ScrollRect : public Component,
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
  private:
   RectTransform* viewRect() const;

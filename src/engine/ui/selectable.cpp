@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/component_lookup.h"
 
 namespace eng::ui {
 
@@ -55,6 +56,10 @@ void Selectable::onPointerUp(PointerEventData& e) {
 
 void Selectable::onDisable() {
   pointerDown_ = pointerInside_ = selected_ = false;
+}
+
+void Selectable::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) {
+  remapHandle(targetGraphic_, map);
 }
 
 }  // namespace eng::ui

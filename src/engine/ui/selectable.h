@@ -53,6 +53,7 @@ class Selectable : public Component,
   void onSelect() override { selected_ = true; }
   void onDeselect() override { selected_ = false; }
   void onDisable() override;
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
  protected:
   bool pointerDown_ = false;

@@ -1,4 +1,5 @@
 #include "engine/ui/slider.h"
+#include "engine/ui/component_lookup.h"
 
 #include <cmath>
 
@@ -182,6 +183,17 @@ void Scrollbar::onPointerDown(PointerEventData& e) {
 
 void Scrollbar::onDrag(PointerEventData& e) {
   if (e.button == PointerButton::Left && isInteractable()) followPointer(e);
+}
+
+void Slider::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) {
+  Selectable::remapReferences(map);
+  remapHandle(fill_, map);
+  remapHandle(handle_, map);
+}
+
+void Scrollbar::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) {
+  Selectable::remapReferences(map);
+  remapHandle(handle_, map);
 }
 
 }  // namespace eng::ui

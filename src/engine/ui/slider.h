@@ -45,6 +45,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void onPointerDown(PointerEventData& e) override;
   void onDrag(PointerEventData& e) override;
   void onInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
  private:
   float clampValue(float v) const;
@@ -78,6 +79,7 @@ class Scrollbar : public Selectable, public IDragHandler, public IBeginDragHandl
   void onBeginDrag(PointerEventData&) override {}
   void onDrag(PointerEventData& e) override;
   void onInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
  private:
   void set(float v, bool notify);

@@ -48,6 +48,25 @@ TEST_F(ControlsTest, SliderFollowsThePointerAlongItsTrack) {
   EXPECT_FLOAT_EQ(handle->getComponent<RectTransform>()->anchorMin().x, 1.0f) << "the handle sits at the value";
 }
 
+TEST_F(ControlsTest, CopiedControlsPointAtTheirOwnParts) {
+  Object* track = box("Slider", {0, 0}, {200, 20});
+  auto* slider = track->addComponent<Slider>();
+  Object* fill = element("Fill", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, track);
+  slider->setFillRect(fill->getComponent<RectTransform>());
+  slider->setTargetGraphic(track->getComponent<Image>());
+  Object* copy = engine.instantiate(track, canvasObject);
+  auto* copied = copy->getComponent<Slider>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->fillRect(), copy->child(0)->getComponent<RectTransform>());
+  EXPECT_EQ(copied->targetGraphic(), copy->getComponent<Image>());
+  int originalEvents = 0;
+  slider->onValueChanged.addListener([&](float) { ++originalEvents; });
+  copied->setValue(0.5f);
+  EXPECT_EQ(originalEvents, 0) << "listeners added by code stay with the original";
+  EXPECT_FLOAT_EQ(fill->getComponent<RectTransform>()->anchorMax().x, 0.0f);
+  EXPECT_FLOAT_EQ(copy->child(0)->getComponent<RectTransform>()->anchorMax().x, 0.5f);
+}
+
 TEST_F(ControlsTest, TogglesAndGroupsFireOnlyOnChange) {
   auto* a = box("A", {-100, 0}, {40, 40})->addComponent<Toggle>();
   auto* b = box("B", {100, 0}, {40, 40})->addComponent<Toggle>();
