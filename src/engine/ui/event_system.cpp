@@ -73,7 +73,9 @@ std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
     auto* r = findComponent<GraphicRaycaster>(o);
     return r && r->isActiveAndEnabled() ? r : nullptr;
   };
+  int canvasIndex = 0;
   for (Canvas* canvas : UiSystem::of(engine).canvases()) {
+    ++canvasIndex;
     Object* co = canvas->object();
     auto* raycaster = raycasterOf(co);
     if (!raycaster) continue;
@@ -85,6 +87,7 @@ std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
     RaycastResult base;
     base.canvasObject = co;
     base.sortingOrder = canvas->rootCanvas()->sortingOrder;
+    base.canvasIndex = canvasIndex;
     base.camera = canvas->eventCamera();
     int depth = 0;
     collectHits(co, point, base.camera ? &*base.camera : nullptr, base, raycaster->ignoreReversedGraphics,
@@ -94,7 +97,7 @@ std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
   std::stable_sort(out.begin(), out.end(), [&](const RaycastResult& a, const RaycastResult& b) {
     if (overlay(a) != overlay(b)) return overlay(a);
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.canvasObject != b.canvasObject) return false;  // keep canvas order for equal sorting
+    if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
     return a.depth > b.depth;
   });
   return out;

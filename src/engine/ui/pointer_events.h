@@ -26,6 +26,7 @@ struct RaycastResult {
   Graphic* graphic = nullptr;
   Object* canvasObject = nullptr;
   int sortingOrder = 0;
+  int canvasIndex = 0;  // canvases of equal order: the one enabled later is on top
   int depth = 0;  // draw order inside its canvas: higher is drawn later (on top)
   std::optional<ScreenCamera> camera;
   Vec2 screenPosition{0.0f};
