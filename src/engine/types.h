@@ -37,6 +37,7 @@ constexpr FieldKind fieldKindOf() {
   else if constexpr (std::is_same_v<V, std::string>) return FieldKind::String;
   else if constexpr (std::is_same_v<V, glm::vec3>) return FieldKind::Vec3;
   else if constexpr (std::is_same_v<V, glm::quat>) return FieldKind::Quat;
+  else if constexpr (std::is_same_v<V, Entity*>) return FieldKind::Entity;
   else return FieldKind::None;
 }
 
@@ -178,6 +179,24 @@ class TypeBuilder {
     } else {
       f.set = [](void*, const Variant&) { return false; };
     }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A value reached through accessors (a setter with effects, or a value kept in
+  // another form); V is one of the Variant kinds.
+  template <class V>
+  TypeBuilder& property(std::string name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = fieldKindOf<V>();
+    f.get = [get = std::move(get)](const void* self) { return toVariant(get(*static_cast<const T*>(self))); };
+    f.set = [set = std::move(set)](void* self, const Variant& v) {
+      auto x = fromVariant<V>(v);
+      if (!x) return false;
+      set(*static_cast<T*>(self), *x);
+      return true;
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }
