@@ -667,6 +667,14 @@ void Engine::registerScene(std::string name, SceneBuilder builder) {
   builders_[std::move(name)] = std::move(builder);
 }
 
+bool Engine::unregisterScene(std::string_view name) {
+  auto it = builders_.find(name);
+  if (it == builders_.end()) return false;
+  builders_.erase(it);
+  std::erase(sceneNames_, name);
+  return true;
+}
+
 bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 
 void Engine::loadScene(std::string name, LoadMode mode) {

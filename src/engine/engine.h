@@ -103,6 +103,9 @@ class Engine {
 
   // --- scenes ----------------------------------------------------------
   void registerScene(std::string name, SceneBuilder builder);
+  // Forgets the content of a scene name (a bundle that goes away); a loaded
+  // scene of that name stays. False when the name had no content.
+  bool unregisterScene(std::string_view name);
   // Build's scene names, in registration order.
   const std::vector<std::string>& sceneNames() const { return sceneNames_; }
   bool hasScene(std::string_view name) const;
