@@ -1,5 +1,7 @@
 #include "engine/nav/nav_source.h"
 
+#include "engine/nav/collider_sources.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -43,10 +45,10 @@ void collectGeometry(const Object& root, std::vector<NavSource>& out) {
 }
 
 std::vector<CollectorEntry>& collectors() {
-  static std::vector<CollectorEntry> list{{1, collectGeometry}};
+  static std::vector<CollectorEntry> list{{1, collectGeometry}, {2, nav_detail::collectColliders}};
   return list;
 }
-int g_nextCollectorId = 2;
+int g_nextCollectorId = 3;
 
 }  // namespace
 
