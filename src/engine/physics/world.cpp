@@ -24,6 +24,25 @@ std::map<const Engine*, std::unique_ptr<PhysicsWorld>>& registry() {
 constexpr float kSolidTouch = 0.01f;  // a resting contact may float this far apart
 constexpr float kTriggerTouch = 0.0f;
 
+bool finiteMatrix(const glm::mat4& m) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (!std::isfinite(m[c][r])) return false;
+  return true;
+}
+
+// A pose that is not a number would corrupt Bullet's trees: keep the last good one.
+bool rejectPose(const Object& o, const glm::mat4& m, bool& reported) {
+  if (finiteMatrix(m)) {
+    reported = false;
+    return false;
+  }
+  if (!reported)
+    logError("physics: '{}' has a transform that is not a number; it stays where it was last seen", o.name());
+  reported = true;
+  return true;
+}
+
 template <class T>
 void swapRemove(std::vector<std::unique_ptr<T>>& v, T* item) {
   const size_t i = item->index;
@@ -455,6 +474,8 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
   }
   const glm::mat4& m = o->localToWorld();
   const bool moved = m != s->syncedMatrix;
+  // A body's own colliders are reported by the body.
+  if (moved && (s->member ? !finiteMatrix(m) : rejectPose(*o, m, s->badPose))) return;
   if (moved || s->shapeDirty || c->shapeOutdated()) {
     const glm::vec3 scale = absScale(*o);
     if (s->shapeDirty || c->shapeOutdated() || glm::any(glm::greaterThan(glm::abs(scale - s->builtScale), glm::vec3(1e-5f)))) {
@@ -501,6 +522,7 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
 void WorldImpl::syncBody(BodyState* b) {
   Object* o = b->rb->object();
   const glm::mat4& m = o->localToWorld();
+  if (m != b->syncedMatrix && rejectPose(*o, m, b->badPose)) return;
   if (b->dirty) {
     b->dirty = false;
     if (b->inWorld) world->removeRigidBody(b->body.get());

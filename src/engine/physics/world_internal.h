@@ -66,6 +66,7 @@ struct ColliderState {
   glm::mat4 syncedMatrix{0.0f};
   Object* syncedParent = nullptr;
   int syncedLayer = -1;
+  bool badPose = false;  // its object's transform is not a number (reported once)
   btTransform relative = btTransform::getIdentity();  // member: pose in the body object's frame
 
   Motion motion() const;
@@ -91,6 +92,7 @@ struct BodyState {
   bool dirty = true;  // members, mass or flags changed
   glm::mat4 syncedMatrix{0.0f};
   int syncedLayer = -1;
+  bool badPose = false;
   // Motion before the last step: contact reports tell the approach speed.
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
 
