@@ -1,13 +1,14 @@
+// The physics world: registration of colliders, bodies, joints and wheels,
+// synchronisation with the objects' transforms, and the fixed step.
 #include "engine/physics/world_internal.h"
 
 #include "engine/log.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/wheel_collider.h"
 
-
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 namespace eng {
 
