@@ -190,9 +190,19 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
   }
   const bool hasShape = s->built.shape != nullptr;
   BodyState* wantMember = (target && hasShape && !s->collider->isTrigger()) ? target : nullptr;
-  if (wantMember && s->built.concave && !target->rb->isKinematic()) {
-    logWarning("mesh collider on '{}': a concave mesh cannot move with a dynamic body; make it convex",
-               s->collider->object()->name());
+  // Bullet cannot move triangle meshes dynamically: such a mesh collides as its hull.
+  const bool wantConvex = wantMember && !target->rb->isKinematic();
+  if (wantConvex != s->forceConvex && s->collider->kind() == Collider::Kind::Mesh) {
+    if (wantConvex && s->built.concave)
+      logWarning("mesh collider on '{}': a concave mesh on a dynamic body collides as its convex hull",
+                 s->collider->object()->name());
+    s->forceConvex = wantConvex;
+    if (s->built.concave == wantConvex) {
+      s->shapeDirty = true;
+      s->attachDirty = true;
+      markStructure();
+      return;  // rebuilt and attached on the next pass
+    }
   }
   if (s->member != wantMember) {
     if (s->member) {
@@ -283,6 +293,7 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
     const glm::vec3 scale = absScale(*o);
     if (s->shapeDirty || c->shapeOutdated() || glm::any(glm::greaterThan(glm::abs(scale - s->builtScale), glm::vec3(1e-5f)))) {
       ShapeBuild b;
+      b.forceConvex = s->forceConvex;
       c->buildShape(scale, b);
       if (b.shape) b.shape->setUserPointer(s);
       if (s->objectInWorld) {

@@ -33,6 +33,7 @@ enum class Motion : uint8_t { Static, Kinematic, Dynamic, Controller };
 
 // What a collider's buildShape produces.
 struct ShapeBuild {
+  bool forceConvex = false;  // in: the collider moves with a dynamic body
   std::unique_ptr<btCollisionShape> shape;
   btVector3 offset{0, 0, 0};  // shape centre in the object's unscaled frame
   float volume = 0;
@@ -54,6 +55,7 @@ struct ColliderState {
 
   ShapeBuild built;
   bool shapeDirty = true;
+  bool forceConvex = false;
   glm::vec3 builtScale{-1.0f};
 
   // A collider that is not part of a body's shape has its own object.
