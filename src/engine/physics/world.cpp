@@ -212,6 +212,9 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
     forgetPairs(s->id);
     s->member = wantMember;
     if (wantMember) {
+      Object* bo = wantMember->rb->object();
+      Object* o = s->collider->object();
+      s->relative = bo == o ? btTransform::getIdentity() : poseOf(*bo).inverse() * poseOf(*o);
       wantMember->members.push_back(s);
       wantMember->dirty = true;
     }

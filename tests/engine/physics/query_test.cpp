@@ -154,6 +154,23 @@ TEST_F(QueryTest, CompoundChildCollidersReportThemselvesAndTheirBody) {
   EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
 }
 
+TEST_F(QueryTest, BodyAddedLaterTakesTheCollidersBelowIt) {
+  eng::Object* car = engine.createObject("car");
+  car->setPosition({0, 0, 10});
+  eng::Object* cabin = engine.createObject("cabin", car);
+  cabin->setLocalPosition({0, 1, 0});
+  cabin->addComponent<eng::BoxCollider>()->setSize({1, 1, 1});
+  frames(3);
+  auto* rb = car->addComponent<eng::Rigidbody>();
+  rb->setUseGravity(false);
+  frames(3);
+  eng::RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.rigidbody(), rb);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f) << "the child keeps its place in the body";
+  EXPECT_NEAR(rb->worldCenterOfMass().y, 1, 1e-3f);
+}
+
 TEST_F(QueryTest, MeshCollidersHitFrontFacesAndConvexHullsFromAnySide) {
   auto quad = std::make_shared<eng::CollisionMesh>();
   quad->vertices = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
