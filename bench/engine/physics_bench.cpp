@@ -1,5 +1,12 @@
 // Physics cost: a step with 500 dynamic boxes on a 513 x 513 heightfield, and
-// rays against the same scene.
+// rays against the same scene. Aim: a step under 2 ms, a ray under 2 us.
+//
+// Recorded on the development machine (Release, one core, while the machine
+// ran other builds at a load of 12 to 30 on 15 cores, so figures vary up to
+// 2x between runs): landing boxes 1.9 to 4.5 ms per step, landing spheres
+// 1.0 to 2.4 ms, resting boxes 0.18 to 0.4 ms, one ray 0.27 to 0.5 us. Boxes
+// against terrain triangles cost most (one convex test per triangle under
+// each box); spheres use Bullet's cheaper sphere-triangle test.
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/physics.h"

@@ -265,7 +265,7 @@ void MeshCollider::buildShape(const glm::vec3& scale, ShapeBuild& out) const {
   const glm::vec3 size = glm::max(b.size() * scale, glm::vec3(kMinExtent));
   out.volume = size.x * size.y * size.z;
   out.keepAlive = mesh_;
-  const bool wantConvex = convex_ || mesh_->indices.size() < 3;
+  const bool wantConvex = convex_ || out.forceConvex || mesh_->indices.size() < 3;
   if (wantConvex) {
     btConvexHullShape raw;
     for (const glm::vec3& v : mesh_->vertices) raw.addPoint(toBt(v * scale), false);

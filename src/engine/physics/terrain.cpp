@@ -180,7 +180,7 @@ void TerrainData::setAlphamaps(int x, int y, const AlphaMap& block) {
 
 void TerrainData::setDetailResolution(int resolution, int perPatch) {
   resolution = std::clamp(resolution, 0, 4048);
-  detailPerPatch_ = std::clamp(perPatch, 8, 128);
+  detailPerPatch_ = std::clamp(perPatch, 1, 128);
   if (resolution == detailResolution_) return;
   detailResolution_ = resolution;
   for (auto& layer : detailLayers_) layer.assign(static_cast<size_t>(resolution) * resolution, 0);

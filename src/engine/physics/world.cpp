@@ -1,15 +1,14 @@
+// The physics world: registration of colliders, bodies, joints and wheels,
+// synchronisation with the objects' transforms, and the fixed step.
 #include "engine/physics/world_internal.h"
 
 #include "engine/log.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/wheel_collider.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 namespace eng {
 
@@ -21,8 +20,24 @@ std::map<const Engine*, std::unique_ptr<PhysicsWorld>>& registry() {
   return worlds;
 }
 
-constexpr float kSolidTouch = 0.01f;  // a resting contact may float this far apart
-constexpr float kTriggerTouch = 0.0f;
+bool finiteMatrix(const glm::mat4& m) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (!std::isfinite(m[c][r])) return false;
+  return true;
+}
+
+// A pose that is not a number would corrupt Bullet's trees: keep the last good one.
+bool rejectPose(const Object& o, const glm::mat4& m, bool& reported) {
+  if (finiteMatrix(m)) {
+    reported = false;
+    return false;
+  }
+  if (!reported)
+    logError("physics: '{}' has a transform that is not a number; it stays where it was last seen", o.name());
+  reported = true;
+  return true;
+}
 
 template <class T>
 void swapRemove(std::vector<std::unique_ptr<T>>& v, T* item) {
@@ -43,199 +58,6 @@ uint64_t& terrainEpoch() {
 }
 
 WorldImpl& worldOf(Engine& e) { return physics(e).impl(); }
-
-// --- states --------------------------------------------------------------------
-
-Motion ColliderState::motion() const {
-  if (isController()) return Motion::Controller;
-  if (attached) return attached->motion();
-  return Motion::Static;
-}
-
-btTransform ColliderState::shapeWorldTransform() const {
-  return poseOf(*collider->object()) * btTransform(btQuaternion::getIdentity(), built.offset);
-}
-
-bool ColliderState::containsPoint(const btVector3& p) const {
-  const btCollisionShape* shape = built.shape.get();
-  if (!shape || !shape->isConvex()) return false;
-  btTransform t;
-  if (member && member->body) {
-    const int i = static_cast<int>(std::find(member->members.begin(), member->members.end(), this) - member->members.begin());
-    if (member->compound && i < member->compound->getNumChildShapes())
-      t = member->body->getWorldTransform() * member->compound->getChildTransform(i);
-    else
-      t = member->body->getWorldTransform();
-  } else if (object) {
-    t = object->getWorldTransform();
-  } else {
-    return false;
-  }
-  btGjkEpaSolver2::sResults res;
-  const btScalar d = btGjkEpaSolver2::SignedDistance(p, 0, static_cast<const btConvexShape*>(shape), t, res);
-  return d < 0;
-}
-
-btTransform BodyState::comTransform() const {
-  return poseOf(*rb->object()) * btTransform(btQuaternion::getIdentity(), com);
-}
-
-ColliderState* BodyState::memberAt(int childIndex) const {
-  if (members.empty()) return nullptr;
-  if (!compound) return members.front();
-  if (childIndex >= 0 && childIndex < static_cast<int>(members.size())) return members[static_cast<size_t>(childIndex)];
-  // Hits on a triangle mesh inside the body report the triangle, not the
-  // child: take the body's mesh.
-  for (ColliderState* m : members)
-    if (m->built.concave) return m;
-  return nullptr;
-}
-
-void BodyState::rebuildShape() {
-  std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->id < b->id; });
-  compound.reset();
-  btCollisionShape* use = &empty;
-  const float mass = std::max(rb->mass(), 1e-7f);
-  // Child frames in the object's unscaled frame.
-  std::vector<btTransform> frames;
-  float totalVolume = 0;
-  btVector3 centroid(0, 0, 0);
-  for (ColliderState* m : members) {
-    frames.push_back(m->relative * btTransform(btQuaternion::getIdentity(), m->built.offset));
-    const float v = std::max(m->built.volume, 1e-6f);
-    totalVolume += v;
-    centroid += frames.back().getOrigin() * v;
-  }
-  if (totalVolume > 0) centroid /= totalVolume;
-  com = rb->customCom_ ? toBt(rb->com_) : (members.empty() ? btVector3(0, 0, 0) : centroid);
-  btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
-  const bool direct = members.size() == 1 && !rb->customCom_ &&
-                      frames[0].getBasis() == btMatrix3x3::getIdentity();
-  if (direct) {
-    use = members[0]->built.shape.get();
-    com = frames[0].getOrigin();
-    use->calculateLocalInertia(mass, inertia);
-  } else if (!members.empty()) {
-    compound = std::make_unique<btCompoundShape>(true, static_cast<int>(members.size()));
-    btMatrix3x3 sum(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const btTransform toCom(btQuaternion::getIdentity(), -com);
-    for (size_t i = 0; i < members.size(); ++i) {
-      const btTransform child = toCom * frames[i];
-      compound->addChildShape(child, members[i]->built.shape.get());
-      const float mi = mass * std::max(members[i]->built.volume, 1e-6f) / totalVolume;
-      btVector3 li;
-      members[i]->built.shape->calculateLocalInertia(mi, li);
-      const btMatrix3x3& r = child.getBasis();
-      btMatrix3x3 local(li.x(), 0, 0, 0, li.y(), 0, 0, 0, li.z());
-      btMatrix3x3 rotated = r * local * r.transpose();
-      const btVector3 d = child.getOrigin();
-      const btScalar d2 = d.length2();
-      btMatrix3x3 shift(d2 - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(), d2 - d.y() * d.y(),
-                        -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(), d2 - d.z() * d.z());
-      for (int r0 = 0; r0 < 3; ++r0)
-        for (int c0 = 0; c0 < 3; ++c0) sum[r0][c0] += rotated[r0][c0] + shift[r0][c0] * mi;
-    }
-    inertia = btVector3(sum[0][0], sum[1][1], sum[2][2]);
-    use = compound.get();
-  }
-  autoInertia = inertia;
-  body->setCollisionShape(use);
-}
-
-void BodyState::applySettings() {
-  btRigidBody& b = *body;
-  const bool kin = rb->isKinematic();
-  int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-  if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  b.setCollisionFlags(flags);
-  if (kin) {
-    b.setMassProps(0, btVector3(0, 0, 0));
-    // Not flagged static, so Bullet lets a kinematic body at rest fall asleep
-    // (an awake one keeps everything touching it awake).
-    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                        btCollisionObject::CF_KINEMATIC_OBJECT);
-  } else {
-    const btVector3 inertia = rb->customInertia_ ? toBt(rb->inertia_) : autoInertia;
-    b.setMassProps(std::max(rb->mass(), 1e-7f), inertia);
-  }
-  b.updateInertiaTensor();
-  const float dt = world->dampingDt > 0 ? world->dampingDt : world->engine.time().fixedDeltaTime;
-  auto damping = [dt](float drag) {
-    if (drag <= 0 || dt <= 0) return 0.0f;
-    return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
-  };
-  b.setDamping(damping(rb->drag()), damping(rb->angularDrag()));
-  const uint32_t c = rb->constraints();
-  b.setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1, (c & kFreezePositionZ) ? 0 : 1));
-  b.setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1, (c & kFreezeRotationZ) ? 0 : 1));
-  if (rb->useGravity()) {
-    b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    b.setGravity(world->world->getGravity());
-  } else {
-    b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b.setGravity(btVector3(0, 0, 0));
-  }
-  if (rb->collisionDetectionMode() != CollisionDetectionMode::Discrete) {
-    btVector3 mn, mx;
-    b.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
-    const btVector3 ext = (mx - mn) * 0.5f;
-    const float r = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
-    b.setCcdMotionThreshold(r * 0.5f);
-    b.setCcdSweptSphereRadius(r * 0.8f);
-  } else {
-    b.setCcdMotionThreshold(0);
-  }
-  if (!members.empty()) {
-    b.setFriction(members.front()->collider->friction());
-    b.setRestitution(members.front()->collider->bounciness());
-  }
-}
-
-// --- filter --------------------------------------------------------------------
-
-namespace {
-struct PairSide {
-  Motion motion = Motion::Static;
-  int layer = 0;
-  bool trigger = false;
-  const BodyState* body = nullptr;
-  bool empty = false;
-};
-
-PairSide sideOf(const btCollisionObject* o) {
-  PairSide s;
-  if (o->getUserIndex() == kUserBody) {
-    auto* b = static_cast<const BodyState*>(o->getUserPointer());
-    s.motion = b->motion();
-    s.layer = b->rb->object()->layer();
-    s.body = b;
-    s.empty = b->members.empty();
-  } else if (o->getUserIndex() == kUserCollider) {
-    auto* c = static_cast<const ColliderState*>(o->getUserPointer());
-    s.motion = c->motion();
-    s.layer = c->layer();
-    s.trigger = c->collider->isTrigger();
-    s.body = c->attached;
-  } else {
-    s.empty = true;
-  }
-  return s;
-}
-}  // namespace
-
-bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  const PairSide a = sideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-  const PairSide b = sideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-  if (a.empty || b.empty) return false;
-  if (a.body && a.body == b.body) return false;
-  if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
-  if (!world->layersCollide(a.layer, b.layer)) return false;
-  if (a.trigger || b.trigger) return true;
-  if (a.motion == Motion::Controller) return b.motion == Motion::Dynamic;
-  if (b.motion == Motion::Controller) return a.motion == Motion::Dynamic;
-  if (a.motion == Motion::Dynamic || b.motion == Motion::Dynamic) return true;
-  return a.motion == Motion::Kinematic && b.motion == Motion::Kinematic;
-}
 
 // --- world ---------------------------------------------------------------------
 
@@ -368,9 +190,19 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
   }
   const bool hasShape = s->built.shape != nullptr;
   BodyState* wantMember = (target && hasShape && !s->collider->isTrigger()) ? target : nullptr;
-  if (wantMember && s->built.concave && !target->rb->isKinematic()) {
-    logWarning("mesh collider on '{}': a concave mesh cannot move with a dynamic body; make it convex",
-               s->collider->object()->name());
+  // Bullet cannot move triangle meshes dynamically: such a mesh collides as its hull.
+  const bool wantConvex = wantMember && !target->rb->isKinematic();
+  if (wantConvex != s->forceConvex && s->collider->kind() == Collider::Kind::Mesh) {
+    if (wantConvex && s->built.concave)
+      logWarning("mesh collider on '{}': a concave mesh on a dynamic body collides as its convex hull",
+                 s->collider->object()->name());
+    s->forceConvex = wantConvex;
+    if (s->built.concave == wantConvex) {
+      s->shapeDirty = true;
+      s->attachDirty = true;
+      markStructure();
+      return;  // rebuilt and attached on the next pass
+    }
   }
   if (s->member != wantMember) {
     if (s->member) {
@@ -380,6 +212,9 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
     forgetPairs(s->id);
     s->member = wantMember;
     if (wantMember) {
+      Object* bo = wantMember->rb->object();
+      Object* o = s->collider->object();
+      s->relative = bo == o ? btTransform::getIdentity() : poseOf(*bo).inverse() * poseOf(*o);
       wantMember->members.push_back(s);
       wantMember->dirty = true;
     }
@@ -455,10 +290,13 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
   }
   const glm::mat4& m = o->localToWorld();
   const bool moved = m != s->syncedMatrix;
+  // A body's own colliders are reported by the body.
+  if (moved && (s->member ? !finiteMatrix(m) : rejectPose(*o, m, s->badPose))) return;
   if (moved || s->shapeDirty || c->shapeOutdated()) {
     const glm::vec3 scale = absScale(*o);
     if (s->shapeDirty || c->shapeOutdated() || glm::any(glm::greaterThan(glm::abs(scale - s->builtScale), glm::vec3(1e-5f)))) {
       ShapeBuild b;
+      b.forceConvex = s->forceConvex;
       c->buildShape(scale, b);
       if (b.shape) b.shape->setUserPointer(s);
       if (s->objectInWorld) {
@@ -501,6 +339,7 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
 void WorldImpl::syncBody(BodyState* b) {
   Object* o = b->rb->object();
   const glm::mat4& m = o->localToWorld();
+  if (m != b->syncedMatrix && rejectPose(*o, m, b->badPose)) return;
   if (b->dirty) {
     b->dirty = false;
     if (b->inWorld) world->removeRigidBody(b->body.get());
@@ -633,202 +472,6 @@ void WorldImpl::step(float dt) {
   collectContacts(scratch);
   dispatchContacts(scratch);
   checkJointBreaks(dt);
-}
-
-namespace {
-bool pairBefore(const PairInfo& x, const PairInfo& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); }
-}  // namespace
-
-bool WorldImpl::wasTouching(uint64_t ka, uint64_t kb) const {
-  PairInfo probe;
-  probe.ka = ka;
-  probe.kb = kb;
-  auto it = std::lower_bound(touching.begin(), touching.end(), probe, pairBefore);
-  return it != touching.end() && it->ka == ka && it->kb == kb;
-}
-
-void WorldImpl::collectContacts(std::vector<PairInfo>& out) {
-  out.clear();
-  const int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    for (int p = 0; p < m->getNumContacts(); ++p) {
-      const btManifoldPoint& pt = m->getContactPoint(p);
-      ColliderState* s0 = resolve(o0, pt.m_index0);
-      ColliderState* s1 = resolve(o1, pt.m_index1);
-      if (!s0 || !s1 || s0 == s1) continue;
-      const bool trigger = s0->collider->isTrigger() || s1->collider->isTrigger();
-      if (pt.getDistance() > (trigger ? kTriggerTouch : kSolidTouch)) continue;
-      if (!trigger && (s0->isController() || s1->isController())) continue;
-      const bool zeroFirst = s0->id < s1->id;
-      ColliderState* a = zeroFirst ? s0 : s1;
-      ColliderState* b = zeroFirst ? s1 : s0;
-      // Points of one manifold mostly belong to one pair: extend the last entry.
-      if (out.empty() || out.back().ka != a->id || out.back().kb != b->id) {
-        out.emplace_back();
-        PairInfo& info = out.back();
-        info.ka = a->id;
-        info.kb = b->id;
-        info.a = a;
-        info.b = b;
-        info.trigger = trigger;
-        info.fresh = !trigger && !wasTouching(info.ka, info.kb);
-      }
-      if (trigger) continue;
-      PairInfo& info = out.back();
-      const btVector3 towardA = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-      info.impulseOnA += towardA * pt.getAppliedImpulse();
-      // Contact points are only reported on enter.
-      if (info.fresh) {
-        const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-        info.points.push_back(ContactPoint{toGlm(mid), toGlm(towardA), pt.getDistance(), a->collider, b->collider});
-      }
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), pairBefore);
-  // Merge entries of the same pair (compound bodies, several manifolds).
-  size_t w = 0;
-  for (size_t r = 0; r < out.size(); ++r) {
-    if (w > 0 && out[w - 1].ka == out[r].ka && out[w - 1].kb == out[r].kb) {
-      out[w - 1].impulseOnA += out[r].impulseOnA;
-      out[w - 1].points.insert(out[w - 1].points.end(), out[r].points.begin(), out[r].points.end());
-    } else {
-      if (w != r) out[w] = std::move(out[r]);
-      ++w;
-    }
-  }
-  out.resize(w);
-}
-
-namespace {
-glm::vec3 velocityAt(const ColliderState* s, const glm::vec3& p) {
-  if (!s->attached || !s->attached->inWorld) return glm::vec3(0.0f);
-  const BodyState& b = *s->attached;
-  return toGlm(b.preLinear + b.preAngular.cross(toBt(p) - b.preCom));
-}
-
-enum class EventKind { CollisionEnter, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
-
-struct PendingEvent {
-  EventKind kind;
-  Handle<Collider> a, b;
-  ColliderState* sa;
-  ColliderState* sb;
-  PairInfo info;
-};
-
-// Objects that hear about a collider's contacts: its own and its body's.
-void sendToSide(Collider* self, const std::function<void(Component*)>& fn) {
-  Object* own = self->object();
-  forEachComponent(own, fn);
-  if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->object() != own) forEachComponent(rb->object(), fn);
-}
-
-Collision makeCollision(const PairInfo& info, bool forA, bool exit) {
-  Collision c;
-  const ColliderState* self = forA ? info.a : info.b;
-  const ColliderState* other = forA ? info.b : info.a;
-  c.collider = other->collider;
-  c.thisCollider = self->collider;
-  c.object = other->collider->object();
-  c.rigidbody = other->attached ? other->attached->rb : nullptr;
-  glm::vec3 at = self->collider->object()->position();
-  if (!info.points.empty()) at = info.points.front().point;
-  c.relativeVelocity = velocityAt(other, at) - velocityAt(self, at);
-  if (exit) return c;
-  c.impulse = toGlm(forA ? info.impulseOnA : -info.impulseOnA);
-  c.contacts.reserve(info.points.size());
-  for (const ContactPoint& p : info.points) {
-    ContactPoint q = p;
-    if (!forA) {
-      q.normal = -p.normal;
-      std::swap(q.thisCollider, q.otherCollider);
-    }
-    c.contacts.push_back(q);
-  }
-  return c;
-}
-}  // namespace
-
-void WorldImpl::dispatchContacts(std::vector<PairInfo>& now) {
-  std::vector<PendingEvent> events;
-  size_t j = 0;  // walks the previous pairs alongside
-  for (PairInfo& info : now) {
-    while (j < touching.size() && pairBefore(touching[j], info)) {
-      const PairInfo& gone = touching[j++];
-      events.push_back({gone.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, gone.a->handle,
-                        gone.b->handle, gone.a, gone.b, gone});
-    }
-    const bool was = j < touching.size() && touching[j].ka == info.ka && touching[j].kb == info.kb;
-    if (was) ++j;
-    if (info.trigger) {
-      events.push_back({was ? EventKind::TriggerStay : EventKind::TriggerEnter, info.a->handle, info.b->handle, info.a,
-                        info.b, {}});
-    } else if (!was) {
-      events.push_back({EventKind::CollisionEnter, info.a->handle, info.b->handle, info.a, info.b, info});
-    }
-  }
-  for (; j < touching.size(); ++j) {
-    const PairInfo& gone = touching[j];
-    events.push_back({gone.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, gone.a->handle,
-                      gone.b->handle, gone.a, gone.b, gone});
-  }
-  std::swap(touching, now);
-  for (PairInfo& p : touching) p.points.clear();  // only needed for this step's enter events
-  for (PendingEvent& e : events) {
-    Collider* a = e.a.get();
-    Collider* b = e.b.get();
-    // A handler may have destroyed or switched off a collider of a later event.
-    if (!a || !b || a->isDestroyed() || b->isDestroyed() || a->state() != e.sa || b->state() != e.sb) continue;
-    switch (e.kind) {
-      case EventKind::TriggerEnter:
-        sendToSide(a, [b](Component* c) { c->onTriggerEnter(b); });
-        if ((a = e.a.get()) && (b = e.b.get())) sendToSide(b, [a](Component* c) { c->onTriggerEnter(a); });
-        break;
-      case EventKind::TriggerStay:
-        sendToSide(a, [b](Component* c) { c->onTriggerStay(b); });
-        if ((a = e.a.get()) && (b = e.b.get())) sendToSide(b, [a](Component* c) { c->onTriggerStay(a); });
-        break;
-      case EventKind::TriggerExit:
-        sendToSide(a, [b](Component* c) { c->onTriggerExit(b); });
-        if ((a = e.a.get()) && (b = e.b.get())) sendToSide(b, [a](Component* c) { c->onTriggerExit(a); });
-        break;
-      case EventKind::CollisionEnter:
-      case EventKind::CollisionExit: {
-        const bool exit = e.kind == EventKind::CollisionExit;
-        const Collision forA = makeCollision(e.info, true, exit);
-        const Collision forB = makeCollision(e.info, false, exit);
-        sendToSide(a, [&](Component* c) { exit ? c->onCollisionExit(forA) : c->onCollisionEnter(forA); });
-        if ((a = e.a.get()) && (b = e.b.get()) && b->state() == e.sb)
-          sendToSide(b, [&](Component* c) { exit ? c->onCollisionExit(forB) : c->onCollisionEnter(forB); });
-        break;
-      }
-    }
-  }
-}
-
-void WorldImpl::checkJointBreaks(float) {
-  struct Notice {
-    Handle<Joint> joint;
-    float force;
-  };
-  std::vector<Notice> notices;
-  for (auto& js : joints) {
-    if (!js->constraint || js->broken) continue;
-    Joint* j = js->joint;
-    const float force = js->feedback.m_appliedForceBodyA.length();
-    const float torque = js->feedback.m_appliedTorqueBodyA.length();
-    if (force > j->breakForce() || torque > j->breakTorque()) {
-      world->removeConstraint(js->constraint.get());
-      js->constraint.reset();
-      js->broken = true;
-      notices.push_back({js->handle, force});
-    }
-  }
-  for (Notice& n : notices)
-    if (Joint* j = n.joint.get()) j->reportBreak(n.force);
 }
 
 // --- lookups ---------------------------------------------------------------------

@@ -33,6 +33,7 @@ enum class Motion : uint8_t { Static, Kinematic, Dynamic, Controller };
 
 // What a collider's buildShape produces.
 struct ShapeBuild {
+  bool forceConvex = false;  // in: the collider moves with a dynamic body
   std::unique_ptr<btCollisionShape> shape;
   btVector3 offset{0, 0, 0};  // shape centre in the object's unscaled frame
   float volume = 0;
@@ -54,6 +55,7 @@ struct ColliderState {
 
   ShapeBuild built;
   bool shapeDirty = true;
+  bool forceConvex = false;
   glm::vec3 builtScale{-1.0f};
 
   // A collider that is not part of a body's shape has its own object.
@@ -66,6 +68,7 @@ struct ColliderState {
   glm::mat4 syncedMatrix{0.0f};
   Object* syncedParent = nullptr;
   int syncedLayer = -1;
+  bool badPose = false;  // its object's transform is not a number (reported once)
   btTransform relative = btTransform::getIdentity();  // member: pose in the body object's frame
 
   Motion motion() const;
@@ -91,6 +94,7 @@ struct BodyState {
   bool dirty = true;  // members, mass or flags changed
   glm::mat4 syncedMatrix{0.0f};
   int syncedLayer = -1;
+  bool badPose = false;
   // Motion before the last step: contact reports tell the approach speed.
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
 

@@ -1,6 +1,7 @@
 // Ray, sweep and overlap queries: masks, triggers, order, moved transforms.
 #include "physics_fixture.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -82,6 +83,23 @@ TEST_F(QueryTest, ColliderMovedByItsTransformIsWhereTheNextQuerySeesIt) {
   EXPECT_NEAR(hit.distance, 3.0f, 1e-3f) << "scale grows the box";
 }
 
+TEST_F(QueryTest, TransformThatIsNotANumberIsRefusedWithAMessage) {
+  eng::LogCapture log;
+  eng::Object* b = box("lost", {0, 0, 5}, {1, 1, 1});
+  eng::Rigidbody* rb = dynamicBox("faller", {3, 0, 5}, {1, 1, 1});
+  frames(3);
+  b->setPosition({std::nanf(""), 0, 5});
+  rb->object()->setPosition({3, std::nanf(""), 5});
+  frames(3);
+  EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1})) << "the box stays where it was last seen";
+  EXPECT_EQ(log.count(eng::LogLevel::Error), 2) << "once for each object, not once a step";
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "not a number"));
+  rb->object()->setPosition({3, 0, 5});
+  frames(3);
+  EXPECT_TRUE(std::isfinite(rb->velocity().y));
+  EXPECT_LT(rb->object()->position().y, 0.0f) << "a good pose again falls on";
+}
+
 TEST_F(QueryTest, LinecastAndSphereCast) {
   box("post", {0, 0, 5}, {0.2f, 4, 0.2f});
   EXPECT_TRUE(Physics::linecast({0, 0, 0}, {0, 0, 10}));
@@ -134,6 +152,23 @@ TEST_F(QueryTest, CompoundChildCollidersReportThemselvesAndTheirBody) {
   ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, &hit));
   EXPECT_EQ(hit.object()->name(), "hull");
   EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+}
+
+TEST_F(QueryTest, BodyAddedLaterTakesTheCollidersBelowIt) {
+  eng::Object* car = engine.createObject("car");
+  car->setPosition({0, 0, 10});
+  eng::Object* cabin = engine.createObject("cabin", car);
+  cabin->setLocalPosition({0, 1, 0});
+  cabin->addComponent<eng::BoxCollider>()->setSize({1, 1, 1});
+  frames(3);
+  auto* rb = car->addComponent<eng::Rigidbody>();
+  rb->setUseGravity(false);
+  frames(3);
+  eng::RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.rigidbody(), rb);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f) << "the child keeps its place in the body";
+  EXPECT_NEAR(rb->worldCenterOfMass().y, 1, 1e-3f);
 }
 
 TEST_F(QueryTest, MeshCollidersHitFrontFacesAndConvexHullsFromAnySide) {

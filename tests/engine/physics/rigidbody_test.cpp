@@ -198,6 +198,24 @@ TEST_F(RigidbodyTest, CopiesOfATemplateFallOnTheirOwn) {
   EXPECT_EQ(world().bodyCount(), 2);
 }
 
+TEST_F(RigidbodyTest, ConcaveMeshOnADynamicBodyCollidesAsItsHull) {
+  eng::LogCapture log;
+  auto quad = std::make_shared<eng::CollisionMesh>();
+  quad->vertices = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+  quad->indices = {0, 1, 2, 0, 2, 3};
+  engine.createObject("ground")->addComponent<eng::MeshCollider>()->setMesh(quad);  // triangles too
+  auto tetra = std::make_shared<eng::CollisionMesh>();
+  tetra->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  tetra->indices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+  eng::Object* rock = engine.createObject("rock");
+  rock->setPosition({0, 2, 0});
+  rock->addComponent<eng::MeshCollider>()->setMesh(tetra);
+  rock->addComponent<eng::Rigidbody>();
+  seconds(2);
+  EXPECT_NEAR(rock->position().y, 0, 0.05f) << "rests on the floor instead of falling through";
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "convex hull"));
+}
+
 TEST_F(RigidbodyTest, FastContinuousBodyDoesNotTunnelThroughAThinWall) {
   box("wall", {0, 0, 10}, {10, 10, 0.1f});
   eng::Rigidbody* rb = dynamicBox("bullet", {0, 0, 0}, {0.1f, 0.1f, 0.1f}, 0.1f);
