@@ -82,9 +82,9 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Bounds Collider::bounds() const {
   ColliderState* s = *state_;
-  if (!s) return Bounds(object() ? object()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
+  if (!s) return Bounds{object() ? object()->position() : glm::vec3(0.0f), glm::vec3(0.0f)};
   s->world->syncIfNeeded();
-  if (!s->built.shape) return Bounds(object()->position(), glm::vec3(0.0f));
+  if (!s->built.shape) return Bounds{object()->position(), glm::vec3(0.0f)};
   btTransform t = s->shapeWorldTransform();
   btVector3 mn, mx;
   s->built.shape->getAabb(t, mn, mx);

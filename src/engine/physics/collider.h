@@ -5,7 +5,7 @@
 // transform (moving it by code is allowed: the next query or step sees it).
 
 #include "engine/object.h"
-#include "engine/physics/bounds.h"
+#include "engine/math.h"
 #include "engine/physics/transient.h"
 
 #include <functional>

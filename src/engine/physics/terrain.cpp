@@ -20,7 +20,7 @@ int roundToPowerOfTwoPlusOne(int r) {
   while (p + 1 < r) p *= 2;
   return p + 1;
 }
-float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float clampUnitOrZero(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 // fn(blockRow, blockCol, mapIndex) for each cell of a w x h block placed at
 // (x, y) that lies inside a size x size map; the rest is dropped.
@@ -75,7 +75,7 @@ void TerrainData::setHeights(int x, int z, const Grid<float>& block) {
     return;
   }
   forBlockInside(x, z, block.width, block.height, resolution_,
-                 [&](int r, int c, size_t i) { heights_[i] = clamp01(block.at(r, c)); });
+                 [&](int r, int c, size_t i) { heights_[i] = clampUnitOrZero(block.at(r, c)); });
   touched();
 }
 
@@ -88,7 +88,7 @@ float TerrainData::sampleNormalised(int x, int z) const {
 float TerrainData::height(int x, int z) const { return sampleNormalised(x, z) * size_.y; }
 
 float TerrainData::interpolatedHeight(float nx, float nz) const {
-  const float fx = clamp01(nx) * (resolution_ - 1), fz = clamp01(nz) * (resolution_ - 1);
+  const float fx = clampUnitOrZero(nx) * (resolution_ - 1), fz = clampUnitOrZero(nz) * (resolution_ - 1);
   const int x0 = static_cast<int>(std::floor(fx)), z0 = static_cast<int>(std::floor(fz));
   const float tx = fx - x0, tz = fz - z0;
   const float h00 = sampleNormalised(x0, z0), h10 = sampleNormalised(x0 + 1, z0);
@@ -107,7 +107,7 @@ glm::vec3 TerrainData::sampleNormal(int x, int z) const {
 }
 
 glm::vec3 TerrainData::interpolatedNormal(float nx, float nz) const {
-  const float fx = clamp01(nx) * (resolution_ - 1), fz = clamp01(nz) * (resolution_ - 1);
+  const float fx = clampUnitOrZero(nx) * (resolution_ - 1), fz = clampUnitOrZero(nz) * (resolution_ - 1);
   const int x0 = static_cast<int>(std::floor(fx)), z0 = static_cast<int>(std::floor(fz));
   const float tx = fx - x0, tz = fz - z0;
   const glm::vec3 n = (sampleNormal(x0, z0) * (1 - tx) + sampleNormal(x0 + 1, z0) * tx) * (1 - tz) +

@@ -8,7 +8,7 @@
 // the terrain) and sample indices outside the terrain clamp to the edge.
 
 #include "engine/object.h"
-#include "engine/physics/bounds.h"
+#include "engine/math.h"
 #include "engine/physics/collider.h"
 
 #include <glm/glm.hpp>

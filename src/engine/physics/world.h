@@ -8,7 +8,7 @@
 // Transforms are synchronised both ways: a collider or body moved by setting
 // its object's transform is where the next query and the next step see it.
 
-#include "engine/physics/bounds.h"
+#include "engine/math.h"
 #include "engine/physics/contact.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -127,7 +127,7 @@ TEST_F(RigidbodyTest, BodyWithChildCollidersRestsOnTheirShapes) {
 TEST_F(RigidbodyTest, BoxFitsTheBoundsProviderWhenAdded) {
   eng::BoxCollider::setBoundsProvider([](const eng::Object& o) -> std::optional<eng::Bounds> {
     if (o.name() != "shown") return std::nullopt;
-    return eng::Bounds({0, 0.5f, 0}, {0.4f, 1, 0.1f});
+    return eng::Bounds{{0, 0.5f, 0}, {0.2f, 0.5f, 0.05f}};  // size 0.4 x 1 x 0.1
   });
   auto* fitted = engine.createObject("shown")->addComponent<eng::BoxCollider>();
   auto* plain = engine.createObject("hidden")->addComponent<eng::BoxCollider>();
