@@ -11,8 +11,9 @@
 #include <memory>
 
 struct MeshObjectHooks {
-  // Adds a mesh collider to the object with the given mesh (null: an empty
-  // collider), convex when asked.
+  // Gives the object a mesh collider with the given mesh (null: an empty
+  // collider), convex when asked: adds one when it has none, else sets the
+  // mesh of the one it has.
   static inline std::function<void(eng::Object*, std::shared_ptr<eng::Mesh>, bool convex)> addMeshCollider;
   // Adds a rigid body, kinematic when asked.
   static inline std::function<void(eng::Object*, bool kinematic)> addRigidbody;
