@@ -204,18 +204,16 @@ void BezierSpline::AddCurve_End() {
   points.push_back(p + glm::vec3(20, 0, 0));
   points.push_back(p + glm::vec3(40, 0, 0));
   points.push_back(p + glm::vec3(60, 0, 0));
-  modes.push_back(modes.empty() ? BezierControlPointMode::Free : modes.back());
-  EnforceMode(ControlPointCount() - 4);
-  if (loop) {
-    points.back() = points.front();
-    modes.back() = modes.front();
-    EnforceMode(0);
-  }
+  finishAddedCurve();
 }
 
 void BezierSpline::AddCurve_Start() {
   const glm::vec3 p = points.empty() ? (object() ? object()->position() : glm::vec3(0.0f)) : points.front();
   points.insert(points.begin(), {p + glm::vec3(60, 0, 0), p + glm::vec3(40, 0, 0), p + glm::vec3(20, 0, 0)});
+  finishAddedCurve();
+}
+
+void BezierSpline::finishAddedCurve() {
   modes.push_back(modes.empty() ? BezierControlPointMode::Free : modes.back());
   EnforceMode(ControlPointCount() - 4);
   if (loop) {

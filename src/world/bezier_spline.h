@@ -94,6 +94,8 @@ class BezierSpline : public eng::Component {
 
  private:
   void EnforceMode(int index);
+  // The new joint's mode and the loop's closing after a curve is added.
+  void finishAddedCurve();
   // Segment start index and local t for a curve parameter.
   int segmentFor(float& t) const;
 };

@@ -30,20 +30,53 @@ const std::vector<glm::vec3>& layer(const Ring& r, int l) { return l == 0 ? r.to
 
 int prev(int k, int segments) { return k == 0 ? segments - 1 : k - 1; }
 
+// Quads from ring a to ring b in both layers: the top faces up, the bottom down.
+void addRingBand(MeshData& m, const Ring& a, const Ring& b, int segments) {
+  for (int l = 0; l < 2; ++l) {
+    const auto &A = layer(a, l), &B = layer(b, l);
+    for (int k = 0; k < segments; ++k) {
+      const int p = prev(k, segments);
+      m.addQuad(l == 1, A[p], B[p], B[k], A[k]);
+    }
+  }
+}
+
+// A disc over ring r: the top fan from center, the reversed bottom fan from below it.
+void addDisc(MeshData& m, const glm::vec3& center, const glm::vec3& bottomCenter, const Ring& r, int segments) {
+  for (int k = 0; k < segments; ++k) m.addTriangle(center, r.top[prev(k, segments)], r.top[k]);
+  for (int k = 0; k < segments; ++k) m.addTriangle(true, bottomCenter, r.bottom[prev(k, segments)], r.bottom[k]);
+}
+
+// The side of ring r, facing outward (away from the centre).
+void addOuterSide(MeshData& m, const Ring& r, int k, int segments) {
+  const int p = prev(k, segments);
+  m.addQuad(r.top[p], r.bottom[p], r.bottom[k], r.top[k]);
+}
+
+// The side of ring r facing the centre (a hole's side).
+void addHoleSide(MeshData& m, const Ring& r, int k, int segments) {
+  const int p = prev(k, segments);
+  m.addQuad(r.top[k], r.bottom[k], r.bottom[p], r.top[p]);
+}
+
+// Bands along an outer rim face the centre; along a hole they face away from it.
+void addRimBands(ProceduralGeneratorLibrary& lib, const Ring& r, int segments, bool hole) {
+  for (int k = 0; k < segments; ++k) {
+    const int p = prev(k, segments);
+    if (hole) lib.markInvisibleWar(r.top[k], r.top[p], 1);
+    else lib.markInvisibleWar(r.top[p], r.top[k], 0);
+  }
+}
+
 }  // namespace
 
 void ProceduralGeneratorLibrary::generateArena_round(const glm::vec3& up, const glm::vec3& f,
                                                      const glm::vec3& center, float otherRadius,
                                                      float otherHeightDelta, int segments, float thickness) {
   const Ring o = makeRing(up, f, center, otherRadius, otherHeightDelta, segments, thickness);
-  const glm::vec3 bottomCenter = center - up * thickness;
-  for (int k = 0; k < segments; ++k) addTriangle(center, o.top[prev(k, segments)], o.top[k]);
-  for (int k = 0; k < segments; ++k) addTriangle(true, bottomCenter, o.bottom[prev(k, segments)], o.bottom[k]);
-  for (int k = 0; k < segments; ++k) {
-    const int p = prev(k, segments);
-    addQuad(o.top[p], o.bottom[p], o.bottom[k], o.top[k]);
-  }
-  for (int k = 0; k < segments; ++k) markInvisibleWar(o.top[prev(k, segments)], o.top[k], 0);
+  addDisc(*this, center, center - up * thickness, o, segments);
+  for (int k = 0; k < segments; ++k) addOuterSide(*this, o, k, segments);
+  addRimBands(*this, o, segments, false);
 }
 
 void ProceduralGeneratorLibrary::generateArena_roundWithHole(const glm::vec3& up, const glm::vec3& f,
@@ -52,20 +85,13 @@ void ProceduralGeneratorLibrary::generateArena_roundWithHole(const glm::vec3& up
                                                              float thickness) {
   const Ring in = makeRing(up, f, center, innerRadius, 0.0f, segments, thickness);
   const Ring o = makeRing(up, f, center, otherRadius, otherHeightDelta, segments, thickness);
-  for (int l = 0; l < 2; ++l) {
-    const auto &I = layer(in, l), &O = layer(o, l);
-    for (int k = 0; k < segments; ++k) {
-      const int p = prev(k, segments);
-      addQuad(l == 1, I[p], O[p], O[k], I[k]);
-    }
-  }
+  addRingBand(*this, in, o, segments);
   for (int k = 0; k < segments; ++k) {
-    const int p = prev(k, segments);
-    addQuad(in.top[k], in.bottom[k], in.bottom[p], in.top[p]);
-    addQuad(o.top[p], o.bottom[p], o.bottom[k], o.top[k]);
+    addHoleSide(*this, in, k, segments);
+    addOuterSide(*this, o, k, segments);
   }
-  for (int k = 0; k < segments; ++k) markInvisibleWar(o.top[prev(k, segments)], o.top[k], 0);
-  for (int k = 0; k < segments; ++k) markInvisibleWar(in.top[k], in.top[prev(k, segments)], 1);
+  addRimBands(*this, o, segments, false);
+  addRimBands(*this, in, segments, true);
 }
 
 void ProceduralGeneratorLibrary::generateArena_roundWithHoleWithMargin(
@@ -83,12 +109,11 @@ void ProceduralGeneratorLibrary::generateArena_roundWithHoleWithMargin(
     }
   }
   for (int k = 0; k < segments; ++k) {
-    const int p = prev(k, segments);
-    addQuad(in.top[k], in.bottom[k], in.bottom[p], in.top[p]);
-    addQuad(m.top[p], m.bottom[p], m.bottom[k], m.top[k]);
+    addHoleSide(*this, in, k, segments);
+    addOuterSide(*this, m, k, segments);
   }
-  for (int k = 0; k < segments; ++k) markInvisibleWar(m.top[prev(k, segments)], m.top[k], 0);
-  for (int k = 0; k < segments; ++k) markInvisibleWar(in.top[k], in.top[prev(k, segments)], 1);
+  addRimBands(*this, m, segments, false);
+  addRimBands(*this, in, segments, true);
 }
 
 void ProceduralGeneratorLibrary::generateArena_roundWithFlat(const glm::vec3& up, const glm::vec3& f,
@@ -97,21 +122,10 @@ void ProceduralGeneratorLibrary::generateArena_roundWithFlat(const glm::vec3& up
                                                              float thickness) {
   const Ring in = makeRing(up, f, center, innerRadius, 0.0f, segments, thickness);
   const Ring o = makeRing(up, f, center, otherRadius, otherHeightDelta, segments, thickness);
-  for (int l = 0; l < 2; ++l) {
-    const auto &I = layer(in, l), &O = layer(o, l);
-    for (int k = 0; k < segments; ++k) {
-      const int p = prev(k, segments);
-      addQuad(l == 1, I[p], O[p], O[k], I[k]);
-    }
-  }
-  const glm::vec3 bottomCenter = center - up * thickness;
-  for (int k = 0; k < segments; ++k) addTriangle(center, in.top[prev(k, segments)], in.top[k]);
-  for (int k = 0; k < segments; ++k) addTriangle(true, bottomCenter, in.bottom[prev(k, segments)], in.bottom[k]);
-  for (int k = 0; k < segments; ++k) {
-    const int p = prev(k, segments);
-    addQuad(o.top[p], o.bottom[p], o.bottom[k], o.top[k]);
-  }
-  for (int k = 0; k < segments; ++k) markInvisibleWar(o.top[prev(k, segments)], o.top[k], 0);
+  addRingBand(*this, in, o, segments);
+  addDisc(*this, center, center - up * thickness, in, segments);
+  for (int k = 0; k < segments; ++k) addOuterSide(*this, o, k, segments);
+  addRimBands(*this, o, segments, false);
 }
 
 void ProceduralGeneratorLibrary::generateArena_star(const glm::vec3& up, const glm::vec3& f,
@@ -211,9 +225,9 @@ void ProceduralGeneratorLibrary::generateArena_mutiRings(const glm::vec3& up, co
   const Ring& inner = rings.front();
   for (int k = 0; k < segments; ++k) {
     const int p = prev(k, segments);
-    addQuad(outer.top[p], outer.bottom[p], outer.bottom[k], outer.top[k]);
+    addOuterSide(*this, outer, k, segments);
     markInvisibleWar(outer.top[p], outer.top[k], 0);
-    addQuad(inner.top[k], inner.bottom[k], inner.bottom[p], inner.top[p]);
+    addHoleSide(*this, inner, k, segments);
     markInvisibleWar(inner.top[k], inner.top[p], 1);
   }
 }
