@@ -1,23 +1,32 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--frames N] [--data-dir DIR] [--random-offline]
+//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
 //
-// The game starts in the main menu. Headless with --frames N it runs N frames
-// of 1/60 s as fast as it can and exits 0 (the smoke test); otherwise it runs
-// in real time until asked to quit. --random-offline starts a random offline
-// game, as the menu's random-game action does, once the menu is ready.
+// The game starts in the main menu. With a window (the default) it runs at
+// the display's rate until the window is closed. With --frames N it runs N
+// frames of 1/60 s as fast as it can and exits 0 (the smoke test);
+// --screenshot FILE then writes the last frame as a PNG. --headless runs
+// without a window; when no window can be opened the game runs headless.
+// --random-offline starts a random offline game, as the menu's random-game
+// action does, once the menu is ready.
 #include "core/core.h"
 #include "core/game_scenes.h"
-
+#include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/scene_data/display.h"
+#include "engine/window/engine_events.h"
+#include "engine/window/window.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,7 +37,9 @@ std::atomic<bool> g_interrupted{false};
 
 struct Options {
   bool headless = false;
+  bool fullscreen = false;
   long frames = -1;
+  std::string screenshot;
   std::string dataDir;
   bool randomOffline = false;
   bool ok = true;
@@ -48,6 +59,8 @@ Options parse(int argc, char** argv) {
     };
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
     } else if (arg == "--frames") {
       if (const char* v = value("a number of frames")) {
         char* end = nullptr;
@@ -59,6 +72,8 @@ Options parse(int argc, char** argv) {
       }
     } else if (arg == "--random-offline") {
       o.randomOffline = true;
+    } else if (arg == "--screenshot") {
+      if (const char* v = value("a file name")) o.screenshot = v;
     } else if (arg == "--data-dir") {
       if (const char* v = value("a folder")) o.dataDir = v;
     } else {
@@ -66,7 +81,38 @@ Options parse(int argc, char** argv) {
       o.ok = false;
     }
   }
+  if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
   return o;
+}
+
+// The window, its renderer and the events that reach the engine.
+struct Display {
+  std::unique_ptr<eng::Window> window;
+  std::unique_ptr<eng::FrameRenderer> renderer;
+  std::unique_ptr<eng::InputBridge> input;
+  std::unique_ptr<eng::EngineWindowEvents> events;
+};
+
+Display openDisplay(eng::Engine& engine, const Options& opt) {
+  Display d;
+  eng::WindowOptions wo;
+  wo.fullscreen = opt.fullscreen;
+  wo.hidden = !opt.screenshot.empty();  // a picture for a file needs no window on the desktop
+  d.window = eng::Window::open(wo);
+  if (!d.window) return d;
+  d.renderer = std::make_unique<eng::FrameRenderer>(engine);
+  if (!d.renderer->ready()) {
+    eng::logError("the renderer could not start");
+    d.renderer.reset();
+    d.window.reset();
+    return d;
+  }
+  // Seam: the UI toolkit's canvases reach the renderer through
+  // d.renderer->setUiSource.
+  d.input = std::make_unique<eng::InputBridge>(engine);
+  d.events = std::make_unique<eng::EngineWindowEvents>(engine, d.input.get());
+  d.events->screenResized(d.window->width(), d.window->height());
+  return d;
 }
 
 }  // namespace
@@ -74,10 +120,10 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (!opt.ok) {
-    eng::logError("usage: game [--headless] [--frames N] [--data-dir DIR] [--random-offline]");
+    eng::logError(
+        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]");
     return 2;
   }
-  if (!opt.headless) eng::logInfo("no window yet: running headless");
   std::signal(SIGINT, [](int) { g_interrupted = true; });
   std::signal(SIGTERM, [](int) { g_interrupted = true; });
 
@@ -90,27 +136,43 @@ int main(int argc, char** argv) {
   registerGameScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
+  Display display;
+  if (!opt.headless) {
+    display = openDisplay(engine, opt);
+    if (!display.window) eng::logWarning("no window: running headless");
+  }
 
   constexpr float kStep = 1.0f / 60.0f;
   const bool fixedRun = opt.frames >= 0;
+  const int rate = display.window ? display.window->refreshRate() : 60;
+  const auto framePeriod = std::chrono::microseconds(1000000 / (rate > 0 ? rate : 60));
   auto last = std::chrono::steady_clock::now();
   for (long f = 0; !fixedRun || f < opt.frames; ++f) {
+    if (display.window) display.window->pumpEvents(*display.events);
     if (engine.quitRequested() || g_interrupted) break;
     if (randomGamePending && isMainSceneReady("MainMenu")) {
       randomGamePending = false;
       startRandomOfflineGame();
     }
-    if (fixedRun) {
-      engine.step(kStep);
-      continue;
-    }
     const auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
+    float dt = kStep;
+    if (!fixedRun) {
+      dt = std::chrono::duration<float>(now - last).count();
+      if (dt > engine.time().maximumDeltaTime) dt = engine.time().maximumDeltaTime;
+    }
     last = now;
-    if (dt > engine.time().maximumDeltaTime) dt = engine.time().maximumDeltaTime;
     engine.step(dt);
-    std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    if (display.renderer) {
+      display.renderer->renderFrame();
+      display.renderer->present(display.window->width(), display.window->height());
+      display.window->swap();
+    }
+    // Paced by the swap when the display syncs; otherwise held to its rate.
+    if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
+  int status = 0;
+  if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   engine.notifyQuit();
-  return 0;
+  display.renderer.reset();
+  return status;
 }

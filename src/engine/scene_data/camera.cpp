@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/scene_data/display.h"
+#include "engine/scene_data/render_backend.h"
 #include "engine/scene_data/texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -173,6 +174,13 @@ void Camera::render() {
   ++renderCount_;
   if (!targetTexture) return;
   targetTexture->create();
+  if (object()) {
+    const auto& draw = RenderBackend::of(object()->engine()).renderCamera;
+    if (draw && draw(*this)) {
+      targetTexture->markRendered();
+      return;
+    }
+  }
   targetTexture->fill(clearColor());
   targetTexture->markRendered();
 }

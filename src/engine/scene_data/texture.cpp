@@ -193,6 +193,15 @@ RenderTexture::RenderTexture(int width, int height, int depth) : depthBits(depth
 
 void RenderTexture::fill(const glm::vec4& c) { std::fill(pixels_.begin(), pixels_.end(), toColor32(c)); }
 
+bool RenderTexture::setPixels32(std::span<const Color32> pixels) {
+  if (pixels.size() != pixels_.size()) {
+    logError("RenderTexture '{}': {} pixels for {}x{}", name, pixels.size(), width_, height_);
+    return false;
+  }
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  return true;
+}
+
 glm::vec4 RenderTexture::getPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
   return toColor(pixels_[static_cast<size_t>(y) * width_ + x]);

@@ -97,6 +97,8 @@ class RenderTexture : public Texture {
   void create() { created_ = true; }
   void release() { created_ = false; }
   void fill(const glm::vec4& c);
+  // What a real render drew, lower-left row first; refused when the count differs from width*height.
+  bool setPixels32(std::span<const Color32> pixels);
   glm::vec4 getPixel(int x, int y) const;  // outside: transparent black
   int renderCount() const { return renderCount_; }
   void markRendered() { ++renderCount_; }

@@ -1,0 +1,78 @@
+// Frames per second of the renderer at 1280x720: 2,000 mesh renderers and a
+// 512 m terrain in view. Needs a display (run under xvfb-run -a for Mesa's
+// software renderer); skipped without one.
+//
+// Recorded (release build, Mesa 22.3 llvmpipe, 15 threads, Xvfb): about 8 frames/s,
+// 1,877 draw calls; the terrain alone (525k triangles, no level of detail yet) about 11.
+#include "engine/engine.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/world_surfaces.h"
+#include "engine/scene_data/camera.h"
+#include "engine/scene_data/display.h"
+#include "engine/scene_data/light.h"
+#include "engine/window/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+void BM_FrameWith2000RenderersAnd512mTerrain(benchmark::State& state) {
+  eng::Engine engine;
+  eng::WindowOptions o;
+  o.hidden = true;
+  o.vsync = false;
+  auto window = eng::Window::open(o);
+  if (!window) {
+    state.SkipWithError("no display (run under xvfb-run -a)");
+    return;
+  }
+  eng::Screen::of(engine).width = window->width();
+  eng::Screen::of(engine).height = window->height();
+  eng::FrameRenderer renderer(engine);
+
+  eng::Object* cam = engine.createObject("Main Camera");
+  cam->setTag("MainCamera");
+  cam->setPosition({256, 60, -40});
+  cam->setEulerAngles({25, 0, 0});
+  cam->addComponent<eng::Camera>();
+  engine.createObject("Sun")->addComponent<eng::Light>()->type = eng::LightType::Directional;
+  engine.find("Sun")->setEulerAngles({50, 30, 0});
+
+  const eng::PrimitiveType kinds[] = {eng::PrimitiveType::Cube, eng::PrimitiveType::Sphere,
+                                      eng::PrimitiveType::Cylinder, eng::PrimitiveType::Capsule};
+  for (int i = 0; i < 2000; ++i) {
+    eng::Object* o2 = eng::createPrimitive(engine, kinds[i % 4]);
+    o2->setPosition({128 + (i % 50) * 5.0f, 22.0f, 20 + (i / 50) * 5.0f});
+  }
+
+  auto grid = std::make_shared<eng::HeightGrid>();
+  grid->size = {512, 40, 512};
+  grid->resolutionX = grid->resolutionZ = 513;
+  grid->heights.resize(513 * 513);
+  grid->colors.resize(513 * 513);
+  for (int z = 0; z < 513; ++z)
+    for (int x = 0; x < 513; ++x) {
+      const float h = 0.5f + 0.25f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
+      grid->heights[static_cast<size_t>(z) * 513 + x] = h;
+      grid->colors[static_cast<size_t>(z) * 513 + x] = glm::vec4(0.3f + 0.4f * h, 0.6f, 0.2f, 1.0f);
+    }
+  eng::WorldSurfaces::of(engine).grids.push_back(grid);
+  eng::WorldSurfaces::of(engine).water = {.visible = true, .level = 15.0f};
+
+  engine.step(1.0f / 60.0f);
+  renderer.renderFrame();  // uploads
+  for (auto _ : state) {
+    renderer.renderFrame();
+    renderer.present(window->width(), window->height());
+    window->swap();
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws"] = renderer.scene().lastStats().drawCalls;
+}
+BENCHMARK(BM_FrameWith2000RenderersAnd512mTerrain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The renderer under a real OpenGL context (Xvfb with Mesa's software renderer).
+#include "engine/render/gl_fixture.h"
+#include "engine/render/primitives.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/render/world_surfaces.h"
+#include "engine/scene_data/camera.h"
+#include "engine/scene_data/capture.h"
+#include "engine/scene_data/light.h"
+#include "engine/scene_data/renderer.h"
+#include "engine/scene_data/texture.h"
+
+namespace render_test {
+namespace {
+
+const glm::vec4 kBlue{0, 0, 1, 1};
+const glm::ivec4 kBlue8{0, 0, 255, 255};
+
+bool isRed(const glm::ivec4& p) { return p.r > 200 && p.g < 40 && p.b < 40; }
+
+class RenderTest : public GlTest {
+ protected:
+  // A lit red cube (a sun shining along +z onto its face towards the camera).
+  eng::Object* addRedCube(const glm::vec3& at) {
+    eng::Object* sun = engine->createObject("Sun");
+    sun->setRotation(glm::quat(1, 0, 0, 0));
+    sun->addComponent<eng::Light>()->type = eng::LightType::Directional;
+    eng::Object* cube = eng::addFallbackLook(*engine->createObject("Crate"), eng::PrimitiveType::Cube,
+                                             glm::vec3(1.5f), {1, 0, 0, 1});
+    cube->parent()->setPosition(at);
+    return cube;
+  }
+};
+
+TEST_F(RenderTest, RedCubeOnBlueLandsWhereTheCameraProjectsIt) {
+  const eng::Camera* cam = addCamera(kBlue);
+  struct Case {
+    glm::vec3 at;
+  } cases[] = {{{0, 0, 0}}, {{1.5f, 0.8f, 2.0f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at.x);
+    eng::Object* crate = addRedCube(c.at)->parent();
+    drawFrame();
+    const glm::vec3 p = cam->worldToScreenPoint(c.at);
+    const int w = frame->width(), h = frame->height();
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    // Lit from the front: a cube drawn inside out would show its dark inner faces.
+    const glm::ivec4 at = pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_TRUE(isRed(at)) << at.r << " " << at.g << " " << at.b;
+    EXPECT_EQ(pixel(0, 0), kBlue8);
+    EXPECT_EQ(pixel(w - 1, h - 1), kBlue8);
+    if (c.at.x != 0) {
+      EXPECT_EQ(pixel(w - 1 - static_cast<int>(p.x), static_cast<int>(p.y)), kBlue8);
+    }
+    engine->destroyImmediate(crate);
+    engine->destroyImmediate(engine->find("Sun"));
+  }
+}
+
+TEST_F(RenderTest, CameraRenderIntoTextureAndScreenCaptureShowTheDrawnPicture) {
+  eng::Camera* cam = addCamera(kBlue);
+  addRedCube({0, 0, 0});
+  drawFrame();
+  const auto shot = eng::captureScreen(*engine);
+  EXPECT_TRUE(isRed(glm::ivec4(glm::round(shot->getPixel(640, 360) * 255.0f))));
+
+  // The map-screenshot path: half the screen, 24-bit depth, 2 samples, read back as RGB24.
+  auto target = std::make_shared<eng::RenderTexture>(640, 360, 24);
+  target->antiAliasing = 2;
+  cam->targetTexture = target;
+  cam->render();
+  cam->targetTexture.reset();
+  EXPECT_EQ(target->renderCount(), 1);
+  eng::Texture2D picture(640, 360, eng::TextureFormat::RGB24, false);
+  picture.readPixels(*target, {0, 0, 640, 360}, 0, 0);
+  EXPECT_TRUE(isRed(glm::ivec4(glm::round(picture.getPixel(320, 180) * 255.0f))));
+  EXPECT_EQ(glm::ivec4(glm::round(picture.getPixel(2, 2) * 255.0f)), kBlue8);
+}
+
+TEST_F(RenderTest, UiQuadsCoverTheirRectsOverTheSceneAndStayInsideTheirClip) {
+  addCamera(kBlue);
+  addRedCube({0, 0, 0});
+  // A glyph atlas: coverage only, tinted with the label's colour.
+  auto atlas = std::make_shared<eng::Texture2D>(8, 8, eng::TextureFormat::Alpha8, false);
+  atlas->fill({1, 1, 1, 1});
+  eng::UiDrawList ui;
+  ui.addQuad({600, 330, 80, 60}, {1, 1, 1, 1});  // a white image over the cube
+  ui.addQuad({100, 600, 40, 40}, {0, 1, 0, 1}, atlas);
+  ui.setClip(eng::RectF{900, 100, 50, 50});
+  ui.addQuad({880, 80, 100, 100}, {1, 1, 0, 1});  // half outside its scroll view
+  drawFrame(&ui);
+  EXPECT_EQ(pixel(640, 360), glm::ivec4(255));
+  EXPECT_EQ(pixel(600, 330), glm::ivec4(255));
+  EXPECT_EQ(pixel(679, 389), glm::ivec4(255));
+  EXPECT_TRUE(isRed(pixel(590, 360)));
+  EXPECT_EQ(pixel(120, 620), glm::ivec4(0, 255, 0, 255));
+  EXPECT_EQ(pixel(920, 120), glm::ivec4(255, 255, 0, 255));
+  EXPECT_EQ(pixel(890, 90), kBlue8);
+}
+
+TEST_F(RenderTest, HeightGridAndWaterAreDrawnFromTheWorldSurfaces) {
+  eng::Camera* cam = addCamera(kBlue);
+  cam->object()->setPosition({0, 20, 0});
+  cam->object()->setEulerAngles({90, 0, 0});  // looking straight down
+  auto grid = std::make_shared<eng::HeightGrid>();
+  grid->origin = {-50, 0, -50};
+  grid->size = {100, 10, 100};
+  grid->resolutionX = grid->resolutionZ = 9;
+  grid->heights.assign(81, 0.5f);
+  grid->colors.assign(81, {0, 1, 0, 1});
+  eng::WorldSurfaces& world = eng::WorldSurfaces::of(*engine);
+  world.grids.push_back(grid);
+  drawFrame();
+  const glm::ivec4 ground = pixel(640, 360);
+  EXPECT_GT(ground.g, 20);
+  EXPECT_EQ(ground.r, 0);
+  EXPECT_EQ(ground.b, 0);
+
+  world.water = {.visible = true, .level = 8.0f, .color = {0, 0, 1, 1}};
+  drawFrame();
+  const glm::ivec4 water = pixel(640, 360);
+  EXPECT_GT(water.b, 20);
+  EXPECT_EQ(water.g, 0);
+}
+
+}  // namespace
+}  // namespace render_test
