@@ -1,6 +1,9 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--frames N] [--data-dir DIR]
+//   game [--headless] [--frames N] [--data-dir DIR] [--script FILE [--call FUNCTION]]
+//
+// With --script it runs that script file to its end in an empty scene (at
+// most N frames) and exits 0 when it ended, 1 when it failed or still ran.
 //
 // Headless with --frames N it runs N frames of 1/60 s as fast as it can and
 // exits 0 (the smoke test); otherwise it runs in real time until asked to quit.
@@ -8,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "script/script_command.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +29,8 @@ struct Options {
   bool headless = false;
   long frames = -1;
   std::string dataDir;
+  std::string script;
+  std::string call;
   bool ok = true;
 };
 
@@ -53,6 +59,10 @@ Options parse(int argc, char** argv) {
       }
     } else if (arg == "--data-dir") {
       if (const char* v = value("a folder")) o.dataDir = v;
+    } else if (arg == "--script") {
+      if (const char* v = value("a script file")) o.script = v;
+    } else if (arg == "--call") {
+      if (const char* v = value("a function name")) o.call = v;
     } else {
       eng::logError("unknown option '{}'", arg);
       o.ok = false;
@@ -66,7 +76,7 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (!opt.ok) {
-    eng::logError("usage: game [--headless] [--frames N] [--data-dir DIR]");
+    eng::logError("usage: game [--headless] [--frames N] [--data-dir DIR] [--script FILE [--call FUNCTION]]");
     return 2;
   }
   if (!opt.headless) eng::logInfo("no window yet: running headless");
@@ -79,6 +89,7 @@ int main(int argc, char** argv) {
     eng::logError("cannot use the data folder {}; settings will not be kept", dataFolder.string());
 
   eng::Engine engine;
+  if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   constexpr float kStep = 1.0f / 60.0f;
   const bool fixedRun = opt.frames >= 0;
   auto last = std::chrono::steady_clock::now();
