@@ -1,8 +1,13 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
+//   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //
-// The game starts in the main menu. With a window (the default) it runs at
+// With --script it runs that script file to its end in an empty headless
+// scene (at most N frames) and exits 0 when it ended, 1 when it failed or
+// still ran.
+//
+// Otherwise the game starts in the main menu. With a window (the default) it runs at
 // the display's rate until the window is closed. With --frames N it runs N
 // frames of 1/60 s as fast as it can and exits 0 (the smoke test);
 // --screenshot FILE then writes the last frame as a PNG. --headless runs
@@ -21,6 +26,7 @@
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
+#include "script/script_command.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +48,8 @@ struct Options {
   std::string screenshot;
   std::string dataDir;
   bool randomOffline = false;
+  std::string script;
+  std::string call;
   bool ok = true;
 };
 
@@ -76,6 +84,10 @@ Options parse(int argc, char** argv) {
       if (const char* v = value("a file name")) o.screenshot = v;
     } else if (arg == "--data-dir") {
       if (const char* v = value("a folder")) o.dataDir = v;
+    } else if (arg == "--script") {
+      if (const char* v = value("a script file")) o.script = v;
+    } else if (arg == "--call") {
+      if (const char* v = value("a function name")) o.call = v;
     } else {
       eng::logError("unknown option '{}'", arg);
       o.ok = false;
@@ -121,7 +133,8 @@ int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (!opt.ok) {
     eng::logError(
-        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]");
+        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
+        "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]");
     return 2;
   }
   std::signal(SIGINT, [](int) { g_interrupted = true; });
@@ -133,6 +146,7 @@ int main(int argc, char** argv) {
     eng::logError("cannot use the data folder {}; settings will not be kept", dataFolder.string());
 
   eng::Engine engine;
+  if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   registerGameScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;

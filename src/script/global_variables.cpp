@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "script/builtins.h"
+#include "script/engine_binding.h"
 #include "script/script_text.h"
 #include "script/script_value.h"
 
@@ -44,6 +45,7 @@ MapGlobalVariables::MapGlobalVariables() : GlobalVariableStore("MapGlobalVariabl
 
 MapGlobalVariables& MapGlobalVariables::Singleton() {
   if (!g_mapGlobals) {
+    bindCurrentEngine();
     g_mapGlobals = std::make_unique<MapGlobalVariables>();
     if (SceneAccess* scene = sceneAccess()) g_mapGlobals->hostObject = scene->createObject(kHostObjectName);
   }

@@ -93,6 +93,12 @@ void SVMObjectAccessor::shuffleArray() {
 
 ValueRef SVMObjectAccessor::getPropertyValue(std::string_view name) {
   if (g_properties) return g_properties->getPropertyValue(*this, name);
+  // Without property tables a script object still answers its user properties.
+  ValueRef out;
+  SceneAccess* scene = sceneAccess();
+  if (kind_ == HandleTargetKind::ScriptObject && target_ && scene && scene->getUserProperty(target_, name, out)) {
+    return out;
+  }
   eng::logError("getPropertyValue: not supported case {}!", name);
   return ScriptValue::makeFloat(0.0f);
 }
@@ -100,6 +106,10 @@ ValueRef SVMObjectAccessor::getPropertyValue(std::string_view name) {
 void SVMObjectAccessor::setPropertyValue(std::string_view name, const ValueRef& value) {
   if (g_properties) {
     g_properties->setPropertyValue(*this, name, value);
+    return;
+  }
+  SceneAccess* scene = sceneAccess();
+  if (kind_ == HandleTargetKind::ScriptObject && target_ && scene && scene->setUserProperty(target_, name, value)) {
     return;
   }
   eng::logError("setPropertyValue Not supported case for {}!", name);

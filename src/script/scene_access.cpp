@@ -1,5 +1,7 @@
 #include "script/scene_access.h"
 
+#include "script/script_value.h"
+
 namespace SVM {
 
 namespace {
@@ -20,6 +22,9 @@ bool isSceneless(HandleTargetKind kind) {
       return false;
   }
 }
+
+bool SceneAccess::getUserProperty(ObjectId, std::string_view, ValueRef&) { return false; }
+bool SceneAccess::setUserProperty(ObjectId, std::string_view, const ValueRef&) { return false; }
 
 SceneAccess* sceneAccess() { return g_scene; }
 void setSceneAccess(SceneAccess* scene) { g_scene = scene; }

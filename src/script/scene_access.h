@@ -4,6 +4,8 @@
 // object to scripts. The engine installs an implementation; without one
 // there is no scene, lookups log and find nothing.
 
+#include "script/ref_counted.h"
+
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -12,6 +14,9 @@
 #include <vector>
 
 namespace SVM {
+
+class ScriptValue;
+using ValueRef = RefPtr<ScriptValue>;
 
 // Opaque id of something in the scene (an object, a script object or a
 // component). 0 is "none".
@@ -72,6 +77,11 @@ class SceneAccess {
 
   // A new empty object in the active scene (hosts scene-bound stores).
   virtual ObjectId createObject(std::string_view name) = 0;
+
+  // The user properties of a script object, which handles read and write
+  // while no property tables are installed. False: nothing to read or write.
+  virtual bool getUserProperty(ObjectId svmObject, std::string_view name, ValueRef& out);
+  virtual bool setUserProperty(ObjectId svmObject, std::string_view name, const ValueRef& value);
 };
 
 // The installed scene, or null when there is none.

@@ -1,5 +1,7 @@
 #include "script/script_source.h"
 
+#include "engine/io/http.h"
+#include "engine/io/zip_archive.h"
 #include "engine/log.h"
 
 #include <fstream>
@@ -11,6 +13,11 @@ namespace SVM {
 namespace {
 
 ScriptTextSource* g_source = nullptr;
+
+ScriptBundleCheck& bundleCheck() {
+  static ScriptBundleCheck check;
+  return check;
+}
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& root) {
   std::error_code ec;
@@ -66,8 +73,39 @@ std::optional<std::string> ScriptTextSource::readContentFile(std::string_view na
   return std::nullopt;
 }
 
-std::optional<std::string> ScriptTextSource::readHttpBundleEntry(std::string_view, std::string_view) {
-  return std::nullopt;
+void setScriptBundleCheck(ScriptBundleCheck check) { bundleCheck() = std::move(check); }
+
+std::optional<std::string> ScriptTextSource::readHttpBundleEntry(std::string_view bundleUrl, std::string_view entryPath) {
+  if (!bundleUrl.starts_with("http://") && !bundleUrl.starts_with("https://")) {
+    eng::logWarning("Script bundle {} is not an http or https address; it is not fetched", bundleUrl);
+    return std::nullopt;
+  }
+  eng::HttpOptions options;
+  options.maxBytes = kBundleMaxBytes;
+  const std::string url(bundleUrl);
+  const auto request = eng::httpGetBlocking(url, kBundleFetchSeconds, options);
+  if (!request || !request->succeeded()) {
+    eng::logWarning("Script bundle {} could not be fetched: {}", url,
+                    request ? (request->error().empty() ? std::to_string(request->statusCode()) : request->error())
+                            : std::string("no request"));
+    return std::nullopt;
+  }
+  const ScriptBundleCheck& check = bundleCheck();
+  if (!check) {
+    // Downloaded code runs only after the content checks have passed it.
+    eng::logWarning("Script bundle {} was downloaded, but nothing can check it yet; its scripts are not run", url);
+    return std::nullopt;
+  }
+  std::optional<std::vector<std::uint8_t>> archiveBytes = check(bundleUrl, request->bytes());
+  if (!archiveBytes) {
+    eng::logWarning("Script bundle {} did not pass the content checks; its scripts are not run", url);
+    return std::nullopt;
+  }
+  std::optional<eng::ZipArchive> archive = eng::ZipArchive::openMemory(std::move(*archiveBytes));
+  if (!archive) return std::nullopt;
+  const std::optional<std::vector<std::uint8_t>> entry = archive->read(entryPath, kBundleMaxBytes);
+  if (!entry) return std::nullopt;
+  return std::string(entry->begin(), entry->end());
 }
 
 std::string ScriptTextSource::readBundleText(std::string_view path) {

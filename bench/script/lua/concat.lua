@@ -1,0 +1,3 @@
+local s = ""
+local i = 0
+while i < 10000 do s = s .. "x"; i = i + 1 end

@@ -1,0 +1,57 @@
+#include "script/script_command.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "script/script_file.h"
+#include "script/script_manager.h"
+#include "script/script_source.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace SVM {
+
+int runScriptCommand(eng::Engine& engine, const ScriptCommand& command) {
+  const int handler = eng::addLogHandler([](eng::LogLevel level, std::string_view message, std::string_view) {
+    std::fprintf(stdout, "%s: %.*s\n", eng::logLevelName(level), static_cast<int>(message.size()), message.data());
+    std::fflush(stdout);
+  });
+  const bool previousStderr = eng::logToStderr();
+  eng::setLogToStderr(false);
+
+  int status = 1;
+  const std::filesystem::path path(command.file);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    eng::logError("--script: there is no file {}", command.file);
+  } else if (ScriptManager* manager = ScriptManager::Singleton()) {
+    // The file's own folder is the content folder: includes sit beside it.
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    scriptTextSource().setContentRoots({folder});
+    const std::string name = path.filename().string();
+    const std::shared_ptr<ScriptFile> file = manager->registerFile(name);
+    if (!file) {
+      eng::logError("--script: {} did not parse", command.file);
+    } else if (manager->runScriptFileOn(ObjectId{}, file, command.function)) {
+      const long limit = command.maxFrames >= 0 ? command.maxFrames : kDefaultMaxFrames;
+      long frames = 0;
+      while (frames < limit && !manager->liveThreads().empty() && !engine.quitRequested()) {
+        engine.step(1.0f / 60.0f);
+        ++frames;
+        manager = ScriptManager::existing();
+        if (!manager) break;
+      }
+      if (manager && !manager->liveThreads().empty()) {
+        eng::logError("--script: {} thread(s) still running after {} frames", manager->liveThreads().size(), frames);
+      } else {
+        eng::logInfo("--script: {} ran to its end in {} frames", command.file, frames);
+        status = 0;
+      }
+    }
+  }
+  eng::setLogToStderr(previousStderr);
+  eng::removeLogHandler(handler);
+  return status;
+}
+
+}  // namespace SVM

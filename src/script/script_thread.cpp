@@ -1,0 +1,485 @@
+#include "script/script_thread.h"
+
+#include "engine/log.h"
+#include "script/builtins.h"
+#include "script/script_download.h"
+#include "script/script_file.h"
+#include "script/script_manager.h"
+#include "script/script_text.h"
+
+#include <cmath>
+#include <exception>
+
+namespace SVM {
+
+namespace {
+
+KeyDownQuery& keyDownQuery() {
+  static KeyDownQuery query;
+  return query;
+}
+
+bool keyWentDown(int key) {
+  const KeyDownQuery& query = keyDownQuery();
+  return query && query(key);
+}
+
+}  // namespace
+
+void setKeyDownQuery(KeyDownQuery query) { keyDownQuery() = std::move(query); }
+
+const char* eventForThreadToWaitName(EventForThreadToWait event) {
+  switch (event) {
+    case EventForThreadToWait::None: return "None";
+    case EventForThreadToWait::WaitForGameReady: return "WaitForGameReady";
+    case EventForThreadToWait::WaitForCinematicSkip: return "WaitForCinematicSkip";
+    case EventForThreadToWait::WaitForAimDone: return "WaitForAimDone";
+    case EventForThreadToWait::WaitForMoveDone: return "WaitForMoveDone";
+    case EventForThreadToWait::WaitForBehaviourDone: return "WaitForBehaviourDone";
+    case EventForThreadToWait::WaitForMessageBoxClose: return "WaitForMessageBoxClose";
+    case EventForThreadToWait::WaitForRotationDone: return "WaitForRotationDone";
+    case EventForThreadToWait::WaitForControlDone: return "WaitForControlDone";
+  }
+  return "None";
+}
+
+// --- frames -----------------------------------------------------------------
+
+ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFile> file)
+    : function(fn), scope(fn), file_(std::move(file)) {}
+
+std::string ScriptThreadCall::getFuncName() const { return function ? function->name : std::string(); }
+
+std::string ScriptThreadCall::getFileName() const {
+  return (function && function->ownerFile) ? function->ownerFile->fileName : std::string();
+}
+
+ScriptFile* ScriptThreadCall::getFile() const { return function ? function->ownerFile : nullptr; }
+
+std::string ScriptThreadCall::getFQFN() const { return getFileName() + "::" + getFuncName(); }
+
+int ScriptThreadCall::blockCount() const { return function ? static_cast<int>(function->blocks.size()) : 0; }
+
+int ScriptThreadCall::currentLine() const {
+  if (!function || curBlock < 0 || curBlock >= blockCount()) return 0;
+  return function->blocks[static_cast<std::size_t>(curBlock)]->line;
+}
+
+std::string ScriptThreadCall::getFQFN_WithLineNumber(int lineDelta) const {
+  return getFQFN() + "(line " + std::to_string(currentLine() - lineDelta) + ")";
+}
+
+int ScriptThreadCall::getSourceFileUniqueID() const {
+  const ScriptFile* file = getFile();
+  return file ? file->uniqueFileID : 0;
+}
+
+// --- thread -----------------------------------------------------------------
+
+ScriptThread::ScriptThread() : uniqueThreadID(++uniqueIndexer) {}
+
+ScriptThread::~ScriptThread() = default;
+
+ASTInput_Basic::ASTInput_Basic() { stack.push_back(std::make_unique<ScriptThreadCall>(nullptr, nullptr)); }
+
+ScriptThreadCall* ScriptThread::scopeFrame() const { return evalFrame_ ? evalFrame_ : getTopCall(); }
+
+ValueRef ScriptThread::runFunctionCall(std::string_view name, std::span<const ValueRef> values,
+                                       SVMFunctionCallType& callType) {
+  ScriptThreadCall* top = scopeFrame();
+  if (top && top->function && top->function->ownerFile) {
+    if (ScriptFunction* function = top->function->ownerFile->findFunction(name)) {
+      addFunctionCall(*function, values);
+      callType = SVMFunctionCallType::ScriptThread;
+      return nullptr;
+    }
+  }
+  bool found = false;
+  ValueRef result = FunctionAccessors::api().callFunction(this, name, values, found);
+  if (found) {
+    callType = SVMFunctionCallType::BuiltInFunction;
+    return result;
+  }
+  eng::logError("Function {} not found!", name);
+  callType = SVMFunctionCallType::Failed;
+  return nullptr;
+}
+
+void ScriptThread::setVariable(std::string_view name, const ValueRef& value) {
+  if (ScriptThreadCall* top = scopeFrame()) top->scope.setVariableInternal(name, value);
+}
+
+ValueRef ScriptThread::getVariable(std::string_view name) {
+  ScriptThreadCall* top = scopeFrame();
+  return top ? top->scope.getVariableInternal(name) : nullptr;
+}
+
+ValueRef ScriptThread::resolveVariable(const ValueRef& value) {
+  return (value && value->type == ValueType::Variable) ? getVariable(value->valueString) : value;
+}
+
+void ScriptThread::setDelayedReturnTarget(const ValueRef& value) {
+  if (ScriptThreadCall* top = getTopCall()) top->returnTarget = value;
+}
+
+void ScriptThread::processASTError() {
+  const ScriptThreadCall* top = getTopCall();
+  eng::logError("ScriptThread: AST Error caught, please check file {} and function {}, line number {}!",
+                top ? top->getFileName() : std::string(), top ? top->getFuncName() : std::string(),
+                top ? top->currentLine() : 0);
+}
+
+ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::span<const ValueRef> values) {
+  std::shared_ptr<ScriptFile> file = function.ownerFile ? function.ownerFile->weak_from_this().lock() : nullptr;
+  ScriptThreadCall& frame = *stack.emplace_back(std::make_unique<ScriptThreadCall>(&function, std::move(file)));
+  const std::size_t count = std::min(function.args.size(), values.size());
+  for (std::size_t i = 0; i < count; ++i) frame.scope.setVariableInternal(function.args[i].name, values[i]);
+  return frame;
+}
+
+void ScriptThread::setArgument(int index, std::string_view text) {
+  setArgument(index, ScriptValue::makeString(std::string(text)));
+}
+
+void ScriptThread::setArgument(int index, const ValueRef& value) {
+  ScriptThreadCall* top = getTopCall();
+  if (!top || !top->function) return;
+  const ScriptFunction& function = *top->function;
+  if (function.args.empty()) {
+    eng::logError("ScriptThread::setArgument: this function/thread has no arguments, but you tried to set one - check {}",
+                  function.getFQFN());
+    return;
+  }
+  if (index < 0 || index >= static_cast<int>(function.args.size())) {
+    eng::logError("ScriptThread::setArgument: index {} out of range <0,{}) for {}", index, function.args.size(),
+                  function.getFQFN());
+    return;
+  }
+  top->scope.setVariableInternal(function.args[static_cast<std::size_t>(index)].name, value);
+}
+
+void ScriptThread::setArguments(std::span<const ValueRef> values, int offset) {
+  ScriptThreadCall* top = getTopCall();
+  if (!top || !top->function || offset < 0 || offset >= static_cast<int>(values.size())) return;
+  const auto& args = top->function->args;
+  const std::size_t available = values.size() - static_cast<std::size_t>(offset);
+  for (std::size_t i = 0; i < args.size() && i < available; ++i) {
+    top->scope.setVariableInternal(args[i].name, values[static_cast<std::size_t>(offset) + i]);
+  }
+}
+
+void ScriptThread::setSelf(ObjectId object) {
+  setSelf(object ? ScriptValue::makeEngineObject(object) : ScriptValue::makeScriptObject({}));
+}
+
+void ScriptThread::setSelf(const ValueRef& value) {
+  if (ScriptThreadCall* top = getTopCall()) top->scope.vars.setVariableInternal("self", value);
+}
+
+void ScriptThread::finishCurrentCall(const ValueRef& value) {
+  lastReturnValue = value;
+  if (stack.empty()) return;
+  const ValueRef target = std::move(stack.back()->returnTarget);
+  stack.pop_back();
+  if (stack.empty() || !value || !target) return;
+  if (target->type != ValueType::Variable) {
+    eng::logWarning("Return target should be of type Variable! You can only set Variable to given value!");
+    stack.back()->scope.setVariableInternal("", value);
+    return;
+  }
+  stack.back()->scope.setVariableInternal(target->valueString, value);
+}
+
+void ScriptThread::forceStop() {
+  stack.clear();
+  waitingForKeyDown = 0;
+  waitingFor = EventForThreadToWait::None;
+  waitingForSource = {};
+  currentDownload.reset();
+}
+
+void ScriptThread::processScriptEvent(EventForThreadToWait event, ObjectId source) {
+  if (event == waitingFor && source == waitingForSource) {
+    waitingFor = EventForThreadToWait::None;
+    waitingForSource = {};
+  }
+}
+
+void ScriptThread::delayFrames(int frames) {
+  if (frames > 0) curDelayFrames = frames;
+}
+
+void ScriptThread::delaySeconds(float seconds) {
+  if (seconds > 0.0f) curDelaySeconds += seconds;
+}
+
+void ScriptThread::waitForEvent(EventForThreadToWait event, ObjectId source) {
+  waitingFor = event;
+  waitingForSource = source;
+}
+
+void ScriptThread::setupDownloadSprite(const std::string& url) {
+  if (ScriptManager* manager = ScriptManager::Singleton()) currentDownload = manager->setupDownloadSprite(url);
+}
+
+void ScriptThread::setupDownloadTexture(const std::string& url) {
+  if (ScriptManager* manager = ScriptManager::Singleton()) currentDownload = manager->setupDownloadTexture(url);
+}
+
+void ScriptThread::setupDownloadString(const std::string& url) {
+  if (ScriptManager* manager = ScriptManager::Singleton()) currentDownload = manager->setupDownloadString(url);
+}
+
+bool ScriptThread::isBlockedByCurrentDownload() const {
+  return currentDownload && currentDownload->state == ScriptDownloadState::Pending;
+}
+
+bool ScriptThread::isWaiting() const {
+  return isBlockedByCurrentDownload() || curDelayFrames > 0 || curDelaySeconds > 0.0f || waitingForKeyDown != 0 ||
+         waitingFor != EventForThreadToWait::None;
+}
+
+void ScriptThread::updateThread(float seconds) {
+  if (isBlockedByCurrentDownload()) return;
+  if (waitingForKeyDown != 0) {
+    if (!keyWentDown(waitingForKeyDown)) return;
+    waitingForKeyDown = 0;
+  }
+  if (waitingFor == EventForThreadToWait::WaitForGameReady) {
+    waitingFor = EventForThreadToWait::None;
+    waitingForSource = {};
+  }
+  if (curDelayFrames > 0) {
+    --curDelayFrames;
+    if (curDelayFrames > 0) return;
+  }
+  if (curDelaySeconds > 0.0f) {
+    curDelaySeconds -= seconds;
+    if (curDelaySeconds > 0.0f) return;
+    curDelaySeconds = 0.0f;
+  }
+
+  int ran = 0;
+  while (!stack.empty()) {
+    if (isWaiting()) return;
+    ScriptThreadCall& frame = *stack.back();
+    if (frame.curBlock >= frame.blockCount()) {
+      // A frame whose last block started a call ends once that call is over.
+      finishCurrentCall(nullptr);
+      continue;
+    }
+    if (ran >= kBlocksPerUpdate) {
+      eng::logError("Interrupting thread because of high loop count. Check {}!", getFullThreadDesc());
+      return;
+    }
+    ++ran;
+    try {
+      runBlock(frame);
+    } catch (const std::exception& e) {
+      eng::logError("ScriptThread: a built-in failed ({}) in {}; the thread is stopped", e.what(), getCallStack());
+      forceStop();
+      return;
+    }
+    // The frame that ran the block ends when it has passed its last block,
+    // unless the block started a call, which runs first.
+    if (!stack.empty() && stack.back().get() == &frame && frame.curBlock >= frame.blockCount()) {
+      finishCurrentCall(nullptr);
+    }
+  }
+}
+
+ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
+  if (!ast) return nullptr;
+  // The whole statement reads and writes the frame that runs it, also after
+  // a call in it has pushed the callee's frame.
+  ScriptThreadCall* const previous = evalFrame_;
+  evalFrame_ = &frame;
+  ValueRef result = ast->evaluateAST(*this);
+  evalFrame_ = previous;
+  return result;
+}
+
+bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast) {
+  if (!ast) return false;
+  ValueRef result = evaluate(frame, ast);
+  if (!result) return false;
+  if (result->type == ValueType::Variable) {
+    // Read through the frame that owns the condition, not a frame the
+    // condition may have started.
+    result = frame.scope.getVariableInternal(result->valueString);
+    if (!result) return false;
+  }
+  return !result->isFalse();
+}
+
+void ScriptThread::jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block) {
+  // Staying on the block would repeat it forever: the function ends instead.
+  eng::logError("ScriptThread: {} without a target in {}; the function ends here", blockTypeName(block.type),
+                frame.getFQFN_WithLineNumber(0));
+  frame.curBlock = frame.blockCount();
+}
+
+void ScriptThread::returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock&) {
+  // "return f()" of a script function: the call pushed the callee's frame,
+  // which cannot hand its value to a frame that is already returning. The
+  // callee is dropped and the function returns nothing, instead of calling
+  // again and again.
+  const std::string callee = getTopCall()->getFQFN();
+  eng::logError("ScriptThread: return of the script function {} in {} is not supported; assign it to a variable "
+                "first. The function returns nothing",
+                callee, frame.getFQFN_WithLineNumber(0));
+  while (!stack.empty() && stack.back().get() != &frame) stack.pop_back();
+}
+
+void ScriptThread::runBlock(ScriptThreadCall& frame) {
+  const ScriptFunction& function = *frame.function;
+  const ScriptBlock& block = *function.blocks[static_cast<std::size_t>(frame.curBlock)];
+  const int next = frame.curBlock + 1;
+  auto after = [](const ScriptBlock* b) { return b->indexInFunction + 1; };
+
+  switch (block.type) {
+    case BlockType::Operand_If:
+    case BlockType::Operand_ElseIf:
+    case BlockType::Operand_While: {
+      const bool truth = testCondition(frame, block.ast.get());
+      if (truth) {
+        frame.curBlock = next;
+      } else if (block.jumpIfFalse) {
+        frame.curBlock = after(block.jumpIfFalse);
+      } else {
+        jumpWithoutTarget(frame, block);
+      }
+      return;
+    }
+    case BlockType::Bracket_Curly_Open: {
+      const ScriptBlock* header = function.getBlockOnlyIf(frame.curBlock - 1, BlockType::Operand_For);
+      if (!header) {
+        frame.curBlock = next;
+        return;
+      }
+      const bool truth = testCondition(frame, header->ast.get());
+      if (truth) {
+        frame.curBlock = next;
+      } else if (header->jumpIfFalse) {
+        frame.curBlock = after(header->jumpIfFalse);
+      } else {
+        jumpWithoutTarget(frame, *header);
+      }
+      return;
+    }
+    case BlockType::Operand_For:
+      evaluate(frame, block.ast_for_startOperand.get());
+      frame.curBlock = next;
+      return;
+    case BlockType::Bracket_Curly_Close: {
+      const ScriptBlock* target = block.alwaysJumpTowards;
+      if (!target) {
+        frame.curBlock = next;
+      } else if (target->type == BlockType::Operand_For) {
+        frame.curBlock = after(target);
+        evaluate(frame, target->ast_for_postOperation.get());
+      } else {
+        frame.curBlock = target->indexInFunction;
+      }
+      return;
+    }
+    case BlockType::Operand_Generic:
+      frame.curBlock = next;
+      evaluate(frame, block.ast.get());
+      return;
+    case BlockType::Operand_Return: {
+      const std::size_t depth = stack.size();
+      ValueRef result = evaluate(frame, block.ast.get());
+      if (stack.size() > depth) {
+        returnOfScriptCall(frame, block);
+        result = nullptr;
+      } else if (result && result->type == ValueType::Variable) {
+        result = frame.scope.getVariableInternal(result->valueString);
+      }
+      frame.curBlock = frame.blockCount();
+      finishCurrentCall(result);
+      return;
+    }
+    case BlockType::Operand_Goto:
+    case BlockType::Continue:
+      if (block.alwaysJumpTowards) frame.curBlock = block.alwaysJumpTowards->indexInFunction;
+      else jumpWithoutTarget(frame, block);
+      return;
+    case BlockType::Break:
+      if (block.alwaysJumpTowards) frame.curBlock = after(block.alwaysJumpTowards);
+      else jumpWithoutTarget(frame, block);
+      return;
+    default:
+      frame.curBlock = next;
+      return;
+  }
+}
+
+// --- descriptions -------------------------------------------------------------
+
+std::string ScriptThread::getCallStack() const {
+  std::string out;
+  for (std::size_t i = stack.size(); i-- > 0;) {
+    if (!out.empty()) out += "<-";
+    const bool innermost = i + 1 == stack.size();
+    out += stack[i]->getFQFN_WithLineNumber(innermost ? 0 : -1);
+  }
+  return out;
+}
+
+std::string ScriptThread::getFullThreadDesc() const {
+  const ScriptThreadCall* top = getTopCall();
+  if (!top || !top->function) return "[EmptyThread]";
+  std::string text;
+  if (top->curBlock >= 0 && top->curBlock < top->blockCount()) {
+    text = top->function->blocks[static_cast<std::size_t>(top->curBlock)]->buffer;
+  }
+  return top->getFQFN() + "::block" + std::to_string(top->curBlock) + " (" + text + ")";
+}
+
+std::string ScriptThread::getCurrentThreadUniqueIDsString() const {
+  std::string out = "ThreadID: " + std::to_string(uniqueThreadID);
+  if (const ScriptThreadCall* top = getTopCall()) {
+    out += " (top call file: " + (top->function ? std::to_string(top->getSourceFileUniqueID()) : "NULL func") + ")";
+  }
+  return out;
+}
+
+std::string ScriptThread::getStaticVarsString() const {
+  const ScriptThreadCall* top = getTopCall();
+  const ScriptFile* file = top ? top->getFile() : nullptr;
+  return file ? file->getStaticVarsString() : std::string();
+}
+
+TestResult ScriptThread::assertVariableValue(std::string_view name, std::string_view expected) {
+  const ValueRef value = getVariable(name);
+  if (!value) {
+    eng::logError("AssertVariableValue: - ERROR - not found {}", name);
+    return TestResult::Error;
+  }
+  const std::string actual = value->getStringValue();
+  if (actual == expected) {
+    eng::logInfo("AssertVariableValue: - {} is OK (its {})", name, expected);
+    return TestResult::Ok;
+  }
+  eng::logError("AssertVariableValue: - ERROR - var {} should be {}, it is {}", name, expected, actual);
+  return TestResult::Error;
+}
+
+TestResult ScriptThread::assertVariableValue(std::string_view name, float expected) {
+  const ValueRef value = getVariable(name);
+  if (!value) {
+    eng::logError("AssertVariableValue: - ERROR - not found {}", name);
+    return TestResult::Error;
+  }
+  const float actual = value->getFloatValue();
+  if (std::fabs(actual - expected) <= 0.001f) {
+    eng::logInfo("AssertVariableValue: - {} is OK (its {})", name, formatNumber(expected));
+    return TestResult::Ok;
+  }
+  eng::logError("AssertVariableValue: - ERROR - var {} should be {}, it is {}", name, formatNumber(expected),
+                formatNumber(actual));
+  return TestResult::Error;
+}
+
+}  // namespace SVM

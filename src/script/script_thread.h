@@ -1,0 +1,179 @@
+#pragma once
+// A script thread: one started script function and everything it calls, run
+// cooperatively on the main thread. It is a stack of call frames, each
+// walking its function's linked block list one block at a time. The script
+// manager advances it once per frame; within one update it runs blocks until
+// it ends, starts to wait, or has used its budget of blocks.
+//
+// Script functions called inside an expression do not return into it: the
+// call pushes a frame that runs after the statement. The value reaches the
+// caller only when the call is the whole statement (dropped) or the whole
+// right side of "=" (the assigned variable receives it when the call ends).
+
+#include "script/ast_input.h"
+#include "script/frame_scope.h"
+#include "script/scene_access.h"
+#include "script/script_value.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace SVM {
+
+class ScriptFile;
+class ScriptFunction;
+class ScriptBlock;
+class ScriptAST;
+struct ScriptDownload;
+
+// What a thread can wait for. The numbers are stable.
+enum class EventForThreadToWait : std::int32_t {
+  None = 0,
+  WaitForGameReady = 1,
+  WaitForCinematicSkip = 2,
+  WaitForAimDone = 3,
+  WaitForMoveDone = 4,
+  WaitForBehaviourDone = 5,
+  WaitForMessageBoxClose = 6,
+  WaitForRotationDone = 7,
+  WaitForControlDone = 8,
+};
+
+enum class TestResult : std::int32_t { Ok = 0, Error = 1 };
+
+// Whether a key went down in this frame. The input layer installs it; until
+// then no key ever goes down, so a key wait simply keeps waiting.
+using KeyDownQuery = std::function<bool(int key)>;
+void setKeyDownQuery(KeyDownQuery query);
+
+// One call frame.
+class ScriptThreadCall {
+ public:
+  ScriptThreadCall(ScriptFunction* function, std::shared_ptr<ScriptFile> file);
+
+  std::string getFuncName() const;
+  std::string getFileName() const;
+  ScriptFile* getFile() const;
+  std::string getFQFN() const;
+  // The path + "(line " + (current block's line - lineDelta) + ")".
+  std::string getFQFN_WithLineNumber(int lineDelta) const;
+  int getSourceFileUniqueID() const;
+  std::string ToString() const { return "Call of " + getFQFN(); }
+  // The line of the current block, 0 past the end.
+  int currentLine() const;
+  int blockCount() const;
+
+  ScriptFunction* function = nullptr;
+  int curBlock = 0;
+  // The locals (vars) and the file's statics.
+  FrameScope scope;
+  // A Variable value naming the variable of the calling frame that receives
+  // this frame's return value; none when the call was not the whole right
+  // side of an assignment.
+  ValueRef returnTarget;
+
+ private:
+  std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
+};
+
+class ScriptThread : public ASTInput, public std::enable_shared_from_this<ScriptThread> {
+ public:
+  // A thread runs at most this many blocks per update.
+  static constexpr int kBlocksPerUpdate = 1501;
+
+  ScriptThread();
+  ~ScriptThread() override;
+
+  // --- evaluation context ----------------------------------------------
+  ValueRef runFunctionCall(std::string_view name, std::span<const ValueRef> values,
+                           SVMFunctionCallType& callType) override;
+  void setVariable(std::string_view name, const ValueRef& value) override;
+  ValueRef getVariable(std::string_view name) override;
+  ValueRef resolveVariable(const ValueRef& value) override;
+  ValueRef resolveName(std::string_view name) override { return getVariable(name); }
+  void setDelayedReturnTarget(const ValueRef& value) override;
+  void processASTError() override;
+
+  // --- frames and arguments ----------------------------------------------
+  ScriptThreadCall& addFunctionCall(ScriptFunction& function, std::span<const ValueRef> values);
+  void setArgument(int index, std::string_view text);
+  void setArgument(int index, const ValueRef& value);
+  void setArguments(std::span<const ValueRef> values, int offset);
+  // "self" in the innermost frame: an object value for the object's script
+  // object (attached when missing), or the value itself.
+  void setSelf(ObjectId object);
+  void setSelf(const ValueRef& value);
+  ScriptThreadCall* getTopCall() const { return stack.empty() ? nullptr : stack.back().get(); }
+  ScriptThreadCall* getPrevCall() const { return stack.size() < 2 ? nullptr : stack[stack.size() - 2].get(); }
+  bool isFinished() const { return stack.empty(); }
+  const ValueRef& getLastReturnValue() const { return lastReturnValue; }
+  void finishCurrentCall(const ValueRef& value);
+
+  // One update: the waits first, then blocks up to the budget.
+  void updateThread(float seconds);
+  void forceStop();
+  // Clears the event wait when it is this event from this source.
+  void processScriptEvent(EventForThreadToWait event, ObjectId source);
+
+  // --- waits (set by built-ins) ------------------------------------------
+  // A count of 0 or below does not wait.
+  void delayFrames(int frames);
+  // Adds to the seconds still to wait.
+  void delaySeconds(float seconds);
+  void waitForKeyDown(int key) { waitingForKeyDown = key; }
+  void waitForEvent(EventForThreadToWait event, ObjectId source);
+  void setupDownloadSprite(const std::string& url);
+  void setupDownloadTexture(const std::string& url);
+  void setupDownloadString(const std::string& url);
+  bool isBlockedByCurrentDownload() const;
+  bool isWaiting() const;
+
+  // --- descriptions ------------------------------------------------------
+  // Innermost first: "file::f(line 3)<-file::g(line 13)".
+  std::string getCallStack() const;
+  std::string getFullThreadDesc() const;
+  std::string getCurrentThreadUniqueIDsString() const;
+  std::string getStaticVarsString() const;
+  TestResult assertVariableValue(std::string_view name, std::string_view expected);
+  TestResult assertVariableValue(std::string_view name, float expected);
+
+  static inline std::int32_t uniqueIndexer = 0;
+  std::int32_t uniqueThreadID = 0;
+  std::int32_t curDelayFrames = 0;
+  float curDelaySeconds = 0.0f;
+  int waitingForKeyDown = 0;
+  std::vector<std::unique_ptr<ScriptThreadCall>> stack;
+  ValueRef lastReturnValue;
+  std::shared_ptr<ScriptDownload> currentDownload;
+  EventForThreadToWait waitingFor = EventForThreadToWait::None;
+  ObjectId waitingForSource;
+
+ private:
+  // Runs one block of the innermost frame.
+  void runBlock(ScriptThreadCall& frame);
+  // A condition of an if, while or for header: none, a Variable that reads
+  // none, and false values are false.
+  bool testCondition(ScriptThreadCall& frame, const ScriptAST* ast);
+  ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast);
+  void jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block);
+  void returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock& block);
+  // The frame whose statement is being evaluated, else the innermost.
+  ScriptThreadCall* scopeFrame() const;
+  ScriptThreadCall* evalFrame_ = nullptr;
+};
+
+// A thread with one frame without a function: a plain evaluation context
+// whose variables are that frame's locals; calls reach only built-ins.
+class ASTInput_Basic : public ScriptThread {
+ public:
+  ASTInput_Basic();
+};
+
+const char* eventForThreadToWaitName(EventForThreadToWait event);
+
+}  // namespace SVM

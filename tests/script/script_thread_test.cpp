@@ -1,0 +1,207 @@
+// Script threads in the headless frame loop: programs run to their end,
+// calls and their delayed return values, waits on the fixed clock, the block
+// budget, and the faults that used to spin.
+
+#include "runtime_fixture.h"
+
+#include "script/svm_object.h"
+
+namespace script_test {
+namespace {
+
+using namespace SVM;
+
+struct Program {
+  const char* name;
+  const char* text;
+  float a;
+  float b;
+};
+
+// Each file's MyTest runs to its end; g_a and g_b are read afterwards.
+const Program kPrograms[] = {
+    {"calls", "static_var g_a; static_var g_b;\n"
+              "void MyTest() { g_a = GetSum(97,3); g_b = GetFactorial(7); }\n"
+              "void GetSum(var a, var b) { return a+b; }\n"
+              "void GetFactorial(var a) { if( a <= 1) { return 1; } x = GetFactorial(a-1); return a*x; }\n",
+     100, 5040},
+    {"gcd", "static_var g_a; static_var g_b;\n"
+            "void MyTest() { g_a = GetGCD(81,153); g_b = GetGCD(534,21); }\n"
+            "void GetGCD(var a, var b) { while(b != 0) { if(a > b) { a = a - b; } else { b = b - a; } } return a; }\n",
+     9, 3},
+    {"for with calls", "static_var g_a = 123; static_var g_b = 345;\n"
+                       "void MyTest() { for(g_a = 0; g_a < 10; g_a += 1) { AddToVar(1,g_a); } }\n"
+                       "void AddToVar(var extra, var amount){ g_b += amount; g_b += extra; }\n",
+     10, 400},
+    {"continue", "static_var g_a = 0; static_var g_b = 0;\n"
+                 "void MyTest() { for(g_a = 0; g_a < 5; g_a += 1) { g_b += 4; continue; g_b += 40; } g_b += 400; }\n",
+     5, 420},
+    {"goto", "static_var g_a = 1234; static_var g_b = 5678;\n"
+             "void MyTest() { while(1) { goto skipper; g_b += 1; skipper: g_a += 1; break; } }\n",
+     1235, 5678},
+    {"nested break", "static_var g_a = 0; static_var g_b = 0;\n"
+                     "void MyTest() { while(1) { g_b += 1; if(g_a == 5) { break; while(1) { g_b += 10000; } } "
+                     "g_b += 10; g_a += 1; } }\n",
+     5, 56},
+    {"else chain", "static_var g_a = 1; static_var g_b = 0;\n"
+                   "void MyTest() { if(0) { g_a = 1; } else if(0) { g_a = 2; } else if(1) { g_a = 5; } "
+                   "else if(1) { g_a = 6; } if(0) { g_b = 3; } else { if(1) { g_b = 7; } else { g_b = 5; } } }\n",
+     5, 7},
+};
+
+class ProgramRuns : public RuntimeTest, public ::testing::WithParamInterface<Program> {};
+
+TEST_P(ProgramRuns, RunsToItsEndWithTheExpectedStatics) {
+  const Program& p = GetParam();
+  auto f = file(p.text);
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(manager().runScriptFileOn({}, f, "MyTest"));
+  EXPECT_LT(runToEnd(), 600);
+  EXPECT_FLOAT_EQ(staticNumber(*f, "g_a"), p.a);
+  EXPECT_FLOAT_EQ(staticNumber(*f, "g_b"), p.b);
+  EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramRuns, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n;
+                         });
+
+using ScriptThreadTest = RuntimeTest;
+
+TEST_F(ScriptThreadTest, ScriptCallValuesArriveOnlyThroughWholeAssignments) {
+  auto t = start(
+      "void MyTest() { x = f(2); out(x); out(x); y = f(2) + 1; out(y); f(2); if (f(0)) { out(\"taken\"); } "
+      "out(\"after\"); }\n"
+      "void f(var a) { out(\"f\" + a); return 5; }\n");
+  ASSERT_TRUE(t);
+  runToEnd();
+  // x is read after f ran; "y = f(2) + 1" sets y to 1 at once and f runs
+  // after the statement; f in a condition makes it false and runs first.
+  EXPECT_EQ(out, (std::vector<std::string>{"f2", "5", "5", "f2", "1", "f2", "f0", "after"}));
+}
+
+TEST_F(ScriptThreadTest, MissingValuesLeaveParametersUnsetAndStaticNamedParametersWriteTheStatic) {
+  auto f = file("static_var s = 1;\nvoid MyTest() { g(7); }\nvoid g(var s, var b) { out(b); }\n");
+  manager().runScriptFileOn({}, f, "MyTest");
+  runToEnd();
+  EXPECT_EQ(out, (std::vector<std::string>{""}));
+  EXPECT_FLOAT_EQ(staticNumber(*f, "s"), 7);
+}
+
+TEST_F(ScriptThreadTest, WaitsByFramesAndSecondsOnTheFixedClock) {
+  start("void MyTest() { out(\"a\"); delay_frames(1); out(\"b\"); delay_frames(0); out(\"c\"); delay_s(0.5); "
+        "out(\"d\"); }\n");
+  auto frameOut = [&](float dt) {
+    step(dt);
+    return out.empty() ? std::string() : out.back();
+  };
+  EXPECT_EQ(frameOut(0.2f), "a");
+  EXPECT_EQ(frameOut(0.2f), "c");  // one frame later, and delay_frames(0) does not wait
+  EXPECT_EQ(frameOut(0.2f), "c");
+  EXPECT_EQ(frameOut(0.2f), "c");
+  EXPECT_EQ(frameOut(0.2f), "d");  // 0.5 s run out in the third update after it
+  EXPECT_TRUE(manager().liveThreads().empty());
+}
+
+TEST_F(ScriptThreadTest, TheBlockBudgetSplitsALongLoopOverFrames) {
+  auto f = file("static_var n = 0;\nvoid MyTest() { while(n < 999) { n += 1; } out(n); }\n");
+  manager().runScriptFileOn({}, f, "MyTest");
+  step();
+  // Each turn of the loop runs a header, a statement and a brace: 1501 blocks
+  // stop it part of the way.
+  EXPECT_TRUE(out.empty());
+  EXPECT_GT(staticNumber(*f, "n"), 300);
+  EXPECT_LT(staticNumber(*f, "n"), 999);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Interrupting thread because of high loop count. Check t.txt::MyTest"));
+  step();
+  step();
+  EXPECT_EQ(out, (std::vector<std::string>{"999"}));
+  EXPECT_TRUE(manager().liveThreads().empty());
+}
+
+TEST_F(ScriptThreadTest, FaultsThatWouldRepeatForeverEndTheFunctionWithALoggedError) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"void MyTest() { x = r(); out(x); }\nvoid r() { return f(); }\nvoid f() { out(\"f\"); return 3; }\n",
+       "return of the script function t.txt::f"},
+      {"void MyTest() { out(\"a\"); goto nowhere; out(\"b\"); }\n", "Operand_Goto without a target"},
+      {"void MyTest() { out(\"a\"); break; out(\"b\"); }\n", "Break without a target"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    out.clear();
+    log.clear();
+    start(c.text);
+    EXPECT_EQ(runToEnd(5), 1);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, c.message));
+    EXPECT_FALSE(log.contains("Interrupting thread"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), "b"), 0);
+  }
+  // The function that returned a call ended with no value; its caller went on.
+  EXPECT_EQ(std::count(out.begin(), out.end(), "f"), 0);
+}
+
+TEST_F(ScriptThreadTest, AnEventWaitEndsOnlyForItsOwnSource) {
+  eng::Object* a = engine.createObject("a");
+  eng::Object* b = engine.createObject("b");
+  ObjectId aId = idOf(ScriptManager::getSVMObject(a));
+  ObjectId bId = idOf(ScriptManager::getSVMObject(b));
+  start("void MyTest() { waitForMoveDone($a); out(\"moved\"); }\n");
+  step();
+  manager().broadcastScriptEvent(EventForThreadToWait::WaitForMoveDone, bId);
+  manager().broadcastScriptEvent(EventForThreadToWait::WaitForRotationDone, aId);
+  step();
+  EXPECT_TRUE(out.empty());
+  manager().broadcastScriptEvent_ifThisGameObjectIsScriptObject(EventForThreadToWait::WaitForMoveDone, a);
+  step();
+  EXPECT_EQ(out, (std::vector<std::string>{"moved"}));
+}
+
+TEST_F(ScriptThreadTest, AWaitNobodyRaisesKeepsTheThreadWithoutRunningIt) {
+  auto t = start("void MyTest() { out(\"a\"); }\n");
+  t->waitForEvent(EventForThreadToWait::WaitForMessageBoxClose, {});
+  for (int i = 0; i < 10; ++i) step();
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(manager().liveThreads().size(), 1u);
+  EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+  // The game-ready wait clears itself at the next update.
+  t->waitForEvent(EventForThreadToWait::WaitForGameReady, {});
+  t->processScriptEvent(EventForThreadToWait::WaitForMessageBoxClose, {});
+  step();
+  EXPECT_EQ(out, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(ScriptThreadTest, CallStackAndDescriptionsName) {
+  auto t = start("void f()\n{\n  x = 1;\n  g();\n  y = 2;\n}\nvoid g()\n{\n  delay_frames(5);\n}\n", "f");
+  step();
+  EXPECT_EQ(t->getCallStack(), "t.txt::g(line 10)<-t.txt::f(line 6)");
+  EXPECT_NE(t->getFullThreadDesc().find("t.txt::g::block"), std::string::npos);
+  EXPECT_EQ(t->getCurrentThreadUniqueIDsString(),
+            "ThreadID: " + std::to_string(t->uniqueThreadID) + " (top call file: " +
+                std::to_string(manager().files().back()->uniqueFileID) + ")");
+}
+
+TEST_F(ScriptThreadTest, AFailingBuiltInStopsItsThreadOnly) {
+  start("void MyTest() { fail(); out(\"not reached\"); }\n");
+  start("void MyTest() { out(\"other\"); }\n", "MyTest", "u.txt");
+  runToEnd(3);
+  EXPECT_EQ(out, (std::vector<std::string>{"other"}));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "broken built-in"));
+  EXPECT_TRUE(manager().liveThreads().empty());
+}
+
+TEST_F(ScriptThreadTest, UnknownFunctionsAreLoggedAndTheStatementGoesOn) {
+  start("void MyTest() { x = missingBuiltin(1); out(x); }\n");
+  runToEnd();
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Function missingBuiltin not found!"));
+  EXPECT_EQ(out, (std::vector<std::string>{"0"}));
+}
+
+}  // namespace
+}  // namespace script_test
