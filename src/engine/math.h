@@ -186,6 +186,8 @@ struct Rect {
   Vec2 max() const { return {x + width, y + height}; }
   Vec2 size() const { return {width, height}; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
   // Lower edges inside, upper edges outside, so tiled rects never share a point.
   bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
   bool overlaps(const Rect& o) const {
@@ -209,6 +211,14 @@ struct Bounds {
   // Faces count as inside.
   bool contains(Vec3 point) const;
   bool intersects(const Bounds& other) const;
+  // The box around this box's eight corners after the transform.
+  Bounds transformed(const Mat4& m) const {
+    const Vec3 c(m * Vec4(center, 1.0f));
+    const Mat3 a = Mat3(m);
+    Vec3 e(0.0f);
+    for (int col = 0; col < 3; ++col) e += glm::abs(a[col]) * extents[col];
+    return {c, e};
+  }
   friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 

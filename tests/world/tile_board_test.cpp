@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "engine/scene_data/renderer.h"
 
+#include "engine/physics/collider.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,23 @@ TEST_F(TileBoard, SmallBoardsAndGreenTiles) {
   EXPECT_EQ(single[0]->position(), glm::vec3(0));
 
   EXPECT_TRUE(lib.CreateTilesBoard(-1, 4, 1, 0, 1, false, nullptr).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Without a replacement a tile gets a real convex mesh collider.
+TEST(TileBoardPhysics, TilesAreRealKinematicConvexColliders) {
+  eng::Engine engine;
+  ProceduralGeneratorLibrary lib;
+  eng::Object* tile = lib.CreateTileObject(2.0f, 0.5f);
+  ASSERT_NE(tile, nullptr);
+  auto* collider = tile->getComponent<eng::MeshCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_TRUE(collider->convex());
+  ASSERT_NE(collider->mesh(), nullptr);
+  EXPECT_FALSE(collider->mesh()->indices.empty());
 }
 
 }  // namespace

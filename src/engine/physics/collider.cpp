@@ -1,5 +1,8 @@
 #include "engine/physics/collider.h"
 
+#include "engine/scene_data/mesh.h"
+#include "engine/scene_data/renderer.h"
+
 #include "engine/log.h"
 #include "engine/physics/world_internal.h"
 
@@ -94,8 +97,16 @@ Bounds Collider::bounds() const {
 // --- box -------------------------------------------------------------------------
 
 namespace {
+// By default a box fits the local bounds of the mesh its object shows.
+std::optional<Bounds> shownMeshBounds(const Object& o) {
+  if (const auto* filter = o.getComponent<MeshFilter>(); filter && filter->sharedMesh() &&
+                                                          filter->sharedMesh()->vertexCount() > 0)
+    return filter->sharedMesh()->bounds();
+  return std::nullopt;
+}
+
 BoxCollider::BoundsProvider& boundsProviderSlot() {
-  static BoxCollider::BoundsProvider provider;
+  static BoxCollider::BoundsProvider provider = shownMeshBounds;
   return provider;
 }
 constexpr float kMinExtent = 1e-4f;
@@ -289,6 +300,17 @@ void MeshCollider::buildShape(const glm::vec3& scale, ShapeBuild& out) const {
   out.shape = std::make_unique<btScaledBvhTriangleMeshShape>(tree->shape.get(), toBt(scale));
   out.concave = true;
   out.keepAlive = tree;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+std::shared_ptr<CollisionMesh> CollisionMesh::fromMesh(const Mesh& mesh) {
+  auto out = std::make_shared<CollisionMesh>();
+  out->vertices = mesh.vertices();
+  for (int t : mesh.triangles()) out->indices.push_back(static_cast<uint32_t>(t));
+  return out;
 }
 
 }  // namespace eng

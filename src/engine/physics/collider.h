@@ -17,6 +17,8 @@ class btCollisionShape;
 
 namespace eng {
 
+class Mesh;
+
 class Rigidbody;
 class PhysicsWorld;
 namespace physics_detail {
@@ -90,9 +92,9 @@ class BoxCollider : public Collider {
   const glm::vec3& size() const { return size_; }
   void setSize(const glm::vec3& s);
 
-  // Fits the box to what the object shows when the box is added. The render
-  // layer installs the provider (local bounds of the object's mesh); without
-  // one, or when it answers nothing, the box stays 1 x 1 x 1 at the origin.
+  // Fits the box to what the object shows when the box is added: by default
+  // the local bounds of its mesh filter's mesh; when there is none (or a
+  // provider set here answers nothing) the box stays 1 x 1 x 1 at the origin.
   using BoundsProvider = std::function<std::optional<Bounds>(const Object&)>;
   static void setBoundsProvider(BoundsProvider provider);
 
@@ -158,6 +160,8 @@ struct CollisionMesh {
   std::vector<glm::vec3> vertices;
   std::vector<uint32_t> indices;  // three per triangle
   Bounds bounds() const;
+  // The triangles of every sub-mesh of a render mesh.
+  static std::shared_ptr<CollisionMesh> fromMesh(const Mesh& mesh);
   // Internal: the triangle tree built once per mesh for concave colliders.
   mutable std::shared_ptr<void> cache;
 };
