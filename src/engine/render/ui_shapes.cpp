@@ -56,6 +56,16 @@ void addWedge(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, const
   }
 }
 
+// The part of r along one axis that a fill of `amount` keeps, from its low or high edge.
+RectF cut(RectF r, bool vertical, bool fromHigh, float amount) {
+  float& pos = vertical ? r.y : r.x;
+  float& len = vertical ? r.height : r.width;
+  const float kept = len * amount;
+  if (fromHigh) pos += len - kept;
+  len = kept;
+  return r;
+}
+
 }  // namespace
 
 void addLocalRect(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, const glm::vec4& color) {
@@ -72,28 +82,11 @@ void addFilledRect(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, 
   if (amount <= 0) return;
   const float pi = glm::pi<float>();
   switch (method) {
-    case ui::FillMethod::Horizontal: {  // origin 0: from the left, 1: from the right
-      RectF part = r, partUv = uv;
-      part.width *= amount;
-      partUv.width *= amount;
-      if (origin == 1) {
-        part.x = r.xMax() - part.width;
-        partUv.x = uv.xMax() - partUv.width;
-      }
-      addLocalRect(out, part, partUv, color);
+    case ui::FillMethod::Horizontal:  // origin 0: from the left, 1: from the right
+    case ui::FillMethod::Vertical:    // origin 0: from the bottom, 1: from the top
+      addLocalRect(out, cut(r, method == ui::FillMethod::Vertical, origin == 1, amount),
+                   cut(uv, method == ui::FillMethod::Vertical, origin == 1, amount), color);
       return;
-    }
-    case ui::FillMethod::Vertical: {  // origin 0: from the bottom, 1: from the top
-      RectF part = r, partUv = uv;
-      part.height *= amount;
-      partUv.height *= amount;
-      if (origin == 1) {
-        part.y = r.yMax() - part.height;
-        partUv.y = uv.yMax() - partUv.height;
-      }
-      addLocalRect(out, part, partUv, color);
-      return;
-    }
     case ui::FillMethod::Radial90: {  // about a corner: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right
       const glm::vec2 centres[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
       const float lows[4] = {0, -pi / 2, pi, pi / 2};
