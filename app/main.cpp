@@ -23,6 +23,7 @@
 #include "engine/prefs.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/ui_source.h"
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
@@ -119,8 +120,9 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
     d.window.reset();
     return d;
   }
-  // Seam: the UI toolkit's canvases reach the renderer through
-  // d.renderer->setUiSource.
+  // The UI toolkit's canvases are drawn over the scene every frame.
+  auto ui = std::make_shared<eng::UiSource>(engine);
+  d.renderer->setUiSource([ui](eng::UiDrawList& list) { ui->build(list); });
   d.input = std::make_unique<eng::InputBridge>(engine);
   d.events = std::make_unique<eng::EngineWindowEvents>(engine, d.input.get());
   d.events->screenResized(d.window->width(), d.window->height());

@@ -7,6 +7,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -120,6 +121,31 @@ float Font::advance(char32_t cp, float size) const {
     it = advances_.emplace(cp, adv).first;
   }
   return it->second * scale(size);
+}
+
+GlyphBitmap Font::rasterize(char32_t cp, float size) const {
+  GlyphBitmap g;
+  if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || !(size > 0)) return g;
+  if (!info_) {
+    g.width = std::max(1, static_cast<int>(kFallbackAdvanceEm * size * 0.8f));
+    g.height = std::max(1, static_cast<int>(size * 0.7f));
+    g.left = std::max(0, static_cast<int>(kFallbackAdvanceEm * size * 0.1f));
+    g.top = g.height;
+    g.coverage.assign(static_cast<size_t>(g.width) * g.height, 255);
+    return g;
+  }
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  const float s = stbtt_ScaleForMappingEmToPixels(info_.get(), size);
+  unsigned char* bits = stbtt_GetCodepointBitmap(info_.get(), s, s, static_cast<int>(cp), &w, &h, &xoff, &yoff);
+  if (bits && w > 0 && h > 0) {
+    g.width = w;
+    g.height = h;
+    g.left = xoff;
+    g.top = -yoff;
+    g.coverage.assign(bits, bits + static_cast<size_t>(w) * h);
+  }
+  stbtt_FreeBitmap(bits, nullptr);
+  return g;
 }
 
 }  // namespace eng::ui

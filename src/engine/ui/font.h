@@ -19,6 +19,13 @@ namespace eng::ui {
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
+// A glyph's coverage (one byte a pixel, top row first), placed from the pen on
+// the baseline: left and top in pixels, top counted up from the baseline.
+struct GlyphBitmap {
+  int width = 0, height = 0, left = 0, top = 0;
+  std::vector<unsigned char> coverage;
+};
+
 class Font {
  public:
   ~Font();
@@ -40,6 +47,9 @@ class Font {
   float descent(float size) const;  // negative: below the baseline
   float lineHeight(float size) const;
   float advance(char32_t codepoint, float size) const;
+  // The glyph drawn at a size in pixels per em; empty for blanks. The face
+  // without outlines draws a box for every visible character.
+  GlyphBitmap rasterize(char32_t codepoint, float size) const;
 
  private:
   Font() = default;

@@ -30,34 +30,34 @@ std::string stripRichText(std::string_view s) {
   return out;
 }
 
-TextMetrics measureText(const Font& font, std::string_view utf8, const TextSettings& st) {
+TextLayout layoutText(const Font& font, std::string_view utf8, const TextSettings& st) {
   const std::string plain = st.richText ? stripRichText(utf8) : std::string(utf8);
   const std::u16string u16 = utf8ToUtf16(plain);
-  // Code points (surrogate pairs joined).
-  std::u32string cps;
+  TextLayout out;
+  std::u32string& cps = out.codepoints;  // surrogate pairs joined
   for (size_t i = 0; i < u16.size(); ++i) {
     char32_t c = u16[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < u16.size() && u16[i + 1] >= 0xDC00 && u16[i + 1] < 0xE000)
       c = 0x10000 + ((c - 0xD800) << 10) + (u16[++i] - 0xDC00);
     cps += c;
   }
-  TextMetrics m;
-  if (cps.empty()) return m;
+  if (cps.empty()) return out;
   const float size = st.fontSize;
   const bool wrap = st.wrapWidth > 0;
-  float lineWidth = 0, wordWidth = 0, widest = 0;
+  float lineWidth = 0, wordWidth = 0;
   float trailingSpace = 0;  // spaces at the end of the line are not counted in its width
   float gapBeforeWord = 0;  // the spaces before the current word
-  int lines = 1;
+  size_t lineBegin = 0, wordBegin = 0;
   bool wordStartsLine = true;  // the current word is at the start of its line
-  auto endLine = [&](float w) {
-    widest = std::max(widest, w - trailingSpace);
+  auto endLine = [&](float w, size_t end, size_t next) {
+    out.lines.push_back({lineBegin, end, w - trailingSpace});
     trailingSpace = 0;
-    ++lines;
+    lineBegin = next;
   };
-  for (char32_t c : cps) {
+  for (size_t i = 0; i < cps.size(); ++i) {
+    const char32_t c = cps[i];
     if (c == '\n') {
-      endLine(lineWidth);
+      endLine(lineWidth, i, i + 1);
       lineWidth = wordWidth = 0;
       wordStartsLine = true;
       continue;
@@ -75,24 +75,38 @@ TextMetrics measureText(const Font& font, std::string_view utf8, const TextSetti
       if (!wordStartsLine && wordWidth < lineWidth) {
         // Move the word to a new line (the spaces before it stay behind, uncounted).
         trailingSpace = gapBeforeWord;
-        endLine(lineWidth - wordWidth);
+        endLine(lineWidth - wordWidth, wordBegin, wordBegin);
         lineWidth = wordWidth;
         wordStartsLine = true;
       } else {
         // A word wider than the line: break between letters.
-        endLine(lineWidth);
+        endLine(lineWidth, i, i);
         lineWidth = wordWidth = 0;
       }
     }
-    if (wordWidth == 0) gapBeforeWord = trailingSpace;
+    if (wordWidth == 0) {
+      gapBeforeWord = trailingSpace;
+      wordBegin = i;
+    }
     lineWidth += adv;
     wordWidth += adv;
     trailingSpace = 0;
   }
-  widest = std::max(widest, lineWidth - trailingSpace);
-  m.width = widest;
-  m.lines = lines;
-  m.height = font.lineHeight(size) * st.lineSpacing * (lines - 1) + font.lineHeight(size);
+  endLine(lineWidth, cps.size(), cps.size());
+  return out;
+}
+
+TextMetrics measureText(const Font& font, std::string_view utf8, const TextSettings& st) {
+  return metricsOf(font, layoutText(font, utf8, st), st);
+}
+
+TextMetrics metricsOf(const Font& font, const TextLayout& layout, const TextSettings& st) {
+  TextMetrics m;
+  if (layout.lines.empty()) return m;
+  for (const TextLine& l : layout.lines) m.width = std::max(m.width, l.width);
+  m.lines = static_cast<int>(layout.lines.size());
+  const float lh = font.lineHeight(st.fontSize);
+  m.height = lh * st.lineSpacing * (m.lines - 1) + lh;
   return m;
 }
 
@@ -156,9 +170,17 @@ int Text::effectiveFontSize() const {
 }
 
 TextMetrics Text::layoutInRect() const {
+  TextSettings st;
+  const TextLayout layout = linesInRect(&st);
+  return metricsOf(*font(), layout, st);
+}
+
+TextLayout Text::linesInRect(TextSettings* used) const {
   const RectTransform* rt = rectTransform();
   const float wrapAt = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? std::max(rt->rect().width, 1e-3f) : 0.0f;
-  return measureText(*font(), text_, settings(static_cast<float>(effectiveFontSize()), wrapAt));
+  const TextSettings st = settings(static_cast<float>(effectiveFontSize()), wrapAt);
+  if (used) *used = st;
+  return layoutText(*font(), text_, st);
 }
 
 void TextMesh::describe(TypeBuilder<TextMesh>& b) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng::ui {
 
@@ -29,7 +30,20 @@ struct TextSettings {
   float wrapWidth = 0;
 };
 
+// The lines of a text as measured: each a range of code points (the line
+// break itself left out) and its width without the spaces it ends with.
+struct TextLine {
+  size_t begin = 0, end = 0;
+  float width = 0;
+};
+struct TextLayout {
+  std::u32string codepoints;  // rich-text tags removed when rich text is on
+  std::vector<TextLine> lines;
+};
+
+TextLayout layoutText(const Font& font, std::string_view utf8, const TextSettings& settings);
 TextMetrics measureText(const Font& font, std::string_view utf8, const TextSettings& settings);
+TextMetrics metricsOf(const Font& font, const TextLayout& layout, const TextSettings& settings);
 // The text without its rich-text tags.
 std::string stripRichText(std::string_view utf8);
 
@@ -66,6 +80,8 @@ class Text : public Graphic {
   int effectiveFontSize() const;
   // The text laid out in the rect at the effective size.
   TextMetrics layoutInRect() const;
+  // The same layout line by line (what the renderer draws), with the settings it used.
+  TextLayout linesInRect(TextSettings* used = nullptr) const;
 
  private:
   TextSettings settings(float size, float wrapWidth) const;

@@ -1,0 +1,184 @@
+// The UI toolkit's canvases drawn over the scene (Xvfb with Mesa's software renderer).
+#include "engine/input/input.h"
+#include "engine/render/gl_fixture.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/render/ui_source.h"
+#include "engine/scene_data/capture.h"
+#include "engine/ui/ui.h"
+
+namespace render_test {
+namespace {
+
+using namespace eng::ui;
+
+const glm::ivec4 kBlue8{0, 0, 255, 255};
+const glm::ivec4 kWhite8{255, 255, 255, 255};
+
+class UiSourceTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    eng::Input::of(*engine).setScreenSize(1280, 720);
+    addCamera({0, 0, 1, 1});
+    source = std::make_unique<eng::UiSource>(*engine);
+    canvasObject = makeCanvas("Canvas", 0);
+  }
+  void TearDown() override {
+    source.reset();
+    GlTest::TearDown();
+  }
+
+  eng::Object* makeCanvas(const char* name, int order) {
+    eng::Object* o = engine->createObject(name);
+    o->addComponent<Canvas>()->sortingOrder = order;
+    return o;
+  }
+  // An element whose lower-left corner is at (x, y) of its parent.
+  eng::Object* element(const char* name, eng::Object* parent, float x, float y, float w, float h) {
+    eng::Object* o = engine->createObject(name, parent);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->setAnchors(glm::vec2(0), glm::vec2(0));
+    rt->setPivot(glm::vec2(0));
+    rt->setAnchoredPosition({x, y});
+    rt->setSizeDelta({w, h});
+    return o;
+  }
+  Image* image(const char* name, eng::Object* parent, float x, float y, float w, float h, eng::Color c = eng::Color::white) {
+    auto* img = element(name, parent, x, y, w, h)->addComponent<Image>();
+    img->setColor(c);
+    return img;
+  }
+  Text* label(const std::string& s, float x, float y, float w, float h, TextAnchor align) {
+    auto* t = element("Label", canvasObject, x, y, w, h)->addComponent<Text>();
+    t->setText(s);
+    t->fontSize = 32;
+    t->alignment = align;
+    return t;
+  }
+  void draw() {
+    eng::UiDrawList list;
+    engine->step(1.0f / 60.0f);
+    source->build(list);
+    renderer->renderFrame(&list);
+    frame = eng::captureScreen(*engine);
+  }
+  // The bounding box of the pixels that are not the blue background, and how many there are.
+  struct Lit {
+    int count = 0;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  };
+  Lit litPixels() {
+    Lit l;
+    for (int y = 0; y < frame->height(); ++y)
+      for (int x = 0; x < frame->width(); ++x)
+        if (pixel(x, y) != kBlue8) {
+          ++l.count;
+          l.x0 = std::min(l.x0, x), l.y0 = std::min(l.y0, y), l.x1 = std::max(l.x1, x), l.y1 = std::max(l.y1, y);
+        }
+    return l;
+  }
+
+  std::unique_ptr<eng::UiSource> source;
+  eng::Object* canvasObject = nullptr;
+};
+
+TEST_F(UiSourceTest, ImagesCoverTheirRectsInHierarchyAndSortingOrder) {
+  image("White", canvasObject, 100, 100, 200, 50);
+  // A child is drawn over its parent; a canvas of a higher order over one of a lower order.
+  Image* parent = image("Red", canvasObject, 500, 100, 100, 100, eng::Color::red);
+  image("Green", parent->object(), 50, 0, 100, 100, eng::Color::green);
+  image("Under", makeCanvas("Low", -1), 500, 100, 300, 300, eng::Color::yellow);
+  // Half faded by a canvas group over the blue background.
+  Image* faded = image("Faded", canvasObject, 900, 100, 100, 100);
+  faded->object()->addComponent<CanvasGroup>()->alpha = 0.5f;
+  draw();
+  EXPECT_EQ(pixel(100, 100), kWhite8);
+  EXPECT_EQ(pixel(299, 149), kWhite8);
+  EXPECT_EQ(pixel(99, 120), kBlue8);
+  EXPECT_EQ(pixel(300, 120), kBlue8);
+  EXPECT_EQ(pixel(200, 150), kBlue8);
+  EXPECT_EQ(pixel(520, 150), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(pixel(580, 150), glm::ivec4(0, 255, 0, 255));
+  EXPECT_EQ(pixel(700, 300), glm::ivec4(255, 255, 0, 255));
+  const glm::ivec4 half = pixel(950, 150);
+  EXPECT_NEAR(half.r, 128, 2);
+  EXPECT_EQ(half.b, 255);
+}
+
+TEST_F(UiSourceTest, FilledImagesShowTheFilledPartOnly) {
+  Image* bar = image("Bar", canvasObject, 100, 100, 200, 100);
+  bar->type = ImageType::Filled;
+  bar->fillMethod = FillMethod::Horizontal;
+  bar->setFillAmount(0.5f);
+  // A quarter turn clockwise from the bottom edge: the lower-left quarter.
+  Image* pie = image("Pie", canvasObject, 500, 100, 200, 200);
+  pie->type = ImageType::Filled;
+  pie->fillMethod = FillMethod::Radial360;
+  pie->fillOrigin = 0;
+  pie->setFillAmount(0.25f);
+  draw();
+  EXPECT_EQ(pixel(110, 150), kWhite8);
+  EXPECT_EQ(pixel(190, 150), kWhite8);
+  EXPECT_EQ(pixel(210, 150), kBlue8);
+  EXPECT_EQ(pixel(520, 120), kWhite8);
+  EXPECT_EQ(pixel(590, 195), kWhite8);
+  EXPECT_EQ(pixel(680, 280), kBlue8);
+  EXPECT_EQ(pixel(520, 280), kBlue8);
+  EXPECT_EQ(pixel(680, 120), kBlue8);
+}
+
+TEST_F(UiSourceTest, TextIsDrawnInsideItsRectWhereItsAlignmentPutsIt) {
+  struct Case {
+    TextAnchor align;
+    bool left, top;  // which half of the rect the text lies in
+  } cases[] = {{TextAnchor::UpperLeft, true, true}, {TextAnchor::LowerRight, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    Text* t = label("Hi", 200, 200, 600, 200, c.align);
+    draw();
+    const Lit lit = litPixels();
+    ASSERT_GT(lit.count, 100);
+    EXPECT_GE(lit.x0, 200);
+    EXPECT_LT(lit.x1, 800);
+    EXPECT_GE(lit.y0, 200);
+    EXPECT_LT(lit.y1, 400);
+    EXPECT_EQ(lit.x1 < 500, c.left);
+    EXPECT_EQ(lit.y0 > 300, c.top);
+    engine->destroyImmediate(t->object());
+  }
+  // Wrapped at the rect's width: as many lines on the screen as the toolkit measured.
+  Text* t = label("one two three four five six", 200, 100, 120, 500, TextAnchor::UpperLeft);
+  const TextMetrics m = t->layoutInRect();
+  ASSERT_GE(m.lines, 3);
+  draw();
+  const Lit lit = litPixels();
+  EXPECT_LT(lit.x1, 320 + 4);
+  EXPECT_GT(lit.y1 - lit.y0, m.height * 0.7f);
+  EXPECT_LT(lit.y1 - lit.y0, m.height + 2);
+}
+
+TEST_F(UiSourceTest, ContentOfAScrollViewStaysInsideItsViewport) {
+  for (const bool ownRect : {false, true}) {
+    SCOPED_TRACE(ownRect);
+    eng::Object* view = element("Scroll", canvasObject, 400, 200, 200, 200);
+    auto* sr = view->addComponent<ScrollRect>();
+    sr->movementType = MovementType::Unrestricted;
+    eng::Object* viewport = ownRect ? view : element("Viewport", view, 0, 0, 200, 200);
+    if (!ownRect) sr->viewport = viewport->getComponent<RectTransform>();
+    Image* content = image("Content", viewport, -200, -200, 600, 600);
+    sr->content = content->rectTransform();
+    draw();
+    EXPECT_EQ(pixel(400, 200), kWhite8);
+    EXPECT_EQ(pixel(599, 399), kWhite8);
+    const Lit lit = litPixels();
+    EXPECT_EQ(lit.x0, 400);
+    EXPECT_EQ(lit.y0, 200);
+    EXPECT_EQ(lit.x1, 599);
+    EXPECT_EQ(lit.y1, 399);
+    engine->destroyImmediate(view);
+  }
+}
+
+}  // namespace
+}  // namespace render_test
