@@ -267,3 +267,14 @@ void TerrainGridCell::clearGrassInBounds(const eng::Aabb& bb) {
   g.data = map.texels;
   terrainData->setDetailLayer(0, 0, 0, g);
 }
+
+TerrainGridCell* findCellIn(const std::vector<eng::Handle<TerrainGridCell>>& cells, int x, int z) {
+  for (const auto& h : cells)
+    if (TerrainGridCell* c = h.get(); c && c->x == x && c->z == z) return c;
+  return nullptr;
+}
+
+eng::Terrain* findCellTerrainIn(const std::vector<eng::Handle<TerrainGridCell>>& cells, int x, int z) {
+  TerrainGridCell* c = findCellIn(cells, x, z);
+  return c ? c->childTerrain.get() : nullptr;
+}

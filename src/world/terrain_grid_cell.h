@@ -81,5 +81,9 @@ class TerrainGridCell : public eng::Component {
   eng::RoutineHandle build_;
 };
 
+// The first live cell of the list with those grid coordinates, and its terrain.
+TerrainGridCell* findCellIn(const std::vector<eng::Handle<TerrainGridCell>>& cells, int x, int z);
+eng::Terrain* findCellTerrainIn(const std::vector<eng::Handle<TerrainGridCell>>& cells, int x, int z);
+
 // Ground layers as terrain texture layers (textures by name).
 std::vector<eng::TerrainLayer> terrainLayersOf(const GroundLayers& layers);

@@ -85,16 +85,9 @@ void TerrainStitcher::UpdateNeightbours(bool bAllowInEditorStiching) {
     if (TerrainGridCell* c = h.get()) UpdateNeightbours(c, bAllowInEditorStiching);
 }
 
-TerrainGridCell* TerrainStitcher::findCell(int x, int z) const {
-  for (const auto& h : cells)
-    if (TerrainGridCell* c = h.get(); c && c->x == x && c->z == z) return c;
-  return nullptr;
-}
+TerrainGridCell* TerrainStitcher::findCell(int x, int z) const { return findCellIn(cells, x, z); }
 
-eng::Terrain* TerrainStitcher::findCell_Ter(int x, int z) const {
-  TerrainGridCell* c = findCell(x, z);
-  return c ? c->childTerrain.get() : nullptr;
-}
+eng::Terrain* TerrainStitcher::findCell_Ter(int x, int z) const { return findCellTerrainIn(cells, x, z); }
 
 void TerrainStitcher::UpdateNeightbours(TerrainGridCell* tgc, bool bAllowInEditorStiching) {
   eng::Terrain* left = findCell_Ter(tgc->x - 1, tgc->z);

@@ -221,13 +221,6 @@ bool TerrainManager::isPathWithinDist(const std::vector<glm::vec3>& p, float rad
   return false;
 }
 
-TerrainGridCell* TerrainManager::findCell(int x, int z) const {
-  for (const auto& h : ter)
-    if (TerrainGridCell* c = h.get(); c && c->x == x && c->z == z) return c;
-  return nullptr;
-}
+TerrainGridCell* TerrainManager::findCell(int x, int z) const { return findCellIn(ter, x, z); }
 
-eng::Terrain* TerrainManager::findCell_Ter(int x, int z) const {
-  TerrainGridCell* c = findCell(x, z);
-  return c ? c->childTerrain.get() : nullptr;
-}
+eng::Terrain* TerrainManager::findCell_Ter(int x, int z) const { return findCellTerrainIn(ter, x, z); }
