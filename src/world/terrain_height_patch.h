@@ -1,8 +1,8 @@
 #pragma once
-// The terrain patches that height stamping and road projection work on. The
-// terrain patches of the streamed cells implement TerrainHeightPatch when
-// they exist; until then TerrainHeightPatches::active lists none, and
-// HeightGridPatch is a plain in-memory patch.
+// The terrain patches that height stamping and road projection work on. Once
+// installTerrainHeightPatches has run (the terrain manager does it when it is
+// created), TerrainHeightPatches::active lists every active terrain of the
+// current engine; HeightGridPatch is a plain in-memory patch.
 
 #include <glm/glm.hpp>
 
@@ -26,10 +26,14 @@ class TerrainHeightPatch {
 };
 
 struct TerrainHeightPatches {
-  // Every active terrain patch, in the order later ones win.
+  // Every active terrain patch, in the order later ones win. The entries
+  // stay valid until the next call.
   static inline std::function<std::vector<TerrainHeightPatch*>()> active;
   static std::vector<TerrainHeightPatch*> list() { return active ? active() : std::vector<TerrainHeightPatch*>{}; }
 };
+
+// Makes TerrainHeightPatches::active list the active terrains of the current engine.
+void installTerrainHeightPatches();
 
 // A square grid of res x res normalised heights over size.x x size.z metres;
 // sample (row i, column j) at (j, i) x size / (res - 1); heights between

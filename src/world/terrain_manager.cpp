@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "world/terrain_creator.h"
+#include "world/terrain_height_patch.h"
 
 #include <algorithm>
 #include <string>
@@ -28,6 +29,7 @@ void TerrainManager::onCreate() {
   // Cosmetic: not part of the seed contract, so the engine's shared generator.
   randomGrassId = std::clamp(eng::random().rangeIntInclusive(-1, 10), 0, 10);
   instance = this;
+  installTerrainHeightPatches();
   TerrainGeneratorStateAccess::terState = TerrainGeneratorState::Off;
 }
 
@@ -64,7 +66,7 @@ void TerrainManager::clearTerrainWorld() {
   releaseCellsAndPool();
 }
 
-void TerrainManager::OnSettingsChanged(std::string_view name) {
+void TerrainManager::OnSettingsChanged(const std::string& name) {
   if (name == "enable_grass") refreshDrawTreesAndFoliage();
 }
 

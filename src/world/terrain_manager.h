@@ -6,13 +6,18 @@
 // cell build reads; they outlive the component and every set-up rewrites
 // each one the cell build reads.
 
+#include "core/settings.h"
 #include "engine/engine.h"
+#include "engine/nav/nav_types.h"
+#include "engine/physics/contact.h"
 #include "world/noise.h"
 #include "world/seeded_random.h"
 #include "world/terrain_generator_state.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +37,31 @@ struct GroundLayer {
 // Always four, in the order grass, sand, ground, rock.
 using GroundLayers = std::array<GroundLayer, 4>;
 
-class TerrainManager : public eng::Component {
+namespace eng {
+class Material;
+class Terrain;
+}  // namespace eng
+class TerrainGridCell;
+
+// Where the sea stands: the water service installs its level here
+// (-99999, no water, until then).
+struct TerrainWaterSource {
+  static inline std::function<float()> level;
+  static float get() { return level ? level() : -99999.0f; }
+};
+
+// A sampled point of the island's navigation mesh and how many sampled
+// points are reachable from it.
+struct TerrainIslandPoint {
+  glm::vec3 p{0.0f};
+  int connected = 0;
+};
+struct TerrainQueryRay {
+  glm::vec3 origin{0.0f};
+  glm::vec3 direction{0.0f, -1.0f, 0.0f};
+};
+
+class TerrainManager : public eng::Component, public IListener_Settings {
   ENG_TYPE(TerrainManager, eng::Component)
 
  public:
@@ -76,7 +105,7 @@ class TerrainManager : public eng::Component {
   // Switches trees and grass of every active cell terrain to the grass setting.
   static void refreshDrawTreesAndFoliage();
   // Settings listener: reacts to "enable_grass" only.
-  void OnSettingsChanged(std::string_view name);
+  void OnSettingsChanged(const std::string& name) override;
 
   // Draws of the generation-wide generator (newRandGen): Next(s, e) for
   // integers; NextDouble() x (e - s) + s in single precision for floats.
@@ -89,6 +118,60 @@ class TerrainManager : public eng::Component {
   // The texture of the chosen grass entry (empty, with an error logged, when
   // the scene gave none).
   TextureRef grassTexture() const;
+
+  // --- terrain queries ---------------------------------------------------
+  using IslandPoint = TerrainIslandPoint;
+  using Ray = TerrainQueryRay;
+
+  // Generated height at a point (valid where no cell stands).
+  float SampleHeightAt(float x, float z) const;
+  glm::vec3 dropToFloor(const glm::vec3& v) const;
+  static float getWaterLevel();
+  static bool isUnderWater(const glm::vec3& p);
+  static float getSandLerpStart();
+  static float getSandLerpEnd();
+  bool isOnGround(float x, float z, float waterMargin);
+  bool isRiverPoint(float x, float y, float z) const;
+  // Ground under a point from the built world (rays straight down).
+  glm::vec3 getPosAt(float x, float z) const;
+  bool isRockPoint(const glm::vec3& pos) const;
+  // Random points (draws of newRandGen).
+  bool findRandomGroundPoint(glm::vec3& o, float waterMargin);
+  bool findOnGroundPositionAroundPoint(const glm::vec3& c, float radius, glm::vec3& o);
+  glm::vec3 findNearEdgePosition();
+  bool getRandomPointOnTerrain(const glm::vec3& center, float span, int maxTries, glm::vec3& res);
+  // Reachability over the navigation mesh.
+  bool isReachable(const glm::vec3& a, const glm::vec3& b);
+  bool isMainPointReachable(const glm::vec3& p);
+  void detectMainIslandPoints();
+  // Plane geometry on the XZ projection.
+  static float DotProductXZ(const glm::vec3& A, const glm::vec3& B, const glm::vec3& C);
+  static float CrossProductXZ(const glm::vec3& A, const glm::vec3& B, const glm::vec3& C);
+  static float DistanceXZ(const glm::vec3& A, const glm::vec3& B);
+  static float DistanceXZSquare(const glm::vec3& A, const glm::vec3& B);
+  static float LineToPointDistance2D(const glm::vec3& A, const glm::vec3& B, const glm::vec3& C, bool isSegment);
+  static float LineToPointDistance2DSquare(const glm::vec3& A, const glm::vec3& B, const glm::vec3& C,
+                                           bool isSegment);
+  static bool isPathWithinDist(const std::vector<glm::vec3>& p, float rad, const glm::vec3& point);
+
+  // The live cells and their lookups.
+  TerrainGridCell* findCell(int x, int z) const;
+  eng::Terrain* findCell_Ter(int x, int z) const;
+
+  std::vector<IslandPoint> pts;
+  std::optional<IslandPoint> mainPoint;
+  eng::NavPath nmaPath;
+  float lastOnGroundYCheck = 0.0f;
+  std::vector<eng::Handle<TerrainGridCell>> ter;
+  // Scratch of the ray and navigation queries, overwritten by each.
+  static inline Ray r;
+  static inline eng::RaycastHit rh;
+  static inline eng::NavHit nma;
+
+  // --- what the map scene gives the cell build ----------------------------
+  std::shared_ptr<eng::Material> terrainMaterial;
+  eng::Handle<eng::Object> pfb_plane;
+  std::vector<eng::Handle<eng::Object>> rocksPrefabs, treePrefabs, bushPrefabs;
 
   // --- per-object fields ---------------------------------------------------
   bool bDoubleIsland = false;  // set in the scenes of the double-island maps

@@ -3,6 +3,11 @@
 // docs/seams.md lists them.
 #include "world/terrain_manager.h"
 
+#include "core/settings.h"
+#include "engine/physics/terrain.h"
+#include "world/terrain_grid_cell.h"
+#include "world/terrain_pool.h"
+
 // The new-game settings of the play scene (game core): the random-terrain
 // level value and seed. Until then the defaults of those settings: 0 and 0.
 TerrainManager::NewGameTerrain TerrainManager::readNewGameTerrain() { return {}; }
@@ -15,20 +20,35 @@ void TerrainManager::showLoadScreen() {}
 // (user interface).
 void TerrainManager::showWorldLoadingToast() {}
 
-// Registration with the settings service's listener list (game core).
-void TerrainManager::addSettingsListener() {}
-void TerrainManager::removeSettingsListener() {}
+// Registration with the settings service's listener list.
+void TerrainManager::addSettingsListener() { System_Settings::eventHandlers.AddHandler(this); }
+void TerrainManager::removeSettingsListener() { System_Settings::eventHandlers.RemoveHandler(this); }
 
-// Trees and grass of every active cell terrain follow the grass setting
-// (terrain patches, settings service).
-void TerrainManager::refreshDrawTreesAndFoliage() {}
+// Trees and grass of every active terrain are drawn exactly when the grass
+// setting is 1 (its default while the settings service is not loaded).
+void TerrainManager::refreshDrawTreesAndFoliage() {
+  eng::Engine* engine = eng::Engine::currentOrNull();
+  if (!engine) return;
+  const int grass = System_Settings::singleton ? System_Settings::singleton->GetGrass() : 1;
+  for (eng::Terrain* t : eng::Terrain::activeTerrains(*engine)) t->drawTreesAndFoliage = grass == 1;
+}
 
 // The streaming routine "worldUpdater" (terrain streaming).
 eng::Routine TerrainManager::worldUpdater() { co_return; }
 
-// Frees every pool patch, removes the pool and every live cell (terrain pool
-// and cells).
-void TerrainManager::releaseCellsAndPool() {}
+// Frees every pool patch, removes the pool and every live cell.
+void TerrainManager::releaseCellsAndPool() {
+  TerrainPool::MarkAllPoolPatchesAsFree();
+  TerrainPool::RemoveAll();
+  eng::Engine& engine = eng::Engine::current();
+  for (const auto& h : ter) {
+    if (TerrainGridCell* c = h.get()) {
+      c->prepareToRemove();
+      engine.destroy(c->object());
+    }
+  }
+  ter.clear();
+}
 
-// Removes every patch of the terrain pool (terrain pool).
-void TerrainManager::removeAllPoolTerrains() {}
+// Removes every patch of the terrain pool.
+void TerrainManager::removeAllPoolTerrains() { TerrainPool::RemoveAll(); }
