@@ -181,11 +181,7 @@ TEST_F(Clouds, TheSkyTintsTheCloudsOutsideTheMenu) {
   frame();
   EXPECT_EQ(field().cloudsMat->getColor("_Col"), eng::Sky::ambientSkyColorAt(21));
 
-  engine.unregisterScene("MainMenu");
-  engine.registerScene("MainMenu", [](eng::Engine&, eng::Scene&) {});
-  engine.loadScene("MainMenu", eng::LoadMode::Additive);
-  frame();
-  ASSERT_TRUE(engine.setActiveScene(engine.sceneByName("MainMenu")));
+  ASSERT_TRUE(activateMenuScene());
   frame();
   EXPECT_EQ(field().cloudsMat->getColor("_Col"), glm::vec4(1, 1, 1, 1));
 }

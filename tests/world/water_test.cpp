@@ -61,11 +61,7 @@ TEST_F(Water, TheLevelPerMapAndWhereThePlaneIsDrawn) {
 
 TEST_F(Water, TheMenuDropsLevelRequestsAndDrawsItsOwnSea) {
   load("System_Water");
-  engine.unregisterScene("MainMenu");
-  engine.registerScene("MainMenu", [](eng::Engine&, eng::Scene&) {});
-  engine.loadScene("MainMenu", eng::LoadMode::Additive);
-  frame();
-  ASSERT_TRUE(engine.setActiveScene(engine.sceneByName("MainMenu")));
+  ASSERT_TRUE(activateMenuScene());
   System_Water::SetWaterLevel(-1.9f);
   EXPECT_FLOAT_EQ(System_Water::getWaterLevel(), 24.2f);
   frame();

@@ -42,6 +42,14 @@ class WorldServices : public game_test::GameFixture {
   void frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) frame(dt);
   }
+  // An empty scene named "MainMenu" becomes the active scene, as in the menu.
+  bool activateMenuScene() {
+    engine.unregisterScene("MainMenu");
+    engine.registerScene("MainMenu", [](eng::Engine&, eng::Scene&) {});
+    engine.loadScene("MainMenu", eng::LoadMode::Additive);
+    frame();
+    return engine.setActiveScene(engine.sceneByName("MainMenu"));
+  }
   System_Settings& settings() { return *System_Settings::singleton; }
 
   eng::Object* cam = nullptr;
