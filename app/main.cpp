@@ -16,6 +16,7 @@
 // action does, once the menu is ready.
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -149,7 +150,9 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
+  declareWorldServices();
   registerGameScenes(engine);
+  registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   Display display;

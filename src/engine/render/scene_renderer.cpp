@@ -1,5 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
+#include "engine/physics/terrain.h"
+
 #include "engine/engine.h"
 #include "engine/render/primitives.h"
 #include "engine/render/scene_shaders.h"
@@ -124,6 +126,24 @@ void SceneRenderer::drawSky(const Camera& camera, const glm::mat4& viewProjectio
   ++stats_.drawCalls;
 }
 
+std::shared_ptr<const HeightGrid> SceneRenderer::terrainGrid(const Terrain& terrain) {
+  const std::shared_ptr<TerrainData>& data = terrain.terrainData();
+  if (!data) return nullptr;
+  TerrainGrid& e = terrainGrids_[data.get()];
+  const glm::vec3 origin = terrain.object()->position();
+  if (e.grid && e.version == data->version() && e.origin == origin) return e.grid;
+  const int n = data->heightmapResolution();
+  auto grid = std::make_shared<HeightGrid>();
+  grid->origin = origin;
+  grid->size = data->size();
+  grid->resolutionX = grid->resolutionZ = n;
+  grid->heights = data->heights(0, 0, n, n).data;
+  grid->layer = terrain.object()->layer();
+  grid->revision = e.grid ? e.grid->revision + 1 : 1;
+  e = {data->version(), origin, grid};
+  return grid;
+}
+
 const GpuMesh* SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& grid) {
   GridEntry& e = grids_[grid.get()];
   if (e.gpu && e.source.lock() == grid && e.revision == grid->revision) return e.gpu.get();
@@ -201,13 +221,21 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const glm::mat
     addRenderer(*r, r->sharedMesh, r->object()->localToWorld());
 
   WorldSurfaces& world = WorldSurfaces::of(engine);
-  for (const auto& grid : world.grids) {
+  std::vector<std::shared_ptr<const HeightGrid>> grids = world.grids;
+  for (Terrain* t : Terrain::activeTerrains(engine))
+    if (auto g = terrainGrid(*t)) grids.push_back(std::move(g));
+  for (const auto& grid : grids) {
     if (!grid || !grid->valid() || !visible(grid->layer)) continue;
     Item it;
     it.queue = RenderQueue::Geometry;
     it.mesh = gridMesh(grid);
     items.push_back(std::move(it));
   }
+  std::erase_if(terrainGrids_, [&](const auto& kv) {
+    for (Terrain* t : Terrain::activeTerrains(engine))
+      if (t->terrainData().get() == kv.first) return false;
+    return true;
+  });
   if (world.water.visible && visible(world.water.layer)) {
     Item it;
     it.queue = world.water.color.a < 1.0f ? RenderQueue::Transparent : RenderQueue::Geometry;

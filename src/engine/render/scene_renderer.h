@@ -14,6 +14,9 @@
 
 namespace eng {
 
+class Terrain;
+class TerrainData;
+
 class Engine;
 class Camera;
 class Material;
@@ -55,6 +58,14 @@ class SceneRenderer {
     std::unique_ptr<GpuMesh> gpu;
   };
   std::map<const HeightGrid*, GridEntry> grids_;
+  // Height grids made from the active terrains' data, rebuilt when it changes.
+  struct TerrainGrid {
+    uint64_t version = 0;
+    glm::vec3 origin{0.0f};
+    std::shared_ptr<HeightGrid> grid;
+  };
+  std::map<const TerrainData*, TerrainGrid> terrainGrids_;
+  std::shared_ptr<const HeightGrid> terrainGrid(const Terrain& terrain);
   std::shared_ptr<Material> waterMaterial_;
   Stats stats_;
 };
