@@ -1,9 +1,11 @@
 #include "core/game_scenes.h"
 
 #include "core/core.h"
+#include "core/debug_overlays.h"
 #include "core/game_hooks.h"
 #include "core/scene_main_menu.h"
 #include "core/scene_play.h"
+#include "core/ui_settings.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -17,6 +19,8 @@ void registerGameScenes(eng::Engine& engine) {
     e.createObject("MainMenu")->addComponent<Scene_MainMenu>();
   });
   engine.registerScene("Play", [](eng::Engine& e, eng::Scene&) { e.createObject("Play")->addComponent<Scene_Play>(); });
+  registerSettingsScene(engine);
+  registerDebugOverlayScenes(engine);
 }
 
 bool startRandomOfflineGame() {

@@ -1,5 +1,6 @@
 #include "core/system_classes.h"
 
+#include "core/debug_overlays.h"
 #include "core/engine_systems.h"
 #include "core/event_manager.h"
 #include "core/fast_timer.h"
@@ -48,6 +49,8 @@ void declareBuiltIn() {
   SystemClasses::Declare<System_SceneBaseSetup>();
   SystemClasses::Declare<System_MainPlay>();
   SystemClasses::Declare<System_Settings>();
+  SystemClasses::Declare<System_DbgTxt>();
+  SystemClasses::Declare<System_VirtualDebugConsole>();
   declarePlaceholderServices();
 }
 
