@@ -29,6 +29,7 @@
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
 #include "script/script_command.h"
+#include "script_api/registry.h"
 
 #include <atomic>
 #include <chrono>
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     eng::logError("cannot use the data folder {}; settings will not be kept", dataFolder.string());
 
   eng::Engine engine;
+  registerScriptBuiltins();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
   registerGameScenes(engine);

@@ -1,0 +1,53 @@
+#include "builtin_fixture.h"
+
+namespace script_api_test {
+
+namespace {
+constexpr std::string_view kPrefix = "[SVM]: ";
+}
+
+BuiltinTest::BuiltinTest() {
+  registerScriptBuiltins();
+  eng::random().seed(7);
+}
+
+std::shared_ptr<SVM::ScriptThread> BuiltinTest::start(const std::string& body, const std::string& more,
+                                                      const std::string& name) {
+  auto file = manager().createFile("void MyTest() { " + body + " }\n" + more, name);
+  if (!file) return nullptr;
+  return manager().runScriptFileOn({}, file, "MyTest");
+}
+
+int BuiltinTest::runToEnd(int frameLimit, float dt) {
+  int frames = 0;
+  while (frames < frameLimit && !manager().liveThreads().empty()) {
+    engine.step(dt);
+    ++frames;
+  }
+  return frames;
+}
+
+std::vector<std::string> BuiltinTest::run(const std::string& body, const std::string& more) {
+  log.clear();
+  if (!start(body, more)) return {"<did not start>"};
+  runToEnd();
+  return printed();
+}
+
+std::vector<std::string> BuiltinTest::printed() const {
+  std::vector<std::string> out;
+  for (const auto& e : log.entries()) {
+    if (e.level == eng::LogLevel::Info && e.message.starts_with(kPrefix)) out.push_back(e.message.substr(kPrefix.size()));
+  }
+  return out;
+}
+
+std::vector<std::string> BuiltinTest::problems() const {
+  std::vector<std::string> out;
+  for (const auto& e : log.entries()) {
+    if (e.level == eng::LogLevel::Warning || e.level == eng::LogLevel::Error) out.push_back(e.message);
+  }
+  return out;
+}
+
+}  // namespace script_api_test
