@@ -11,8 +11,22 @@ ASTVariableList* FrameScope::staticList() const {
 }
 
 bool FrameScope::isStaticVar(std::string_view name) const {
-  const ASTVariableList* statics = staticList();
+  const ASTVariableList* statics = nonEmptyStatics();
   return statics && statics->hasVariableNamed(name.substr(0, name.find('.')));
+}
+
+ASTVariableValue* FrameScope::findPlainVariable(std::string_view name, std::uint32_t& hint) const {
+  if (const ASTVariableList* statics = nonEmptyStatics()) {
+    if (ASTVariableValue* found = statics->findVariable(name)) return found;
+  }
+  return vars.findVariable(name, hint);
+}
+
+ASTVariableValue& FrameScope::plainVariableForWrite(std::string_view name, std::uint32_t& hint) {
+  if (const ASTVariableList* statics = nonEmptyStatics()) {
+    if (ASTVariableValue* found = statics->findVariable(name)) return *found;
+  }
+  return vars.registerVariable(name, hint);
 }
 
 ValueRef FrameScope::getVariableInternal(std::string_view name) const {

@@ -96,6 +96,10 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   ValueRef getVariable(std::string_view name) override;
   ValueRef resolveVariable(const ValueRef& value) override;
   ValueRef resolveName(std::string_view name) override { return getVariable(name); }
+  FrameScope* directScope() override {
+    ScriptThreadCall* top = scopeFrame();
+    return top ? &top->scope : nullptr;
+  }
   void setDelayedReturnTarget(const ValueRef& value) override;
   void processASTError() override;
 

@@ -17,9 +17,6 @@ namespace {
 // recurse without end.
 int g_variableReadDepth = 0;
 
-// Single-precision limits: 0.0001 itself is true, 1.0004 equals 1.
-constexpr float kFalseBelow = 0.0001f;
-constexpr float kEqualWithin = 0.001f;
 constexpr int kMaxVariableReadDepth = 32;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -220,7 +217,7 @@ std::string ScriptValue::getStringValue() const {
 
 bool ScriptValue::isFalse() const {
   switch (type) {
-    case ValueType::Float: return std::fabs(valueFloat) < kFalseBelow;
+    case ValueType::Float: return isFalseNumber(valueFloat);
     case ValueType::String: return valueString.empty();
     case ValueType::Variable: return valueString.empty();
     case ValueType::SVMObject: return !valueGo;
@@ -378,8 +375,7 @@ bool equalsCore(const ScriptValue* a, const ScriptValue* b) {
   if ((aText && a->isNonNumericalString()) || (bText && b->isNonNumericalString()) || (aText && bText)) {
     return (a ? a->getStringValue() : std::string()) == (b ? b->getStringValue() : std::string());
   }
-  const float diff = (a ? a->getFloatValue() : 0.0f) - (b ? b->getFloatValue() : 0.0f);
-  return std::fabs(diff) < kEqualWithin;
+  return ScriptValue::numbersEqual(a ? a->getFloatValue() : 0.0f, b ? b->getFloatValue() : 0.0f);
 }
 
 }  // namespace
@@ -424,7 +420,7 @@ ValueRef divide(const ValueRef& a, const ValueRef& b) {
 ValueRef equals(const ValueRef& a, const ValueRef& b) { return ScriptValue::makeBool(equalsCore(a.get(), b.get())); }
 
 ValueRef logicalNot(const ValueRef& a) {
-  return ScriptValue::makeBool(std::fabs(storedFloatOf(a)) < kFalseBelow);
+  return ScriptValue::makeBool(ScriptValue::isFalseNumber(storedFloatOf(a)));
 }
 
 ValueRef notEquals(const ValueRef& a, const ValueRef& b) { return logicalNot(equals(a, b)); }

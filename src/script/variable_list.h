@@ -12,6 +12,7 @@
 #include "script/script_value.h"
 #include "script/string_map.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,12 @@ class ASTVariableList : public RefCounted {
   ASTVariableValue* getByIndex(int i) const;
   ASTVariableValue& registerVariable(std::string_view name);
   ASTVariableValue* findVariable(std::string_view name) const;
+  // The same, trying first the position in `hint`, which is set to where the
+  // name was found. Variables are never removed or reordered, so a hint that
+  // names the same variable is always right.
+  ASTVariableValue* findVariable(std::string_view name, std::uint32_t& hint) const;
+  ASTVariableValue& registerVariable(std::string_view name, std::uint32_t& hint);
+  void reserve(std::size_t count) { vars_.reserve(count); }
   bool hasVariableNamed(std::string_view name) const { return findVariable(name) != nullptr; }
   bool isVariableSet(std::string_view name) const { return findVariable(name) != nullptr; }
 
@@ -71,7 +78,7 @@ class ASTVariableList : public RefCounted {
   // list grows past kIndexFrom variables.
   static constexpr std::size_t kIndexFrom = 16;
   std::vector<std::unique_ptr<ASTVariableValue>> vars_;
-  TextMap<ASTVariableValue*> index_;
+  TextMap<std::uint32_t> index_;  // name -> position in vars_
 };
 
 }  // namespace SVM
