@@ -5,6 +5,7 @@
 // locals. There is no further fallback.
 
 #include "script/ast_input.h"
+#include "script/script_file.h"
 #include "script/variable_list.h"
 
 #include <string_view>
@@ -25,7 +26,12 @@ class FrameScope {
   // the variable a read finds (none when not set), and the variable a write
   // sets (made among the locals when missing). `hint` remembers where the
   // name sits among the locals.
-  ASTVariableValue* findPlainVariable(std::string_view name, std::uint32_t& hint) const;
+  ASTVariableValue* findPlainVariable(std::string_view name, std::uint32_t& hint) const {
+    if (const ASTVariableList* statics = nonEmptyStatics()) {
+      if (ASTVariableValue* found = statics->findVariable(name)) return found;
+    }
+    return vars.findVariable(name, hint);
+  }
   ASTVariableValue& plainVariableForWrite(std::string_view name, std::uint32_t& hint);
 
   // Parameters, every name assigned in the frame, and `self` in a thread's
@@ -34,7 +40,9 @@ class FrameScope {
   const ScriptFunction* function = nullptr;
 
  private:
-  ASTVariableList* staticList() const;
+  ASTVariableList* staticList() const {
+    return (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
+  }
   // The file's statics when it has any.
   ASTVariableList* nonEmptyStatics() const {
     ASTVariableList* statics = staticList();

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "script/binary_stream.h"
+#include "script/record_pool.h"
 #include "script/runtime_hooks.h"
 #include "script/script_text.h"
 
@@ -19,42 +20,6 @@ int g_variableReadDepth = 0;
 
 constexpr int kMaxVariableReadDepth = 32;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolValues = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolValues = false;
-#else
-constexpr bool kPoolValues = true;
-#endif
-#else
-constexpr bool kPoolValues = true;
-#endif
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct ValuePool {
-  FreeBlock* head = nullptr;
-  std::size_t count = 0;
-  ~ValuePool();
-};
-
-constexpr std::size_t kMaxPooled = 4096;
-// 0: not made yet, 1: alive, 2: destroyed (thread ending).
-thread_local int t_poolState = 0;
-thread_local ValuePool t_pool;
-
-ValuePool::~ValuePool() {
-  t_poolState = 2;
-  while (head) {
-    FreeBlock* next = head->next;
-    ::operator delete(head);
-    head = next;
-  }
-}
-
 ValueRef makeValue(ValueType type) {
   ValueRef v = makeRef<ScriptValue>();
   v->type = type;
@@ -68,29 +33,9 @@ bool isTrueOrNone(const ScriptValue* v) { return v && v->isTrue(); }
 
 }  // namespace
 
-void* ScriptValue::operator new(std::size_t size) {
-  if (kPoolValues && size == sizeof(ScriptValue) && t_poolState != 2) {
-    ValuePool& pool = t_pool;
-    t_poolState = 1;
-    if (FreeBlock* block = pool.head) {
-      pool.head = block->next;
-      --pool.count;
-      return block;
-    }
-  }
-  return ::operator new(size);
-}
+void* ScriptValue::operator new(std::size_t size) { return RecordPool<ScriptValue>::allocate(size); }
 
-void ScriptValue::operator delete(void* p, std::size_t size) {
-  if (kPoolValues && size == sizeof(ScriptValue) && t_poolState == 1 && t_pool.count < kMaxPooled) {
-    auto* block = static_cast<FreeBlock*>(p);
-    block->next = t_pool.head;
-    t_pool.head = block;
-    ++t_pool.count;
-    return;
-  }
-  ::operator delete(p);
-}
+void ScriptValue::operator delete(void* p, std::size_t size) { RecordPool<ScriptValue>::release(p, size); }
 
 const char* valueTypeName(ValueType type) {
   switch (type) {

@@ -54,6 +54,7 @@ ASTVariableValue& ASTVariableList::registerVariable(std::string_view name) {
 
 ASTVariableValue& ASTVariableList::registerVariable(std::string_view name, std::uint32_t& hint) {
   if (ASTVariableValue* existing = findVariable(name, hint)) return *existing;
+  if (vars_.capacity() == 0) vars_.reserve(kFirstRoom);
   auto& added = vars_.emplace_back(std::make_unique<ASTVariableValue>());
   added->name = name;
   hint = static_cast<std::uint32_t>(vars_.size() - 1);
@@ -70,12 +71,8 @@ ASTVariableValue* ASTVariableList::findVariable(std::string_view name) const {
   return findVariable(name, hint);
 }
 
-ASTVariableValue* ASTVariableList::findVariable(std::string_view name, std::uint32_t& hint) const {
+ASTVariableValue* ASTVariableList::searchVariable(std::string_view name, std::uint32_t& hint) const {
   const std::size_t count = vars_.size();
-  if (hint < count) {
-    ASTVariableValue* guess = vars_[hint].get();
-    if (guess->name == name) return guess;
-  }
   if (count < kIndexFrom) {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string& n = vars_[i]->name;
