@@ -16,6 +16,7 @@ class ScriptValue;
 using ValueRef = RefPtr<ScriptValue>;
 class ASTInput;
 class ScriptFile;
+class FrameScope;
 
 // What a Variable value reads its variable through. It outlives the context
 // that made it: when the context goes away, reads give nothing, or read the
@@ -55,6 +56,12 @@ class ASTInput {
   // resolveVariable of a Variable value of that name. Contexts whose
   // resolveVariable is a plain read override this to skip making the value.
   virtual ValueRef resolveName(std::string_view name);
+
+  // The frame scope that getVariable, setVariable and resolveName of a plain
+  // name (no ".", no leading "$") read and write directly, for contexts that
+  // do nothing more for such names; none otherwise. Lets the evaluator reach
+  // a variable without going through the name-based calls.
+  virtual FrameScope* directScope() { return nullptr; }
 
   const RefPtr<ContextLink>& link() const { return link_; }
 

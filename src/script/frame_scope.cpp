@@ -6,13 +6,16 @@
 
 namespace SVM {
 
-ASTVariableList* FrameScope::staticList() const {
-  return (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
+bool FrameScope::isStaticVar(std::string_view name) const {
+  const ASTVariableList* statics = nonEmptyStatics();
+  return statics && statics->hasVariableNamed(name.substr(0, name.find('.')));
 }
 
-bool FrameScope::isStaticVar(std::string_view name) const {
-  const ASTVariableList* statics = staticList();
-  return statics && statics->hasVariableNamed(name.substr(0, name.find('.')));
+ASTVariableValue& FrameScope::plainVariableForWrite(std::string_view name, std::uint32_t& hint) {
+  if (const ASTVariableList* statics = nonEmptyStatics()) {
+    if (ASTVariableValue* found = statics->findVariable(name)) return *found;
+  }
+  return vars.registerVariable(name, hint);
 }
 
 ValueRef FrameScope::getVariableInternal(std::string_view name) const {

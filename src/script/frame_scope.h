@@ -5,6 +5,7 @@
 // locals. There is no further fallback.
 
 #include "script/ast_input.h"
+#include "script/script_file.h"
 #include "script/variable_list.h"
 
 #include <string_view>
@@ -21,13 +22,32 @@ class FrameScope {
   ValueRef getVariableInternal(std::string_view name) const;
   void setVariableInternal(std::string_view name, const ValueRef& value);
 
+  // For plain names (no ".", no leading "$") only, the same lists as above:
+  // the variable a read finds (none when not set), and the variable a write
+  // sets (made among the locals when missing). `hint` remembers where the
+  // name sits among the locals.
+  ASTVariableValue* findPlainVariable(std::string_view name, std::uint32_t& hint) const {
+    if (const ASTVariableList* statics = nonEmptyStatics()) {
+      if (ASTVariableValue* found = statics->findVariable(name)) return found;
+    }
+    return vars.findVariable(name, hint);
+  }
+  ASTVariableValue& plainVariableForWrite(std::string_view name, std::uint32_t& hint);
+
   // Parameters, every name assigned in the frame, and `self` in a thread's
   // first frame.
   ASTVariableList vars;
   const ScriptFunction* function = nullptr;
 
  private:
-  ASTVariableList* staticList() const;
+  ASTVariableList* staticList() const {
+    return (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
+  }
+  // The file's statics when it has any.
+  ASTVariableList* nonEmptyStatics() const {
+    ASTVariableList* statics = staticList();
+    return (statics && statics->Count() > 0) ? statics : nullptr;
+  }
 };
 
 // An evaluation context over one frame scope: names read and write the
@@ -44,6 +64,7 @@ class FrameContext : public ASTInput {
   ValueRef getVariable(std::string_view name) override { return frame.getVariableInternal(name); }
   ValueRef resolveVariable(const ValueRef& value) override;
   ValueRef resolveName(std::string_view name) override { return getVariable(name); }
+  FrameScope* directScope() override { return &frame; }
   void setDelayedReturnTarget(const ValueRef&) override {}
   void processASTError() override {}
 

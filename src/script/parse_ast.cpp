@@ -216,6 +216,18 @@ int ParseAST::skipBracketGroup(int i, int end) const {
 }
 
 int ParseAST::addNode(ASTNode node) {
+  if (node.type == LexemType::Text) {
+    const std::string& name = node.stringValue;
+    node.plainName = !name.empty() && name[0] != '$' && name.find('.') == std::string::npos;
+    node.numeric = node.plainName;
+  } else if (node.type == LexemType::Number) {
+    node.numeric = true;
+  } else if (isNumericOperator(node.type) && node.childCount == 2) {
+    node.numeric = true;
+    for (std::uint32_t i = 0; i < node.childCount; ++i) {
+      node.numeric = node.numeric && tree_->nodes_[tree_->childIndex_[node.firstChild + i]].numeric;
+    }
+  }
   tree_->nodes_.push_back(std::move(node));
   return static_cast<int>(tree_->nodes_.size()) - 1;
 }

@@ -1,6 +1,7 @@
 #include "script/script_ast.h"
 
 #include "engine/log.h"
+#include "script/frame_scope.h"
 #include "script/script_text.h"
 #include "script/script_value.h"
 
@@ -60,7 +61,56 @@ const char* operatorText(LexemType type) {
   }
 }
 
+// An operator on two numbers, as the value operators give it for two Float
+// operands (a missing operand reads as the number 0).
+float applyNumeric(LexemType type, float a, float b) {
+  switch (type) {
+    case LexemType::Operation_Add:
+    case LexemType::Operation_AddTo: return a + b;
+    case LexemType::Operation_Sub:
+    case LexemType::Operation_SubTo: return a - b;
+    case LexemType::Operation_Mul:
+    case LexemType::Operation_MulTo: return a * b;
+    case LexemType::Operation_Div:
+    case LexemType::Operation_DivTo: return a / b;
+    case LexemType::Operation_Less: return a < b ? 1.0f : 0.0f;
+    case LexemType::Operation_More: return a > b ? 1.0f : 0.0f;
+    case LexemType::Operation_LessEq: return a <= b ? 1.0f : 0.0f;
+    case LexemType::Operation_MoreEq: return a >= b ? 1.0f : 0.0f;
+    case LexemType::Operation_Equals: return ScriptValue::numbersEqual(a, b) ? 1.0f : 0.0f;
+    case LexemType::Operation_NotEquals: return ScriptValue::numbersEqual(a, b) ? 0.0f : 1.0f;
+    case LexemType::Operation_And:
+      return (!ScriptValue::isFalseNumber(a) && !ScriptValue::isFalseNumber(b)) ? 1.0f : 0.0f;
+    case LexemType::Operation_Or:
+      return (!ScriptValue::isFalseNumber(a) || !ScriptValue::isFalseNumber(b)) ? 1.0f : 0.0f;
+    default: return 0.0f;
+  }
+}
+
+bool isCompoundAssignment(LexemType type) {
+  return type == LexemType::Operation_AddTo || type == LexemType::Operation_SubTo ||
+         type == LexemType::Operation_MulTo || type == LexemType::Operation_DivTo;
+}
+
 }  // namespace
+
+bool isNumericOperator(LexemType type) {
+  switch (type) {
+    case LexemType::Operation_Add:
+    case LexemType::Operation_Sub:
+    case LexemType::Operation_Mul:
+    case LexemType::Operation_Div:
+    case LexemType::Operation_Less:
+    case LexemType::Operation_More:
+    case LexemType::Operation_LessEq:
+    case LexemType::Operation_MoreEq:
+    case LexemType::Operation_Equals:
+    case LexemType::Operation_NotEquals:
+    case LexemType::Operation_And:
+    case LexemType::Operation_Or: return true;
+    default: return false;
+  }
+}
 
 const ValueRef& ScriptAST::NullVariable() {
   static const ValueRef zero = ScriptValue::makeFloat(0.0f);
@@ -81,9 +131,47 @@ ValueRef ScriptAST::evaluateResolved(std::uint32_t index, ASTInput& context, SVM
   const ASTNode& n = nodes_[index];
   if (n.type == LexemType::Text) {
     callType = SVMFunctionCallType::None;
-    return context.resolveName(n.stringValue);
+    return readName(n, context);
   }
   return context.resolveVariable(evaluateAST_r(index, context, callType));
+}
+
+ValueRef ScriptAST::readName(const ASTNode& n, ASTInput& context) const {
+  if (n.plainName) {
+    if (FrameScope* scope = context.directScope()) {
+      const ASTVariableValue* var = scope->findPlainVariable(n.stringValue, n.slotHint);
+      return var ? var->value : nullptr;
+    }
+  }
+  return context.resolveName(n.stringValue);
+}
+
+bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
+  return !nodes_.empty() && nodes_[root_].numeric && numericValue(root_, scope, out);
+}
+
+bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float& out) const {
+  const ASTNode& n = nodes_[index];
+  if (n.type == LexemType::Number) {
+    out = n.floatValue;
+    return true;
+  }
+  if (n.type == LexemType::Text) {
+    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
+    if (!var || !var->value) {
+      out = 0.0f;
+      return true;
+    }
+    if (var->value->type != ValueType::Float) return false;
+    out = var->value->valueFloat;
+    return true;
+  }
+  const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+  float a = 0.0f;
+  float b = 0.0f;
+  if (!numericValue(kids[0], scope, a) || !numericValue(kids[1], scope, b)) return false;
+  out = applyNumeric(n.type, a, b);
+  return true;
 }
 
 ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
@@ -95,6 +183,13 @@ ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFun
     case LexemType::QuotedText: return ScriptValue::makeString(n.stringValue);
     case LexemType::FunctionCall: return evaluateCall(n, context, callType);
     default:
+      if (n.numeric) {
+        // Operators over numbers give a new number; only the result is made.
+        float number = 0.0f;
+        if (const FrameScope* scope = context.directScope(); scope && numericValue(index, *scope, number)) {
+          return ScriptValue::makeFloat(number);
+        }
+      }
       if (isOperatorLexem(n.type) && n.childCount == 2) return evaluateBinary(n, context, callType);
       context.processASTError();
       eng::logError("TODO - {}", lexemTypeName(n.type));
@@ -127,6 +222,28 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   const ASTNode& rightNode = nodes_[kids[1]];
   const bool assignment = isAssignmentLexem(n.type);
 
+  // `name op= number` on a variable holding a number: the new number, in the
+  // variable's own record when nothing else holds that record (nobody can
+  // tell the difference from a new record then).
+  if (isCompoundAssignment(n.type) && leftNode.plainName && rightNode.numeric) {
+    if (FrameScope* scope = context.directScope()) {
+      float operand = 0.0f;
+      if (numericValue(kids[1], *scope, operand)) {
+        ASTVariableValue* var = scope->findPlainVariable(leftNode.stringValue, leftNode.slotHint);
+        if (var && var->value && var->value->type == ValueType::Float) {
+          callType = SVMFunctionCallType::None;
+          const float number = applyNumeric(n.type, var->value->valueFloat, operand);
+          if (var->value->refCount() == 1) {
+            var->value->valueFloat = number;
+          } else {
+            var->value = ScriptValue::makeFloat(number);
+          }
+          return var->value;
+        }
+      }
+    }
+  }
+
   // Both sides are always evaluated, left first. The left side of an
   // assignment stays the name it writes; every other side is resolved.
   // A bare name on the left may be read before the right side is evaluated
@@ -138,7 +255,7 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   if (leftIsName && assignment) {
     // The name is the node's text; the Variable value is made only if needed.
   } else if (leftIsName && rightNode.pure) {
-    left = context.resolveName(leftNode.stringValue);
+    left = readName(leftNode, context);
     leftResolved = true;
   } else {
     left = evaluateAST_r(kids[0], context, ignored);
@@ -166,16 +283,28 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
     if (!left) left = NullVariable();
     name = left->valueString;
   }
+  FrameScope* scope = (leftIsName && leftNode.plainName) ? context.directScope() : nullptr;
   if (n.type == LexemType::Operation_Set) {
     if (rightCall == SVMFunctionCallType::ScriptThread) {
       if (!left) left = ScriptValue::makeVariable(name, &context);
       context.setDelayedReturnTarget(left);
       return nullptr;
     }
-    context.setVariable(name, rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right));
+    ValueRef stored = rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right);
+    if (scope) {
+      scope->plainVariableForWrite(name, leftNode.slotHint).value = std::move(stored);
+    } else {
+      context.setVariable(name, stored);
+    }
     return right;
   }
   // The current value, missing when the variable is not set.
+  if (scope) {
+    const ASTVariableValue* current = scope->findPlainVariable(name, leftNode.slotHint);
+    ValueRef v = storable(combine(n.type, current ? current->value : nullptr, right));
+    scope->plainVariableForWrite(name, leftNode.slotHint).value = v;
+    return v;
+  }
   ValueRef v = storable(combine(n.type, context.getVariable(name), right));
   context.setVariable(name, v);
   return v;

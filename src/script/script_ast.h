@@ -13,12 +13,24 @@
 
 namespace SVM {
 
+class FrameScope;
+
+// The operators evaluated on two plain numbers: arithmetic, comparison, && and ||.
+bool isNumericOperator(LexemType type);
+
 struct ASTNode {
   LexemType type = LexemType::Bad;
   // False for a call without arguments (it has no child array at all).
   bool hasChildren = false;
   // No call and no assignment anywhere below: evaluating it changes nothing.
   bool pure = true;
+  // A Text node naming a plain variable: no ".", no leading "$".
+  bool plainName = false;
+  // Numbers, plain names, and arithmetic, comparison and logic operators
+  // over them only: evaluating it reads variables and nothing else.
+  bool numeric = false;
+  // Where the named variable was last found among a frame's locals.
+  mutable std::uint32_t slotHint = 0;
   std::uint32_t firstChild = 0;  // into ScriptAST's child index array
   std::uint32_t childCount = 0;
   float floatValue = 0.0f;
@@ -34,6 +46,10 @@ class ScriptAST {
   static const ValueRef& resolveNullRref(const ValueRef& value);
 
   ValueRef evaluateAST(ASTInput& context) const;
+  // The value of a tree of numbers, plain names and their operators when
+  // every name in it holds a number, without making value records; false
+  // (and nothing changed) otherwise. The same number evaluateAST gives.
+  bool tryEvaluateNumber(const FrameScope& scope, float& out) const;
   ValueRef evaluateAST_r(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
 
   const ASTNode& root() const { return nodes_[root_]; }
@@ -52,6 +68,9 @@ class ScriptAST {
   ValueRef evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const;
   ValueRef evaluateResolved(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
   std::string dump(std::uint32_t node) const;
+  // The current value of a plain name, through the scope when the context has one.
+  ValueRef readName(const ASTNode& n, ASTInput& context) const;
+  bool numericValue(std::uint32_t node, const FrameScope& scope, float& out) const;
 
   std::vector<ASTNode> nodes_;
   std::vector<std::uint32_t> childIndex_;

@@ -301,6 +301,8 @@ ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
 
 bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast) {
   if (!ast) return false;
+  float number = 0.0f;
+  if (ast->tryEvaluateNumber(frame.scope, number)) return !ScriptValue::isFalseNumber(number);
   ValueRef result = evaluate(frame, ast);
   if (!result) return false;
   if (result->type == ValueType::Variable) {

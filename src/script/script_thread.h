@@ -12,6 +12,7 @@
 
 #include "script/ast_input.h"
 #include "script/frame_scope.h"
+#include "script/record_pool.h"
 #include "script/scene_access.h"
 #include "script/script_value.h"
 
@@ -54,6 +55,9 @@ void setKeyDownQuery(KeyDownQuery query);
 // One call frame.
 class ScriptThreadCall {
  public:
+  static void* operator new(std::size_t size) { return RecordPool<ScriptThreadCall>::allocate(size); }
+  static void operator delete(void* p, std::size_t size) { RecordPool<ScriptThreadCall>::release(p, size); }
+
   ScriptThreadCall(ScriptFunction* function, std::shared_ptr<ScriptFile> file);
 
   std::string getFuncName() const;
@@ -96,6 +100,10 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   ValueRef getVariable(std::string_view name) override;
   ValueRef resolveVariable(const ValueRef& value) override;
   ValueRef resolveName(std::string_view name) override { return getVariable(name); }
+  FrameScope* directScope() override {
+    ScriptThreadCall* top = scopeFrame();
+    return top ? &top->scope : nullptr;
+  }
   void setDelayedReturnTarget(const ValueRef& value) override;
   void processASTError() override;
 

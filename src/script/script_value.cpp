@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "script/binary_stream.h"
+#include "script/record_pool.h"
 #include "script/runtime_hooks.h"
 #include "script/script_text.h"
 
@@ -17,46 +18,7 @@ namespace {
 // recurse without end.
 int g_variableReadDepth = 0;
 
-// Single-precision limits: 0.0001 itself is true, 1.0004 equals 1.
-constexpr float kFalseBelow = 0.0001f;
-constexpr float kEqualWithin = 0.001f;
 constexpr int kMaxVariableReadDepth = 32;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolValues = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolValues = false;
-#else
-constexpr bool kPoolValues = true;
-#endif
-#else
-constexpr bool kPoolValues = true;
-#endif
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct ValuePool {
-  FreeBlock* head = nullptr;
-  std::size_t count = 0;
-  ~ValuePool();
-};
-
-constexpr std::size_t kMaxPooled = 4096;
-// 0: not made yet, 1: alive, 2: destroyed (thread ending).
-thread_local int t_poolState = 0;
-thread_local ValuePool t_pool;
-
-ValuePool::~ValuePool() {
-  t_poolState = 2;
-  while (head) {
-    FreeBlock* next = head->next;
-    ::operator delete(head);
-    head = next;
-  }
-}
 
 ValueRef makeValue(ValueType type) {
   ValueRef v = makeRef<ScriptValue>();
@@ -71,29 +33,9 @@ bool isTrueOrNone(const ScriptValue* v) { return v && v->isTrue(); }
 
 }  // namespace
 
-void* ScriptValue::operator new(std::size_t size) {
-  if (kPoolValues && size == sizeof(ScriptValue) && t_poolState != 2) {
-    ValuePool& pool = t_pool;
-    t_poolState = 1;
-    if (FreeBlock* block = pool.head) {
-      pool.head = block->next;
-      --pool.count;
-      return block;
-    }
-  }
-  return ::operator new(size);
-}
+void* ScriptValue::operator new(std::size_t size) { return RecordPool<ScriptValue>::allocate(size); }
 
-void ScriptValue::operator delete(void* p, std::size_t size) {
-  if (kPoolValues && size == sizeof(ScriptValue) && t_poolState == 1 && t_pool.count < kMaxPooled) {
-    auto* block = static_cast<FreeBlock*>(p);
-    block->next = t_pool.head;
-    t_pool.head = block;
-    ++t_pool.count;
-    return;
-  }
-  ::operator delete(p);
-}
+void ScriptValue::operator delete(void* p, std::size_t size) { RecordPool<ScriptValue>::release(p, size); }
 
 const char* valueTypeName(ValueType type) {
   switch (type) {
@@ -220,7 +162,7 @@ std::string ScriptValue::getStringValue() const {
 
 bool ScriptValue::isFalse() const {
   switch (type) {
-    case ValueType::Float: return std::fabs(valueFloat) < kFalseBelow;
+    case ValueType::Float: return isFalseNumber(valueFloat);
     case ValueType::String: return valueString.empty();
     case ValueType::Variable: return valueString.empty();
     case ValueType::SVMObject: return !valueGo;
@@ -378,8 +320,7 @@ bool equalsCore(const ScriptValue* a, const ScriptValue* b) {
   if ((aText && a->isNonNumericalString()) || (bText && b->isNonNumericalString()) || (aText && bText)) {
     return (a ? a->getStringValue() : std::string()) == (b ? b->getStringValue() : std::string());
   }
-  const float diff = (a ? a->getFloatValue() : 0.0f) - (b ? b->getFloatValue() : 0.0f);
-  return std::fabs(diff) < kEqualWithin;
+  return ScriptValue::numbersEqual(a ? a->getFloatValue() : 0.0f, b ? b->getFloatValue() : 0.0f);
 }
 
 }  // namespace
@@ -424,7 +365,7 @@ ValueRef divide(const ValueRef& a, const ValueRef& b) {
 ValueRef equals(const ValueRef& a, const ValueRef& b) { return ScriptValue::makeBool(equalsCore(a.get(), b.get())); }
 
 ValueRef logicalNot(const ValueRef& a) {
-  return ScriptValue::makeBool(std::fabs(storedFloatOf(a)) < kFalseBelow);
+  return ScriptValue::makeBool(ScriptValue::isFalseNumber(storedFloatOf(a)));
 }
 
 ValueRef notEquals(const ValueRef& a, const ValueRef& b) { return logicalNot(equals(a, b)); }

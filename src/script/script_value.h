@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ class ScriptValue final : public RefCounted {
   bool isNonNumericalString() const;
   std::string getVariableName() const;
   std::string ToString() const;
+
+  // The number rules of conversions and `==`, in single precision: a number
+  // is false below 0.0001 (0.0001 itself is true), two numbers are equal
+  // within 0.001.
+  static bool isFalseNumber(float f) { return std::fabs(f) < kFalseBelow; }
+  static bool numbersEqual(float a, float b) { return std::fabs(a - b) < kEqualWithin; }
+  static constexpr float kFalseBelow = 0.0001f;
+  static constexpr float kEqualWithin = 0.001f;
 
   static bool isNull(const ValueRef& value) { return !value || value->type == ValueType::Null; }
   static int getIntSafe(const ValueRef& value, int fallback);

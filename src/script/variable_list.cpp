@@ -12,6 +12,8 @@ namespace SVM {
 
 namespace {
 
+constexpr std::uint32_t kNoHint = ~std::uint32_t{0};
+
 // One handle shared by every list: a `$Name.member` access points it at the
 // found script object just before asking it for the member.
 SVMObjectAccessor& tempHackAccessor() {
@@ -46,29 +48,45 @@ ASTVariableValue* ASTVariableList::getByIndex(int i) const {
 }
 
 ASTVariableValue& ASTVariableList::registerVariable(std::string_view name) {
-  if (ASTVariableValue* existing = findVariable(name)) return *existing;
+  std::uint32_t hint = kNoHint;
+  return registerVariable(name, hint);
+}
+
+ASTVariableValue& ASTVariableList::registerVariable(std::string_view name, std::uint32_t& hint) {
+  if (ASTVariableValue* existing = findVariable(name, hint)) return *existing;
+  if (vars_.capacity() == 0) vars_.reserve(kFirstRoom);
   auto& added = vars_.emplace_back(std::make_unique<ASTVariableValue>());
   added->name = name;
+  hint = static_cast<std::uint32_t>(vars_.size() - 1);
   if (vars_.size() == kIndexFrom) {
-    for (const auto& v : vars_) index_.emplace(v->name, v.get());
+    for (std::size_t i = 0; i < vars_.size(); ++i) index_.emplace(vars_[i]->name, static_cast<std::uint32_t>(i));
   } else if (vars_.size() > kIndexFrom) {
-    index_.emplace(added->name, added.get());
+    index_.emplace(added->name, hint);
   }
   return *added;
 }
 
 ASTVariableValue* ASTVariableList::findVariable(std::string_view name) const {
-  if (vars_.size() < kIndexFrom) {
-    for (const auto& v : vars_) {
-      const std::string& n = v->name;
+  std::uint32_t hint = kNoHint;
+  return findVariable(name, hint);
+}
+
+ASTVariableValue* ASTVariableList::searchVariable(std::string_view name, std::uint32_t& hint) const {
+  const std::size_t count = vars_.size();
+  if (count < kIndexFrom) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& n = vars_[i]->name;
       if (n.size() == name.size() && (n.empty() || (n[0] == name[0] && n.compare(1, n.npos, name.substr(1)) == 0))) {
-        return v.get();
+        hint = static_cast<std::uint32_t>(i);
+        return vars_[i].get();
       }
     }
     return nullptr;
   }
   const auto it = index_.find(name);
-  return it == index_.end() ? nullptr : it->second;
+  if (it == index_.end()) return nullptr;
+  hint = it->second;
+  return vars_[it->second].get();
 }
 
 ValueRef ASTVariableList::getVariableInternal(std::string_view name, const ScriptThread* thread) const {

@@ -7,11 +7,13 @@
 // `a.b.c` is read as member c of (member b of a) and written by handing
 // "b.c" to a's handle. A `$Name` read always looks up the scene object.
 
+#include "script/record_pool.h"
 #include "script/ref_counted.h"
 #include "script/scene_access.h"
 #include "script/script_value.h"
 #include "script/string_map.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@ namespace SVM {
 class ScriptThread;
 
 struct ASTVariableValue {
+  static void* operator new(std::size_t size) { return RecordPool<ASTVariableValue>::allocate(size); }
+  static void operator delete(void* p, std::size_t size) { RecordPool<ASTVariableValue>::release(p, size); }
+
   std::string name;
   ValueRef value;  // shared with whoever else holds it; may be none
   // The value's text, or "NULL" without a value.
@@ -39,6 +44,23 @@ class ASTVariableList : public RefCounted {
   ASTVariableValue* getByIndex(int i) const;
   ASTVariableValue& registerVariable(std::string_view name);
   ASTVariableValue* findVariable(std::string_view name) const;
+  // The same, trying first the position in `hint`, which is set to where the
+  // name was found. Variables are never removed or reordered, so a hint that
+  // names the same variable is always right.
+  ASTVariableValue* findVariable(std::string_view name, std::uint32_t& hint) const {
+    if (hint < vars_.size()) {
+      ASTVariableValue* guess = vars_[hint].get();
+      const std::string& n = guess->name;
+      if (n.size() == name.size()) {
+        std::size_t i = 0;
+        while (i < n.size() && n[i] == name[i]) ++i;
+        if (i == n.size()) return guess;
+      }
+    }
+    return searchVariable(name, hint);
+  }
+  ASTVariableValue& registerVariable(std::string_view name, std::uint32_t& hint);
+  void reserve(std::size_t count) { vars_.reserve(count); }
   bool hasVariableNamed(std::string_view name) const { return findVariable(name) != nullptr; }
   bool isVariableSet(std::string_view name) const { return findVariable(name) != nullptr; }
 
@@ -70,8 +92,11 @@ class ASTVariableList : public RefCounted {
   // Lists are searched in order while small; a name index is kept once a
   // list grows past kIndexFrom variables.
   static constexpr std::size_t kIndexFrom = 16;
+  // Room made for a list's first variables at once.
+  static constexpr std::size_t kFirstRoom = 4;
+  ASTVariableValue* searchVariable(std::string_view name, std::uint32_t& hint) const;
   std::vector<std::unique_ptr<ASTVariableValue>> vars_;
-  TextMap<ASTVariableValue*> index_;
+  TextMap<std::uint32_t> index_;  // name -> position in vars_
 };
 
 }  // namespace SVM
