@@ -373,47 +373,49 @@ Object* Engine::cloneTree(const Object* original, Object* parent, Scene* scene,
   return copy;
 }
 
+void Engine::remapCopies(const std::vector<std::pair<Object*, Object*>>& map) {
+  for (const auto& entry : map)
+    for (const auto& c : entry.second->components_) c->remapReferences(map);
+}
+
 void Engine::finishInstantiate(Object* copy, const std::vector<std::pair<Object*, Object*>>& map) {
-  for (const auto& [orig, cp] : map) {
-    (void)orig;
-    for (const auto& c : cp->components_) c->remapReferences(map);
-  }
+  remapCopies(map);
   const bool shouldBeActive = copy->activeSelf_ && (!copy->parent_ || copy->parent_->activeInHierarchy_);
   if (shouldBeActive) activateTree(copy);
 }
 
-Object* Engine::instantiate(const Object* original, Object* parent) {
+Object* Engine::copyForInstantiate(const Object* original, Object* parent,
+                                   std::vector<std::pair<Object*, Object*>>& map) {
   if (!original || original->destroyed_) {
     logError("instantiate: the original object does not exist");
     return nullptr;
   }
   Scene* scene = parent ? parent->scene_ : (buildingScene_ ? buildingScene_ : activeScene_);
   if (!parent && !scene) activeScene_ = scene = createScene("Untitled");
-  std::vector<std::pair<Object*, Object*>> map;
   Object* copy = cloneTree(original, parent, scene, map);
   copy->name_ = original->name_ + "(Clone)";
-  if (!parent) {
+  if (!parent) {  // a root copy takes the original's world pose
     copy->localPosition_ = original->position();
     copy->localRotation_ = original->rotation();
     copy->localScale_ = original->lossyScale();
   }
   copy->worldDirty_ = false;
   copy->markTransformDirty();
-  finishInstantiate(copy, map);
+  return copy;
+}
+
+Object* Engine::instantiate(const Object* original, Object* parent) {
+  std::vector<std::pair<Object*, Object*>> map;
+  Object* copy = copyForInstantiate(original, parent, map);
+  if (copy) finishInstantiate(copy, map);
   return copy;
 }
 
 Object* Engine::instantiate(const Object* original, const glm::vec3& position, const glm::quat& rotation,
                             Object* parent) {
-  if (!original || original->destroyed_) {
-    logError("instantiate: the original object does not exist");
-    return nullptr;
-  }
-  Scene* scene = parent ? parent->scene_ : (buildingScene_ ? buildingScene_ : activeScene_);
-  if (!parent && !scene) activeScene_ = scene = createScene("Untitled");
   std::vector<std::pair<Object*, Object*>> map;
-  Object* copy = cloneTree(original, parent, scene, map);
-  copy->name_ = original->name_ + "(Clone)";
+  Object* copy = copyForInstantiate(original, parent, map);
+  if (!copy) return nullptr;
   copy->localScale_ = original->localScale_;
   copy->setPositionAndRotation(position, rotation);
   finishInstantiate(copy, map);
@@ -421,27 +423,11 @@ Object* Engine::instantiate(const Object* original, const glm::vec3& position, c
 }
 
 Object* Engine::instantiateInactive(const Object* original, Object* parent) {
-  if (!original || original->destroyed_) {
-    logError("instantiate: the original object does not exist");
-    return nullptr;
-  }
-  Scene* scene = parent ? parent->scene_ : (buildingScene_ ? buildingScene_ : activeScene_);
-  if (!parent && !scene) activeScene_ = scene = createScene("Untitled");
   std::vector<std::pair<Object*, Object*>> map;
-  Object* copy = cloneTree(original, parent, scene, map);
-  copy->name_ = original->name_ + "(Clone)";
-  if (!parent) {
-    copy->localPosition_ = original->position();
-    copy->localRotation_ = original->rotation();
-    copy->localScale_ = original->lossyScale();
-  }
+  Object* copy = copyForInstantiate(original, parent, map);
+  if (!copy) return nullptr;
   copy->activeSelf_ = false;
-  copy->worldDirty_ = false;
-  copy->markTransformDirty();
-  for (const auto& [orig, cp] : map) {
-    (void)orig;
-    for (const auto& c : cp->components_) c->remapReferences(map);
-  }
+  remapCopies(map);
   return copy;
 }
 

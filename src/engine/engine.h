@@ -205,6 +205,8 @@ class Engine {
   Object* newObject(std::string name, Object* parent, Scene* scene);
   Object* cloneTree(const Object* original, Object* parent, Scene* scene,
                     std::vector<std::pair<Object*, Object*>>& map);
+  Object* copyForInstantiate(const Object* original, Object* parent, std::vector<std::pair<Object*, Object*>>& map);
+  void remapCopies(const std::vector<std::pair<Object*, Object*>>& map);
   void finishInstantiate(Object* copy, const std::vector<std::pair<Object*, Object*>>& map);
 
   // Lifecycle plumbing.

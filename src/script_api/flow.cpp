@@ -10,7 +10,7 @@
 #include "script_api/args.h"
 #include "script_api/clock_text.h"
 #include "script_api/registry.h"
-#include "script_api/script_timer.h"
+#include "script/script_timer.h"
 
 #include <string>
 
