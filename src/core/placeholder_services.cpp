@@ -22,6 +22,7 @@ namespace placeholder {
    public:                                                                                     \
     static constexpr SystemGroup group = Group;                                                \
     static void describe(eng::TypeBuilder<Name>& b) {                                          \
+      b.flags(eng::kTypeStandIn);                                                              \
       if constexpr (group != SystemGroup::Default) b.staticField("__group", &group);           \
     }                                                                                          \
     std::vector<std::string> scenes() const override { return std::vector<std::string>{__VA_ARGS__}; } \

@@ -38,15 +38,21 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-  for (const TypeInfo* t : types_)
-    if (t->name == name) return t;
-  return nullptr;
+  const TypeInfo* standIn = nullptr;
+  for (const TypeInfo* t : types_) {
+    if (t->name != name) continue;
+    if (!(t->flags & kTypeStandIn)) return t;
+    if (!standIn) standIn = t;
+  }
+  return standIn;
 }
 
 void TypeRegistry::add(TypeInfo* t) {
   // Scene files and scripts find types by name: a second class of the same
   // name would never be reached that way.
-  if (find(t->name)) logWarning("type registry: a second class is named '{}'; lookups by name find the first", t->name);
+  const TypeInfo* existing = find(t->name);
+  if (existing && !(existing->flags & kTypeStandIn) && !(t->flags & kTypeStandIn))
+    logWarning("type registry: a second class is named '{}'; lookups by name find the first", t->name);
   types_.push_back(t);
 }
 

@@ -92,6 +92,9 @@ enum TypeFlags : uint32_t {
   kTypeComponent = 1u << 0,
   kTypeService = 1u << 1,
   kTypeAbstract = 1u << 2,
+  // Holds a name's place until the real class of that name registers; lookups
+  // by name prefer the real class. Not inherited.
+  kTypeStandIn = 1u << 3,
 };
 
 struct TypeInfo {
@@ -254,7 +257,7 @@ TypeInfo* makeTypeInfo() {
   if constexpr (HasTypeBase<T>) {
     if constexpr (!std::is_same_v<typename T::TypeBase, void>) {
       info->base = &typeOf<typename T::TypeBase>();
-      info->flags = info->base->flags & ~kTypeAbstract;
+      info->flags = info->base->flags & ~(kTypeAbstract | kTypeStandIn);
       info->updateOrder = info->base->updateOrder;
     }
   }
