@@ -38,6 +38,7 @@ struct GroundLayer {
 using GroundLayers = std::array<GroundLayer, 4>;
 
 namespace eng {
+class Camera;
 class Material;
 class Terrain;
 }  // namespace eng
@@ -144,6 +145,8 @@ class TerrainManager : public eng::Component, public IListener_Settings {
   bool isReachable(const glm::vec3& a, const glm::vec3& b);
   bool isMainPointReachable(const glm::vec3& p);
   void detectMainIslandPoints();
+  // Turns the streamed bare terrain into a playable map; run once by the streamer.
+  void onWorldPrepare();
   // Plane geometry on the XZ projection.
   static float DotProductXZ(const glm::vec3& A, const glm::vec3& B, const glm::vec3& C);
   static float CrossProductXZ(const glm::vec3& A, const glm::vec3& B, const glm::vec3& C);
@@ -195,6 +198,11 @@ class TerrainManager : public eng::Component, public IListener_Settings {
   float basemapDistance = 512.0f;
   float heightmapPixelError = 10.0f;
   eng::Handle<eng::Object> staticTerrainParent;
+  eng::Handle<eng::Camera> cam;          // the camera the disk is laid out around
+  eng::Handle<eng::Object> waterObject;  // follows the camera cell when set
+  // Frames the streamer waits at most for unfinished cell builds before it
+  // prepares the world anyway (with an error logged).
+  int maxCellBuildWaitFrames = 1800;
   float testScale = 0.5f;  // global factor on island radii, hill frequency and streaming radius
   float lvl_islandSizeScale = 1.0f;
   float lvl_modulatorHillScale = 1.0f;

@@ -33,9 +33,6 @@ void TerrainManager::refreshDrawTreesAndFoliage() {
   for (eng::Terrain* t : eng::Terrain::activeTerrains(*engine)) t->drawTreesAndFoliage = grass == 1;
 }
 
-// The streaming routine "worldUpdater" (terrain streaming).
-eng::Routine TerrainManager::worldUpdater() { co_return; }
-
 // Frees every pool patch, removes the pool and every live cell.
 void TerrainManager::releaseCellsAndPool() {
   TerrainPool::MarkAllPoolPatchesAsFree();

@@ -1,0 +1,141 @@
+// World preparation: once every cell stands, the bare terrain becomes a
+// playable map in one frame step, so whatever polls the world state sees
+// Ready only once everything, markers and starter items included, is done.
+#include "world/world_preparation.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/random.h"
+#include "engine/scene_data/camera.h"
+#include "world/terrain_manager.h"
+#include "world/terrain_pool.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+template <class F, class... A>
+void call(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+
+void spawnMarkers(TerrainMarkerKind kind, int count) {
+  call(WorldPreparationHooks::spawnRandomPointsOnTerrain, kind, count);
+}
+
+void closingMarkers() {
+  spawnMarkers(TerrainMarkerKind::RandomTarget, 250);
+  call(WorldPreparationHooks::forceEverybodyRespawn, true);
+  call(WorldPreparationHooks::makeSureThatPlayerIsOverTerrain);
+}
+
+void placeMarkersForMode(AIGameMode mode) {
+  using H = WorldPreparationHooks;
+  if (H::isNetworkGame && H::isNetworkGame()) {
+    const NetGameTypeForWorld type = H::netGameType ? H::netGameType() : NetGameTypeForWorld::Other;
+    if (type == NetGameTypeForWorld::ENDLESS_TDM || type == NetGameTypeForWorld::ROUNDS_TDM)
+      call(H::setupTeamGameSpawns);
+    else
+      spawnMarkers(TerrainMarkerKind::AnySpawn, 200);
+    closingMarkers();
+    return;
+  }
+  if (mode == AIGameMode::OceanSurvival || mode == AIGameMode::SurvivalPeaceNoEnemies) return;
+  spawnMarkers(TerrainMarkerKind::AnySpawn, 200);
+  if (mode == AIGameMode::TeamDeathMatch || mode == AIGameMode::CoopZombies) call(H::setupTeamGameSpawns);
+  closingMarkers();
+}
+
+}  // namespace
+
+void WorldPreparationHooks::resetAll() {
+  placeRuins = placeItems = placeGems = nullptr;
+  billboardsFullUpdate = nullptr;
+  evacuationHeliTerrainLoaded = startCoopZombieGame = setupTeamGameSpawns = nullptr;
+  aiGameMode = nullptr;
+  isNetworkGame = nullptr;
+  netGameType = nullptr;
+  spawnRandomPointsOnTerrain = nullptr;
+  forceEverybodyRespawn = nullptr;
+  makeSureThatPlayerIsOverTerrain = hideLoadScreen = refreshAllBuildLinks = nullptr;
+  lastMapSource = nullptr;
+  distributeRandomSurvivalItems = nullptr;
+}
+
+void TerrainManager::onWorldPrepare() {
+  using H = WorldPreparationHooks;
+  eng::Engine& engine = eng::Engine::current();
+  call(H::placeRuins);
+  call(H::placeItems);
+  call(H::placeGems);
+
+  eng::Object* navBlocker = engine.find("NavBlocker");
+  if (eng::Object* root = staticTerrainParent.get()) {
+    auto* surface = root->addComponent<eng::NavMeshSurface>();
+    if (!surface->buildNavMesh()) eng::logError("onWorldPrepare: the navigation mesh over the island is empty");
+  } else {
+    eng::logError("onWorldPrepare: no terrain parent; no navigation mesh built");
+  }
+  // Island scenes are expected to carry the blocker; without one there is
+  // nothing to hide.
+  if (navBlocker) navBlocker->setActive(false);
+  else eng::logWarning("onWorldPrepare: the scene has no \"NavBlocker\" object");
+
+  if (eng::Camera* main = eng::Camera::main(engine)) call(H::billboardsFullUpdate, *main);
+  detectMainIslandPoints();
+  if (eng::Object* root = staticTerrainParent.get()) root->addComponent<TerrainStitcher>();
+  refreshDrawTreesAndFoliage();
+  call(H::evacuationHeliTerrainLoaded);
+
+  const AIGameMode mode = H::aiGameMode ? H::aiGameMode() : AIGameMode::Deathmatch;
+  if (mode == AIGameMode::CoopZombies || mode == AIGameMode::CoopZombiesSurvival) call(H::startCoopZombieGame);
+  TerrainGeneratorStateAccess::terState = TerrainGeneratorState::Ready;
+  eng::logInfo("World state: Ready (frame {})", engine.time().frameCount);
+
+  placeMarkersForMode(mode);
+  if (TerrainEventsHandler* handler = TerrainEventsHandler::Instance.get()) handler->onWorldPrepared();
+  call(H::hideLoadScreen);
+  switch (H::lastMapSource ? H::lastMapSource() : MapSource::None) {
+    case MapSource::None:
+      call(H::makeSureThatPlayerIsOverTerrain);
+      break;
+    case MapSource::Created:
+      call(H::makeSureThatPlayerIsOverTerrain);
+      call(H::distributeRandomSurvivalItems, 30);
+      break;
+    case MapSource::Loaded:
+      call(H::distributeRandomSurvivalItems, 5);
+      break;
+  }
+  call(H::makeSureThatPlayerIsOverTerrain);
+}
+
+void TerrainEventsHandler::onStart() { Instance = this; }
+
+void TerrainEventsHandler::onWorldPrepared() {
+  call(WorldPreparationHooks::hideLoadScreen);
+  call(WorldPreparationHooks::refreshAllBuildLinks);
+}
+
+const std::array<std::string, 11>& TerrainEventsHandler::hints() {
+  static const std::array<std::string, 11> h = {
+      "Did you know that you can run faster by tapping the run button?",
+      "Did you know that our game world is infinite?",
+      "Would you like to experience something new? Try our other games!",
+      "ABABABABABABABABA",
+      "GFGFDGFDGFDFDGGFDGFDGD",
+      "43242343243243232432432",
+      "1212121212121212121212",
+      "KJJKKJKJKJKKJJKKJJKKJ",
+      "ddddddddddddddddddd",
+      "ggggggggggggggggggg",
+      "hhhhhhhhhhhhhhhhhhhh",
+  };
+  return h;
+}
+
+const std::string& TerrainEventsHandler::getRandomHint() {
+  return hints()[static_cast<size_t>(eng::random().rangeInt(0, 11))];
+}
