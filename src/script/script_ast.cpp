@@ -313,7 +313,16 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   }
   // The current value, missing when the variable is not set.
   if (scope) {
-    const ASTVariableValue* current = scope->findPlainVariable(name, leftNode.slotHint);
+    ASTVariableValue* current = scope->findPlainVariable(name, leftNode.slotHint);
+    if (n.type == LexemType::Operation_AddTo && current && current->value &&
+        current->value->type == ValueType::String && current->value->refCount() == 1) {
+      // `text += x` appends to the variable's own text when nothing else
+      // holds it (nobody can tell the difference from a new text then).
+      ScriptValue& text = *current->value;
+      if (right->type == ValueType::String) text.valueString += right->valueString;
+      else text.valueString += right->getStringValue();
+      return current->value;
+    }
     ValueRef v = storable(combine(n.type, current ? current->value : nullptr, right));
     scope->plainVariableForWrite(name, leftNode.slotHint).value = v;
     return v;
