@@ -22,6 +22,10 @@ ValueRef ASTInput::resolveName(std::string_view name) {
   return resolveVariable(ScriptValue::makeVariable(name, this));
 }
 
+void ASTInput::setDelayedReturnName(std::string_view name, std::uint32_t) {
+  setDelayedReturnTarget(ScriptValue::makeVariable(name, this));
+}
+
 void ASTInput::orphanTo(std::weak_ptr<ScriptFile> file) { link_->orphanFile_ = std::move(file); }
 
 }  // namespace SVM

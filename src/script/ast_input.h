@@ -5,6 +5,7 @@
 #include "script/ref_counted.h"
 #include "script/value_type.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,6 +52,10 @@ class ASTInput {
   virtual ValueRef resolveVariable(const ValueRef& value) = 0;
   // The result of the script function just started goes to this variable.
   virtual void setDelayedReturnTarget(const ValueRef& value) = 0;
+  // The same for a variable given by its name; `hint` is where the name was
+  // last found among the locals. Contexts that keep the name itself override
+  // this to skip making the Variable value.
+  virtual void setDelayedReturnName(std::string_view name, std::uint32_t hint);
   virtual void processASTError() = 0;
 
   // resolveVariable of a Variable value of that name. Contexts whose

@@ -24,9 +24,15 @@ template <class T>
 class RecordPool {
  public:
   static void* allocate(std::size_t size) {
-    if (kPoolRecords && size == sizeof(T) && state_ != kDestroyed) {
+    if (kPoolRecords && size == sizeof(T)) {
+      if (state_ != kAlive) {
+        if (state_ == kDestroyed) return ::operator new(size);
+        // First use on this thread: the cleaner frees the pool when the
+        // thread ends.
+        cleaner_.armed = true;
+        state_ = kAlive;
+      }
       Pool& pool = pool_;
-      state_ = kAlive;
       if (FreeBlock* block = pool.head) {
         pool.head = block->next;
         --pool.count;
@@ -51,16 +57,21 @@ class RecordPool {
   struct FreeBlock {
     FreeBlock* next;
   };
+  // Trivially destructible, so reaching it costs no per-access check.
   struct Pool {
     FreeBlock* head = nullptr;
     std::size_t count = 0;
-    ~Pool() {
+  };
+  struct Cleaner {
+    bool armed = false;
+    ~Cleaner() {
       state_ = kDestroyed;
-      while (head) {
-        FreeBlock* next = head->next;
-        ::operator delete(head);
-        head = next;
+      while (pool_.head) {
+        FreeBlock* next = pool_.head->next;
+        ::operator delete(pool_.head);
+        pool_.head = next;
       }
+      pool_.count = 0;
     }
   };
   static constexpr std::size_t kMaxPooled = 4096;
@@ -68,6 +79,7 @@ class RecordPool {
   enum State { kNotMade = 0, kAlive = 1, kDestroyed = 2 };
   static inline thread_local int state_ = kNotMade;
   static inline thread_local Pool pool_;
+  static inline thread_local Cleaner cleaner_;
 };
 
 }  // namespace SVM

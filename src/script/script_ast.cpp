@@ -174,6 +174,31 @@ bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float
   return true;
 }
 
+bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
+  const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+  const ASTNode& leftNode = nodes_[kids[0]];
+  float operand = 0.0f;
+  if (!numericValue(kids[1], scope, operand)) return false;
+  ASTVariableValue* var = scope.findPlainVariable(leftNode.stringValue, leftNode.slotHint);
+  if (!var || !var->value || var->value->type != ValueType::Float) return false;
+  const float number = applyNumeric(n.type, var->value->valueFloat, operand);
+  if (var->value->refCount() == 1) {
+    var->value->valueFloat = number;
+  } else {
+    var->value = ScriptValue::makeFloat(number);
+  }
+  return true;
+}
+
+bool ScriptAST::tryRunNumberStatement(FrameScope& scope) const {
+  if (nodes_.empty()) return false;
+  const ASTNode& n = nodes_[root_];
+  if (!isCompoundAssignment(n.type) || n.childCount != 2) return false;
+  const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+  if (!nodes_[kids[0]].plainName || !nodes_[kids[1]].numeric) return false;
+  return updateNumberInPlace(n, scope);
+}
+
 ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
   const ASTNode& n = nodes_[index];
   callType = SVMFunctionCallType::None;
@@ -226,21 +251,9 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   // variable's own record when nothing else holds that record (nobody can
   // tell the difference from a new record then).
   if (isCompoundAssignment(n.type) && leftNode.plainName && rightNode.numeric) {
-    if (FrameScope* scope = context.directScope()) {
-      float operand = 0.0f;
-      if (numericValue(kids[1], *scope, operand)) {
-        ASTVariableValue* var = scope->findPlainVariable(leftNode.stringValue, leftNode.slotHint);
-        if (var && var->value && var->value->type == ValueType::Float) {
-          callType = SVMFunctionCallType::None;
-          const float number = applyNumeric(n.type, var->value->valueFloat, operand);
-          if (var->value->refCount() == 1) {
-            var->value->valueFloat = number;
-          } else {
-            var->value = ScriptValue::makeFloat(number);
-          }
-          return var->value;
-        }
-      }
+    if (FrameScope* scope = context.directScope(); scope && updateNumberInPlace(n, *scope)) {
+      callType = SVMFunctionCallType::None;
+      return scope->findPlainVariable(leftNode.stringValue, leftNode.slotHint)->value;
     }
   }
 
@@ -286,8 +299,8 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   FrameScope* scope = (leftIsName && leftNode.plainName) ? context.directScope() : nullptr;
   if (n.type == LexemType::Operation_Set) {
     if (rightCall == SVMFunctionCallType::ScriptThread) {
-      if (!left) left = ScriptValue::makeVariable(name, &context);
-      context.setDelayedReturnTarget(left);
+      if (left) context.setDelayedReturnTarget(left);
+      else context.setDelayedReturnName(name, leftNode.slotHint);
       return nullptr;
     }
     ValueRef stored = rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right);
@@ -300,7 +313,16 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   }
   // The current value, missing when the variable is not set.
   if (scope) {
-    const ASTVariableValue* current = scope->findPlainVariable(name, leftNode.slotHint);
+    ASTVariableValue* current = scope->findPlainVariable(name, leftNode.slotHint);
+    if (n.type == LexemType::Operation_AddTo && current && current->value &&
+        current->value->type == ValueType::String && current->value->refCount() == 1) {
+      // `text += x` appends to the variable's own text when nothing else
+      // holds it (nobody can tell the difference from a new text then).
+      ScriptValue& text = *current->value;
+      if (right->type == ValueType::String) text.valueString += right->valueString;
+      else text.valueString += right->getStringValue();
+      return current->value;
+    }
     ValueRef v = storable(combine(n.type, current ? current->value : nullptr, right));
     scope->plainVariableForWrite(name, leftNode.slotHint).value = v;
     return v;

@@ -50,6 +50,10 @@ class ScriptAST {
   // every name in it holds a number, without making value records; false
   // (and nothing changed) otherwise. The same number evaluateAST gives.
   bool tryEvaluateNumber(const FrameScope& scope, float& out) const;
+  // A whole statement `name op= <numbers>` on a variable holding a number,
+  // run straight on the scope as evaluateAST would run it; false (and
+  // nothing changed) for any other statement.
+  bool tryRunNumberStatement(FrameScope& scope) const;
   ValueRef evaluateAST_r(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
 
   const ASTNode& root() const { return nodes_[root_]; }
@@ -71,6 +75,9 @@ class ScriptAST {
   // The current value of a plain name, through the scope when the context has one.
   ValueRef readName(const ASTNode& n, ASTInput& context) const;
   bool numericValue(std::uint32_t node, const FrameScope& scope, float& out) const;
+  // `name op= number` in the variable itself; false when the operand or the
+  // variable is not a number.
+  bool updateNumberInPlace(const ASTNode& n, FrameScope& scope) const;
 
   std::vector<ASTNode> nodes_;
   std::vector<std::uint32_t> childIndex_;

@@ -119,7 +119,19 @@ ValueRef ScriptThread::resolveVariable(const ValueRef& value) {
 }
 
 void ScriptThread::setDelayedReturnTarget(const ValueRef& value) {
-  if (ScriptThreadCall* top = getTopCall()) top->returnTarget = value;
+  if (ScriptThreadCall* top = getTopCall()) {
+    top->returnTarget = value;
+    top->hasReturnName = false;
+  }
+}
+
+void ScriptThread::setDelayedReturnName(std::string_view name, std::uint32_t hint) {
+  if (ScriptThreadCall* top = getTopCall()) {
+    top->returnTarget = nullptr;
+    top->returnName.assign(name);
+    top->returnHint = hint;
+    top->hasReturnName = true;
+  }
 }
 
 void ScriptThread::processASTError() {
@@ -130,10 +142,26 @@ void ScriptThread::processASTError() {
 }
 
 ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::span<const ValueRef> values) {
-  std::shared_ptr<ScriptFile> file = function.ownerFile ? function.ownerFile->weak_from_this().lock() : nullptr;
+  // A call into the caller's own file shares the caller's hold on it.
+  const ScriptThreadCall* caller = getTopCall();
+  std::shared_ptr<ScriptFile> file;
+  if (caller && caller->function && caller->function->ownerFile == function.ownerFile && caller->fileRef()) {
+    file = caller->fileRef();
+  } else if (function.ownerFile) {
+    file = function.ownerFile->weak_from_this().lock();
+  }
   ScriptThreadCall& frame = *stack.emplace_back(std::make_unique<ScriptThreadCall>(&function, std::move(file)));
   const std::size_t count = std::min(function.args.size(), values.size());
-  for (std::size_t i = 0; i < count; ++i) frame.scope.setVariableInternal(function.args[i].name, values[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& name = function.args[i].name;
+    if (name.find('.') == std::string::npos) {
+      // A name without "." is the variable itself, a static of the file or a local.
+      std::uint32_t hint = static_cast<std::uint32_t>(i);
+      frame.scope.plainVariableForWrite(name, hint).value = values[i];
+    } else {
+      frame.scope.setVariableInternal(name, values[i]);
+    }
+  }
   return frame;
 }
 
@@ -179,7 +207,21 @@ void ScriptThread::setSelf(const ValueRef& value) {
 void ScriptThread::finishCurrentCall(const ValueRef& value) {
   lastReturnValue = value;
   if (stack.empty()) return;
-  const ValueRef target = std::move(stack.back()->returnTarget);
+  ScriptThreadCall& done = *stack.back();
+  if (!done.returnTarget && done.hasReturnName) {
+    const std::string name = std::move(done.returnName);
+    std::uint32_t hint = done.returnHint;
+    stack.pop_back();
+    if (stack.empty() || !value) return;
+    if (name.find('.') == std::string::npos) {
+      // A name without "." is the variable itself, a static of the file or a local.
+      stack.back()->scope.plainVariableForWrite(name, hint).value = value;
+    } else {
+      stack.back()->scope.setVariableInternal(name, value);
+    }
+    return;
+  }
+  const ValueRef target = std::move(done.returnTarget);
   stack.pop_back();
   if (stack.empty() || !value || !target) return;
   if (target->type != ValueType::Variable) {
@@ -234,11 +276,6 @@ bool ScriptThread::isBlockedByCurrentDownload() const {
   return currentDownload && currentDownload->state == ScriptDownloadState::Pending;
 }
 
-bool ScriptThread::isWaiting() const {
-  return isBlockedByCurrentDownload() || curDelayFrames > 0 || curDelaySeconds > 0.0f || waitingForKeyDown != 0 ||
-         waitingFor != EventForThreadToWait::None;
-}
-
 void ScriptThread::updateThread(float seconds) {
   if (isBlockedByCurrentDownload()) return;
   if (waitingForKeyDown != 0) {
@@ -263,27 +300,35 @@ void ScriptThread::updateThread(float seconds) {
   while (!stack.empty()) {
     if (isWaiting()) return;
     ScriptThreadCall& frame = *stack.back();
-    if (frame.curBlock >= frame.blockCount()) {
+    const int count = frame.blockCount();
+    if (frame.curBlock >= count) {
       // A frame whose last block started a call ends once that call is over.
       finishCurrentCall(nullptr);
       continue;
     }
-    if (ran >= kBlocksPerUpdate) {
-      eng::logError("Interrupting thread because of high loop count. Check {}!", getFullThreadDesc());
-      return;
-    }
-    ++ran;
+    // The blocks of one frame run back to back while the frame stays the
+    // innermost one and the thread does not start to wait.
     try {
-      runBlock(frame);
+      for (;;) {
+        if (ran >= kBlocksPerUpdate) {
+          eng::logError("Interrupting thread because of high loop count. Check {}!", getFullThreadDesc());
+          return;
+        }
+        ++ran;
+        runBlock(frame);
+        if (stack.empty() || stack.back().get() != &frame) break;
+        if (frame.curBlock >= count) {
+          // The frame that ran the block ends when it has passed its last
+          // block, unless the block started a call, which runs first.
+          finishCurrentCall(nullptr);
+          break;
+        }
+        if (isWaiting()) return;
+      }
     } catch (const std::exception& e) {
       eng::logError("ScriptThread: a built-in failed ({}) in {}; the thread is stopped", e.what(), getCallStack());
       forceStop();
       return;
-    }
-    // The frame that ran the block ends when it has passed its last block,
-    // unless the block started a call, which runs first.
-    if (!stack.empty() && stack.back().get() == &frame && frame.curBlock >= frame.blockCount()) {
-      finishCurrentCall(nullptr);
     }
   }
 }
@@ -387,6 +432,7 @@ void ScriptThread::runBlock(ScriptThreadCall& frame) {
     }
     case BlockType::Operand_Generic:
       frame.curBlock = next;
+      if (block.ast && block.ast->tryRunNumberStatement(frame.scope)) return;
       evaluate(frame, block.ast.get());
       return;
     case BlockType::Operand_Return: {

@@ -80,6 +80,13 @@ class ScriptThreadCall {
   // this frame's return value; none when the call was not the whole right
   // side of an assignment.
   ValueRef returnTarget;
+  // The same given by name, without a value, when returnTarget is none.
+  std::string returnName;
+  std::uint32_t returnHint = 0;
+  bool hasReturnName = false;
+
+  // The file the frame keeps alive.
+  const std::shared_ptr<ScriptFile>& fileRef() const { return file_; }
 
  private:
   std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
@@ -105,6 +112,7 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
     return top ? &top->scope : nullptr;
   }
   void setDelayedReturnTarget(const ValueRef& value) override;
+  void setDelayedReturnName(std::string_view name, std::uint32_t hint) override;
   void processASTError() override;
 
   // --- frames and arguments ----------------------------------------------
@@ -139,7 +147,10 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   void setupDownloadTexture(const std::string& url);
   void setupDownloadString(const std::string& url);
   bool isBlockedByCurrentDownload() const;
-  bool isWaiting() const;
+  bool isWaiting() const {
+    return curDelayFrames > 0 || curDelaySeconds > 0.0f || waitingForKeyDown != 0 ||
+           waitingFor != EventForThreadToWait::None || (currentDownload && isBlockedByCurrentDownload());
+  }
 
   // --- descriptions ------------------------------------------------------
   // Innermost first: "file::f(line 3)<-file::g(line 13)".

@@ -93,6 +93,10 @@ TEST(ScriptBlockLinking, StaticVariablesChangedByFunctions) {
       {"static_var g_a = \"te\"; void MyTest() { g_a += \"st\"; }", "g_a", "test"},
       {"static_var g_a = \"te\"; void MyTest() { g_a += \"st\"; g_a += 123; }", "g_a", "test123"},
       {"static_var g_a = 2; void MyTest() { g_a += 3; }", "g_a", "5"},
+      // Appending to a text leaves every other holder of the old text alone.
+      {"static_var g_a = \"te\"; static_var g_b; void MyTest() { g_b = g_a; g_a += \"st\"; }", "g_b", "te"},
+      {"static_var g_a = \"te\"; static_var g_b; void MyTest() { g_b = g_a; g_a += \"st\"; }", "g_a", "test"},
+      {"static_var g_a; void MyTest() { s = \"a\"; t = s; s += \"b\"; s += 1; g_a = t + s; }", "g_a", "aab1"},
       {"static_var g_a = (2+2); void MyTest() { g_a *= 4; }", "g_a", "16"},
       {"static_var g_a = 5435340; static_var g_b = 12312; void MyTest() { g_a = 10 * 3; g_b = 10 / 5; }", "g_a", "30"},
       {"static_var g_a = 5435340; static_var g_b = 12312; void MyTest() { g_a = 10 * 3; g_b = 10 / 5; }", "g_b", "2"},
