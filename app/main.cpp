@@ -1,6 +1,6 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
+//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //
 // With --script it runs that script file to its end in an empty headless
@@ -13,7 +13,9 @@
 // --screenshot FILE then writes the last frame as a PNG. --headless runs
 // without a window; when no window can be opened the game runs headless.
 // --random-offline starts a random offline game, as the menu's random-game
-// action does, once the menu is ready.
+// action does, once the menu is ready. --map NAME starts an offline game on
+// that map instead ("RandomIsland-1234" is a generated island from the
+// preferred seed 1234).
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
@@ -51,6 +53,7 @@ struct Options {
   std::string screenshot;
   std::string dataDir;
   bool randomOffline = false;
+  std::string map;
   std::string script;
   std::string call;
   bool ok = true;
@@ -83,6 +86,8 @@ Options parse(int argc, char** argv) {
       }
     } else if (arg == "--random-offline") {
       o.randomOffline = true;
+    } else if (arg == "--map") {
+      if (const char* v = value("a map name")) o.map = v;
     } else if (arg == "--screenshot") {
       if (const char* v = value("a file name")) o.screenshot = v;
     } else if (arg == "--data-dir") {
@@ -137,7 +142,7 @@ int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (!opt.ok) {
     eng::logError(
-        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
+        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]\n"
         "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]");
     return 2;
   }
@@ -157,12 +162,14 @@ int main(int argc, char** argv) {
   registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
+  bool mapGamePending = !opt.map.empty();
   Display display;
   if (!opt.headless) {
     display = openDisplay(engine, opt);
     if (!display.window) eng::logWarning("no window: running headless");
   }
 
+  int status = 0;
   constexpr float kStep = 1.0f / 60.0f;
   const bool fixedRun = opt.frames >= 0;
   const int rate = display.window ? display.window->refreshRate() : 60;
@@ -174,6 +181,10 @@ int main(int argc, char** argv) {
     if (randomGamePending && isMainSceneReady("MainMenu")) {
       randomGamePending = false;
       startRandomOfflineGame();
+    }
+    if (mapGamePending && isMainSceneReady("MainMenu")) {
+      mapGamePending = false;
+      if (!startOfflineGameOnMap(opt.map)) status = 1;
     }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
@@ -191,7 +202,6 @@ int main(int argc, char** argv) {
     // Paced by the swap when the display syncs; otherwise held to its rate.
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
-  int status = 0;
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   engine.notifyQuit();
   display.renderer.reset();

@@ -10,6 +10,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 
+#include <charconv>
+#include <string>
+
 namespace {
 constexpr int kRandomGameTries = 15;
 }
@@ -35,6 +38,32 @@ bool startRandomOfflineGame() {
                gameModeName(Scene_Play::prefs_singleplayer_gamemode_id), Scene_Play::requestedMapName,
                Scene_Play::prefs_singleplayer_opponents_team_a, Scene_Play::prefs_singleplayer_opponents_team_b,
                Scene_Play::prefs_singleplayer_difficulity);
+  if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
+  Core::LoadScene("Play", eng::LoadMode::Single);
+  return true;
+}
+
+bool startOfflineGameOnMap(std::string_view map) {
+  if (map.empty()) {
+    eng::logError("no map named to play");
+    return false;
+  }
+  Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
+  if (Scene_Play::isGeneratedIslandName(map)) {
+    if (const size_t dash = map.find('-'); dash != std::string_view::npos) {
+      const std::string_view digits = map.substr(dash + 1);
+      int seed = 0;
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+      if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
+        eng::logError("map '{}': the island's seed '{}' is no decimal number", map, digits);
+        return false;
+      }
+      Scene_Play::pref_prefered_seed = seed;
+      Scene_Play::setupQXSeedFromPrefPreffered();
+    }
+  }
+  Scene_Play::requestedMapName = std::string(map);
+  eng::logInfo("offline game: mode {} on map {}", gameModeName(Scene_Play::prefs_singleplayer_gamemode_id), map);
   if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
   Core::LoadScene("Play", eng::LoadMode::Single);
   return true;

@@ -19,6 +19,13 @@ void registerGameScenes(eng::Engine& engine);
 // wrote them, when no try found a map.
 bool startRandomOfflineGame();
 
+// Starts an offline deathmatch with the default new-game settings on the
+// named map (the game's --map option). A generated island's name may end in "-" and a
+// decimal number, the preferred seed its level and terrain seed follow from,
+// as when such a room is joined. False, with nothing started, for an empty
+// name or a number that does not parse.
+bool startOfflineGameOnMap(std::string_view map);
+
 // True once the named main scene is loaded, its core exists and every
 // service loaded so far has received OnReady.
 bool isMainSceneReady(std::string_view name);

@@ -41,6 +41,15 @@ void Scene_Play::clearAllNewGamePrefs(AIGameMode mode) {
   pref_giveSomeStartWeapon = 0;
 }
 
+void Scene_Play::setupQXSeedFromPrefPreffered() {
+  pref_randomTerrainVQTLevel = pref_prefered_seed % 10;
+  pref_randomTerrainVQTSeed = pref_prefered_seed / 10 + 123;
+}
+
+bool Scene_Play::isGeneratedIslandName(std::string_view map) {
+  return map.starts_with("RandomIsland") || map.starts_with("DoubleIsland");
+}
+
 bool Scene_Play::SetupRandomPlay() {
   eng::Random& rng = eng::random();
   for (int attempt = 0; attempt < kRandomPlayAttempts; ++attempt) {

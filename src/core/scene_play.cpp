@@ -14,10 +14,6 @@ void loadServices(std::initializer_list<const char*> names) {
   for (const char* name : names) Core::LoadSystemByName(name);
 }
 
-bool isGeneratedIslandName(const std::string& map) {
-  return map.starts_with("RandomIsland") || map.starts_with("DoubleIsland");
-}
-
 void changeMap(const std::string& map) {
   if (gameHooks.changeMap) gameHooks.changeMap(map);
   else Core::LoadScene("Additive_" + map, eng::LoadMode::Additive);
@@ -55,7 +51,7 @@ void Scene_Play::onCreate() {
   if (mode != AIGameMode::BaseBuilding && map != "TankLand" && map != "TeamArena2") loadServices({"System_Water"});
   loadServices({"System_LoadScreen"});
   const bool noZone = mode == AIGameMode::BaseBuilding || mode == AIGameMode::ParachutesAttack ||
-                      isGeneratedIslandName(map) || map == "TeamArena2" || map == "Metro1" || isAnyRaftGameStyle();
+                      Scene_Play::isGeneratedIslandName(map) || map == "TeamArena2" || map == "Metro1" || isAnyRaftGameStyle();
   if (!noZone) loadServices({"System_GameZone"});
   loadServices({"System_PauseMenu", "System_Settings", "System_Crafting", "System_Items", "System_Inventory",
                 "System_UIItems", "System_Gold", "System_HUD", "System_InputController", "System_Characters",

@@ -67,6 +67,12 @@ class Scene_Play : public eng::Component {
   // Fills the record with a random offline game: true when an accepted map
   // was found within ten attempts.
   static bool SetupRandomPlay();
+  // The generated island's level and seed from the preferred seed s: level
+  // s mod 10 (the sign of s), seed s / 10 (towards zero) + 123.
+  static void setupQXSeedFromPrefPreffered();
+  // True for the names of generated islands ("RandomIsland..." and
+  // "DoubleIsland...").
+  static bool isGeneratedIslandName(std::string_view map);
 
   // Hide the play windows: for the pause menu, and for the round summaries.
   static void CloseAllWindowsForPause();

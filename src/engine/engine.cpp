@@ -661,7 +661,23 @@ bool Engine::unregisterScene(std::string_view name) {
   return true;
 }
 
-bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+void Engine::registerSceneFamily(std::string prefix, SceneBuilder builder) {
+  families_[std::move(prefix)] = std::move(builder);
+}
+
+const SceneBuilder* Engine::findBuilder(std::string_view name) const {
+  if (auto it = builders_.find(name); it != builders_.end()) return &it->second;
+  const SceneBuilder* best = nullptr;
+  size_t bestLength = 0;
+  for (const auto& [prefix, builder] : families_)
+    if (name.starts_with(prefix) && (!best || prefix.size() > bestLength)) {
+      best = &builder;
+      bestLength = prefix.size();
+    }
+  return best;
+}
+
+bool Engine::hasScene(std::string_view name) const { return findBuilder(name) != nullptr; }
 
 void Engine::loadScene(std::string name, LoadMode mode) {
   if (!hasScene(name) && warnedScenes_.insert(name).second)
@@ -760,11 +776,10 @@ void Engine::completeSceneLoads() {
     } else if (!activeScene_) {
       activeScene_ = scene;
     }
-    auto b = builders_.find(load.name);
-    if (b != builders_.end()) {
+    if (const SceneBuilder* found = findBuilder(load.name)) {
       Scene* previousBuilding = buildingScene_;
       buildingScene_ = scene;
-      const SceneBuilder builder = b->second;
+      const SceneBuilder builder = *found;
       builder(*this, *scene);
       buildingScene_ = previousBuilding;
     }

@@ -103,6 +103,10 @@ class Engine {
 
   // --- scenes ----------------------------------------------------------
   void registerScene(std::string name, SceneBuilder builder);
+  // Content for every scene name that begins with prefix and has no content
+  // of its own (generated maps carry their parameters in the name). The
+  // longest matching prefix wins.
+  void registerSceneFamily(std::string prefix, SceneBuilder builder);
   // Forgets the content of a scene name (a bundle that goes away); a loaded
   // scene of that name stays. False when the name had no content.
   bool unregisterScene(std::string_view name);
@@ -264,6 +268,8 @@ class Engine {
   std::set<std::string, std::less<>> warnedScenes_;
   int nextSceneId_ = 1;
   std::map<std::string, SceneBuilder, std::less<>> builders_;
+  std::map<std::string, SceneBuilder, std::less<>> families_;
+  const SceneBuilder* findBuilder(std::string_view name) const;
   std::vector<std::string> sceneNames_;
   std::deque<PendingLoad> pendingLoads_;
   std::vector<std::pair<int, std::function<void(Scene&, LoadMode)>>> loadedListeners_;

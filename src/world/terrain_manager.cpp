@@ -57,6 +57,7 @@ void TerrainManager::onDestroy() {
 void TerrainManager::startGeneration() {
   bDoingGenerationReset = false;
   TerrainGeneratorStateAccess::terState = TerrainGeneratorState::Loading;
+  eng::logInfo("World state: Loading (frame {})", eng::Engine::current().time().frameCount);
   startRoutine(worldUpdater(), "worldUpdater");
   showWorldLoadingToast();
 }

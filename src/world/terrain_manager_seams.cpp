@@ -3,14 +3,17 @@
 // docs/seams.md lists them.
 #include "world/terrain_manager.h"
 
+#include "core/scene_play.h"
 #include "core/settings.h"
 #include "engine/physics/terrain.h"
 #include "world/terrain_grid_cell.h"
 #include "world/terrain_pool.h"
 
-// The new-game settings of the play scene (game core): the random-terrain
-// level value and seed. Until then the defaults of those settings: 0 and 0.
-TerrainManager::NewGameTerrain TerrainManager::readNewGameTerrain() { return {}; }
+// The new-game settings of the play scene: the random-terrain level value
+// and seed.
+TerrainManager::NewGameTerrain TerrainManager::readNewGameTerrain() {
+  return {Scene_Play::pref_randomTerrainVQTLevel, Scene_Play::pref_randomTerrainVQTSeed};
+}
 
 // The loading overlay (user interface).
 void TerrainManager::showLoadScreen() {}

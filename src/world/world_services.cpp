@@ -1,6 +1,7 @@
 #include "world/world_services.h"
 
 #include "world/clouds.h"
+#include "world/island_map_scene.h"
 #include "world/time_of_day.h"
 #include "world/terrain_manager.h"
 #include "world/water.h"
@@ -80,4 +81,5 @@ void registerWorldServiceScenes(eng::Engine& engine) {
   if (!engine.hasScene(System_Water::kScene)) engine.registerScene(System_Water::kScene, buildWaterScene);
   if (!engine.hasScene(System_TimeOfDay::kScene)) engine.registerScene(System_TimeOfDay::kScene, buildTimeOfDayScene);
   if (!engine.hasScene(System_Clouds::kScene)) engine.registerScene(System_Clouds::kScene, buildCloudsScene);
+  registerIslandMapScenes(engine);
 }

@@ -15,5 +15,6 @@ void declareWorldServices();
 // Gives "Additive_Water", "Additive_TimeOfDay" and "Additive_Clouds" their
 // built-in content where the engine has none for that name yet: the water
 // manager with its two planes and material animator, the sky with its sun and
-// cloud dome, and the cloud field with its template.
+// cloud dome, and the cloud field with its template; and the generated-island
+// map scenes (world/island_map_scene.h).
 void registerWorldServiceScenes(eng::Engine& engine);

@@ -101,4 +101,23 @@ TEST_F(ScenesTest, UnknownSceneLoadsEmptyWithAWarning) {
   EXPECT_EQ(engine.sceneNames(), (std::vector<std::string>{"Menu", "Play", "Additive_Water"}));
 }
 
+// Generated maps carry their parameters in the scene name; a family's content
+// builds every such name, the longest prefix wins and named content still
+// comes first.
+TEST_F(ScenesTest, SceneFamiliesBuildNamesThatStartWithTheirPrefix) {
+  std::vector<std::string> built;
+  auto family = [&built](const char* tag) {
+    return [&built, tag](eng::Engine&, eng::Scene& s) { built.push_back(std::string(tag) + ":" + s.name()); };
+  };
+  engine.registerSceneFamily("Additive_", family("any"));
+  engine.registerSceneFamily("Additive_RandomIsland-", family("island"));
+  EXPECT_TRUE(engine.hasScene("Additive_RandomIsland-1234"));
+  EXPECT_FALSE(engine.hasScene("RandomIsland-1234"));
+  for (const char* name : {"Additive_RandomIsland-1234", "Additive_Ocean", "Additive_Water"})
+    engine.loadScene(name, eng::LoadMode::Additive);
+  frame();
+  EXPECT_EQ(built, (std::vector<std::string>{"island:Additive_RandomIsland-1234", "any:Additive_Ocean"}));
+  EXPECT_EQ(engine.sceneByName("Additive_Water")->roots().size(), 1u) << "named content is used before a family";
+}
+
 }  // namespace

@@ -296,6 +296,10 @@ void TileInput::rasterizeBox(rcContext& ctx, rcHeightfield& hf, const Box& b) co
     }
 }
 
+namespace {
+constexpr int kMaxExtraErosion = 4;
+}
+
 BuiltTile TileInput::build(int tx, int ty, int layerBase) const {
   BuiltTile out;
   out.tx = tx;
@@ -361,8 +365,17 @@ BuiltTile TileInput::build(int tx, int ty, int layerBase) const {
     out.failed = true;
     return out;
   }
-  std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset(rcAllocHeightfieldLayerSet());
-  if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, p_.borderSize, p_.walkableHeight, *lset)) {
+  // A layer holds at most 255 regions. Ground broken into many one-cell
+  // strips (steep banks, cliffs) can need more; each retry trims one more
+  // cell off the walkable edges, which removes such strips first.
+  std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset;
+  bool layered = false;
+  for (int trim = 0; !layered && trim <= kMaxExtraErosion; ++trim) {
+    if (trim > 0 && !rcErodeWalkableArea(&ctx, 1, *chf)) break;
+    lset.reset(rcAllocHeightfieldLayerSet());
+    layered = lset && rcBuildHeightfieldLayers(&ctx, *chf, p_.borderSize, p_.walkableHeight, *lset);
+  }
+  if (!layered) {
     out.failed = true;
     return out;
   }

@@ -1,0 +1,18 @@
+#pragma once
+// The built-in content of the generated-island maps: every scene whose name
+// begins "Additive_RandomIsland" or "Additive_DoubleIsland" holds the terrain
+// manager with its textures and object templates, the "NavBlocker" that
+// world preparation hides, the terrain-events handler and a camera over the
+// island's centre that the streamer lays the disk of cells around.
+
+namespace eng {
+class Engine;
+class Object;
+}  // namespace eng
+
+// Registers the two scene families with the engine.
+void registerIslandMapScenes(eng::Engine& engine);
+
+// Fills a scene being built with the island's content; double islands get
+// bDoubleIsland. Returns the terrain manager's object.
+eng::Object* buildIslandMapScene(eng::Engine& engine, bool doubleIsland);
