@@ -35,6 +35,9 @@ function(game_tests name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name}_tests PRIVATE ${GAME_WARNINGS})
+  # Where test data lives, as an absolute path (a compiler cache may turn
+  # source paths into relative ones).
+  target_compile_definitions(${name}_tests PRIVATE GAME_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${name} test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

@@ -16,7 +16,7 @@
 namespace {
 
 std::vector<std::string> filesIn(const char* folder) {
-  const auto dir = std::filesystem::path(__FILE__).parent_path() / "fuzz" / folder;
+  const auto dir = std::filesystem::path(GAME_TESTS_DIR) / "script" / "fuzz" / folder;
   std::vector<std::string> out;
   if (!std::filesystem::is_directory(dir)) return out;
   std::vector<std::filesystem::path> paths;
