@@ -1,7 +1,9 @@
 // Rendering helpers (snapshot camera, culling override, camera in a UI panel)
 // and map helpers (clock, navigation link ends, rectangles, the start floor
 // waiting for the building service, grass switching on hand-made terrains).
+#include "world/behaviour_types.h"
 #include "world/map_helpers.h"
+#include "world/prop_behaviours.h"
 #include "world/render_helpers.h"
 #include "world_services_fixture.h"
 
@@ -11,6 +13,7 @@
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/display.h"
 #include "engine/scene_data/texture.h"
+#include "engine/scene_file/scene_file.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -222,6 +225,30 @@ TEST_F(SmallBehaviours, ModelCreditIsCutFromItsTextOnlyWhenKnown) {
     frames(1);
     EXPECT_EQ(text->text(), credit.empty() ? "Thanks for playing!\nModel by Someone\n" : "Thanks for playing!\n\n");
   }
+}
+
+TEST_F(SmallBehaviours, SceneFilesPlaceTheComponentsByName) {
+  registerWorldBehaviourTypes();
+  const char* text = R"(<scene version="1">
+  <object name="Ladder">
+    <NavMeshLink_RNK animation_FromStart="climb_up" animation_FromEnd="climb_down"/>
+    <ClockHands/>
+    <DisableCullingHack/>
+    <FanSpin/>
+  </object>
+</scene>)";
+  auto file = eng::scene_file::SceneFile::parse(text, "map.xml");
+  ASSERT_NE(file, nullptr);
+  file->instantiate(engine);
+  eng::Object* o = engine.find("Ladder");
+  ASSERT_NE(o, nullptr);
+  auto* link = o->getComponent<NavMeshLink_RNK>();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->animation_FromStart, "climb_up");
+  EXPECT_EQ(link->animation_FromEnd, "climb_down");
+  EXPECT_NE(o->getComponent<ClockHands>(), nullptr);
+  EXPECT_NE(o->getComponent<DisableCullingHack>(), nullptr);
+  EXPECT_NE(o->getComponent<FanSpin>(), nullptr);
 }
 
 class TerrainGrass : public world_test::WorldServices {};
