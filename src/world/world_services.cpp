@@ -1,5 +1,6 @@
 #include "world/world_services.h"
 
+#include "world/behaviour_types.h"
 #include "world/clouds.h"
 #include "world/island_map_scene.h"
 #include "world/time_of_day.h"
@@ -68,6 +69,7 @@ void buildCloudsScene(eng::Engine& e, eng::Scene&) {
 }  // namespace
 
 void declareWorldServices() {
+  registerWorldBehaviourTypes();
   SystemClasses::Declare<System_Water>();
   SystemClasses::Declare<System_TimeOfDay>();
   SystemClasses::Declare<System_Weather>();

@@ -8,7 +8,8 @@ class Engine;
 
 // Declares System_Water, System_TimeOfDay, System_Weather and System_Clouds in
 // the registry's table, in place of the core's stand-ins, and answers the
-// settings appliers' questions about the water level and the sky colour.
+// settings appliers' questions about the water level and the sky colour;
+// also enters the world's small scene components in the type registry.
 // Call once at start-up, before a main scene loads.
 void declareWorldServices();
 

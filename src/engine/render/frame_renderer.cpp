@@ -34,7 +34,10 @@ void FrameRenderer::renderFrame(const UiDrawList* ui) {
   for (Camera* c : Camera::allCameras(engine_))
     if (!c->targetTexture) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cameras) scene_.render(engine_, *c, screen_.width(), screen_.height());
+  for (Camera* c : cameras) {
+    c->notifyPreCull();
+    scene_.render(engine_, *c, screen_.width(), screen_.height());
+  }
   if (!ui && uiSource_) {
     if (!uiList_) uiList_ = std::make_unique<UiDrawList>();
     uiList_->clear();

@@ -170,9 +170,33 @@ glm::vec4 Camera::clearColor() const {
   return backgroundColor;
 }
 
+int Camera::addPreCullListener(std::function<void(Camera&)> fn) {
+  if (!fn) return 0;
+  const int id = preCull_.nextId++;
+  preCull_.list.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Camera::removePreCullListener(int id) {
+  std::erase_if(preCull_.list, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Camera::notifyPreCull() {
+  std::vector<int> ids;
+  ids.reserve(preCull_.list.size());
+  for (const auto& entry : preCull_.list) ids.push_back(entry.first);
+  for (int id : ids) {
+    auto it = std::find_if(preCull_.list.begin(), preCull_.list.end(), [id](const auto& e) { return e.first == id; });
+    if (it == preCull_.list.end()) continue;
+    auto fn = it->second;  // the listener may remove itself while it runs
+    fn(*this);
+  }
+}
+
 void Camera::render() {
   ++renderCount_;
   if (!targetTexture) return;
+  notifyPreCull();
   targetTexture->create();
   if (object()) {
     const auto& draw = RenderBackend::of(object()->engine()).renderCamera;

@@ -10,8 +10,10 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -57,6 +59,14 @@ class Camera : public Component {
   void resetCullingMatrix() { cullingOverride_.reset(); }
   bool hasCullingOverride() const { return cullingOverride_.has_value(); }
 
+  // Calls made just before the camera culls for a draw: every frame for a
+  // screen camera, at each render() for one with a target texture. A listener
+  // may add or remove listeners while it runs; a removed one is not called
+  // again. The copy that instantiate makes starts with none.
+  int addPreCullListener(std::function<void(Camera&)> fn);
+  void removePreCullListener(int id);
+  void notifyPreCull();
+
   glm::vec3 worldToViewportPoint(const glm::vec3& world) const;  // z < 0: behind the camera
   glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
   glm::vec3 viewportToWorldPoint(const glm::vec3& viewport) const;  // z: distance in front
@@ -83,8 +93,18 @@ class Camera : public Component {
   glm::vec3 fromCamera(const glm::vec3& local) const;
 
   float aspect_ = 0;  // 0: from the pixel size
+  // Listeners belong to this camera only: copying a camera copies none.
+  struct PreCullListeners {
+    PreCullListeners() = default;
+    PreCullListeners(const PreCullListeners&) {}
+    PreCullListeners& operator=(const PreCullListeners&) { return *this; }
+    std::vector<std::pair<int, std::function<void(Camera&)>>> list;
+    int nextId = 1;
+  };
+
   std::optional<glm::mat4> cullingOverride_;
   int renderCount_ = 0;
+  PreCullListeners preCull_;
 };
 
 }  // namespace eng

@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace eng {
-class Texture2D;
+class Texture;
 class Sprite;
 }  // namespace eng
 
@@ -94,7 +94,7 @@ class RawImage : public Graphic {
   ENG_TYPE(RawImage, Graphic)
  public:
   static void describe(TypeBuilder<RawImage>& b);
-  std::shared_ptr<Texture2D> texture;
+  std::shared_ptr<Texture> texture;  // a 2-D texture or a render target
   Rect uvRect{0, 0, 1, 1};
 };
 

@@ -3,7 +3,9 @@
 #include "engine/render/gl_fixture.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/ui_source.h"
+#include "engine/scene_data/camera.h"
 #include "engine/scene_data/capture.h"
+#include "engine/scene_data/texture.h"
 #include "engine/ui/ui.h"
 
 namespace render_test {
@@ -104,6 +106,21 @@ TEST_F(UiSourceTest, ImagesCoverTheirRectsInHierarchyAndSortingOrder) {
   const glm::ivec4 half = pixel(950, 150);
   EXPECT_NEAR(half.r, 128, 2);
   EXPECT_EQ(half.b, 255);
+}
+
+TEST_F(UiSourceTest, RawImageShowsWhatACameraRenderedIntoItsTarget) {
+  eng::Object* camObject = engine->createObject("PanelCamera");
+  auto* cam = camObject->addComponent<eng::Camera>();
+  cam->clearFlags = eng::ClearFlags::SolidColor;
+  cam->backgroundColor = {1, 0, 0, 1};
+  cam->targetTexture = std::make_shared<eng::RenderTexture>(64, 32, 24);
+  cam->render();
+  auto* raw = element("Panel", canvasObject, 200, 200, 128, 64)->addComponent<RawImage>();
+  raw->texture = cam->targetTexture;
+  draw();
+  EXPECT_EQ(pixel(210, 210), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(pixel(320, 255), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(pixel(330, 270), kBlue8) << "outside the panel";
 }
 
 TEST_F(UiSourceTest, FilledImagesShowTheFilledPartOnly) {

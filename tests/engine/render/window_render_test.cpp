@@ -9,6 +9,8 @@
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/texture.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace render_test {
 namespace {
 
@@ -75,6 +77,27 @@ TEST_F(RenderTest, CameraRenderIntoTextureAndScreenCaptureShowTheDrawnPicture) {
   picture.readPixels(*target, {0, 0, 640, 360}, 0, 0);
   EXPECT_TRUE(isRed(glm::ivec4(glm::round(picture.getPixel(320, 180) * 255.0f))));
   EXPECT_EQ(glm::ivec4(glm::round(picture.getPixel(2, 2) * 255.0f)), kBlue8);
+}
+
+TEST_F(RenderTest, ScreenCameraCullsWithWhatItsPreCullListenerSetThatFrame) {
+  eng::Camera* cam = addCamera(kBlue);
+  addRedCube({0, 0, 0});
+  int calls = 0;
+  bool hide = true;
+  cam->addPreCullListener([&](eng::Camera& c) {
+    ++calls;
+    // A culling box far off to the side leaves the cube out; no override culls as the camera sees.
+    if (hide) c.setCullingMatrix(c.projectionMatrix() * glm::translate(glm::mat4(1.0f), {1e5f, 0, 0}) *
+                                 c.worldToCameraMatrix());
+    else c.resetCullingMatrix();
+  });
+  drawFrame();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(pixel(640, 360), kBlue8) << "culled by the box set just before this frame's cull";
+  hide = false;
+  drawFrame();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(isRed(pixel(640, 360)));
 }
 
 TEST_F(RenderTest, UiQuadsCoverTheirRectsOverTheSceneAndStayInsideTheirClip) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,28 @@ TEST_F(CameraTest, RenderOnceIntoATargetAndCaptureTheScreen) {
   EXPECT_EQ(cam->cullingMatrix(), custom);
   cam->resetCullingMatrix();
   EXPECT_EQ(cam->cullingMatrix(), cam->projectionMatrix() * cam->worldToCameraMatrix());
+}
+
+TEST_F(CameraTest, PreCullListenersRunBeforeEachTargetRenderUntilRemoved) {
+  cam->targetTexture = std::make_shared<eng::RenderTexture>(32, 32, 24);
+  std::vector<std::string> calls;
+  int second = 0;
+  const int first = cam->addPreCullListener([&](eng::Camera& c) {
+    calls.push_back("first");
+    EXPECT_EQ(c.targetTexture->renderCount(), c.renderCount() - 1) << "before the draw";
+    c.removePreCullListener(second);  // removed before its turn in this pass
+  });
+  second = cam->addPreCullListener([&](eng::Camera&) { calls.push_back("second"); });
+  cam->render();
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+  cam->removePreCullListener(first);
+  cam->render();
+  EXPECT_EQ(calls.size(), 1u);
+
+  cam->addPreCullListener([&](eng::Camera&) { calls.push_back("original"); });
+  eng::Object* copy = engine.instantiate(obj);
+  copy->getComponent<eng::Camera>()->render();
+  EXPECT_EQ(calls.size(), 1u) << "a copied camera does not call the original's listeners";
 }
 
 }  // namespace
