@@ -79,6 +79,19 @@ void SmartTree::onCreate() { BillboardsManager::bils.push_back(this); }
 void SmartTree::onStart() { setFar(); }
 void SmartTree::onDestroy() { std::erase(BillboardsManager::bils, this); }
 
+void SmartTree::remapReferences(const std::vector<std::pair<eng::Object*, eng::Object*>>& originalToCopy) {
+  for (eng::Handle<eng::Object>* shown : {&dInst, &fInst}) {
+    for (const auto& [original, copy] : originalToCopy)
+      if (original == shown->get()) {
+        copy->setActive(false);
+        copy->engine().destroy(copy);
+        break;
+      }
+    *shown = {};
+  }
+  far = false;
+}
+
 void SmartTree::updateSmartTree(float distanceFactor, const eng::Camera* camera) {
   if (!camera || !camera->object()) return;
   const float switchDistance = eng::RenderSettings::of(object()->engine()).fogEndDistance * distanceFactor;

@@ -75,6 +75,9 @@ class SmartTree : public eng::Component {
   void onCreate() override;
   void onStart() override;
   void onDestroy() override;
+  // A copy of a tree starts afresh: the copied instance under it was never
+  // handed out by the pool and is dropped.
+  void remapReferences(const std::vector<std::pair<eng::Object*, eng::Object*>>& originalToCopy) override;
 
  private:
   void show(bool showFar);

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/image.h"
 #include "engine/log.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/capture.h"
@@ -70,7 +71,7 @@ eng::Routine TreeToBillboard::render() {
     eng::logError("TreeToBillboard: no object to render");
     co_return;
   }
-  if (imageWidth <= 0 || imageHeight <= 0) {
+  if (imageWidth <= 0 || imageHeight <= 0 || imageWidth > eng::kMaxImageSide || imageHeight > eng::kMaxImageSide) {
     eng::logError("TreeToBillboard: bad picture size {} x {}", imageWidth, imageHeight);
     co_return;
   }

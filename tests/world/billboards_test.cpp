@@ -169,6 +169,16 @@ TEST_F(BillboardWorld, TreeSwitchesAtHalfTheFogEndDistance) {
   SmartTree* t = trees[0];
   EXPECT_EQ(t->dInst->parent(), t->object()) << "the shown version hangs under the tree";
   EXPECT_EQ(t->dInst->position(), t->object()->position());
+  // A copy of a shown tree starts afresh with an instance of its own.
+  eng::Object* clone = engine.instantiate(t->object(), {0, 0, 300}, eng::identityQuat());
+  auto* copy = clone->getComponent<SmartTree>();
+  frame();
+  EXPECT_TRUE(showsFar(*copy));
+  EXPECT_EQ(clone->childCount(), 1) << "the copied near instance is dropped";
+  EXPECT_TRUE(showsNear(*t)) << "the original keeps its own instance";
+  EXPECT_EQ(BillboardsManager::bils.size(), trees.size() + 1);
+
+  engine.destroy(clone);
   engine.destroy(trees.back()->object());
   frame();
   EXPECT_EQ(BillboardsManager::bils.size(), trees.size() - 1) << "a destroyed tree leaves the list";
