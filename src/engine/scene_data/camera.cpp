@@ -164,8 +164,11 @@ Ray Camera::screenPointToRay(const glm::vec3& screen) const { return viewportPoi
 
 glm::vec4 Camera::clearColor() const {
   if (clearFlags == ClearFlags::Skybox && object()) {
+    auto skyColour = [](const Material& m) { return m.hasProperty("_SkyTint") ? m.getColor("_SkyTint") : m.color(); };
+    if (const Skybox* own = object()->getComponent<Skybox>(); own && own->isActiveAndEnabled() && own->material)
+      return skyColour(*own->material);
     const RenderSettings& rs = RenderSettings::of(object()->engine());
-    if (rs.skybox) return rs.skybox->hasProperty("_SkyTint") ? rs.skybox->getColor("_SkyTint") : rs.skybox->color();
+    if (rs.skybox) return skyColour(*rs.skybox);
   }
   return backgroundColor;
 }

@@ -19,6 +19,7 @@
 namespace eng {
 
 class RenderTexture;
+class Material;
 
 enum class ClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -80,8 +81,9 @@ class Camera : public Component {
   // Renders once now (headless: clears the target texture to clearColor()).
   void render();
   int renderCount() const { return renderCount_; }
-  // What the headless render fills the view with: the skybox material's
-  // colour for a skybox clear when there is one, else the background colour.
+  // What the headless render fills the view with: for a skybox clear, the
+  // colour of the camera's own enabled Skybox, else of the scene's skybox
+  // material when there is one; otherwise the background colour.
   glm::vec4 clearColor() const;
 
   void onEnable() override;
@@ -105,6 +107,14 @@ class Camera : public Component {
   std::optional<glm::mat4> cullingOverride_;
   int renderCount_ = 0;
   PreCullListeners preCull_;
+};
+
+// A camera's own sky: while enabled on the camera's object, a skybox clear
+// shows this material instead of the scene's skybox.
+class Skybox : public Component {
+  ENG_TYPE(Skybox, Component)
+ public:
+  std::shared_ptr<Material> material;
 };
 
 }  // namespace eng

@@ -21,6 +21,7 @@ void registerSceneDataTypes() {
     typeOf<LineRenderer>();
     typeOf<LodGroup>();
     typeOf<Camera>();
+    typeOf<Skybox>();
     typeOf<Light>();
     typeOf<Sky>();
     typeOf<CloudDome>();

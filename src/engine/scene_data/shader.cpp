@@ -24,6 +24,8 @@ struct ShaderTable {
     add("Unlit/Color", RenderQueue::Geometry, {{"_Color", P::Color, white}});
     add("Unlit/Texture", RenderQueue::Geometry, {{"_MainTex", P::Texture, {}}});
     add("Unlit/Transparent", RenderQueue::Transparent, {{"_MainTex", P::Texture, {}}});
+    add("Unlit/Transparent Cutout", RenderQueue::AlphaTest,
+        {{"_MainTex", P::Texture, {}}, {"_Cutoff", P::Float, {0.5f, 0, 0, 0}}});
     add("Sprites/Default", RenderQueue::Transparent, {{"_MainTex", P::Texture, {}}, {"_Color", P::Color, white}});
     add("Particles/Standard Unlit", RenderQueue::Transparent, {{"_MainTex", P::Texture, {}}, {"_Color", P::Color, white}});
     add("Skybox/Procedural", RenderQueue::Background,

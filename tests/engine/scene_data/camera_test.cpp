@@ -126,6 +126,16 @@ TEST_F(CameraTest, RenderOnceIntoATargetAndCaptureTheScreen) {
   eng::RenderSettings::of(engine).skybox = sky;
   EXPECT_EQ(eng::captureScreen(engine)->getPixel(5, 5), glm::vec4(1, 0, 0, 1));
 
+  // The camera's own sky wins over the scene's while it is enabled.
+  auto* own = obj->addComponent<eng::Skybox>();
+  own->material = std::make_shared<eng::Material>(eng::Shader::find("Skybox/Procedural"), "Own sky");
+  own->material->setColor("_SkyTint", {0, 1, 0, 1});
+  EXPECT_EQ(eng::captureScreen(engine)->getPixel(5, 5), glm::vec4(0, 1, 0, 1));
+  own->setEnabled(false);
+  EXPECT_EQ(eng::captureScreen(engine)->getPixel(5, 5), glm::vec4(1, 0, 0, 1)) << "a disabled camera sky is not drawn";
+  eng::RenderSettings::of(engine).skybox = nullptr;
+  EXPECT_EQ(eng::captureScreen(engine)->getPixel(5, 5), glm::vec4(0, 0, 1, 1)) << "no sky: the background colour";
+
   const glm::mat4 custom(2.0f);
   cam->setCullingMatrix(custom);
   EXPECT_EQ(cam->cullingMatrix(), custom);

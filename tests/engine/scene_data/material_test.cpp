@@ -75,6 +75,9 @@ TEST(MaterialTest, ShaderLookupValuesAndQueue) {
   EXPECT_EQ(m.renderQueue(), 3001) << "a queue set on the material survives a shader change";
   EXPECT_FALSE(m.setShader(std::string_view("NB/Zone")));
   EXPECT_EQ(m.shader()->name(), "Unlit/Transparent") << "an unknown shader leaves the shader unchanged";
+  EXPECT_TRUE(m.setShader(std::string_view("Unlit/Transparent Cutout")));
+  EXPECT_EQ(m.getFloat("_Cutoff"), 0.5f) << "the cutout shader's default alpha threshold";
+  EXPECT_TRUE(m.setShader(std::string_view("Unlit/Transparent")));
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "NB/Zone"));
   eng::Shader::define("NB/Zone", eng::RenderQueue::Transparent, {{"_Col", eng::ShaderPropertyType::Color, glm::vec4(1)}});
   EXPECT_TRUE(m.setShader(std::string_view("NB/Zone")));
