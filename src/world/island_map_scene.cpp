@@ -12,6 +12,7 @@
 #include "engine/scene_data/material.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/shader.h"
+#include "world/billboards.h"
 #include "world/terrain_manager.h"
 #include "world/world_preparation.h"
 
@@ -66,16 +67,30 @@ struct IslandTemplates {
     auto gem = plainMaterial("Gem", {0.2f, 0.8f, 0.95f, 1.0f});
     using P = eng::PrimitiveType;
 
+    // A tree is its trunk collider and a level-of-detail switch between the
+    // full model (near) and a camera-facing picture (far).
+    auto picture = plainMaterial("TreePicture", {0.16f, 0.4f, 0.15f, 1.0f});
     for (const float height : {7.0f, 10.0f}) {
-      eng::Object* tree = engine.createTemplate(height < 8.0f ? "PineSmall" : "PineTall");
+      const bool small = height < 8.0f;
+      eng::Object* model = engine.createTemplate(small ? "PineSmall_Model" : "PineTall_Model");
+      addShape(engine, model, P::Cylinder, "Trunk", {0, height * 0.25f, 0}, {0.5f, height * 0.25f, 0.5f}, bark);
+      addShape(engine, model, P::Cylinder, "Crown", {0, height * 0.65f, 0}, {3.0f, height * 0.3f, 3.0f},
+               small ? leaves : darkLeaves);
+      // The picture stands upright, facing its object's +Z.
+      eng::Object* far = engine.createTemplate(small ? "PineSmall_Billboard" : "PineTall_Billboard");
+      far->addComponent<BillboardYOriented>();
+      addShape(engine, far, P::Plane, "Picture", {0, height * 0.5f, 0}, {0.6f, 1.0f, height * 0.1f}, picture,
+               {90.0f, 0.0f, 0.0f});
+
+      eng::Object* tree = engine.createTemplate(small ? "PineSmall" : "PineTall");
       tree->setTag("Tree");
-      addShape(engine, tree, P::Cylinder, "Trunk", {0, height * 0.25f, 0}, {0.5f, height * 0.25f, 0.5f}, bark);
-      addShape(engine, tree, P::Cylinder, "Crown", {0, height * 0.65f, 0}, {3.0f, height * 0.3f, 3.0f},
-               height < 8.0f ? leaves : darkLeaves);
       auto* trunk = tree->addComponent<eng::CapsuleCollider>();
       trunk->setCenter({0, height * 0.5f, 0});
       trunk->setRadius(0.35f);
       trunk->setHeight(height);
+      auto* lod = tree->addComponent<SmartTree>();
+      lod->detailVersion = model;
+      lod->farVersion = far;
       trees.emplace_back(tree);
     }
     eng::Object* bush = engine.createTemplate("Bush");
@@ -148,6 +163,7 @@ eng::Object* buildIslandMapScene(eng::Engine& engine, bool doubleIsland) {
   camera->addComponent<eng::Camera>()->farClipPlane = 3000.0f;
 
   engine.createObject("NavBlocker");
+  engine.createObject("Billboards")->addComponent<BillboardsManager>();
   engine.createObject("TerrainEvents")->addComponent<TerrainEventsHandler>();
 
   eng::Object* terrain = engine.createObject("Terrain");

@@ -8,6 +8,7 @@
 #include "engine/nav/nav_surface.h"
 #include "engine/random.h"
 #include "engine/scene_data/camera.h"
+#include "world/billboards.h"
 #include "world/terrain_manager.h"
 #include "world/terrain_pool.h"
 
@@ -52,7 +53,6 @@ void placeMarkersForMode(AIGameMode mode) {
 
 void WorldPreparationHooks::resetAll() {
   placeRuins = placeItems = placeGems = nullptr;
-  billboardsFullUpdate = nullptr;
   evacuationHeliTerrainLoaded = startCoopZombieGame = setupTeamGameSpawns = nullptr;
   aiGameMode = nullptr;
   isNetworkGame = nullptr;
@@ -83,7 +83,7 @@ void TerrainManager::onWorldPrepare() {
   if (navBlocker) navBlocker->setActive(false);
   else eng::logWarning("onWorldPrepare: the scene has no \"NavBlocker\" object");
 
-  if (eng::Camera* main = eng::Camera::main(engine)) call(H::billboardsFullUpdate, *main);
+  BillboardsManager::doFullUpdate(eng::Camera::main(engine));
   detectMainIslandPoints();
   if (eng::Object* root = staticTerrainParent.get()) root->addComponent<TerrainStitcher>();
   refreshDrawTreesAndFoliage();

@@ -1,6 +1,6 @@
 #pragma once
 // What world preparation calls in the game around the world: content
-// placement, billboards, the evacuation helicopter, the game mode's referee,
+// placement, the evacuation helicopter, the game mode's referee,
 // the network game, the loading screen, the building manager, the survival
 // base and the player. Each hook is installed by the layer that provides it;
 // an empty hook does nothing (or answers its default) until then.
@@ -27,8 +27,6 @@ enum class NetGameTypeForWorld : int { Other = 0, ENDLESS_TDM = 1, ROUNDS_TDM = 
 struct WorldPreparationHooks {
   // Content placement: ruins, item boxes and gems.
   static inline std::function<void()> placeRuins, placeItems, placeGems;
-  // Trees show full model or billboard for their distance from the camera.
-  static inline std::function<void(eng::Camera&)> billboardsFullUpdate;
   static inline std::function<void()> evacuationHeliTerrainLoaded;
   // GameMode_Base.aiGameMode (Deathmatch until the modes exist).
   static inline std::function<AIGameMode()> aiGameMode;
