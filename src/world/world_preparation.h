@@ -1,8 +1,7 @@
 #pragma once
-// What world preparation calls in the game around the world: content
-// placement, billboards, the evacuation helicopter, the game mode's referee,
-// the network game, the loading screen, the building manager, the survival
-// base and the player. Each hook is installed by the layer that provides it;
+// What world preparation calls in the game around the world: billboards,
+// the evacuation helicopter, the game mode's referee, the network game, the
+// loading screen, the building manager, the survival base and the player. Each hook is installed by the layer that provides it;
 // an empty hook does nothing (or answers its default) until then.
 
 #include "core/game_types.h"
@@ -17,16 +16,12 @@ namespace eng {
 class Camera;
 }
 
-// The marker templates the island is sprinkled with.
-enum class TerrainMarkerKind : int { AnySpawn = 0, RandomTarget = 1 };
 // Where the current survival base came from.
 enum class MapSource : int { None = 0, Created = 1, Loaded = 2 };
 // The network game's state (0 offline) and type as far as preparation reads them.
 enum class NetGameTypeForWorld : int { Other = 0, ENDLESS_TDM = 1, ROUNDS_TDM = 2 };
 
 struct WorldPreparationHooks {
-  // Content placement: ruins, item boxes and gems.
-  static inline std::function<void()> placeRuins, placeItems, placeGems;
   // Trees show full model or billboard for their distance from the camera.
   static inline std::function<void(eng::Camera&)> billboardsFullUpdate;
   static inline std::function<void()> evacuationHeliTerrainLoaded;
@@ -36,14 +31,11 @@ struct WorldPreparationHooks {
   // NetGame.state != Offline, and NetGame.gameType.
   static inline std::function<bool()> isNetworkGame;
   static inline std::function<NetGameTypeForWorld()> netGameType;
-  static inline std::function<void()> setupTeamGameSpawns;
-  static inline std::function<void(TerrainMarkerKind, int)> spawnRandomPointsOnTerrain;
   static inline std::function<void(bool)> forceEverybodyRespawn;
   static inline std::function<void()> makeSureThatPlayerIsOverTerrain;
   static inline std::function<void()> hideLoadScreen;
   static inline std::function<void()> refreshAllBuildLinks;
   static inline std::function<MapSource()> lastMapSource;
-  static inline std::function<void(int)> distributeRandomSurvivalItems;
 
   static void resetAll();
 };
