@@ -16,6 +16,15 @@
 
 namespace world_test {
 
+// The ground textures a map scene gives its terrain manager.
+inline void giveMapTextures(TerrainManager& m) {
+  m.tex_grass = {"grass0"};
+  m.tex_grassB = {"blade"};
+  m.tex_sand = "sand";
+  m.tex_ground = "ground";
+  m.tex_rock = "rock";
+}
+
 class StreamedIsland : public testing::Test {
  protected:
   // The camera's position picks the disk of cells that is streamed.
@@ -28,11 +37,7 @@ class StreamedIsland : public testing::Test {
     camObj->setPosition(cameraAt);
     engine.createObject("NavBlocker");
     manager = engine.createObject("Terrain")->addComponent<TerrainManager>();
-    manager->tex_grass = {"grass0"};
-    manager->tex_grassB = {"blade"};
-    manager->tex_sand = "sand";
-    manager->tex_ground = "ground";
-    manager->tex_rock = "rock";
+    giveMapTextures(*manager);
   }
   void TearDown() override {
     TerrainPool::RemoveAll();
