@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/nav/nav_types.h"
 #include "engine/physics/contact.h"
+#include "engine/scene_data/geometry.h"
 #include "world/noise.h"
 #include "world/seeded_random.h"
 #include "world/terrain_generator_state.h"
@@ -157,6 +158,45 @@ class TerrainManager : public eng::Component, public IListener_Settings {
                                            bool isSegment);
   static bool isPathWithinDist(const std::vector<glm::vec3>& p, float rad, const glm::vec3& point);
 
+  // --- content placement (draws of newRandGen, in call order) ------------
+  // Ruins, item boxes and gems on low ground.
+  bool RUIN_FindSuitableLowestPointRadius(float radius, glm::vec3& o);
+  eng::Object* RUIN_PlaceSingle(float rad, const eng::Object* pfb, float upOfs);
+  void RUIN_CreateColumnCircle();
+  void placeItems();
+  void placeGems();
+  void resetItemsAndGems();
+  void resetGems();
+  void removeAllGems();
+  // Starter items of a survival base scattered around the centre.
+  void distributeRandomSurvivalItems(int maxCount);
+  // Markers: one on reachable dry land near center (true when placed); count
+  // anywhere on the island (returns how many stood); a group walking from
+  // start along dir until more than targetCount stand (returns the count).
+  bool spawnRandomPointOnTerrain(const eng::Object* pfb, const glm::vec3& center, float span, int maxTries);
+  int spawnRandomPointsOnTerrain(const eng::Object* pfb, int count);
+  int setupSpawnsGroup(const eng::Object* pfb, const glm::vec3& start, const glm::vec3& dir, int targetCount);
+  void setupTeamGameSpawns();
+  // Flat ground: the height range within rad of p (also in hspan_min/max),
+  // along a path (also in pathSpanMin/Max), and the flattest of maxTries
+  // random points around center.
+  float getHeightSpan(const glm::vec3& p, float rad);
+  float getPathSpan(const glm::vec3& a, const glm::vec3& b, float radius);
+  glm::vec3 findBestFlatArea(const glm::vec3& center, float span, float rad, int maxTries);
+  // Roads shaped into the terrain along a spline.
+  void addRoads() { addTerRoad(); }
+  void addTerRoad();
+  void addSimpleRoad();
+  void removeObjectsAlongPath(const std::vector<glm::vec3>& p, float rad, std::string_view tag);
+  void reprojectTrees();
+  void clearGrassOnRoad(const std::vector<glm::vec3>& ptsa, float rad);
+  void clearGrassInBounds(const eng::Aabb& bb);
+  bool isRoadWithinDist(const glm::vec3& p, float dist) const;
+  // Houses on flat ground away from roads and other houses.
+  void addHouses();
+  void addHouse();
+  bool isHouseWithinDist(const glm::vec3& p, float d) const;
+
   // The live cells and their lookups.
   TerrainGridCell* findCell(int x, int z) const;
   eng::Terrain* findCell_Ter(int x, int z) const;
@@ -175,6 +215,10 @@ class TerrainManager : public eng::Component, public IListener_Settings {
   std::shared_ptr<eng::Material> terrainMaterial;
   eng::Handle<eng::Object> pfb_plane;
   std::vector<eng::Handle<eng::Object>> rocksPrefabs, treePrefabs, bushPrefabs;
+  // Content the island is furnished with (copies of these templates).
+  std::vector<eng::Handle<eng::Object>> pfb_ruin_wall, pfb_ruin_column, pfb_ruins_standAlones, pfb_itemBoxes,
+      pfb_gems;
+  eng::Handle<eng::Object> pfb_anySpawn, pfb_spawnRed, pfb_spawnBlue, pfb_randomTarget;
 
   // --- per-object fields ---------------------------------------------------
   bool bDoubleIsland = false;  // set in the scenes of the double-island maps
@@ -212,6 +256,10 @@ class TerrainManager : public eng::Component, public IListener_Settings {
   int extraSeed = 0;  // the terrain seed
   int mask_defaultAndRock = 0;
   float maxRoadH = 30.0f;
+  float hspan_min = 0.0f, hspan_max = 0.0f;        // of the latest getHeightSpan
+  float pathSpanMin = 0.0f, pathSpanMax = 0.0f;    // of the latest getPathSpan
+  std::vector<std::vector<glm::vec3>> savedRoads;  // every built road's points
+  std::vector<eng::Handle<eng::Object>> houses;
 
   // --- generation parameters (statics) -----------------------------------
   static inline eng::Handle<TerrainManager> instance;
@@ -238,6 +286,10 @@ class TerrainManager : public eng::Component, public IListener_Settings {
 
  private:
   // The seeded part of setupGeneration once the level number is known.
+  // The random dry-land search behind getRandomPointOnTerrain; accept, when
+  // given, must also hold at the navigation position for a try to succeed.
+  bool searchPointOnTerrain(const glm::vec3& center, float span, int maxTries, glm::vec3& res,
+                            const std::function<bool(const glm::vec3&)>& accept);
   void setupGenerationForLevel(int level);
   void applyLevelPreset(int level);
 

@@ -140,6 +140,11 @@ glm::vec3 TerrainManager::findNearEdgePosition() {
 }
 
 bool TerrainManager::getRandomPointOnTerrain(const glm::vec3& center, float span, int maxTries, glm::vec3& res) {
+  return searchPointOnTerrain(center, span, maxTries, res, nullptr);
+}
+
+bool TerrainManager::searchPointOnTerrain(const glm::vec3& center, float span, int maxTries, glm::vec3& res,
+                                          const std::function<bool(const glm::vec3&)>& accept) {
   res = glm::vec3(0.0f);
   const float w = TerrainWaterSource::get();
   if (maxTries <= 0) return false;
@@ -150,7 +155,9 @@ bool TerrainManager::getRandomPointOnTerrain(const glm::vec3& center, float span
     if (!castDown(center.x + dx, center.z + dz, 4000.0f, static_cast<uint32_t>(mask_defaultAndRock))) continue;
     if (rh.point.y < w || !hitIsTerrain()) continue;
     if (!nav.samplePosition(rh.point, 1.0f, kNavAreasUpTo23, nma)) continue;
-    res = nma.position;
+    const glm::vec3 found = nma.position;
+    if (accept && !accept(found)) continue;
+    res = found;
     return true;
   }
   return false;

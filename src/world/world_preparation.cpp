@@ -22,54 +22,52 @@ void call(const F& f, A&&... a) {
   if (f) f(std::forward<A>(a)...);
 }
 
-void spawnMarkers(TerrainMarkerKind kind, int count) {
-  call(WorldPreparationHooks::spawnRandomPointsOnTerrain, kind, count);
-}
-
-void closingMarkers() {
-  spawnMarkers(TerrainMarkerKind::RandomTarget, 250);
-  call(WorldPreparationHooks::forceEverybodyRespawn, true);
-  call(WorldPreparationHooks::makeSureThatPlayerIsOverTerrain);
-}
-
-void placeMarkersForMode(AIGameMode mode) {
+// Markers the game mode needs; an ocean survival game needs none.
+void placeMarkersForMode(TerrainManager& tm, AIGameMode mode) {
   using H = WorldPreparationHooks;
-  if (H::isNetworkGame && H::isNetworkGame()) {
+  const bool online = H::isNetworkGame && H::isNetworkGame();
+  if (!online && (mode == AIGameMode::OceanSurvival || mode == AIGameMode::SurvivalPeaceNoEnemies)) return;
+  if (online) {
     const NetGameTypeForWorld type = H::netGameType ? H::netGameType() : NetGameTypeForWorld::Other;
     if (type == NetGameTypeForWorld::ENDLESS_TDM || type == NetGameTypeForWorld::ROUNDS_TDM)
-      call(H::setupTeamGameSpawns);
+      tm.setupTeamGameSpawns();
     else
-      spawnMarkers(TerrainMarkerKind::AnySpawn, 200);
-    closingMarkers();
-    return;
+      tm.spawnRandomPointsOnTerrain(tm.pfb_anySpawn.get(), 200);
+  } else {
+    tm.spawnRandomPointsOnTerrain(tm.pfb_anySpawn.get(), 200);
+    if (mode == AIGameMode::TeamDeathMatch || mode == AIGameMode::CoopZombies) tm.setupTeamGameSpawns();
   }
-  if (mode == AIGameMode::OceanSurvival || mode == AIGameMode::SurvivalPeaceNoEnemies) return;
-  spawnMarkers(TerrainMarkerKind::AnySpawn, 200);
-  if (mode == AIGameMode::TeamDeathMatch || mode == AIGameMode::CoopZombies) call(H::setupTeamGameSpawns);
-  closingMarkers();
+  tm.spawnRandomPointsOnTerrain(tm.pfb_randomTarget.get(), 250);
+  call(H::forceEverybodyRespawn, true);
+  call(H::makeSureThatPlayerIsOverTerrain);
+}
+
+// A ring of columns, one stand-alone ruin, then every column and wall alone.
+void placeRuins(TerrainManager& tm) {
+  tm.RUIN_CreateColumnCircle();
+  if (!tm.pfb_ruins_standAlones.empty()) tm.RUIN_PlaceSingle(10.0f, tm.pfb_ruins_standAlones.front().get(), -0.4f);
+  for (const auto& pfb : tm.pfb_ruin_column) tm.RUIN_PlaceSingle(1.0f, pfb.get(), -0.4f);
+  for (const auto& pfb : tm.pfb_ruin_wall) tm.RUIN_PlaceSingle(5.0f, pfb.get(), -0.4f);
 }
 
 }  // namespace
 
 void WorldPreparationHooks::resetAll() {
-  placeRuins = placeItems = placeGems = nullptr;
-  evacuationHeliTerrainLoaded = startCoopZombieGame = setupTeamGameSpawns = nullptr;
+  evacuationHeliTerrainLoaded = startCoopZombieGame = nullptr;
   aiGameMode = nullptr;
   isNetworkGame = nullptr;
   netGameType = nullptr;
-  spawnRandomPointsOnTerrain = nullptr;
   forceEverybodyRespawn = nullptr;
   makeSureThatPlayerIsOverTerrain = hideLoadScreen = refreshAllBuildLinks = nullptr;
   lastMapSource = nullptr;
-  distributeRandomSurvivalItems = nullptr;
 }
 
 void TerrainManager::onWorldPrepare() {
   using H = WorldPreparationHooks;
   eng::Engine& engine = eng::Engine::current();
-  call(H::placeRuins);
-  call(H::placeItems);
-  call(H::placeGems);
+  placeRuins(*this);
+  placeItems();
+  placeGems();
 
   eng::Object* navBlocker = engine.find("NavBlocker");
   if (eng::Object* root = staticTerrainParent.get()) {
@@ -94,7 +92,7 @@ void TerrainManager::onWorldPrepare() {
   TerrainGeneratorStateAccess::terState = TerrainGeneratorState::Ready;
   eng::logInfo("World state: Ready (frame {})", engine.time().frameCount);
 
-  placeMarkersForMode(mode);
+  placeMarkersForMode(*this, mode);
   if (TerrainEventsHandler* handler = TerrainEventsHandler::Instance.get()) handler->onWorldPrepared();
   call(H::hideLoadScreen);
   switch (H::lastMapSource ? H::lastMapSource() : MapSource::None) {
@@ -103,10 +101,10 @@ void TerrainManager::onWorldPrepare() {
       break;
     case MapSource::Created:
       call(H::makeSureThatPlayerIsOverTerrain);
-      call(H::distributeRandomSurvivalItems, 30);
+      distributeRandomSurvivalItems(30);
       break;
     case MapSource::Loaded:
-      call(H::distributeRandomSurvivalItems, 5);
+      distributeRandomSurvivalItems(5);
       break;
   }
   call(H::makeSureThatPlayerIsOverTerrain);

@@ -1,32 +1,23 @@
 #pragma once
-// What world preparation calls in the game around the world: content
-// placement, the evacuation helicopter, the game mode's referee,
-// the network game, the loading screen, the building manager, the survival
-// base and the player. Each hook is installed by the layer that provides it;
-// an empty hook does nothing (or answers its default) until then.
+// What world preparation calls in the game around the world: the evacuation
+// helicopter, the game mode's referee, the network game, the loading screen,
+// the building manager, the survival base and the player. Each hook is
+// installed by the layer that provides it; an empty hook does nothing (or
+// answers its default) until then.
 
 #include "core/game_types.h"
 #include "engine/object.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
-#include <functional>
-
-namespace eng {
-class Camera;
-}
-
-// The marker templates the island is sprinkled with.
-enum class TerrainMarkerKind : int { AnySpawn = 0, RandomTarget = 1 };
 // Where the current survival base came from.
 enum class MapSource : int { None = 0, Created = 1, Loaded = 2 };
 // The network game's state (0 offline) and type as far as preparation reads them.
 enum class NetGameTypeForWorld : int { Other = 0, ENDLESS_TDM = 1, ROUNDS_TDM = 2 };
 
 struct WorldPreparationHooks {
-  // Content placement: ruins, item boxes and gems.
-  static inline std::function<void()> placeRuins, placeItems, placeGems;
   static inline std::function<void()> evacuationHeliTerrainLoaded;
   // GameMode_Base.aiGameMode (Deathmatch until the modes exist).
   static inline std::function<AIGameMode()> aiGameMode;
@@ -34,14 +25,11 @@ struct WorldPreparationHooks {
   // NetGame.state != Offline, and NetGame.gameType.
   static inline std::function<bool()> isNetworkGame;
   static inline std::function<NetGameTypeForWorld()> netGameType;
-  static inline std::function<void()> setupTeamGameSpawns;
-  static inline std::function<void(TerrainMarkerKind, int)> spawnRandomPointsOnTerrain;
   static inline std::function<void(bool)> forceEverybodyRespawn;
   static inline std::function<void()> makeSureThatPlayerIsOverTerrain;
   static inline std::function<void()> hideLoadScreen;
   static inline std::function<void()> refreshAllBuildLinks;
   static inline std::function<MapSource()> lastMapSource;
-  static inline std::function<void(int)> distributeRandomSurvivalItems;
 
   static void resetAll();
 };

@@ -1,6 +1,7 @@
 // Island cells: the build is deterministic for a seed, the pool reuses
 // patches, stitched neighbours meet exactly, and the ground queries answer
 // from the built colliders and the navigation mesh.
+#include "streamed_island_fixture.h"
 #include "world/terrain_grid_cell.h"
 #include "world/terrain_height_patch.h"
 #include "world/terrain_manager.h"
@@ -30,11 +31,7 @@ class TerrainCells : public testing::Test {
   void SetUp() override {
     TerrainWaterSource::level = [] { return 0.0f; };
     manager = engine.createObject("Terrain")->addComponent<TerrainManager>();
-    manager->tex_grass = {"grass0"};
-    manager->tex_grassB = {"blade"};
-    manager->tex_sand = "sand";
-    manager->tex_ground = "ground";
-    manager->tex_rock = "rock";
+    world_test::giveMapTextures(*manager);
     engine.step(1.0f / 60.0f);  // the manager's own start: a default generation
     manager->extraSeed = 1234;
     ASSERT_TRUE(manager->setupGeneration("1"));

@@ -2,17 +2,9 @@
 // frame in ring order, the world is prepared exactly once and reports Ready,
 // a reset stops the stream, and a cell that never finishes cannot hold the
 // world in Loading for ever.
-#include "world/terrain_grid_cell.h"
-#include "world/terrain_manager.h"
-#include "world/terrain_pool.h"
-#include "world/world_preparation.h"
+#include "streamed_island_fixture.h"
 
-#include "engine/engine.h"
-#include "engine/log.h"
 #include "engine/nav/nav_surface.h"
-#include "engine/scene_data/camera.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
@@ -20,40 +12,19 @@
 
 namespace {
 
-class TerrainStreaming : public testing::Test {
+class TerrainStreaming : public world_test::StreamedIsland {
  protected:
   void SetUp() override {
-    WorldPreparationHooks::resetAll();
-    TerrainWaterSource::level = [] { return 0.0f; };
-    eng::Object* camObj = engine.createObject("Main Camera");
-    camObj->setTag("MainCamera");
-    camObj->addComponent<eng::Camera>();
-    camObj->setPosition({100.0f, 50.0f, 200.0f});  // camera cell (0, 1)
-    engine.createObject("NavBlocker");
-    manager = engine.createObject("Terrain")->addComponent<TerrainManager>();
-    manager->tex_grass = {"grass0"};
-    manager->tex_grassB = {"blade"};
-    manager->tex_sand = "sand";
-    manager->tex_ground = "ground";
-    manager->tex_rock = "rock";
+    createIsland({100.0f, 50.0f, 200.0f});  // camera cell (0, 1)
     water = engine.createObject("Water");
     water->setPosition({5.0f, 3.0f, 7.0f});
     manager->waterObject = water;
-    WorldPreparationHooks::spawnRandomPointsOnTerrain = [this](TerrainMarkerKind kind, int) {
-      if (kind == TerrainMarkerKind::AnySpawn) ++preparations;
-    };
+    WorldPreparationHooks::evacuationHeliTerrainLoaded = [this] { ++preparations; };
   }
-  void TearDown() override {
-    TerrainPool::RemoveAll();
-    TerrainWaterSource::level = nullptr;
-    WorldPreparationHooks::resetAll();
-    TerrainManager::bDoingGenerationReset = false;
-  }
-  void step() { engine.step(1.0f / 60.0f); }
   // Steps until the world is Ready (or the frame budget runs out), noting
   // how many cells each frame added.
   void streamUntilReady(int budget = 400) {
-    for (int i = 0; i < budget && TerrainGeneratorStateAccess::terState != TerrainGeneratorState::Ready; ++i) {
+    for (int i = 0; i < budget && !ready(); ++i) {
       const size_t before = manager->ter.size();
       step();
       maxNewPerFrame = std::max(maxNewPerFrame, manager->ter.size() - before);
@@ -65,11 +36,8 @@ class TerrainStreaming : public testing::Test {
     return out;
   }
 
-  eng::LogCapture log;
-  eng::Engine engine;
-  TerrainManager* manager = nullptr;
   eng::Object* water = nullptr;
-  int preparations = 0;  // the free spawn markers are laid once per preparation
+  int preparations = 0;  // the helicopter hears of the island once per preparation
   size_t maxNewPerFrame = 0;
 };
 
