@@ -1,8 +1,11 @@
 #include "world/behaviour_types.h"
 
+#include "world/billboards.h"
+#include "world/house_prefabs_list.h"
 #include "world/map_helpers.h"
 #include "world/prop_behaviours.h"
 #include "world/render_helpers.h"
+#include "world/tree_to_billboard.h"
 
 void registerWorldBehaviourTypes() {
   static const bool done = [] {
@@ -34,6 +37,13 @@ void registerWorldBehaviourTypes() {
     eng::typeOf<Spawn4x4FloorBlock>();
     eng::typeOf<TerrainScript>();
     eng::typeOf<WorldReskinner>();
+    eng::typeOf<HousePrefabsList>();
+    // Billboards and trees with two levels of detail.
+    eng::typeOf<BillboardYOriented>();
+    eng::typeOf<BillBoard>();
+    eng::typeOf<SmartTree>();
+    eng::typeOf<BillboardsManager>();
+    eng::typeOf<TreeToBillboard>();
     return true;
   }();
   (void)done;

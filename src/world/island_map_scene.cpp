@@ -147,6 +147,15 @@ void giveTemplates(TerrainManager& tm, const IslandTemplates& t) {
   tm.bushPrefabs = t.bushes;
   tm.rocksPrefabs = t.rocks;
   tm.pfb_plane = t.flatPlane;
+  tm.pfb_ruin_column = t.ruinColumns;
+  tm.pfb_ruin_wall = t.ruinWalls;
+  tm.pfb_ruins_standAlones = t.ruinStandAlones;
+  tm.pfb_itemBoxes = t.itemBoxes;
+  tm.pfb_gems = t.gems;
+  tm.pfb_anySpawn = t.anySpawn;
+  tm.pfb_spawnRed = t.spawnRed;
+  tm.pfb_spawnBlue = t.spawnBlue;
+  tm.pfb_randomTarget = t.randomTarget;
 }
 
 }  // namespace

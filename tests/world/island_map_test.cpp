@@ -12,6 +12,7 @@
 
 #include "engine/nav/nav_world.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,24 @@ class IslandMap : public game_test::GameFixture {
     TerrainPool::RemoveAll();
     WorldPreparationHooks::resetAll();
     Scene_Play::pref_prefered_seed = 0;
+  }
+  // What preparation placed on the island, in creation order: ruins, item
+  // boxes and gems by tag, markers by name, each with its position.
+  std::vector<std::string> placedContent() const {
+    std::vector<std::string> out;
+    engine.forEachObjectIncludingTemplates([&out](eng::Object* o) {
+      const bool content = o->compareTag("Ruins") || o->compareTag("Items") || o->name().starts_with("SpawnPoint") ||
+                           o->name().starts_with("RandomTarget");
+      if (o->isTemplate() || !content) return;
+      const glm::vec3 p = o->position();
+      out.push_back(fmt::format("{} {} {:.2f} {:.2f} {:.2f}", o->name(), o->tag(), p.x, p.y, p.z));
+    });
+    return out;
+  }
+  int countStartingWith(const std::vector<std::string>& content, const std::string& prefix) const {
+    int n = 0;
+    for (const auto& c : content) n += c.starts_with(prefix) ? 1 : 0;
+    return n;
   }
   // Steps until the world is Ready; the frame count it took, or -1.
   int playUntilReady(int budget = 900) {
@@ -80,8 +99,36 @@ TEST_F(IslandMap, APlayedRandomIslandStreamsPreparesAndReportsReady) {
   }
   EXPECT_GT(complete, 0) << "no random ground point was reachable from the main point";
 
+  // Furnished for an offline deathmatch: the ring of 16 columns plus the
+  // single ruins, ten boxes and ten gems; free spawn and target markers.
+  const std::vector<std::string> content = placedContent();
+  EXPECT_EQ(countStartingWith(content, "RuinColumn(Clone)"), 16 + 2);
+  EXPECT_EQ(countStartingWith(content, "ItemBox(Clone) Items"), 10);
+  EXPECT_EQ(countStartingWith(content, "Gem(Clone) Ruins"), TerrainManager::lvl_gemsCount);
+  EXPECT_GT(countStartingWith(content, "SpawnPoint(Clone)"), 0);
+  EXPECT_GT(countStartingWith(content, "RandomTarget(Clone)"), 0);
+  EXPECT_EQ(countStartingWith(content, "SpawnPoint_"), 0) << "team groups only in team games";
+
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "World state: Ready (frame"));
   EXPECT_FALSE(log.contains(eng::LogLevel::Error, "")) << "the island loads without an error";
+}
+
+// Back to the menu and onto the same island again: the same seed furnishes
+// it the same way.
+TEST_F(IslandMap, TheSameSeedPlacesTheSameContentOnASecondVisit) {
+  ASSERT_TRUE(bootUntilReady("MainMenu"));
+  ASSERT_TRUE(startOfflineGameOnMap("RandomIsland-1234"));
+  ASSERT_GT(playUntilReady(), 0);
+  const std::vector<std::string> first = placedContent();
+  ASSERT_FALSE(first.empty());
+
+  Core::LoadScene("MainMenu", eng::LoadMode::Single);
+  ASSERT_TRUE(bootUntilReady("MainMenu", 60));
+  EXPECT_NE(TerrainGeneratorStateAccess::terState, TerrainGeneratorState::Ready) << "the island went with its scene";
+  EXPECT_TRUE(placedContent().empty());
+  ASSERT_TRUE(startOfflineGameOnMap("RandomIsland-1234"));
+  ASSERT_GT(playUntilReady(), 0);
+  EXPECT_EQ(placedContent(), first);
 }
 
 TEST_F(IslandMap, AMapNameWithABadSeedStartsNothing) {
