@@ -1,8 +1,8 @@
 // From the play scene's start to a Ready world on a standard island
 // ("RandomIsland-1234"): frames taken and the longest single frame on the
 // way (world preparation, which builds the navigation mesh, is the one to
-// watch; the aim is no frame over 50 ms). The preparation frame and the
-// longest frame of the streaming before it are reported apart.
+// watch; the aim is no frame over 50 ms, also on one core). The preparation
+// frame and the longest frame of the streaming before it are reported apart.
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "core/scene_play.h"
@@ -12,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/nav/nav_world.h"
 #include "engine/prefs.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +37,9 @@ void BM_IslandFramesToReady(benchmark::State& state) {
   for (auto _ : state) {
     {
       eng::Engine engine;
+      eng::NavSettings nav = eng::NavWorld::of(engine).settings();
+      nav.buildThreads = static_cast<int>(state.range(0));
+      eng::NavWorld::of(engine).setSettings(nav);
       registerGameScenes(engine);
       declareWorldServices();
       registerWorldServiceScenes(engine);
@@ -71,6 +75,7 @@ void BM_IslandFramesToReady(benchmark::State& state) {
   eng::prefs().close();
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_IslandFramesToReady)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Navigation workers: one per core (0), and a single core (1).
+BENCHMARK(BM_IslandFramesToReady)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "world/terrain_manager.h"
 
 #include "engine/log.h"
+#include "engine/nav/nav_prebuild.h"
 #include "engine/scene_data/camera.h"
 #include "world/terrain_grid_cell.h"
 
@@ -12,6 +13,9 @@
 #include <string>
 
 namespace {
+
+// Wall time a frame spends on navigation tiles while the island settles.
+constexpr double kNavMillisPerFrame = 25.0;
 
 // The cell name "Cell_<x>_<z>" in decimal, negatives with a minus sign.
 std::string cellName(int x, int z) { return "Cell_" + std::to_string(x) + "_" + std::to_string(z); }
@@ -121,6 +125,16 @@ eng::Routine TerrainManager::worldUpdater() {
   co_await eng::waitSeconds(0.1f);
   co_await eng::nextFrame();
   if (resetRequested()) co_return;
+  // The island's navigation tiles are built a few a frame ahead of the
+  // preparation, which takes them instead of voxelising the whole island in
+  // its one step (only tiles that its ruins and boxes change are rebuilt).
+  if (eng::Object* root = staticTerrainParent.get()) {
+    eng::NavTilePrebuild navAhead(*root);
+    while (!navAhead.stepFor(kNavMillisPerFrame)) {
+      co_await eng::nextFrame();
+      if (resetRequested()) co_return;
+    }
+  }
   onWorldPrepare();
   bLoadWithoutCoroutines = false;
 }

@@ -1,6 +1,7 @@
 #include "engine/nav/nav_surface_data.h"
 
 #include "engine/log.h"
+#include "engine/nav/nav_prebuild.h"
 #include "engine/nav/nav_tile_builder.h"
 #include "engine/nav/nav_tile_mesh.h"
 #include "engine/nav/nav_tile_process.h"
@@ -53,11 +54,8 @@ void SurfaceData::release() {
   pending_ = false;
 }
 
-namespace {
-
-// The shapes that can be used; the rest are logged and left out.
-std::span<const NavSource> usable(std::span<const NavSource> sources, std::vector<NavSource>& kept,
-                                  const std::string& owner) {
+std::span<const NavSource> usableSources(std::span<const NavSource> sources, std::vector<NavSource>& kept,
+                                         const std::string& owner, bool logSkipped) {
   auto usableShape = [&](const NavSource& s, bool log) {
     const char* why = "";
     bool ok = s.valid(&why);
@@ -71,12 +69,14 @@ std::span<const NavSource> usable(std::span<const NavSource> sources, std::vecto
     return ok;
   };
   bool allUsable = true;
-  for (const NavSource& s : sources) allUsable &= usableShape(s, true);
+  for (const NavSource& s : sources) allUsable &= usableShape(s, logSkipped);
   if (allUsable) return sources;
   for (const NavSource& s : sources)
     if (usableShape(s, false)) kept.push_back(s);
   return kept;
 }
+
+namespace {
 
 int countLayers(const std::vector<BuiltTile>& built, const std::string& owner) {
   int layers = 0, dropped = 0, failed = 0;
@@ -93,17 +93,7 @@ int countLayers(const std::vector<BuiltTile>& built, const std::string& owner) {
 }  // namespace
 
 bool SurfaceData::initCache(int layers, const std::string& owner) {
-  const NavSettings& settings = world_.settings();
-  const VoxelParams vp(settings);
-  dtTileCacheParams params{};
-  params.cs = vp.cs;
-  params.ch = vp.ch;
-  params.width = vp.tileSize;
-  params.height = vp.tileSize;
-  params.walkableHeight = settings.agentHeight;
-  params.walkableRadius = settings.agentRadius;
-  params.walkableClimb = settings.agentMaxClimb;
-  params.maxSimplificationError = settings.edgeMaxError;
+  dtTileCacheParams params = tileCacheParams(world_.settings());
   // Room to grow by half again before an update has to start over.
   params.maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned int>(layers + layers / 2 + 4)));
   params.maxObstacles = kMaxObstacles;
@@ -116,12 +106,16 @@ bool SurfaceData::initCache(int layers, const std::string& owner) {
   return true;
 }
 
-int SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which) {
+int SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which,
+                        std::vector<std::vector<NavTileData>>* ready) {
   int failed = 0;
   std::vector<const dtCompressedTile*> added;
+  std::vector<NavTileData*> finished;  // per added layer: its navmesh tile when made ahead
   for (size_t i = 0; i < built.size(); ++i) {
     BuiltTile& t = built[i];
-    for (LayerBlob& blob : t.layers) {
+    std::vector<NavTileData>* made = ready && i < ready->size() && (*ready)[i].size() == t.layers.size() ? &(*ready)[i] : nullptr;
+    for (size_t l = 0; l < t.layers.size(); ++l) {
+      LayerBlob& blob = t.layers[l];
       const int size = blob.size;
       unsigned char* data = blob.release();
       dtCompressedTileRef ref = 0;
@@ -131,23 +125,41 @@ int SurfaceData::insert(std::vector<BuiltTile>& built, const TileInput& input, s
         continue;
       }
       added.push_back(cache_->getTileByRef(ref));
+      finished.push_back(made ? &(*made)[l] : nullptr);
     }
     if (!t.layers.empty()) tiles_[{t.tx, t.ty}] = input.tileHash(which[i]);
   }
-  return failed + putNavTiles(added);
+  return failed + putNavTiles(added, finished);
 }
 
-int SurfaceData::putNavTiles(std::span<const dtCompressedTile* const> stored) {
-  // The navmesh tiles are made on workers and put in here, one by one.
+int SurfaceData::putNavTiles(std::span<const dtCompressedTile* const> stored, std::span<NavTileData* const> finished) {
+  // The navmesh tiles are made on workers (unless made ahead) and put in here, one by one.
   int failed = 0;
   dtNavMesh* mesh = world_.navMesh();
   TileProcess& process = world_.tileProcess();
-  for (NavTileData& d : buildNavTiles(*cache_->getParams(), stored, process, world_.settings().buildThreads)) {
-    if (const dtTileRef old = mesh->getTileRefAt(d.tx, d.ty, d.layer)) mesh->removeTile(old, nullptr, nullptr);
-    if (d.overfullPolys) process.reportOverfull(d.tx, d.ty, d.overfullPolys);
-    if (!d.data) continue;
-    const int size = d.size;
-    unsigned char* data = d.release();
+  std::vector<const dtCompressedTile*> toMake;
+  std::vector<size_t> madeAt;
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (i >= finished.size() || !finished[i]) {
+      toMake.push_back(stored[i]);
+      madeAt.push_back(i);
+    }
+  std::vector<NavTileData> made = buildNavTiles(*cache_->getParams(), toMake, process, world_.settings().buildThreads);
+  std::vector<NavTileData*> all(stored.size(), nullptr);
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (i < finished.size() && finished[i]) {
+      all[i] = finished[i];
+      // Made before this surface had its slot: the layer number is this surface's.
+      all[i]->layer = stored[i]->header->tlayer;
+      if (all[i]->data) reinterpret_cast<dtMeshHeader*>(all[i]->data)->layer = stored[i]->header->tlayer;
+    }
+  for (size_t k = 0; k < made.size(); ++k) all[madeAt[k]] = &made[k];
+  for (NavTileData* d : all) {
+    if (const dtTileRef old = mesh->getTileRefAt(d->tx, d->ty, d->layer)) mesh->removeTile(old, nullptr, nullptr);
+    if (d->overfullPolys) process.reportOverfull(d->tx, d->ty, d->overfullPolys);
+    if (!d->data) continue;
+    const int size = d->size;
+    unsigned char* data = d->release();
     if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
       dtFree(data);
       ++failed;
@@ -161,7 +173,7 @@ void SurfaceData::reattach() {
   std::vector<const dtCompressedTile*> stored;
   for (int i = 0; i < cache_->getTileCount(); ++i)
     if (const dtCompressedTile* t = cache_->getTile(i); t && t->header) stored.push_back(t);
-  if (const int failed = putNavTiles(stored)) logError("Navigation: {} tiles could not be put back into the navmesh", failed);
+  if (const int failed = putNavTiles(stored, {})) logError("Navigation: {} tiles could not be put back into the navmesh", failed);
   world_.addObstaclesTo(*this);
   processPending();
 }
@@ -202,23 +214,35 @@ bool SurfaceData::build(std::span<const NavSource> sources, const std::string& o
   }
   std::vector<NavSource> kept;
   const NavSettings& settings = world_.settings();
-  const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+  const TileInput input(VoxelParams(settings), usableSources(sources, kept, owner));
   if (input.tooLarge()) {
     logError("Navigation: {}: the shapes span more than {} tiles; nothing built", owner, TileInput::kMaxGridTiles);
     release();
     return false;
   }
-  std::vector<size_t> all(input.tiles().size());
-  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-  std::vector<BuiltTile> built = buildTiles(input, all, slot_ * kMaxLayersPerSurface, settings.buildThreads);
-  builtLast_ = static_cast<int>(built.size());
+  // Tiles built ahead from the same shapes are taken; the rest are built now.
+  const int layerBase = slot_ * kMaxLayersPerSurface;
+  PrebuiltTiles& ahead = world_.prebuiltTiles();
+  std::vector<size_t> all(input.tiles().size()), missing;
+  std::vector<BuiltTile> built(all.size());
+  std::vector<std::vector<NavTileData>> finished(all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    all[i] = i;
+    const auto [tx, ty] = input.tiles()[i];
+    if (!ahead.take(tx, ty, input.tileHash(i), layerBase, world_.tileProcess().epoch(), built[i], finished[i]))
+      missing.push_back(i);
+  }
+  ahead.clear();
+  std::vector<BuiltTile> fresh = buildTiles(input, missing, layerBase, settings.buildThreads);
+  for (size_t k = 0; k < missing.size(); ++k) built[missing[k]] = std::move(fresh[k]);
+  builtLast_ = static_cast<int>(missing.size());
   const int layers = countLayers(built, owner);
   if (layers == 0 || !initCache(layers, owner)) {
     release();
     return false;
   }
   world_.reserveTiles(layers);
-  if (const int failed = insert(built, input, all))
+  if (const int failed = insert(built, input, all, &finished))
     logError("Navigation: {}: {} tiles could not be added to the navmesh", owner, failed);
   refreshBounds();
   world_.addObstaclesTo(*this);
@@ -230,7 +254,7 @@ bool SurfaceData::update(std::span<const NavSource> sources, const std::string& 
   if (!cache_) return build(sources, owner);
   std::vector<NavSource> kept;
   const NavSettings& settings = world_.settings();
-  const TileInput input(VoxelParams(settings), usable(sources, kept, owner));
+  const TileInput input(VoxelParams(settings), usableSources(sources, kept, owner));
   if (input.tooLarge()) return build(sources, owner);  // which logs and leaves no data
 
   // Tiles whose shapes changed, and built tiles that no shape covers any more.

@@ -25,7 +25,14 @@ class NavWorld;
 namespace eng::nav {
 
 struct BuiltTile;
+struct NavTileData;
 class TileInput;
+
+// The shapes a surface can use (valid, within the world's reach); the rest
+// are logged once per call with the owner's name. Returns sources itself
+// when all are usable, else the kept ones, copied into kept.
+std::span<const NavSource> usableSources(std::span<const NavSource> sources, std::vector<NavSource>& kept,
+                                         const std::string& owner, bool logSkipped = true);
 
 class SurfaceData {
  public:
@@ -60,9 +67,13 @@ class SurfaceData {
  private:
   void release();
   bool initCache(int layers, const std::string& owner);
-  // Puts built tiles into the cache and the navmesh; returns how many layers failed.
-  int insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which);
-  int putNavTiles(std::span<const dtCompressedTile* const> stored);
+  // Puts built tiles into the cache and the navmesh; returns how many layers
+  // failed. ready[i], when it holds one entry per layer of built[i], are
+  // those layers' navmesh tiles made ahead.
+  int insert(std::vector<BuiltTile>& built, const TileInput& input, std::span<const size_t> which,
+             std::vector<std::vector<NavTileData>>* ready = nullptr);
+  // finished[i], when given and not null, is stored[i]'s navmesh tile made ahead.
+  int putNavTiles(std::span<const dtCompressedTile* const> stored, std::span<NavTileData* const> finished);
   void removeTilesAt(int tx, int ty);
   void refreshBounds();
 

@@ -2,8 +2,10 @@
 
 #include "engine/nav/nav_compressor.h"
 #include "engine/nav/nav_parallel.h"
+#include "engine/nav/nav_tile_builder.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourTileCacheBuilder.h>
 
@@ -26,6 +28,30 @@ NavTileData& NavTileData::operator=(NavTileData&& o) noexcept {
 }
 
 NavTileData::~NavTileData() { dtFree(data); }
+
+dtTileCacheParams tileCacheParams(const NavSettings& settings) {
+  const VoxelParams vp(settings);
+  dtTileCacheParams params{};
+  params.cs = vp.cs;
+  params.ch = vp.ch;
+  params.width = vp.tileSize;
+  params.height = vp.tileSize;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.agentMaxClimb;
+  params.maxSimplificationError = settings.edgeMaxError;
+  return params;
+}
+
+LooseLayer::LooseLayer(unsigned char* data, int size) {
+  // The layer header leads the blob uncompressed, as the cache stores it.
+  const int headerSize = dtAlign4(sizeof(dtTileCacheLayerHeader));
+  view.header = reinterpret_cast<dtTileCacheLayerHeader*>(data);
+  view.data = data;
+  view.dataSize = size;
+  view.compressed = data + headerSize;
+  view.compressedSize = size - headerSize;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // are added to the cache afterwards and rebuild the tiles they touch.
 
 #include "engine/nav/nav_tile_process.h"
+#include "engine/nav/nav_types.h"
 
 #include <DetourTileCache.h>
 
@@ -27,6 +28,15 @@ struct NavTileData {
   NavTileData& operator=(const NavTileData&) = delete;
   ~NavTileData();
   unsigned char* release() { return std::exchange(data, nullptr); }
+};
+
+// The tile-cache parameters of the settings (tile and obstacle counts are the caller's).
+dtTileCacheParams tileCacheParams(const NavSettings& settings);
+
+// Layers not (yet) in a cache, seen the way buildNavTiles reads a stored one.
+struct LooseLayer {
+  dtCompressedTile view{};
+  explicit LooseLayer(unsigned char* data, int size);
 };
 
 // One result per stored layer, in the order given; runs on up to `threads` workers.

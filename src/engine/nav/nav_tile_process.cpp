@@ -31,6 +31,7 @@ unsigned char TileProcess::polyAreaFor(const LinkRecord& link) {
 
 int TileProcess::addLink(const LinkRecord& link) {
   const int id = nextId_++;
+  ++epoch_;
   links_[id] = Baked{link, polyAreaFor(link)};
   dirty_.insert(tileOf(link.start));
   return id;
@@ -39,6 +40,7 @@ int TileProcess::addLink(const LinkRecord& link) {
 void TileProcess::updateLink(int id, const LinkRecord& link) {
   auto it = links_.find(id);
   if (it == links_.end()) return;
+  ++epoch_;
   dirty_.insert(tileOf(it->second.rec.start));
   it->second = Baked{link, polyAreaFor(link)};
   dirty_.insert(tileOf(link.start));
@@ -47,6 +49,7 @@ void TileProcess::updateLink(int id, const LinkRecord& link) {
 void TileProcess::removeLink(int id) {
   auto it = links_.find(id);
   if (it == links_.end()) return;
+  ++epoch_;
   dirty_.insert(tileOf(it->second.rec.start));
   links_.erase(it);
 }

@@ -7,6 +7,8 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include <map>
@@ -28,8 +30,17 @@ struct LinkRecord {
 class TileProcess : public dtTileCacheMeshProcess {
  public:
   TileProcess(float tileWorld, int maxPolysPerTile);
-  void setTileWorld(float tileWorld) { tileWorld_ = tileWorld; }
-  void setMaxPolys(int maxPolysPerTile) { maxPolys_ = maxPolysPerTile; }
+  void setTileWorld(float tileWorld) {
+    if (tileWorld != tileWorld_) ++epoch_;
+    tileWorld_ = tileWorld;
+  }
+  void setMaxPolys(int maxPolysPerTile) {
+    if (maxPolysPerTile != maxPolys_) ++epoch_;
+    maxPolys_ = maxPolysPerTile;
+  }
+  // Changes whenever finished tiles would come out differently (links, the
+  // polygon limit): tile data made under another epoch is stale.
+  uint64_t epoch() const { return epoch_; }
 
   // Links are identified by ids > 0.
   int addLink(const LinkRecord& link);
@@ -75,6 +86,7 @@ class TileProcess : public dtTileCacheMeshProcess {
   std::set<std::pair<int, int>> dirty_;
   std::vector<float> bucketCosts_;  // area kNavAreaCount + i costs bucketCosts_[i]
   int overfullTiles_ = 0;
+  uint64_t epoch_ = 0;
   Scratch scratch_;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_filter.h"
+#include "engine/nav/nav_prebuild.h"
 #include "engine/nav/nav_reachability.h"
 #include "engine/nav/nav_surface_data.h"
 #include "engine/nav/nav_tile_builder.h"
@@ -106,6 +107,11 @@ NavWorld::NavWorld(Engine& engine)
 
 NavWorld::~NavWorld() {
   std::erase_if(worlds(), [this](const WorldEntry& e) { return e.world == this; });
+}
+
+nav::PrebuiltTiles& NavWorld::prebuiltTiles() {
+  if (!prebuilt_) prebuilt_ = std::make_unique<nav::PrebuiltTiles>();
+  return *prebuilt_;
 }
 
 bool NavWorld::initMesh() {

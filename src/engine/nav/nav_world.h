@@ -37,6 +37,7 @@ namespace nav {
 class SurfaceData;
 class TileProcess;
 class Reachability;
+class PrebuiltTiles;
 struct LinkRecord;
 struct ObstacleShape;
 }  // namespace nav
@@ -90,6 +91,8 @@ class NavWorld {
   void removeSurface(nav::SurfaceData* data);
   void surfaceChanged();  // after a build, update or removal: notice and version
   nav::TileProcess& tileProcess() { return *process_; }
+  // Tiles built ahead of a surface's build (NavTilePrebuild).
+  nav::PrebuiltTiles& prebuiltTiles();
 
   int addLink(const nav::LinkRecord& link);
   void updateLink(int id, const nav::LinkRecord& link);
@@ -129,6 +132,7 @@ class NavWorld {
   std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh_;
   std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_;
   std::unique_ptr<nav::TileProcess> process_;
+  std::unique_ptr<nav::PrebuiltTiles> prebuilt_;
   std::array<nav::SurfaceData*, 15> surfaces_{};
   std::map<int, std::unique_ptr<Obstacle>> obstacles_;
   int nextObstacleId_ = 1;
