@@ -63,7 +63,7 @@ const char* operatorText(LexemType type) {
 
 // An operator on two numbers, as the value operators give it for two Float
 // operands (a missing operand reads as the number 0).
-float applyNumeric(LexemType type, float a, float b) {
+[[gnu::always_inline]] inline float applyNumeric(LexemType type, float a, float b) {
   switch (type) {
     case LexemType::Operation_Add:
     case LexemType::Operation_AddTo: return a + b;
@@ -150,27 +150,61 @@ bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
   return !nodes_.empty() && nodes_[root_].numeric && numericValue(root_, scope, out);
 }
 
+namespace {
+
+// A plain name as a number: an unset variable reads 0; false when it holds
+// anything but a number.
+[[gnu::always_inline]] inline bool numericName(const ASTNode& n, const FrameScope& scope, float& out) {
+  const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
+  if (!var || !var->value) {
+    out = 0.0f;
+    return true;
+  }
+  if (var->value->type != ValueType::Float) return false;
+  out = var->value->valueFloat;
+  return true;
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline bool ScriptAST::numericOperand(std::uint32_t index, const FrameScope& scope,
+                                                             float& out) const {
+  const ASTNode& n = nodes_[index];
+  if (n.type == LexemType::Number) {
+    out = n.floatValue;
+    return true;
+  }
+  if (n.type == LexemType::Text) return numericName(n, scope, out);
+  return numericValue(index, scope, out);
+}
+
 bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float& out) const {
   const ASTNode& n = nodes_[index];
   if (n.type == LexemType::Number) {
     out = n.floatValue;
     return true;
   }
-  if (n.type == LexemType::Text) {
-    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
-    if (!var || !var->value) {
-      out = 0.0f;
-      return true;
-    }
-    if (var->value->type != ValueType::Float) return false;
-    out = var->value->valueFloat;
-    return true;
-  }
+  if (n.type == LexemType::Text) return numericName(n, scope, out);
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   float a = 0.0f;
   float b = 0.0f;
-  if (!numericValue(kids[0], scope, a) || !numericValue(kids[1], scope, b)) return false;
+  if (!numericOperand(kids[0], scope, a) || !numericOperand(kids[1], scope, b)) return false;
   out = applyNumeric(n.type, a, b);
+  return true;
+}
+
+bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const {
+  if (nodes_.empty()) return false;
+  const ASTNode& n = nodes_[root_];
+  if (n.type == LexemType::Text) {
+    if (!n.plainName) return false;
+    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
+    out = var ? var->value : nullptr;
+    return true;
+  }
+  float number = 0.0f;
+  if (!n.numeric || !numericValue(root_, scope, number)) return false;
+  out = ScriptValue::makeFloat(number);
   return true;
 }
 
@@ -178,7 +212,7 @@ bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   const ASTNode& leftNode = nodes_[kids[0]];
   float operand = 0.0f;
-  if (!numericValue(kids[1], scope, operand)) return false;
+  if (!numericOperand(kids[1], scope, operand)) return false;
   ASTVariableValue* var = scope.findPlainVariable(leftNode.stringValue, leftNode.slotHint);
   if (!var || !var->value || var->value->type != ValueType::Float) return false;
   const float number = applyNumeric(n.type, var->value->valueFloat, operand);
@@ -235,10 +269,19 @@ ValueRef ScriptAST::evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctio
     args = heapArgs;
   }
   for (std::size_t i = 0; i < kids.size(); ++i) {
+    const ASTNode& kid = nodes_[kids[i]];
+    if (kid.numeric && kid.type != LexemType::Text) {
+      // A number, or operators over numbers: the new number itself.
+      float number = 0.0f;
+      if (const FrameScope* scope = context.directScope(); scope && numericValue(kids[i], *scope, number)) {
+        args[i] = ScriptValue::makeFloat(number);
+        continue;
+      }
+    }
     SVMFunctionCallType ignored = SVMFunctionCallType::None;
     args[i] = evaluateResolved(kids[i], context, ignored);
   }
-  return context.runFunctionCall(n.stringValue, args, callType);
+  return context.runSiteCall(n.stringValue, n.callSite, args, callType);
 }
 
 ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {

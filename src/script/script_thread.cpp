@@ -48,6 +48,24 @@ const char* eventForThreadToWaitName(EventForThreadToWait event) {
 ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFile> file)
     : function(fn), scope(fn), file_(std::move(file)) {}
 
+void ScriptThreadCall::recycle() {
+  scope.vars.clearForReuse();
+  returnTarget = nullptr;
+  returnName.clear();
+  returnHint = 0;
+  hasReturnName = false;
+  file_.reset();
+  function = nullptr;
+  scope.function = nullptr;
+  curBlock = 0;
+}
+
+void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file) {
+  function = fn;
+  scope.function = fn;
+  file_ = std::move(file);
+}
+
 std::string ScriptThreadCall::getFuncName() const { return function ? function->name : std::string(); }
 
 std::string ScriptThreadCall::getFileName() const {
@@ -94,6 +112,29 @@ ValueRef ScriptThread::runFunctionCall(std::string_view name, std::span<const Va
       return nullptr;
     }
   }
+  return runBuiltInCall(name, values, callType);
+}
+
+ValueRef ScriptThread::runSiteCall(std::string_view name, CallSiteCache& site, std::span<const ValueRef> values,
+                                   SVMFunctionCallType& callType) {
+  ScriptThreadCall* top = scopeFrame();
+  if (top && top->function && top->function->ownerFile) {
+    ScriptFile& file = *top->function->ownerFile;
+    if (site.fileId != file.uniqueFileID) {
+      site.function = file.findFunction(name);
+      site.fileId = file.uniqueFileID;
+    }
+    if (site.function) {
+      addFunctionCall(*site.function, values);
+      callType = SVMFunctionCallType::ScriptThread;
+      return nullptr;
+    }
+  }
+  return runBuiltInCall(name, values, callType);
+}
+
+ValueRef ScriptThread::runBuiltInCall(std::string_view name, std::span<const ValueRef> values,
+                                      SVMFunctionCallType& callType) {
   bool found = false;
   ValueRef result = FunctionAccessors::api().callFunction(this, name, values, found);
   if (found) {
@@ -150,7 +191,7 @@ ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::s
   } else if (function.ownerFile) {
     file = function.ownerFile->weak_from_this().lock();
   }
-  ScriptThreadCall& frame = *stack.emplace_back(std::make_unique<ScriptThreadCall>(&function, std::move(file)));
+  ScriptThreadCall& frame = pushFrame(&function, std::move(file));
   const std::size_t count = std::min(function.args.size(), values.size());
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name = function.args[i].name;
@@ -163,6 +204,22 @@ ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::s
     }
   }
   return frame;
+}
+
+ScriptThreadCall& ScriptThread::pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile> file) {
+  if (spareFrames_.empty()) return *stack.emplace_back(std::make_unique<ScriptThreadCall>(function, std::move(file)));
+  std::unique_ptr<ScriptThreadCall>& frame = stack.emplace_back(std::move(spareFrames_.back()));
+  spareFrames_.pop_back();
+  frame->start(function, std::move(file));
+  return *frame;
+}
+
+void ScriptThread::popFrame() {
+  std::unique_ptr<ScriptThreadCall> frame = std::move(stack.back());
+  stack.pop_back();
+  if (spareFrames_.size() >= kSpareFrames) return;
+  frame->recycle();
+  spareFrames_.push_back(std::move(frame));
 }
 
 void ScriptThread::setArgument(int index, std::string_view text) {
@@ -209,20 +266,23 @@ void ScriptThread::finishCurrentCall(const ValueRef& value) {
   if (stack.empty()) return;
   ScriptThreadCall& done = *stack.back();
   if (!done.returnTarget && done.hasReturnName) {
-    const std::string name = std::move(done.returnName);
-    std::uint32_t hint = done.returnHint;
-    stack.pop_back();
-    if (stack.empty() || !value) return;
-    if (name.find('.') == std::string::npos) {
-      // A name without "." is the variable itself, a static of the file or a local.
-      stack.back()->scope.plainVariableForWrite(name, hint).value = value;
-    } else {
-      stack.back()->scope.setVariableInternal(name, value);
+    // The caller receives the value before the finished frame is dropped.
+    if (stack.size() >= 2 && value) {
+      const std::string& name = done.returnName;
+      std::uint32_t hint = done.returnHint;
+      ScriptThreadCall& caller = *stack[stack.size() - 2];
+      if (name.find('.') == std::string::npos) {
+        // A name without "." is the variable itself, a static of the file or a local.
+        caller.scope.plainVariableForWrite(name, hint).value = value;
+      } else {
+        caller.scope.setVariableInternal(name, value);
+      }
     }
+    popFrame();
     return;
   }
   const ValueRef target = std::move(done.returnTarget);
-  stack.pop_back();
+  popFrame();
   if (stack.empty() || !value || !target) return;
   if (target->type != ValueType::Variable) {
     eng::logWarning("Return target should be of type Variable! You can only set Variable to given value!");
@@ -233,7 +293,7 @@ void ScriptThread::finishCurrentCall(const ValueRef& value) {
 }
 
 void ScriptThread::forceStop() {
-  stack.clear();
+  while (!stack.empty()) popFrame();
   waitingForKeyDown = 0;
   waitingFor = EventForThreadToWait::None;
   waitingForSource = {};
@@ -315,7 +375,13 @@ void ScriptThread::updateThread(float seconds) {
           return;
         }
         ++ran;
-        runBlock(frame);
+        if (runBlock(frame)) {
+          // Nothing was called: the frame is still the innermost one and no
+          // wait has started.
+          if (frame.curBlock < count) continue;
+          finishCurrentCall(nullptr);
+          break;
+        }
         if (stack.empty() || stack.back().get() != &frame) break;
         if (frame.curBlock >= count) {
           // The frame that ran the block ends when it has passed its last
@@ -344,10 +410,12 @@ ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
   return result;
 }
 
-bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast) {
+bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet) {
+  quiet = true;
   if (!ast) return false;
   float number = 0.0f;
   if (ast->tryEvaluateNumber(frame.scope, number)) return !ScriptValue::isFalseNumber(number);
+  quiet = false;
   ValueRef result = evaluate(frame, ast);
   if (!result) return false;
   if (result->type == ValueType::Variable) {
@@ -375,12 +443,23 @@ void ScriptThread::returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock
   eng::logError("ScriptThread: return of the script function {} in {} is not supported; assign it to a variable "
                 "first. The function returns nothing",
                 callee, frame.getFQFN_WithLineNumber(0));
-  while (!stack.empty() && stack.back().get() != &frame) stack.pop_back();
+  while (!stack.empty() && stack.back().get() != &frame) popFrame();
 }
 
-void ScriptThread::runBlock(ScriptThreadCall& frame) {
+void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth) {
+  if (truth) {
+    ++frame.curBlock;
+  } else if (header.jumpIfFalse) {
+    frame.curBlock = header.jumpIfFalse->indexInFunction + 1;
+  } else {
+    jumpWithoutTarget(frame, header);
+  }
+}
+
+bool ScriptThread::runBlock(ScriptThreadCall& frame) {
   const ScriptFunction& function = *frame.function;
-  const ScriptBlock& block = *function.blocks[static_cast<std::size_t>(frame.curBlock)];
+  ScriptBlock* const* blocks = function.blocks.data();
+  const ScriptBlock& block = *blocks[frame.curBlock];
   const int next = frame.curBlock + 1;
   auto after = [](const ScriptBlock* b) { return b->indexInFunction + 1; };
 
@@ -388,56 +467,57 @@ void ScriptThread::runBlock(ScriptThreadCall& frame) {
     case BlockType::Operand_If:
     case BlockType::Operand_ElseIf:
     case BlockType::Operand_While: {
-      const bool truth = testCondition(frame, block.ast.get());
-      if (truth) {
-        frame.curBlock = next;
-      } else if (block.jumpIfFalse) {
-        frame.curBlock = after(block.jumpIfFalse);
-      } else {
-        jumpWithoutTarget(frame, block);
-      }
-      return;
+      bool quiet = true;
+      const bool truth = testCondition(frame, block.ast.get(), quiet);
+      jumpByCondition(frame, block, truth);
+      return quiet;
     }
     case BlockType::Bracket_Curly_Open: {
-      const ScriptBlock* header = function.getBlockOnlyIf(frame.curBlock - 1, BlockType::Operand_For);
-      if (!header) {
+      // The "{" of a for loop tests the loop's condition.
+      if (frame.curBlock == 0 || blocks[frame.curBlock - 1]->type != BlockType::Operand_For) {
         frame.curBlock = next;
-        return;
+        return true;
       }
-      const bool truth = testCondition(frame, header->ast.get());
-      if (truth) {
-        frame.curBlock = next;
-      } else if (header->jumpIfFalse) {
-        frame.curBlock = after(header->jumpIfFalse);
-      } else {
-        jumpWithoutTarget(frame, *header);
-      }
-      return;
+      const ScriptBlock& header = *blocks[frame.curBlock - 1];
+      bool quiet = true;
+      const bool truth = testCondition(frame, header.ast.get(), quiet);
+      jumpByCondition(frame, header, truth);
+      return quiet;
     }
     case BlockType::Operand_For:
       evaluate(frame, block.ast_for_startOperand.get());
       frame.curBlock = next;
-      return;
+      return false;
     case BlockType::Bracket_Curly_Close: {
       const ScriptBlock* target = block.alwaysJumpTowards;
       if (!target) {
         frame.curBlock = next;
       } else if (target->type == BlockType::Operand_For) {
         frame.curBlock = after(target);
-        evaluate(frame, target->ast_for_postOperation.get());
+        const ScriptAST* post = target->ast_for_postOperation.get();
+        if (post && post->tryRunNumberStatement(frame.scope)) return true;
+        evaluate(frame, post);
+        return false;
       } else {
         frame.curBlock = target->indexInFunction;
       }
-      return;
+      return true;
     }
     case BlockType::Operand_Generic:
       frame.curBlock = next;
-      if (block.ast && block.ast->tryRunNumberStatement(frame.scope)) return;
+      if (block.ast && block.ast->tryRunNumberStatement(frame.scope)) return true;
       evaluate(frame, block.ast.get());
-      return;
+      return false;
     case BlockType::Operand_Return: {
+      ValueRef result;
+      if (block.ast && block.ast->tryEvaluateDirect(frame.scope, result)) {
+        // A name or a number: nothing to call, nothing left to read.
+        frame.curBlock = frame.blockCount();
+        finishCurrentCall(result);
+        return false;
+      }
       const std::size_t depth = stack.size();
-      ValueRef result = evaluate(frame, block.ast.get());
+      result = evaluate(frame, block.ast.get());
       if (stack.size() > depth) {
         returnOfScriptCall(frame, block);
         result = nullptr;
@@ -446,20 +526,20 @@ void ScriptThread::runBlock(ScriptThreadCall& frame) {
       }
       frame.curBlock = frame.blockCount();
       finishCurrentCall(result);
-      return;
+      return false;
     }
     case BlockType::Operand_Goto:
     case BlockType::Continue:
       if (block.alwaysJumpTowards) frame.curBlock = block.alwaysJumpTowards->indexInFunction;
       else jumpWithoutTarget(frame, block);
-      return;
+      return true;
     case BlockType::Break:
       if (block.alwaysJumpTowards) frame.curBlock = after(block.alwaysJumpTowards);
       else jumpWithoutTarget(frame, block);
-      return;
+      return true;
     default:
       frame.curBlock = next;
-      return;
+      return true;
   }
 }
 
