@@ -88,6 +88,11 @@ class ScriptAST {
   friend class ParseAST;
   ValueRef evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const;
   ValueRef evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const;
+  // `name = <right>` once the right side is evaluated (and resolved): the
+  // value is stored (a new 0 when there is none), or waited for when the
+  // right side started a script function. The right value, or NullVariable.
+  ValueRef assignToName(const ASTNode& leftNode, ValueRef right, SVMFunctionCallType rightCall,
+                        ASTInput& context) const;
   ValueRef evaluateResolved(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
   std::string dump(std::uint32_t node) const;
   // The current value of a plain name, through the scope when the context has one.

@@ -56,13 +56,13 @@ void ScriptThreadCall::recycle() {
   hasReturnName = false;
   file_.reset();
   function = nullptr;
-  scope.function = nullptr;
+  scope.setFunction(nullptr);
   curBlock = 0;
 }
 
 void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file) {
   function = fn;
-  scope.function = fn;
+  scope.setFunction(fn);
   file_ = std::move(file);
 }
 
@@ -96,7 +96,10 @@ int ScriptThreadCall::getSourceFileUniqueID() const {
 
 ScriptThread::ScriptThread() : uniqueThreadID(++uniqueIndexer) {}
 
-ScriptThread::~ScriptThread() = default;
+ScriptThread::~ScriptThread() {
+  // Innermost first: the frames below hold the files of the frames above.
+  while (!stack.empty()) stack.pop_back();
+}
 
 ASTInput_Basic::ASTInput_Basic() { stack.push_back(std::make_unique<ScriptThreadCall>(nullptr, nullptr)); }
 
@@ -183,19 +186,18 @@ void ScriptThread::processASTError() {
 }
 
 ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::span<const ValueRef> values) {
-  // A call into the caller's own file shares the caller's hold on it.
+  // A call into the caller's own file needs no hold of its own: the caller's
+  // frame, further down the stack, ends after it and keeps the file alive.
   const ScriptThreadCall* caller = getTopCall();
   std::shared_ptr<ScriptFile> file;
-  if (caller && caller->function && caller->function->ownerFile == function.ownerFile && caller->fileRef()) {
-    file = caller->fileRef();
-  } else if (function.ownerFile) {
+  if (function.ownerFile && !(caller && caller->function && caller->function->ownerFile == function.ownerFile)) {
     file = function.ownerFile->weak_from_this().lock();
   }
   ScriptThreadCall& frame = pushFrame(&function, std::move(file));
   const std::size_t count = std::min(function.args.size(), values.size());
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name = function.args[i].name;
-    if (name.find('.') == std::string::npos) {
+    if (function.args[i].plainName || name.find('.') == std::string::npos) {
       // A name without "." is the variable itself, a static of the file or a local.
       std::uint32_t hint = static_cast<std::uint32_t>(i);
       frame.scope.plainVariableForWrite(name, hint).value = values[i];
@@ -207,10 +209,15 @@ ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::s
 }
 
 ScriptThreadCall& ScriptThread::pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile> file) {
-  if (spareFrames_.empty()) return *stack.emplace_back(std::make_unique<ScriptThreadCall>(function, std::move(file)));
-  std::unique_ptr<ScriptThreadCall>& frame = stack.emplace_back(std::move(spareFrames_.back()));
-  spareFrames_.pop_back();
-  frame->start(function, std::move(file));
+  ScriptThreadCall* frame = nullptr;
+  if (spareFrames_.empty()) {
+    frame = stack.emplace_back(std::make_unique<ScriptThreadCall>(function, std::move(file))).get();
+  } else {
+    frame = stack.emplace_back(std::move(spareFrames_.back())).get();
+    spareFrames_.pop_back();
+    frame->start(function, std::move(file));
+  }
+  frame->activation = ++activations_;
   return *frame;
 }
 
@@ -336,69 +343,6 @@ bool ScriptThread::isBlockedByCurrentDownload() const {
   return currentDownload && currentDownload->state == ScriptDownloadState::Pending;
 }
 
-void ScriptThread::updateThread(float seconds) {
-  if (isBlockedByCurrentDownload()) return;
-  if (waitingForKeyDown != 0) {
-    if (!keyWentDown(waitingForKeyDown)) return;
-    waitingForKeyDown = 0;
-  }
-  if (waitingFor == EventForThreadToWait::WaitForGameReady) {
-    waitingFor = EventForThreadToWait::None;
-    waitingForSource = {};
-  }
-  if (curDelayFrames > 0) {
-    --curDelayFrames;
-    if (curDelayFrames > 0) return;
-  }
-  if (curDelaySeconds > 0.0f) {
-    curDelaySeconds -= seconds;
-    if (curDelaySeconds > 0.0f) return;
-    curDelaySeconds = 0.0f;
-  }
-
-  int ran = 0;
-  while (!stack.empty()) {
-    if (isWaiting()) return;
-    ScriptThreadCall& frame = *stack.back();
-    const int count = frame.blockCount();
-    if (frame.curBlock >= count) {
-      // A frame whose last block started a call ends once that call is over.
-      finishCurrentCall(nullptr);
-      continue;
-    }
-    // The blocks of one frame run back to back while the frame stays the
-    // innermost one and the thread does not start to wait.
-    try {
-      for (;;) {
-        if (ran >= kBlocksPerUpdate) {
-          eng::logError("Interrupting thread because of high loop count. Check {}!", getFullThreadDesc());
-          return;
-        }
-        ++ran;
-        if (runBlock(frame)) {
-          // Nothing was called: the frame is still the innermost one and no
-          // wait has started.
-          if (frame.curBlock < count) continue;
-          finishCurrentCall(nullptr);
-          break;
-        }
-        if (stack.empty() || stack.back().get() != &frame) break;
-        if (frame.curBlock >= count) {
-          // The frame that ran the block ends when it has passed its last
-          // block, unless the block started a call, which runs first.
-          finishCurrentCall(nullptr);
-          break;
-        }
-        if (isWaiting()) return;
-      }
-    } catch (const std::exception& e) {
-      eng::logError("ScriptThread: a built-in failed ({}) in {}; the thread is stopped", e.what(), getCallStack());
-      forceStop();
-      return;
-    }
-  }
-}
-
 ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
   if (!ast) return nullptr;
   // The whole statement reads and writes the frame that runs it, also after
@@ -446,7 +390,7 @@ void ScriptThread::returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock
   while (!stack.empty() && stack.back().get() != &frame) popFrame();
 }
 
-void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth) {
+inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth) {
   if (truth) {
     ++frame.curBlock;
   } else if (header.jumpIfFalse) {
@@ -456,9 +400,8 @@ void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& h
   }
 }
 
-bool ScriptThread::runBlock(ScriptThreadCall& frame) {
-  const ScriptFunction& function = *frame.function;
-  ScriptBlock* const* blocks = function.blocks.data();
+// Inlined into the update loop: most blocks are a few instructions.
+[[gnu::always_inline]] inline bool ScriptThread::runBlock(ScriptThreadCall& frame, ScriptBlock* const* blocks) {
   const ScriptBlock& block = *blocks[frame.curBlock];
   const int next = frame.curBlock + 1;
   auto after = [](const ScriptBlock* b) { return b->indexInFunction + 1; };
@@ -467,6 +410,11 @@ bool ScriptThread::runBlock(ScriptThreadCall& frame) {
     case BlockType::Operand_If:
     case BlockType::Operand_ElseIf:
     case BlockType::Operand_While: {
+      float number = 0.0f;
+      if (block.ast && block.ast->tryEvaluateNumber(frame.scope, number)) {
+        jumpByCondition(frame, block, !ScriptValue::isFalseNumber(number));
+        return true;
+      }
       bool quiet = true;
       const bool truth = testCondition(frame, block.ast.get(), quiet);
       jumpByCondition(frame, block, truth);
@@ -540,6 +488,72 @@ bool ScriptThread::runBlock(ScriptThreadCall& frame) {
     default:
       frame.curBlock = next;
       return true;
+  }
+}
+
+void ScriptThread::updateThread(float seconds) {
+  if (isBlockedByCurrentDownload()) return;
+  if (waitingForKeyDown != 0) {
+    if (!keyWentDown(waitingForKeyDown)) return;
+    waitingForKeyDown = 0;
+  }
+  if (waitingFor == EventForThreadToWait::WaitForGameReady) {
+    waitingFor = EventForThreadToWait::None;
+    waitingForSource = {};
+  }
+  if (curDelayFrames > 0) {
+    --curDelayFrames;
+    if (curDelayFrames > 0) return;
+  }
+  if (curDelaySeconds > 0.0f) {
+    curDelaySeconds -= seconds;
+    if (curDelaySeconds > 0.0f) return;
+    curDelaySeconds = 0.0f;
+  }
+
+  int ran = 0;
+  while (!stack.empty()) {
+    if (isWaiting()) return;
+    ScriptThreadCall& frame = *stack.back();
+    const int count = frame.blockCount();
+    if (frame.curBlock >= count) {
+      // A frame whose last block started a call ends once that call is over.
+      finishCurrentCall(nullptr);
+      continue;
+    }
+    // The blocks of one frame run back to back while the frame stays the
+    // innermost one and the thread does not start to wait.
+    ScriptBlock* const* blocks = frame.function->blocks.data();
+    const std::uint32_t activation = frame.activation;
+    try {
+      for (;;) {
+        if (ran >= kBlocksPerUpdate) {
+          eng::logError("Interrupting thread because of high loop count. Check {}!", getFullThreadDesc());
+          return;
+        }
+        ++ran;
+        if (runBlock(frame, blocks)) {
+          // Nothing was called: the frame is still the innermost one and no
+          // wait has started.
+          if (frame.curBlock < count) continue;
+          finishCurrentCall(nullptr);
+          break;
+        }
+        // A frame ended and used again for another call is not this one.
+        if (stack.empty() || stack.back().get() != &frame || frame.activation != activation) break;
+        if (frame.curBlock >= count) {
+          // The frame that ran the block ends when it has passed its last
+          // block, unless the block started a call, which runs first.
+          finishCurrentCall(nullptr);
+          break;
+        }
+        if (isWaiting()) return;
+      }
+    } catch (const std::exception& e) {
+      eng::logError("ScriptThread: a built-in failed ({}) in {}; the thread is stopped", e.what(), getCallStack());
+      forceStop();
+      return;
+    }
   }
 }
 

@@ -74,6 +74,8 @@ class ScriptThreadCall {
 
   ScriptFunction* function = nullptr;
   int curBlock = 0;
+  // Which call of its thread the frame is running (frames are used again).
+  std::uint32_t activation = 0;
   // The locals (vars) and the file's statics.
   FrameScope scope;
   // A Variable value naming the variable of the calling frame that receives
@@ -85,7 +87,8 @@ class ScriptThreadCall {
   std::uint32_t returnHint = 0;
   bool hasReturnName = false;
 
-  // The file the frame keeps alive.
+  // The file the frame keeps alive; none when the frame below it runs the
+  // same file and keeps it alive.
   const std::shared_ptr<ScriptFile>& fileRef() const { return file_; }
 
   // A frame kept for a later call: its locals, return target and hold on
@@ -183,7 +186,7 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   // Runs one block of the innermost frame. True when the block called
   // nothing (it only read and wrote variables and moved on), so the stack
   // and the waits are as they were.
-  bool runBlock(ScriptThreadCall& frame);
+  bool runBlock(ScriptThreadCall& frame, ScriptBlock* const* blocks);
   // A condition of an if, while or for header: none, a Variable that reads
   // none, and false values are false. `quiet` is set when the condition
   // called nothing.
@@ -198,6 +201,7 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   ScriptThreadCall& pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile> file);
   void popFrame();
   static constexpr std::size_t kSpareFrames = 64;
+  std::uint32_t activations_ = 0;
   std::vector<std::unique_ptr<ScriptThreadCall>> spareFrames_;
   // The frame whose statement is being evaluated, else the innermost.
   ScriptThreadCall* scopeFrame() const;

@@ -51,10 +51,9 @@ class ASTVariableList : public RefCounted {
     if (hint < used_) {
       ASTVariableValue* guess = vars_[hint].get();
       const std::string& n = guess->name;
-      if (n.size() == name.size()) {
-        std::size_t i = 0;
-        while (i < n.size() && n[i] == name[i]) ++i;
-        if (i == n.size()) return guess;
+      const std::size_t size = n.size();
+      if (size == name.size() && size > 0 && n[0] == name[0] && (size == 1 || n.compare(1, size, name.substr(1)) == 0)) {
+        return guess;
       }
     }
     return searchVariable(name, hint);
