@@ -232,7 +232,7 @@ bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const 
   return true;
 }
 
-bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
+[[gnu::always_inline]] inline bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   const ASTNode& leftNode = nodes_[kids[0]];
   float operand = 0.0f;
