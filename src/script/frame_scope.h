@@ -38,7 +38,12 @@ class FrameScope {
     }
     return vars.findVariable(name, hint);
   }
-  ASTVariableValue& plainVariableForWrite(std::string_view name, std::uint32_t& hint);
+  ASTVariableValue& plainVariableForWrite(std::string_view name, std::uint32_t& hint) {
+    if (const ASTVariableList* statics = nonEmptyStatics()) {
+      if (ASTVariableValue* found = statics->findVariable(name)) return *found;
+    }
+    return vars.registerVariable(name, hint);
+  }
 
   // Parameters, every name assigned in the frame, and `self` in a thread's
   // first frame.

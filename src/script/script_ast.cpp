@@ -203,11 +203,10 @@ bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float
   return true;
 }
 
-bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
-  if (nodes_.empty()) return false;
-  const ASTNode& n = nodes_[root_];
-  if (!n.numeric) return false;
-  if (n.type == LexemType::Number || n.type == LexemType::Text) return numericValue(root_, scope, out);
+[[gnu::always_inline]] inline bool ScriptAST::numericTree(std::uint32_t index, const FrameScope& scope,
+                                                          float& out) const {
+  const ASTNode& n = nodes_[index];
+  if (n.type == LexemType::Number || n.type == LexemType::Text) return numericOperand(index, scope, out);
   // An operator: its operands straight away.
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   float a = 0.0f;
@@ -215,6 +214,10 @@ bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
   if (!numericOperand(kids[0], scope, a) || !numericOperand(kids[1], scope, b)) return false;
   out = applyNumeric(n.type, a, b);
   return true;
+}
+
+bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
+  return !nodes_.empty() && nodes_[root_].numeric && numericTree(root_, scope, out);
 }
 
 bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const {
@@ -227,7 +230,7 @@ bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const 
     return true;
   }
   float number = 0.0f;
-  if (!n.numeric || !numericValue(root_, scope, number)) return false;
+  if (!n.numeric || !numericTree(root_, scope, number)) return false;
   out = ScriptValue::makeFloat(number);
   return true;
 }
@@ -320,7 +323,7 @@ ValueRef ScriptAST::evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctio
     if (kid.numeric && kid.type != LexemType::Text) {
       // A number, or operators over numbers: the new number itself.
       float number = 0.0f;
-      if (const FrameScope* scope = context.directScope(); scope && numericValue(kids[i], *scope, number)) {
+      if (const FrameScope* scope = context.directScope(); scope && numericTree(kids[i], *scope, number)) {
         args[i] = ScriptValue::makeFloat(number);
         continue;
       }
