@@ -188,21 +188,6 @@ namespace {
   return numericValue(index, scope, out);
 }
 
-bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float& out) const {
-  const ASTNode& n = nodes_[index];
-  if (n.type == LexemType::Number) {
-    out = n.floatValue;
-    return true;
-  }
-  if (n.type == LexemType::Text) return numericName(n, scope, out);
-  const std::uint32_t* kids = childIndex_.data() + n.firstChild;
-  float a = 0.0f;
-  float b = 0.0f;
-  if (!numericOperand(kids[0], scope, a) || !numericOperand(kids[1], scope, b)) return false;
-  out = applyNumeric(n.type, a, b);
-  return true;
-}
-
 [[gnu::always_inline]] inline bool ScriptAST::numericTree(std::uint32_t index, const FrameScope& scope,
                                                           float& out) const {
   const ASTNode& n = nodes_[index];
@@ -214,6 +199,10 @@ bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float
   if (!numericOperand(kids[0], scope, a) || !numericOperand(kids[1], scope, b)) return false;
   out = applyNumeric(n.type, a, b);
   return true;
+}
+
+bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float& out) const {
+  return numericTree(index, scope, out);
 }
 
 bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {

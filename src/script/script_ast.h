@@ -100,7 +100,8 @@ class ScriptAST {
   bool numericValue(std::uint32_t node, const FrameScope& scope, float& out) const;
   // The same for an operand: leaves are read here, operators in numericValue.
   bool numericOperand(std::uint32_t node, const FrameScope& scope, float& out) const;
-  // The same for a whole tree: its top operator here too.
+  // The same, inlined where it is used: a leaf or the top operator with its
+  // operands (numericValue is its out-of-line form, for deeper operators).
   bool numericTree(std::uint32_t node, const FrameScope& scope, float& out) const;
   // `name op= number` in the variable itself; false when the operand or the
   // variable is not a number.
