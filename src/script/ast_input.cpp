@@ -22,6 +22,11 @@ ValueRef ASTInput::resolveName(std::string_view name) {
   return resolveVariable(ScriptValue::makeVariable(name, this));
 }
 
+ValueRef ASTInput::runSiteCall(std::string_view name, CallSiteCache&, std::span<const ValueRef> values,
+                               SVMFunctionCallType& callType) {
+  return runFunctionCall(name, values, callType);
+}
+
 void ASTInput::setDelayedReturnName(std::string_view name, std::uint32_t) {
   setDelayedReturnTarget(ScriptValue::makeVariable(name, this));
 }

@@ -18,6 +18,7 @@ using ValueRef = RefPtr<ScriptValue>;
 class ASTInput;
 class ScriptFile;
 class FrameScope;
+struct CallSiteCache;
 
 // What a Variable value reads its variable through. It outlives the context
 // that made it: when the context goes away, reads give nothing, or read the
@@ -45,6 +46,10 @@ class ASTInput {
   // Calls the function with the argument values; reports what the call did.
   virtual ValueRef runFunctionCall(std::string_view name, std::span<const ValueRef> values,
                                    SVMFunctionCallType& callType) = 0;
+  // The same for a call node of a tree, which may remember where it found
+  // its function; contexts without script functions use runFunctionCall.
+  virtual ValueRef runSiteCall(std::string_view name, CallSiteCache& site, std::span<const ValueRef> values,
+                               SVMFunctionCallType& callType);
   virtual void setVariable(std::string_view name, const ValueRef& value) = 0;
   virtual ValueRef getVariable(std::string_view name) = 0;
   // For a Variable value the current value of the variable it names; any

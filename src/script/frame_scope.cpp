@@ -11,13 +11,6 @@ bool FrameScope::isStaticVar(std::string_view name) const {
   return statics && statics->hasVariableNamed(name.substr(0, name.find('.')));
 }
 
-ASTVariableValue& FrameScope::plainVariableForWrite(std::string_view name, std::uint32_t& hint) {
-  if (const ASTVariableList* statics = nonEmptyStatics()) {
-    if (ASTVariableValue* found = statics->findVariable(name)) return *found;
-  }
-  return vars.registerVariable(name, hint);
-}
-
 ValueRef FrameScope::getVariableInternal(std::string_view name) const {
   return isStaticVar(name) ? staticList()->getVariableInternal(name) : vars.getVariableInternal(name);
 }

@@ -16,7 +16,13 @@ class ScriptFunction;
 
 class FrameScope {
  public:
-  explicit FrameScope(const ScriptFunction* function = nullptr) : function(function) {}
+  explicit FrameScope(const ScriptFunction* function = nullptr) { setFunction(function); }
+
+  const ScriptFunction* function() const { return function_; }
+  void setFunction(const ScriptFunction* function) {
+    function_ = function;
+    statics_ = (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
+  }
 
   bool isStaticVar(std::string_view name) const;
   ValueRef getVariableInternal(std::string_view name) const;
@@ -32,22 +38,25 @@ class FrameScope {
     }
     return vars.findVariable(name, hint);
   }
-  ASTVariableValue& plainVariableForWrite(std::string_view name, std::uint32_t& hint);
+  ASTVariableValue& plainVariableForWrite(std::string_view name, std::uint32_t& hint) {
+    if (const ASTVariableList* statics = nonEmptyStatics()) {
+      if (ASTVariableValue* found = statics->findVariable(name)) return *found;
+    }
+    return vars.registerVariable(name, hint);
+  }
 
   // Parameters, every name assigned in the frame, and `self` in a thread's
   // first frame.
   ASTVariableList vars;
-  const ScriptFunction* function = nullptr;
 
  private:
-  ASTVariableList* staticList() const {
-    return (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
-  }
+  ASTVariableList* staticList() const { return statics_; }
   // The file's statics when it has any.
-  ASTVariableList* nonEmptyStatics() const {
-    ASTVariableList* statics = staticList();
-    return (statics && statics->Count() > 0) ? statics : nullptr;
-  }
+  ASTVariableList* nonEmptyStatics() const { return (statics_ && statics_->Count() > 0) ? statics_ : nullptr; }
+
+  const ScriptFunction* function_ = nullptr;
+  // The statics of the function's file (a file keeps its list for life).
+  ASTVariableList* statics_ = nullptr;
 };
 
 // An evaluation context over one frame scope: names read and write the

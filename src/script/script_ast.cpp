@@ -6,6 +6,7 @@
 #include "script/script_value.h"
 
 #include <array>
+#include <memory>
 
 namespace SVM {
 
@@ -63,7 +64,7 @@ const char* operatorText(LexemType type) {
 
 // An operator on two numbers, as the value operators give it for two Float
 // operands (a missing operand reads as the number 0).
-float applyNumeric(LexemType type, float a, float b) {
+[[gnu::always_inline]] inline float applyNumeric(LexemType type, float a, float b) {
   switch (type) {
     case LexemType::Operation_Add:
     case LexemType::Operation_AddTo: return a + b;
@@ -122,6 +123,18 @@ const ValueRef& ScriptAST::resolveNullRref(const ValueRef& value) { return value
 ValueRef ScriptAST::evaluateAST(ASTInput& context) const {
   if (nodes_.empty()) return nullptr;
   SVMFunctionCallType callType = SVMFunctionCallType::None;
+  const ASTNode& n = nodes_[root_];
+  if (n.type == LexemType::Operation_Set && n.childCount == 2) {
+    // `name = f(...)`, the usual way to call a script function for its
+    // value: the call and the assignment without the general operator path.
+    const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+    const ASTNode& leftNode = nodes_[kids[0]];
+    const ASTNode& rightNode = nodes_[kids[1]];
+    if (leftNode.type == LexemType::Text && rightNode.type == LexemType::FunctionCall) {
+      ValueRef right = context.resolveVariable(evaluateCall(rightNode, context, callType));
+      return assignToName(leftNode, std::move(right), callType, context);
+    }
+  }
   return evaluateAST_r(root_, context, callType);
 }
 
@@ -146,39 +159,76 @@ ValueRef ScriptAST::readName(const ASTNode& n, ASTInput& context) const {
   return context.resolveName(n.stringValue);
 }
 
-bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
-  return !nodes_.empty() && nodes_[root_].numeric && numericValue(root_, scope, out);
+
+namespace {
+
+// A plain name as a number: an unset variable reads 0; false when it holds
+// anything but a number.
+[[gnu::always_inline]] inline bool numericName(const ASTNode& n, const FrameScope& scope, float& out) {
+  const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
+  if (!var || !var->value) {
+    out = 0.0f;
+    return true;
+  }
+  if (var->value->type != ValueType::Float) return false;
+  out = var->value->valueFloat;
+  return true;
 }
 
-bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float& out) const {
+}  // namespace
+
+[[gnu::always_inline]] inline bool ScriptAST::numericOperand(std::uint32_t index, const FrameScope& scope,
+                                                             float& out) const {
   const ASTNode& n = nodes_[index];
   if (n.type == LexemType::Number) {
     out = n.floatValue;
     return true;
   }
-  if (n.type == LexemType::Text) {
-    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
-    if (!var || !var->value) {
-      out = 0.0f;
-      return true;
-    }
-    if (var->value->type != ValueType::Float) return false;
-    out = var->value->valueFloat;
-    return true;
-  }
+  if (n.type == LexemType::Text) return numericName(n, scope, out);
+  return numericValue(index, scope, out);
+}
+
+[[gnu::always_inline]] inline bool ScriptAST::numericTree(std::uint32_t index, const FrameScope& scope,
+                                                          float& out) const {
+  const ASTNode& n = nodes_[index];
+  if (n.type == LexemType::Number || n.type == LexemType::Text) return numericOperand(index, scope, out);
+  // An operator: its operands straight away.
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   float a = 0.0f;
   float b = 0.0f;
-  if (!numericValue(kids[0], scope, a) || !numericValue(kids[1], scope, b)) return false;
+  if (!numericOperand(kids[0], scope, a) || !numericOperand(kids[1], scope, b)) return false;
   out = applyNumeric(n.type, a, b);
   return true;
 }
 
-bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
+bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float& out) const {
+  return numericTree(index, scope, out);
+}
+
+bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
+  return !nodes_.empty() && nodes_[root_].numeric && numericTree(root_, scope, out);
+}
+
+bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const {
+  if (nodes_.empty()) return false;
+  const ASTNode& n = nodes_[root_];
+  if (n.type == LexemType::Text) {
+    if (!n.plainName) return false;
+    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
+    out = var ? var->value : nullptr;
+    return true;
+  }
+  float number = 0.0f;
+  if (!n.numeric || !numericTree(root_, scope, number)) return false;
+  out = ScriptValue::makeFloat(number);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   const ASTNode& leftNode = nodes_[kids[0]];
   float operand = 0.0f;
-  if (!numericValue(kids[1], scope, operand)) return false;
+  if (!numericOperand(kids[1], scope, operand)) return false;
   ASTVariableValue* var = scope.findPlainVariable(leftNode.stringValue, leftNode.slotHint);
   if (!var || !var->value || var->value->type != ValueType::Float) return false;
   const float number = applyNumeric(n.type, var->value->valueFloat, operand);
@@ -222,23 +272,73 @@ ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFun
   }
 }
 
+namespace {
+
+// The argument values of one call, in place for the usual few.
+class CallArguments {
+ public:
+  explicit CallArguments(std::size_t count) : count_(count) {
+    if (count <= kInline) {
+      values_ = std::uninitialized_value_construct_n(reinterpret_cast<ValueRef*>(inline_), count) - count;
+    } else {
+      heap_ = std::make_unique<ValueRef[]>(count);
+      values_ = heap_.get();
+    }
+  }
+  ~CallArguments() {
+    if (count_ <= kInline) std::destroy_n(values_, count_);
+  }
+  CallArguments(const CallArguments&) = delete;
+  CallArguments& operator=(const CallArguments&) = delete;
+
+  ValueRef& operator[](std::size_t i) { return values_[i]; }
+  std::span<const ValueRef> span() const { return {values_, count_}; }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  alignas(ValueRef) unsigned char inline_[kInline * sizeof(ValueRef)];
+  std::unique_ptr<ValueRef[]> heap_;
+  ValueRef* values_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
 ValueRef ScriptAST::evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
   const auto kids = children(n);
-  constexpr std::size_t kInline = 8;
-  std::array<ValueRef, kInline> inlineArgs;
-  std::vector<ValueRef> heapArgs;
-  std::span<ValueRef> args;
-  if (kids.size() <= kInline) {
-    args = std::span<ValueRef>(inlineArgs.data(), kids.size());
-  } else {
-    heapArgs.resize(kids.size());
-    args = heapArgs;
-  }
+  CallArguments args(kids.size());
   for (std::size_t i = 0; i < kids.size(); ++i) {
+    const ASTNode& kid = nodes_[kids[i]];
+    if (kid.numeric && kid.type != LexemType::Text) {
+      // A number, or operators over numbers: the new number itself.
+      float number = 0.0f;
+      if (const FrameScope* scope = context.directScope(); scope && numericTree(kids[i], *scope, number)) {
+        args[i] = ScriptValue::makeFloat(number);
+        continue;
+      }
+    }
     SVMFunctionCallType ignored = SVMFunctionCallType::None;
     args[i] = evaluateResolved(kids[i], context, ignored);
   }
-  return context.runFunctionCall(n.stringValue, args, callType);
+  return context.runSiteCall(n.stringValue, n.callSite, args.span(), callType);
+}
+
+ValueRef ScriptAST::assignToName(const ASTNode& leftNode, ValueRef right, SVMFunctionCallType rightCall,
+                                 ASTInput& context) const {
+  const std::string_view name = leftNode.stringValue;
+  if (rightCall == SVMFunctionCallType::ScriptThread) {
+    // The started function's value arrives when it returns.
+    context.setDelayedReturnName(name, leftNode.slotHint);
+    return nullptr;
+  }
+  ValueRef stored = right ? storable(right) : ScriptValue::makeFloat(0.0f);
+  if (!right) right = NullVariable();
+  if (FrameScope* scope = leftNode.plainName ? context.directScope() : nullptr) {
+    scope->plainVariableForWrite(name, leftNode.slotHint).value = std::move(stored);
+  } else {
+    context.setVariable(name, stored);
+  }
+  return right;
 }
 
 ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
@@ -255,6 +355,13 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
       callType = SVMFunctionCallType::None;
       return scope->findPlainVariable(leftNode.stringValue, leftNode.slotHint)->value;
     }
+  }
+
+  if (n.type == LexemType::Operation_Set && leftNode.type == LexemType::Text) {
+    SVMFunctionCallType rightCall = SVMFunctionCallType::None;
+    ValueRef right = evaluateResolved(kids[1], context, rightCall);
+    callType = rightCall;
+    return assignToName(leftNode, std::move(right), rightCall, context);
   }
 
   // Both sides are always evaluated, left first. The left side of an
@@ -298,17 +405,12 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   }
   FrameScope* scope = (leftIsName && leftNode.plainName) ? context.directScope() : nullptr;
   if (n.type == LexemType::Operation_Set) {
+    // A target computed by the left side (a bare name was assigned above).
     if (rightCall == SVMFunctionCallType::ScriptThread) {
-      if (left) context.setDelayedReturnTarget(left);
-      else context.setDelayedReturnName(name, leftNode.slotHint);
+      context.setDelayedReturnTarget(left);
       return nullptr;
     }
-    ValueRef stored = rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right);
-    if (scope) {
-      scope->plainVariableForWrite(name, leftNode.slotHint).value = std::move(stored);
-    } else {
-      context.setVariable(name, stored);
-    }
+    context.setVariable(name, rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right));
     return right;
   }
   // The current value, missing when the variable is not set.

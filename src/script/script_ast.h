@@ -14,6 +14,17 @@
 namespace SVM {
 
 class FrameScope;
+class ScriptFunction;
+
+// Where a call node last found its script function: the unique id of the
+// file it was looked up in (0 before the first look-up) and the function
+// found there (none when the file has no such function). A file's functions
+// never change after parsing and ids are never reused, so while a file of
+// that id is running the found function is still its own.
+struct CallSiteCache {
+  int fileId = 0;
+  ScriptFunction* function = nullptr;
+};
 
 // The operators evaluated on two plain numbers: arithmetic, comparison, && and ||.
 bool isNumericOperator(LexemType type);
@@ -35,6 +46,8 @@ struct ASTNode {
   std::uint32_t childCount = 0;
   float floatValue = 0.0f;
   std::string stringValue;
+  // Of a call node.
+  mutable CallSiteCache callSite;
 };
 
 class ScriptAST {
@@ -50,6 +63,11 @@ class ScriptAST {
   // every name in it holds a number, without making value records; false
   // (and nothing changed) otherwise. The same number evaluateAST gives.
   bool tryEvaluateNumber(const FrameScope& scope, float& out) const;
+  // The value of a tree that is one plain name (the variable's own value,
+  // none when it is not set) or numbers over plain names holding numbers (a
+  // new number), read straight from the scope; the value evaluateAST gives
+  // once a Variable result is read. False (and nothing changed) otherwise.
+  bool tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const;
   // A whole statement `name op= <numbers>` on a variable holding a number,
   // run straight on the scope as evaluateAST would run it; false (and
   // nothing changed) for any other statement.
@@ -70,11 +88,21 @@ class ScriptAST {
   friend class ParseAST;
   ValueRef evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const;
   ValueRef evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const;
+  // `name = <right>` once the right side is evaluated (and resolved): the
+  // value is stored (a new 0 when there is none), or waited for when the
+  // right side started a script function. The right value, or NullVariable.
+  ValueRef assignToName(const ASTNode& leftNode, ValueRef right, SVMFunctionCallType rightCall,
+                        ASTInput& context) const;
   ValueRef evaluateResolved(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
   std::string dump(std::uint32_t node) const;
   // The current value of a plain name, through the scope when the context has one.
   ValueRef readName(const ASTNode& n, ASTInput& context) const;
   bool numericValue(std::uint32_t node, const FrameScope& scope, float& out) const;
+  // The same for an operand: leaves are read here, operators in numericValue.
+  bool numericOperand(std::uint32_t node, const FrameScope& scope, float& out) const;
+  // The same, inlined where it is used: a leaf or the top operator with its
+  // operands (numericValue is its out-of-line form, for deeper operators).
+  bool numericTree(std::uint32_t node, const FrameScope& scope, float& out) const;
   // `name op= number` in the variable itself; false when the operand or the
   // variable is not a number.
   bool updateNumberInPlace(const ASTNode& n, FrameScope& scope) const;

@@ -31,7 +31,8 @@ ScriptBlock* ScriptFunction::getBlockOnlyIf(int i, BlockType type) const {
 const std::string& ScriptFunction::getFileName() const { return ownerFile->fileName; }
 
 void ScriptFunction::addArgument(std::string type, std::string argName) {
-  args.push_back({std::move(argName), std::move(type)});
+  const bool plainName = argName.find('.') == std::string::npos;
+  args.push_back({std::move(argName), std::move(type), plainName});
 }
 
 std::string ScriptFunction::getFQFN() const { return getFileName() + "::" + name; }

@@ -37,6 +37,8 @@ const char* parseResultName(ParseResult result);
 struct ScriptFunctionArgument {
   std::string name;
   std::string type;  // read but never used
+  // Known to hold no "." (set by addArgument).
+  bool plainName = false;
 };
 
 class ScriptFunction {

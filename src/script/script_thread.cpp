@@ -48,6 +48,24 @@ const char* eventForThreadToWaitName(EventForThreadToWait event) {
 ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFile> file)
     : function(fn), scope(fn), file_(std::move(file)) {}
 
+void ScriptThreadCall::recycle() {
+  scope.vars.clearForReuse();
+  returnTarget = nullptr;
+  returnName.clear();
+  returnHint = 0;
+  hasReturnName = false;
+  file_.reset();
+  function = nullptr;
+  scope.setFunction(nullptr);
+  curBlock = 0;
+}
+
+void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file) {
+  function = fn;
+  scope.setFunction(fn);
+  file_ = std::move(file);
+}
+
 std::string ScriptThreadCall::getFuncName() const { return function ? function->name : std::string(); }
 
 std::string ScriptThreadCall::getFileName() const {
@@ -78,7 +96,10 @@ int ScriptThreadCall::getSourceFileUniqueID() const {
 
 ScriptThread::ScriptThread() : uniqueThreadID(++uniqueIndexer) {}
 
-ScriptThread::~ScriptThread() = default;
+ScriptThread::~ScriptThread() {
+  // Innermost first: the frames below hold the files of the frames above.
+  while (!stack.empty()) stack.pop_back();
+}
 
 ASTInput_Basic::ASTInput_Basic() { stack.push_back(std::make_unique<ScriptThreadCall>(nullptr, nullptr)); }
 
@@ -94,6 +115,29 @@ ValueRef ScriptThread::runFunctionCall(std::string_view name, std::span<const Va
       return nullptr;
     }
   }
+  return runBuiltInCall(name, values, callType);
+}
+
+ValueRef ScriptThread::runSiteCall(std::string_view name, CallSiteCache& site, std::span<const ValueRef> values,
+                                   SVMFunctionCallType& callType) {
+  ScriptThreadCall* top = scopeFrame();
+  if (top && top->function && top->function->ownerFile) {
+    ScriptFile& file = *top->function->ownerFile;
+    if (site.fileId != file.uniqueFileID) {
+      site.function = file.findFunction(name);
+      site.fileId = file.uniqueFileID;
+    }
+    if (site.function) {
+      addFunctionCall(*site.function, values);
+      callType = SVMFunctionCallType::ScriptThread;
+      return nullptr;
+    }
+  }
+  return runBuiltInCall(name, values, callType);
+}
+
+ValueRef ScriptThread::runBuiltInCall(std::string_view name, std::span<const ValueRef> values,
+                                      SVMFunctionCallType& callType) {
   bool found = false;
   ValueRef result = FunctionAccessors::api().callFunction(this, name, values, found);
   if (found) {
@@ -142,19 +186,18 @@ void ScriptThread::processASTError() {
 }
 
 ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::span<const ValueRef> values) {
-  // A call into the caller's own file shares the caller's hold on it.
+  // A call into the caller's own file needs no hold of its own: the caller's
+  // frame, further down the stack, ends after it and keeps the file alive.
   const ScriptThreadCall* caller = getTopCall();
   std::shared_ptr<ScriptFile> file;
-  if (caller && caller->function && caller->function->ownerFile == function.ownerFile && caller->fileRef()) {
-    file = caller->fileRef();
-  } else if (function.ownerFile) {
+  if (function.ownerFile && !(caller && caller->function && caller->function->ownerFile == function.ownerFile)) {
     file = function.ownerFile->weak_from_this().lock();
   }
-  ScriptThreadCall& frame = *stack.emplace_back(std::make_unique<ScriptThreadCall>(&function, std::move(file)));
+  ScriptThreadCall& frame = pushFrame(&function, std::move(file));
   const std::size_t count = std::min(function.args.size(), values.size());
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name = function.args[i].name;
-    if (name.find('.') == std::string::npos) {
+    if (function.args[i].plainName || name.find('.') == std::string::npos) {
       // A name without "." is the variable itself, a static of the file or a local.
       std::uint32_t hint = static_cast<std::uint32_t>(i);
       frame.scope.plainVariableForWrite(name, hint).value = values[i];
@@ -163,6 +206,27 @@ ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::s
     }
   }
   return frame;
+}
+
+ScriptThreadCall& ScriptThread::pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile> file) {
+  ScriptThreadCall* frame = nullptr;
+  if (spareFrames_.empty()) {
+    frame = stack.emplace_back(std::make_unique<ScriptThreadCall>(function, std::move(file))).get();
+  } else {
+    frame = stack.emplace_back(std::move(spareFrames_.back())).get();
+    spareFrames_.pop_back();
+    frame->start(function, std::move(file));
+  }
+  frame->activation = ++activations_;
+  return *frame;
+}
+
+void ScriptThread::popFrame() {
+  std::unique_ptr<ScriptThreadCall> frame = std::move(stack.back());
+  stack.pop_back();
+  if (spareFrames_.size() >= kSpareFrames) return;
+  frame->recycle();
+  spareFrames_.push_back(std::move(frame));
 }
 
 void ScriptThread::setArgument(int index, std::string_view text) {
@@ -209,20 +273,23 @@ void ScriptThread::finishCurrentCall(const ValueRef& value) {
   if (stack.empty()) return;
   ScriptThreadCall& done = *stack.back();
   if (!done.returnTarget && done.hasReturnName) {
-    const std::string name = std::move(done.returnName);
-    std::uint32_t hint = done.returnHint;
-    stack.pop_back();
-    if (stack.empty() || !value) return;
-    if (name.find('.') == std::string::npos) {
-      // A name without "." is the variable itself, a static of the file or a local.
-      stack.back()->scope.plainVariableForWrite(name, hint).value = value;
-    } else {
-      stack.back()->scope.setVariableInternal(name, value);
+    // The caller receives the value before the finished frame is dropped.
+    if (stack.size() >= 2 && value) {
+      const std::string& name = done.returnName;
+      std::uint32_t hint = done.returnHint;
+      ScriptThreadCall& caller = *stack[stack.size() - 2];
+      if (name.find('.') == std::string::npos) {
+        // A name without "." is the variable itself, a static of the file or a local.
+        caller.scope.plainVariableForWrite(name, hint).value = value;
+      } else {
+        caller.scope.setVariableInternal(name, value);
+      }
     }
+    popFrame();
     return;
   }
   const ValueRef target = std::move(done.returnTarget);
-  stack.pop_back();
+  popFrame();
   if (stack.empty() || !value || !target) return;
   if (target->type != ValueType::Variable) {
     eng::logWarning("Return target should be of type Variable! You can only set Variable to given value!");
@@ -233,7 +300,7 @@ void ScriptThread::finishCurrentCall(const ValueRef& value) {
 }
 
 void ScriptThread::forceStop() {
-  stack.clear();
+  while (!stack.empty()) popFrame();
   waitingForKeyDown = 0;
   waitingFor = EventForThreadToWait::None;
   waitingForSource = {};
@@ -276,6 +343,154 @@ bool ScriptThread::isBlockedByCurrentDownload() const {
   return currentDownload && currentDownload->state == ScriptDownloadState::Pending;
 }
 
+ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
+  if (!ast) return nullptr;
+  // The whole statement reads and writes the frame that runs it, also after
+  // a call in it has pushed the callee's frame.
+  ScriptThreadCall* const previous = evalFrame_;
+  evalFrame_ = &frame;
+  ValueRef result = ast->evaluateAST(*this);
+  evalFrame_ = previous;
+  return result;
+}
+
+bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet) {
+  quiet = true;
+  if (!ast) return false;
+  float number = 0.0f;
+  if (ast->tryEvaluateNumber(frame.scope, number)) return !ScriptValue::isFalseNumber(number);
+  quiet = false;
+  ValueRef result = evaluate(frame, ast);
+  if (!result) return false;
+  if (result->type == ValueType::Variable) {
+    // Read through the frame that owns the condition, not a frame the
+    // condition may have started.
+    result = frame.scope.getVariableInternal(result->valueString);
+    if (!result) return false;
+  }
+  return !result->isFalse();
+}
+
+void ScriptThread::jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block) {
+  // Staying on the block would repeat it forever: the function ends instead.
+  eng::logError("ScriptThread: {} without a target in {}; the function ends here", blockTypeName(block.type),
+                frame.getFQFN_WithLineNumber(0));
+  frame.curBlock = frame.blockCount();
+}
+
+void ScriptThread::returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock&) {
+  // "return f()" of a script function: the call pushed the callee's frame,
+  // which cannot hand its value to a frame that is already returning. The
+  // callee is dropped and the function returns nothing, instead of calling
+  // again and again.
+  const std::string callee = getTopCall()->getFQFN();
+  eng::logError("ScriptThread: return of the script function {} in {} is not supported; assign it to a variable "
+                "first. The function returns nothing",
+                callee, frame.getFQFN_WithLineNumber(0));
+  while (!stack.empty() && stack.back().get() != &frame) popFrame();
+}
+
+inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth) {
+  if (truth) {
+    ++frame.curBlock;
+  } else if (header.jumpIfFalse) {
+    frame.curBlock = header.jumpIfFalse->indexInFunction + 1;
+  } else {
+    jumpWithoutTarget(frame, header);
+  }
+}
+
+// Inlined into the update loop: most blocks are a few instructions.
+[[gnu::always_inline]] inline bool ScriptThread::runBlock(ScriptThreadCall& frame, ScriptBlock* const* blocks) {
+  const ScriptBlock& block = *blocks[frame.curBlock];
+  const int next = frame.curBlock + 1;
+  auto after = [](const ScriptBlock* b) { return b->indexInFunction + 1; };
+
+  switch (block.type) {
+    case BlockType::Operand_If:
+    case BlockType::Operand_ElseIf:
+    case BlockType::Operand_While: {
+      float number = 0.0f;
+      if (block.ast && block.ast->tryEvaluateNumber(frame.scope, number)) {
+        jumpByCondition(frame, block, !ScriptValue::isFalseNumber(number));
+        return true;
+      }
+      bool quiet = true;
+      const bool truth = testCondition(frame, block.ast.get(), quiet);
+      jumpByCondition(frame, block, truth);
+      return quiet;
+    }
+    case BlockType::Bracket_Curly_Open: {
+      // The "{" of a for loop tests the loop's condition.
+      if (frame.curBlock == 0 || blocks[frame.curBlock - 1]->type != BlockType::Operand_For) {
+        frame.curBlock = next;
+        return true;
+      }
+      const ScriptBlock& header = *blocks[frame.curBlock - 1];
+      bool quiet = true;
+      const bool truth = testCondition(frame, header.ast.get(), quiet);
+      jumpByCondition(frame, header, truth);
+      return quiet;
+    }
+    case BlockType::Operand_For:
+      evaluate(frame, block.ast_for_startOperand.get());
+      frame.curBlock = next;
+      return false;
+    case BlockType::Bracket_Curly_Close: {
+      const ScriptBlock* target = block.alwaysJumpTowards;
+      if (!target) {
+        frame.curBlock = next;
+      } else if (target->type == BlockType::Operand_For) {
+        frame.curBlock = after(target);
+        const ScriptAST* post = target->ast_for_postOperation.get();
+        if (post && post->tryRunNumberStatement(frame.scope)) return true;
+        evaluate(frame, post);
+        return false;
+      } else {
+        frame.curBlock = target->indexInFunction;
+      }
+      return true;
+    }
+    case BlockType::Operand_Generic:
+      frame.curBlock = next;
+      if (block.ast && block.ast->tryRunNumberStatement(frame.scope)) return true;
+      evaluate(frame, block.ast.get());
+      return false;
+    case BlockType::Operand_Return: {
+      ValueRef result;
+      if (block.ast && block.ast->tryEvaluateDirect(frame.scope, result)) {
+        // A name or a number: nothing to call, nothing left to read.
+        frame.curBlock = frame.blockCount();
+        finishCurrentCall(result);
+        return false;
+      }
+      const std::size_t depth = stack.size();
+      result = evaluate(frame, block.ast.get());
+      if (stack.size() > depth) {
+        returnOfScriptCall(frame, block);
+        result = nullptr;
+      } else if (result && result->type == ValueType::Variable) {
+        result = frame.scope.getVariableInternal(result->valueString);
+      }
+      frame.curBlock = frame.blockCount();
+      finishCurrentCall(result);
+      return false;
+    }
+    case BlockType::Operand_Goto:
+    case BlockType::Continue:
+      if (block.alwaysJumpTowards) frame.curBlock = block.alwaysJumpTowards->indexInFunction;
+      else jumpWithoutTarget(frame, block);
+      return true;
+    case BlockType::Break:
+      if (block.alwaysJumpTowards) frame.curBlock = after(block.alwaysJumpTowards);
+      else jumpWithoutTarget(frame, block);
+      return true;
+    default:
+      frame.curBlock = next;
+      return true;
+  }
+}
+
 void ScriptThread::updateThread(float seconds) {
   if (isBlockedByCurrentDownload()) return;
   if (waitingForKeyDown != 0) {
@@ -308,6 +523,8 @@ void ScriptThread::updateThread(float seconds) {
     }
     // The blocks of one frame run back to back while the frame stays the
     // innermost one and the thread does not start to wait.
+    ScriptBlock* const* blocks = frame.function->blocks.data();
+    const std::uint32_t activation = frame.activation;
     try {
       for (;;) {
         if (ran >= kBlocksPerUpdate) {
@@ -315,8 +532,15 @@ void ScriptThread::updateThread(float seconds) {
           return;
         }
         ++ran;
-        runBlock(frame);
-        if (stack.empty() || stack.back().get() != &frame) break;
+        if (runBlock(frame, blocks)) {
+          // Nothing was called: the frame is still the innermost one and no
+          // wait has started.
+          if (frame.curBlock < count) continue;
+          finishCurrentCall(nullptr);
+          break;
+        }
+        // A frame ended and used again for another call is not this one.
+        if (stack.empty() || stack.back().get() != &frame || frame.activation != activation) break;
         if (frame.curBlock >= count) {
           // The frame that ran the block ends when it has passed its last
           // block, unless the block started a call, which runs first.
@@ -330,136 +554,6 @@ void ScriptThread::updateThread(float seconds) {
       forceStop();
       return;
     }
-  }
-}
-
-ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
-  if (!ast) return nullptr;
-  // The whole statement reads and writes the frame that runs it, also after
-  // a call in it has pushed the callee's frame.
-  ScriptThreadCall* const previous = evalFrame_;
-  evalFrame_ = &frame;
-  ValueRef result = ast->evaluateAST(*this);
-  evalFrame_ = previous;
-  return result;
-}
-
-bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast) {
-  if (!ast) return false;
-  float number = 0.0f;
-  if (ast->tryEvaluateNumber(frame.scope, number)) return !ScriptValue::isFalseNumber(number);
-  ValueRef result = evaluate(frame, ast);
-  if (!result) return false;
-  if (result->type == ValueType::Variable) {
-    // Read through the frame that owns the condition, not a frame the
-    // condition may have started.
-    result = frame.scope.getVariableInternal(result->valueString);
-    if (!result) return false;
-  }
-  return !result->isFalse();
-}
-
-void ScriptThread::jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block) {
-  // Staying on the block would repeat it forever: the function ends instead.
-  eng::logError("ScriptThread: {} without a target in {}; the function ends here", blockTypeName(block.type),
-                frame.getFQFN_WithLineNumber(0));
-  frame.curBlock = frame.blockCount();
-}
-
-void ScriptThread::returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock&) {
-  // "return f()" of a script function: the call pushed the callee's frame,
-  // which cannot hand its value to a frame that is already returning. The
-  // callee is dropped and the function returns nothing, instead of calling
-  // again and again.
-  const std::string callee = getTopCall()->getFQFN();
-  eng::logError("ScriptThread: return of the script function {} in {} is not supported; assign it to a variable "
-                "first. The function returns nothing",
-                callee, frame.getFQFN_WithLineNumber(0));
-  while (!stack.empty() && stack.back().get() != &frame) stack.pop_back();
-}
-
-void ScriptThread::runBlock(ScriptThreadCall& frame) {
-  const ScriptFunction& function = *frame.function;
-  const ScriptBlock& block = *function.blocks[static_cast<std::size_t>(frame.curBlock)];
-  const int next = frame.curBlock + 1;
-  auto after = [](const ScriptBlock* b) { return b->indexInFunction + 1; };
-
-  switch (block.type) {
-    case BlockType::Operand_If:
-    case BlockType::Operand_ElseIf:
-    case BlockType::Operand_While: {
-      const bool truth = testCondition(frame, block.ast.get());
-      if (truth) {
-        frame.curBlock = next;
-      } else if (block.jumpIfFalse) {
-        frame.curBlock = after(block.jumpIfFalse);
-      } else {
-        jumpWithoutTarget(frame, block);
-      }
-      return;
-    }
-    case BlockType::Bracket_Curly_Open: {
-      const ScriptBlock* header = function.getBlockOnlyIf(frame.curBlock - 1, BlockType::Operand_For);
-      if (!header) {
-        frame.curBlock = next;
-        return;
-      }
-      const bool truth = testCondition(frame, header->ast.get());
-      if (truth) {
-        frame.curBlock = next;
-      } else if (header->jumpIfFalse) {
-        frame.curBlock = after(header->jumpIfFalse);
-      } else {
-        jumpWithoutTarget(frame, *header);
-      }
-      return;
-    }
-    case BlockType::Operand_For:
-      evaluate(frame, block.ast_for_startOperand.get());
-      frame.curBlock = next;
-      return;
-    case BlockType::Bracket_Curly_Close: {
-      const ScriptBlock* target = block.alwaysJumpTowards;
-      if (!target) {
-        frame.curBlock = next;
-      } else if (target->type == BlockType::Operand_For) {
-        frame.curBlock = after(target);
-        evaluate(frame, target->ast_for_postOperation.get());
-      } else {
-        frame.curBlock = target->indexInFunction;
-      }
-      return;
-    }
-    case BlockType::Operand_Generic:
-      frame.curBlock = next;
-      if (block.ast && block.ast->tryRunNumberStatement(frame.scope)) return;
-      evaluate(frame, block.ast.get());
-      return;
-    case BlockType::Operand_Return: {
-      const std::size_t depth = stack.size();
-      ValueRef result = evaluate(frame, block.ast.get());
-      if (stack.size() > depth) {
-        returnOfScriptCall(frame, block);
-        result = nullptr;
-      } else if (result && result->type == ValueType::Variable) {
-        result = frame.scope.getVariableInternal(result->valueString);
-      }
-      frame.curBlock = frame.blockCount();
-      finishCurrentCall(result);
-      return;
-    }
-    case BlockType::Operand_Goto:
-    case BlockType::Continue:
-      if (block.alwaysJumpTowards) frame.curBlock = block.alwaysJumpTowards->indexInFunction;
-      else jumpWithoutTarget(frame, block);
-      return;
-    case BlockType::Break:
-      if (block.alwaysJumpTowards) frame.curBlock = after(block.alwaysJumpTowards);
-      else jumpWithoutTarget(frame, block);
-      return;
-    default:
-      frame.curBlock = next;
-      return;
   }
 }
 

@@ -74,6 +74,8 @@ class ScriptThreadCall {
 
   ScriptFunction* function = nullptr;
   int curBlock = 0;
+  // Which call of its thread the frame is running (frames are used again).
+  std::uint32_t activation = 0;
   // The locals (vars) and the file's statics.
   FrameScope scope;
   // A Variable value naming the variable of the calling frame that receives
@@ -85,8 +87,14 @@ class ScriptThreadCall {
   std::uint32_t returnHint = 0;
   bool hasReturnName = false;
 
-  // The file the frame keeps alive.
+  // The file the frame keeps alive; none when the frame below it runs the
+  // same file and keeps it alive.
   const std::shared_ptr<ScriptFile>& fileRef() const { return file_; }
+
+  // A frame kept for a later call: its locals, return target and hold on
+  // the file are dropped; start() makes it a fresh frame of a function.
+  void recycle();
+  void start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file);
 
  private:
   std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
@@ -103,6 +111,8 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   // --- evaluation context ----------------------------------------------
   ValueRef runFunctionCall(std::string_view name, std::span<const ValueRef> values,
                            SVMFunctionCallType& callType) override;
+  ValueRef runSiteCall(std::string_view name, CallSiteCache& site, std::span<const ValueRef> values,
+                       SVMFunctionCallType& callType) override;
   void setVariable(std::string_view name, const ValueRef& value) override;
   ValueRef getVariable(std::string_view name) override;
   ValueRef resolveVariable(const ValueRef& value) override;
@@ -173,17 +183,31 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   ObjectId waitingForSource;
 
  private:
-  // Runs one block of the innermost frame.
-  void runBlock(ScriptThreadCall& frame);
+  // Runs one block of the innermost frame. True when the block called
+  // nothing (it only read and wrote variables and moved on), so the stack
+  // and the waits are as they were.
+  bool runBlock(ScriptThreadCall& frame, ScriptBlock* const* blocks);
   // A condition of an if, while or for header: none, a Variable that reads
-  // none, and false values are false.
-  bool testCondition(ScriptThreadCall& frame, const ScriptAST* ast);
+  // none, and false values are false. `quiet` is set when the condition
+  // called nothing.
+  bool testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet);
+  // Moves past a condition header by its truth.
+  void jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth);
   ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast);
   void jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block);
   void returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock& block);
+  // Frames are recycled: a popped frame keeps its locals' records for the
+  // next call, so calls stop allocating.
+  ScriptThreadCall& pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile> file);
+  void popFrame();
+  static constexpr std::size_t kSpareFrames = 64;
+  std::uint32_t activations_ = 0;
+  std::vector<std::unique_ptr<ScriptThreadCall>> spareFrames_;
   // The frame whose statement is being evaluated, else the innermost.
   ScriptThreadCall* scopeFrame() const;
   ScriptThreadCall* evalFrame_ = nullptr;
+  // A built-in of that name, or "Function <name> not found!".
+  ValueRef runBuiltInCall(std::string_view name, std::span<const ValueRef> values, SVMFunctionCallType& callType);
 };
 
 // A thread with one frame without a function: a plain evaluation context

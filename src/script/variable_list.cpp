@@ -53,17 +53,30 @@ ASTVariableValue& ASTVariableList::registerVariable(std::string_view name) {
 }
 
 ASTVariableValue& ASTVariableList::registerVariable(std::string_view name, std::uint32_t& hint) {
-  if (ASTVariableValue* existing = findVariable(name, hint)) return *existing;
-  if (vars_.capacity() == 0) vars_.reserve(kFirstRoom);
-  auto& added = vars_.emplace_back(std::make_unique<ASTVariableValue>());
-  added->name = name;
-  hint = static_cast<std::uint32_t>(vars_.size() - 1);
-  if (vars_.size() == kIndexFrom) {
-    for (std::size_t i = 0; i < vars_.size(); ++i) index_.emplace(vars_[i]->name, static_cast<std::uint32_t>(i));
-  } else if (vars_.size() > kIndexFrom) {
-    index_.emplace(added->name, hint);
+  if (used_ > 0) {
+    if (ASTVariableValue* existing = findVariable(name, hint)) return *existing;
   }
-  return *added;
+  if (used_ == vars_.size()) {
+    if (vars_.capacity() == 0) vars_.reserve(kFirstRoom);
+    vars_.push_back(std::make_unique<ASTVariableValue>());
+  }
+  ASTVariableValue& added = *vars_[used_];
+  // A dropped variable's record often comes back under the same name.
+  if (std::string_view(added.name) != name) added.name.assign(name);
+  hint = used_++;
+  if (used_ == kIndexFrom) {
+    for (std::uint32_t i = 0; i < used_; ++i) index_.emplace(vars_[i]->name, i);
+  } else if (used_ > kIndexFrom) {
+    index_.emplace(added.name, hint);
+  }
+  return added;
+}
+
+void ASTVariableList::clearForReuse() {
+  if (!index_.empty()) index_.clear();
+  // Values are released in creation order, as when the list is destroyed.
+  for (std::uint32_t i = 0; i < used_; ++i) vars_[i]->value = nullptr;
+  used_ = 0;
 }
 
 ASTVariableValue* ASTVariableList::findVariable(std::string_view name) const {
@@ -72,7 +85,7 @@ ASTVariableValue* ASTVariableList::findVariable(std::string_view name) const {
 }
 
 ASTVariableValue* ASTVariableList::searchVariable(std::string_view name, std::uint32_t& hint) const {
-  const std::size_t count = vars_.size();
+  const std::size_t count = used_;
   if (count < kIndexFrom) {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string& n = vars_[i]->name;
@@ -202,7 +215,7 @@ bool ASTVariableList::isVariableIntegerValue(std::string_view name, int number) 
 
 std::string ASTVariableList::getVarsAsString() const {
   std::string out;
-  for (std::size_t i = 0; i < vars_.size(); ++i) {
+  for (std::size_t i = 0; i < used_; ++i) {
     if (i) out += ", ";
     out += vars_[i]->name + "=" + vars_[i]->getStringValue();
   }

@@ -40,7 +40,7 @@ class ASTVariableList : public RefCounted {
   ASTVariableList(const ASTVariableList&) = delete;
   ASTVariableList& operator=(const ASTVariableList&) = delete;
 
-  int Count() const { return static_cast<int>(vars_.size()); }
+  int Count() const { return static_cast<int>(used_); }
   ASTVariableValue* getByIndex(int i) const;
   ASTVariableValue& registerVariable(std::string_view name);
   ASTVariableValue* findVariable(std::string_view name) const;
@@ -48,19 +48,22 @@ class ASTVariableList : public RefCounted {
   // name was found. Variables are never removed or reordered, so a hint that
   // names the same variable is always right.
   ASTVariableValue* findVariable(std::string_view name, std::uint32_t& hint) const {
-    if (hint < vars_.size()) {
+    if (hint < used_) {
       ASTVariableValue* guess = vars_[hint].get();
       const std::string& n = guess->name;
-      if (n.size() == name.size()) {
-        std::size_t i = 0;
-        while (i < n.size() && n[i] == name[i]) ++i;
-        if (i == n.size()) return guess;
+      const std::size_t size = n.size();
+      if (size == name.size() && size > 0 && n[0] == name[0] && (size == 1 || n.compare(1, size, name.substr(1)) == 0)) {
+        return guess;
       }
     }
     return searchVariable(name, hint);
   }
   ASTVariableValue& registerVariable(std::string_view name, std::uint32_t& hint);
   void reserve(std::size_t count) { vars_.reserve(count); }
+  // Drops every variable (their values are released) but keeps the records
+  // for the next variables made, so a list used over and over (a call
+  // frame's locals) stops allocating.
+  void clearForReuse();
   bool hasVariableNamed(std::string_view name) const { return findVariable(name) != nullptr; }
   bool isVariableSet(std::string_view name) const { return findVariable(name) != nullptr; }
 
@@ -95,7 +98,11 @@ class ASTVariableList : public RefCounted {
   // Room made for a list's first variables at once.
   static constexpr std::size_t kFirstRoom = 4;
   ASTVariableValue* searchVariable(std::string_view name, std::uint32_t& hint) const;
+  // The variables are the first used_ records; the records after them
+  // belong to dropped variables (without values) and are taken again by
+  // the next variables made.
   std::vector<std::unique_ptr<ASTVariableValue>> vars_;
+  std::uint32_t used_ = 0;
   TextMap<std::uint32_t> index_;  // name -> position in vars_
 };
 

@@ -4,6 +4,7 @@
 
 #include "runtime_fixture.h"
 
+#include "script/parse_ast.h"
 #include "script/svm_object.h"
 
 namespace script_test {
@@ -201,6 +202,47 @@ TEST_F(ScriptThreadTest, UnknownFunctionsAreLoggedAndTheStatementGoesOn) {
   runToEnd();
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Function missingBuiltin not found!"));
   EXPECT_EQ(out, (std::vector<std::string>{"0"}));
+}
+
+TEST_F(ScriptThreadTest, FramesUsedAgainStartWithoutTheLocalsOfEarlierCalls) {
+  // f's second call reads x unset although its first call set x and waited;
+  // deep recurses further than the frames a thread keeps for reuse.
+  start("void MyTest() { a = f(1); b = f(0); out(a); out(b); d = deep(150); out(d); d = deep(3); out(d); }\n"
+        "void f(var first) { if (first) { x = 5; } delay_frames(1); if (x) { return x; } return 0; }\n"
+        "void deep(var n) { if (n < 1) { return 0; } s = deep(n - 1); return s + n; }\n");
+  runToEnd();
+  EXPECT_EQ(out, (std::vector<std::string>{"5", "0", "11325", "6"}));
+  EXPECT_TRUE(manager().liveThreads().empty());
+}
+
+TEST_F(ScriptThreadTest, ACallFindsTheFunctionOfTheFileItRunsIn) {
+  // One call node run in frames of different files, and of a file parsed
+  // after the others are gone, reaches the function of the running file.
+  ParseAST parser;
+  const auto call = parser.parseAST("helper()", nullptr);
+  ASSERT_TRUE(call);
+  auto calledFrom = [&](const std::shared_ptr<ScriptFile>& f) {
+    ScriptThread thread;
+    thread.addFunctionCall(*f->findFunction("MyTest"), {});
+    call->evaluateAST(thread);
+    return thread.getTopCall()->getFQFN();
+  };
+  const std::string text = "void MyTest() { }\nvoid helper() { }\n";
+  auto a = file(text, "a.txt");
+  auto b = file(text, "b.txt");
+  auto none = file("void MyTest() { }\n", "c.txt");
+  EXPECT_EQ(calledFrom(a), "a.txt::helper");
+  EXPECT_EQ(calledFrom(b), "b.txt::helper");
+  EXPECT_EQ(calledFrom(none), "c.txt::MyTest");
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Function helper not found!"));
+  EXPECT_EQ(calledFrom(a), "a.txt::helper");
+
+  manager().cachedFiles.clear();
+  a.reset();
+  b.reset();
+  none.reset();
+  auto later = file(text, "d.txt");
+  EXPECT_EQ(calledFrom(later), "d.txt::helper");
 }
 
 }  // namespace
