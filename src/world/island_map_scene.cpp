@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/primitives.h"
 #include "engine/scene_data/camera.h"
+#include "engine/scene_data/light.h"
 #include "engine/scene_data/material.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/shader.h"
@@ -167,9 +168,17 @@ eng::Object* buildIslandMapScene(eng::Engine& engine, bool doubleIsland) {
   // island's centre, looking out over it.
   eng::Object* camera = engine.createObject("Main Camera");
   camera->setTag("MainCamera");
-  camera->setPosition({0.0f, 160.0f, 0.0f});
-  camera->setEulerAngles({35.0f, 0.0f, 0.0f});
+  camera->setPosition({0.0f, 90.0f, -60.0f});
+  camera->setEulerAngles({25.0f, 0.0f, 0.0f});
   camera->addComponent<eng::Camera>()->farClipPlane = 3000.0f;
+
+  // The island's sun, high in the south-west.
+  eng::Object* sun = engine.createObject("Sun");
+  sun->setEulerAngles({50.0f, 30.0f, 0.0f});
+  auto* light = sun->addComponent<eng::Light>();
+  light->type = eng::LightType::Directional;
+  light->intensity = 1.1f;
+  light->color = {1.0f, 0.96f, 0.88f, 1.0f};
 
   engine.createObject("NavBlocker");
   engine.createObject("Billboards")->addComponent<BillboardsManager>();

@@ -34,6 +34,7 @@ void buildWaterScene(eng::Engine& e, eng::Scene&) {
   auto simple = std::make_shared<eng::Material>(eng::Shader::standard(), "WaterSimple");
   auto detailed = std::make_shared<eng::Material>(eng::Shader::standard(), "WaterPro");
   detailed->setFloat("_Transparency", 1.0f);
+  for (const auto& m : {simple, detailed}) m->setColor({0.12f, 0.32f, 0.46f, 1.0f});  // sea blue
   eng::Object* waterSimply = plane(e, root, "water_simply", simple);
   eng::Object* waterPro = plane(e, root, "water_pro", detailed);
   waterSimply->addComponent<Daytime>()->WaterMat = waterSimply;
