@@ -10,6 +10,7 @@
 #include "world/terrain_grid_cell.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -128,9 +129,10 @@ eng::Routine TerrainManager::worldUpdater() {
   // The island's navigation tiles are built a few a frame ahead of the
   // preparation, which takes them instead of voxelising the whole island in
   // its one step (only tiles that its ruins and boxes change are rebuilt).
+  std::optional<eng::NavTilePrebuild> navAhead;
   if (eng::Object* root = staticTerrainParent.get()) {
-    eng::NavTilePrebuild navAhead(*root);
-    while (!navAhead.stepFor(kNavMillisPerFrame)) {
+    navAhead.emplace(*root);
+    while (!navAhead->stepFor(kNavMillisPerFrame)) {
       co_await eng::nextFrame();
       if (resetRequested()) co_return;
     }

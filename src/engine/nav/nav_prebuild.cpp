@@ -46,13 +46,15 @@ bool PrebuiltTiles::take(int tx, int ty, uint64_t digest, int layerBase, uint64_
   return true;
 }
 
+void PrebuiltTiles::erase(int tx, int ty, uint64_t digest) { tiles_.erase({tx, ty, digest}); }
+
 void PrebuiltTiles::clear() { tiles_.clear(); }
 
 size_t PrebuiltTiles::size() const { return tiles_.size(); }
 
 }  // namespace nav
 
-NavTilePrebuild::NavTilePrebuild(Object& root) : world_(NavWorld::of(root.engine())) {
+NavTilePrebuild::NavTilePrebuild(Object& root) : engine_(root.engine()), world_(NavWorld::of(root.engine())) {
   std::vector<NavSource> collected;
   collectNavSources(root, collected);
   std::vector<NavSource> kept;
@@ -68,7 +70,11 @@ NavTilePrebuild::NavTilePrebuild(Object& root) : world_(NavWorld::of(root.engine
   world_.reserveTiles(tileCount());
 }
 
-NavTilePrebuild::~NavTilePrebuild() = default;
+NavTilePrebuild::~NavTilePrebuild() {
+  // The world goes only with its engine, after every object and routine.
+  if (NavWorld* world = NavWorld::find(engine_))
+    for (const auto& [tx, ty, digest] : put_) world->prebuiltTiles().erase(tx, ty, digest);
+}
 
 int NavTilePrebuild::tileCount() const { return input_ ? static_cast<int>(input_->tiles().size()) : 0; }
 
@@ -94,8 +100,10 @@ bool NavTilePrebuild::step(int maxTiles) {
     std::vector<nav::NavTileData> mine;
     for (size_t l = 0; l < built[k].layers.size(); ++l) mine.push_back(std::move(finished[next++]));
     // A failed tile is left to the surface's own build, which reports it.
-    if (!built[k].failed)
-      world_.prebuiltTiles().put(std::move(built[k]), input_->tileHash(which[k]), std::move(mine), epoch);
+    if (built[k].failed) continue;
+    const uint64_t digest = input_->tileHash(which[k]);
+    put_.emplace_back(built[k].tx, built[k].ty, digest);
+    world_.prebuiltTiles().put(std::move(built[k]), digest, std::move(mine), epoch);
   }
   next_ = end;
   return next_ >= total;

@@ -9,8 +9,8 @@
 //
 // A later full build of a surface takes every prebuilt tile whose shapes are
 // still the same (same tile, same digest) and builds only the rest; tiles
-// whose shapes changed in between are built afresh. The world keeps the
-// prebuilt tiles until the next full build of any surface.
+// whose shapes changed in between are built afresh. Tiles nobody took are
+// dropped with the job, so keep it until the build has run.
 
 #include "engine/nav/nav_source.h"
 
@@ -22,6 +22,7 @@
 
 namespace eng {
 
+class Engine;
 class Object;
 class NavWorld;
 
@@ -39,6 +40,7 @@ class PrebuiltTiles {
   ~PrebuiltTiles();
   void put(BuiltTile tile, uint64_t digest, std::vector<NavTileData> navTiles, uint64_t epoch);
   bool has(int tx, int ty, uint64_t digest) const;
+  void erase(int tx, int ty, uint64_t digest);
   // Moves the tile out when one with that digest is held; its layers are
   // renumbered from layerBase. navTiles gets the layers' navmesh tiles when
   // they were finished in the given epoch, else stays empty.
@@ -72,8 +74,10 @@ class NavTilePrebuild {
   int builtCount() const { return static_cast<int>(next_); }
 
  private:
+  Engine& engine_;
   NavWorld& world_;
   std::vector<NavSource> sources_;
+  std::vector<std::tuple<int, int, uint64_t>> put_;  // what this job left with the world
   std::unique_ptr<nav::TileInput> input_;
   size_t next_ = 0;
 };

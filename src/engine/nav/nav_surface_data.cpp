@@ -232,7 +232,6 @@ bool SurfaceData::build(std::span<const NavSource> sources, const std::string& o
     if (!ahead.take(tx, ty, input.tileHash(i), layerBase, world_.tileProcess().epoch(), built[i], finished[i]))
       missing.push_back(i);
   }
-  ahead.clear();
   std::vector<BuiltTile> fresh = buildTiles(input, missing, layerBase, settings.buildThreads);
   for (size_t k = 0; k < missing.size(); ++k) built[missing[k]] = std::move(fresh[k]);
   builtLast_ = static_cast<int>(missing.size());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -22,13 +23,16 @@ std::vector<glm::vec3> pathCorners(eng::Engine& engine, const glm::vec3& from, c
   return path.corners;
 }
 
-// Runs the job to its end a few tiles a step; the number of steps it took.
-int prebuild(eng::Object& root, int tilesPerStep) {
-  eng::NavTilePrebuild job(root);
+// A job run to its end a few tiles a step (it must outlive the build).
+struct Prebuilt {
+  std::unique_ptr<eng::NavTilePrebuild> job;
   int steps = 1;
-  while (!job.step(tilesPerStep)) ++steps;
-  EXPECT_EQ(job.builtCount(), job.tileCount());
-  return steps;
+};
+Prebuilt prebuild(eng::Object& root, int tilesPerStep) {
+  Prebuilt p{std::make_unique<eng::NavTilePrebuild>(root)};
+  while (!p.job->step(tilesPerStep)) ++p.steps;
+  EXPECT_EQ(p.job->builtCount(), p.job->tileCount());
+  return p;
 }
 
 void addWall(eng::Engine& engine, Island& island) {
@@ -46,7 +50,8 @@ TEST(NavPrebuild, ABuildTakesTheTilesMadeAheadAndGivesTheSameMesh) {
 
   eng::Engine engine;
   Island island(engine, /*wall=*/true);
-  EXPECT_GT(prebuild(*island.root, 2), 1) << "the work is spread over several steps";
+  const Prebuilt ahead = prebuild(*island.root, 2);
+  EXPECT_GT(ahead.steps, 1) << "the work is spread over several steps";
   ASSERT_TRUE(island.surface->buildNavMesh());
   EXPECT_EQ(island.surface->tilesBuiltLast(), 0) << "every tile was made ahead";
   EXPECT_EQ(island.surface->tileCount(), plain.surface->tileCount());
@@ -62,7 +67,7 @@ TEST(NavPrebuild, ShapesChangedAfterThePrebuildAreBuiltAfresh) {
 
   eng::Engine engine;
   Island island(engine);
-  prebuild(*island.root, 64);
+  const Prebuilt ahead = prebuild(*island.root, 64);
   addWall(engine, island);  // after the tiles were made
   ASSERT_TRUE(island.surface->buildNavMesh());
   EXPECT_GT(island.surface->tilesBuiltLast(), 0) << "the wall's tiles";
@@ -70,12 +75,24 @@ TEST(NavPrebuild, ShapesChangedAfterThePrebuildAreBuiltAfresh) {
   EXPECT_EQ(pathCorners(engine, from, to), expected) << "the path goes through the gap in the wall";
 }
 
+TEST(NavPrebuild, TilesNobodyTookGoWithTheJob) {
+  eng::Engine engine;
+  Island island(engine);
+  {
+    const Prebuilt ahead = prebuild(*island.root, 64);
+    EXPECT_EQ(eng::NavWorld::of(engine).prebuiltTiles().size(), static_cast<size_t>(ahead.job->tileCount()));
+  }
+  EXPECT_EQ(eng::NavWorld::of(engine).prebuiltTiles().size(), 0u);
+  ASSERT_TRUE(island.surface->buildNavMesh());
+  EXPECT_EQ(island.surface->tilesBuiltLast(), island.surface->tileCount());
+}
+
 // A link made after the tiles were finished ahead changes how they finish:
 // the build must not take the stale ones.
 TEST(NavPrebuild, ALinkAddedAfterThePrebuildIsInTheMesh) {
   eng::Engine engine;
   GapSlabs slabs(engine);
-  prebuild(*slabs.root, 64);
+  const Prebuilt ahead = prebuild(*slabs.root, 64);
   auto* link = engine.createObject("Plank")->addComponent<eng::NavMeshLink>();
   link->setPoints({-3, 0, 0}, {3, 0, 0});
   engine.step(1.0f / 60.0f);  // the link is in the world before the surface is built
