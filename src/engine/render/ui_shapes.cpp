@@ -76,6 +76,31 @@ void addLocalRect(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, c
   out.insert(out.end(), {v00, v10, v11, v11, v01, v00});
 }
 
+void addSlicedRect(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, const glm::vec4& edges,
+                   const glm::vec4& edgeUv, const glm::vec4& color, bool fillCenter) {
+  if (r.width <= 0 || r.height <= 0) return;
+  glm::vec4 e = glm::max(edges, glm::vec4(0.0f));
+  auto fit = [](float& lo, float& hi, float size) {
+    if (lo + hi > size && lo + hi > 0) {
+      const float k = size / (lo + hi);
+      lo *= k;
+      hi *= k;
+    }
+  };
+  fit(e.x, e.z, r.width);
+  fit(e.y, e.w, r.height);
+  const float xs[4] = {r.x, r.x + e.x, r.xMax() - e.z, r.xMax()};
+  const float ys[4] = {r.y, r.y + e.y, r.yMax() - e.w, r.yMax()};
+  const float us[4] = {uv.x, uv.x + edgeUv.x, uv.xMax() - edgeUv.z, uv.xMax()};
+  const float vs[4] = {uv.y, uv.y + edgeUv.y, uv.yMax() - edgeUv.w, uv.yMax()};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (i == 1 && j == 1 && !fillCenter) continue;
+      addLocalRect(out, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                   {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, color);
+    }
+}
+
 void addFilledRect(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, const glm::vec4& color,
                    ui::FillMethod method, int origin, bool clockwise, float amount) {
   amount = std::clamp(amount, 0.0f, 1.0f);

@@ -72,8 +72,16 @@ void imageShape(const ui::Image& img, const RectF& rect, glm::vec2 pivot, const 
     if (img.preserveAspect && (img.type == ui::ImageType::Simple || img.type == ui::ImageType::Filled))
       r = fitAspect(rect, *sprite, pivot);
   }
-  // Sprites carry no nine-slice borders yet, so sliced and tiled images stretch like simple ones.
-  if (img.type == ui::ImageType::Filled)
+  const bool sliced = img.type == ui::ImageType::Sliced || img.type == ui::ImageType::Tiled;
+  if (sliced && sprite && sprite->border() != glm::vec4(0.0f)) {
+    // Edges keep their pixel size at the canvas's 100 pixels per unit; tiled
+    // images stretch their middle like sliced ones.
+    const glm::vec4 edges = sprite->border() * (100.0f / sprite->pixelsPerUnit());
+    const Texture2D& t = *sprite->texture();
+    const glm::vec4 perPixel(1.0f / static_cast<float>(t.width()), 1.0f / static_cast<float>(t.height()),
+                             1.0f / static_cast<float>(t.width()), 1.0f / static_cast<float>(t.height()));
+    addSlicedRect(out.triangles, r, uv, edges, sprite->border() * perPixel, color, img.fillCenter);
+  } else if (img.type == ui::ImageType::Filled)
     addFilledRect(out.triangles, r, uv, color, img.fillMethod, img.fillOrigin, img.fillClockwise, img.fillAmount());
   else
     addLocalRect(out.triangles, r, uv, color);

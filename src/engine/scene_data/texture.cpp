@@ -234,6 +234,21 @@ std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture2D> texture) {
   return create(std::move(texture), whole);
 }
 
+void Sprite::setBorder(const glm::vec4& border) {
+  glm::vec4 b = glm::max(border, glm::vec4(0.0f));
+  // A pair of edges never takes more than the rectangle along its axis.
+  auto fit = [](float& lo, float& hi, float size) {
+    if (lo + hi > size && lo + hi > 0) {
+      const float k = size / (lo + hi);
+      lo *= k;
+      hi *= k;
+    }
+  };
+  fit(b.x, b.z, rect_.width);
+  fit(b.y, b.w, rect_.height);
+  border_ = b;
+}
+
 Aabb Sprite::bounds() const {
   const glm::vec2 size = glm::vec2(rect_.width, rect_.height) / pixelsPerUnit_;
   const glm::vec2 centre = (glm::vec2(rect_.width, rect_.height) * 0.5f - pivot_) / pixelsPerUnit_;

@@ -123,6 +123,11 @@ class Sprite {
   const RectF& rect() const { return rect_; }
   glm::vec2 pivot() const { return pivot_; }  // in pixels from the rectangle's lower-left corner
   float pixelsPerUnit() const { return pixelsPerUnit_; }
+  // Nine-slice border in pixels: (left, bottom, right, top). Sliced images
+  // keep these edges at their size and stretch only the middle. Negative
+  // values count as 0; a pair wider than the rectangle is shrunk to fit.
+  const glm::vec4& border() const { return border_; }
+  void setBorder(const glm::vec4& border);
   // Size and placement in world units around the pivot.
   Aabb bounds() const;
 
@@ -131,6 +136,7 @@ class Sprite {
   RectF rect_;
   glm::vec2 pivot_{0.0f};
   float pixelsPerUnit_ = 100.0f;
+  glm::vec4 border_{0.0f};
 };
 
 }  // namespace eng

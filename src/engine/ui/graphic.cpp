@@ -62,6 +62,7 @@ void Image::describe(TypeBuilder<Image>& b) {
   b.field("fillOrigin", &Image::fillOrigin);
   b.field("fillClockwise", &Image::fillClockwise);
   b.field("preserveAspect", &Image::preserveAspect);
+  b.field("fillCenter", &Image::fillCenter);
   b.property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
                     [](Image& i, const float& v) { i.setFillAmount(v); });
 }

@@ -77,6 +77,7 @@ class Image : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  bool fillCenter = true;  // sliced images: draw the middle
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float v) { fillAmount_ = clamp01(v); }
 

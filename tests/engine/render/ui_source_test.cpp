@@ -145,6 +145,38 @@ TEST_F(UiSourceTest, FilledImagesShowTheFilledPartOnly) {
   EXPECT_EQ(pixel(680, 120), kBlue8);
 }
 
+// A 30 x 30 picture with a 10-pixel red frame around green: sliced, the
+// frame stays 10 pixels wide however large the image; without its middle
+// the background shows through.
+TEST_F(UiSourceTest, SlicedImagesKeepTheirFrameAtItsPixelSize) {
+  auto picture = std::make_shared<eng::Texture2D>(30, 30, eng::TextureFormat::RGBA32, false);
+  picture->filterMode = eng::FilterMode::Point;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const bool frame = x < 10 || x >= 20 || y < 10 || y >= 20;
+      picture->setPixel(x, y, frame ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1));
+    }
+  picture->apply();
+  auto sprite = eng::Sprite::create(picture);
+  sprite->setBorder({10, 10, 10, 10});
+  Image* panel = image("Panel", canvasObject, 100, 100, 300, 200);
+  panel->sprite = sprite;
+  panel->type = ImageType::Sliced;
+  Image* hollow = image("Hollow", canvasObject, 600, 100, 300, 200);
+  hollow->sprite = sprite;
+  hollow->type = ImageType::Sliced;
+  hollow->fillCenter = false;
+  draw();
+  const glm::ivec4 red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  EXPECT_EQ(pixel(105, 200), red) << "inside the left edge";
+  EXPECT_EQ(pixel(115, 200), green) << "just past the 10-pixel edge (stretched it would still be red)";
+  EXPECT_EQ(pixel(250, 295), red) << "inside the top edge";
+  EXPECT_EQ(pixel(385, 200), green);
+  EXPECT_EQ(pixel(395, 200), red);
+  EXPECT_EQ(pixel(605, 200), red);
+  EXPECT_EQ(pixel(750, 200), kBlue8) << "no middle";
+}
+
 TEST_F(UiSourceTest, TextIsDrawnInsideItsRectWhereItsAlignmentPutsIt) {
   struct Case {
     TextAnchor align;
