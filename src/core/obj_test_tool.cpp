@@ -7,36 +7,13 @@
 #include "engine/io/obj_model.h"
 #include "engine/physics/collider.h"
 #include "engine/scene_data/mesh.h"
+#include "engine/scene_data/obj_import.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/ui/immediate_gui.h"
 
 #include <filesystem>
 
 namespace {
-
-std::shared_ptr<eng::Mesh> toMesh(const eng::ObjMesh& source) {
-  auto mesh = std::make_shared<eng::Mesh>(source.name);
-  std::vector<glm::vec3> vertices;
-  for (const auto& p : source.positions) vertices.emplace_back(p[0], p[1], p[2]);
-  mesh->setVertices(std::move(vertices));
-  if (source.normals.size() == source.positions.size()) {
-    std::vector<glm::vec3> normals;
-    for (const auto& n : source.normals) normals.emplace_back(n[0], n[1], n[2]);
-    mesh->setNormals(std::move(normals));
-  }
-  if (source.uvs.size() == source.positions.size()) {
-    std::vector<glm::vec2> uvs;
-    for (const auto& t : source.uvs) uvs.emplace_back(t[0], t[1]);
-    mesh->setUv(std::move(uvs));
-  }
-  mesh->setSubMeshCount(static_cast<int>(source.submeshes.size()));
-  for (size_t i = 0; i < source.submeshes.size(); ++i) {
-    const auto& indices = source.submeshes[i].indices;
-    mesh->setTriangles(std::vector<int>(indices.begin(), indices.end()), static_cast<int>(i));
-  }
-  if (source.normals.size() != source.positions.size()) mesh->recalculateNormals();
-  return mesh;
-}
 
 std::shared_ptr<const eng::CollisionMesh> collisionMeshOf(const eng::Mesh& mesh) {
   auto shape = std::make_shared<eng::CollisionMesh>();
@@ -89,7 +66,7 @@ void Test_SmallArenaOBJLoad::LoadFile() {
   eng::Object* root = engine.createObject(std::filesystem::path(objPath).stem().string());
   for (const eng::ObjMesh& m : model->meshes) {
     eng::Object* part = engine.createObject(m.name.empty() ? "default" : m.name, root);
-    part->addComponent<eng::MeshFilter>()->setSharedMesh(toMesh(m));
+    part->addComponent<eng::MeshFilter>()->setSharedMesh(eng::meshFromObj(m));
     part->addComponent<eng::MeshRenderer>();
   }
   loadedObject = root;

@@ -1,5 +1,7 @@
 #include "engine/render/ui_shapes.h"
 
+#include "engine/scene_data/texture.h"
+
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
@@ -79,16 +81,7 @@ void addLocalRect(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, c
 void addSlicedRect(std::vector<UiVertex>& out, const RectF& r, const RectF& uv, const glm::vec4& edges,
                    const glm::vec4& edgeUv, const glm::vec4& color, bool fillCenter) {
   if (r.width <= 0 || r.height <= 0) return;
-  glm::vec4 e = glm::max(edges, glm::vec4(0.0f));
-  auto fit = [](float& lo, float& hi, float size) {
-    if (lo + hi > size && lo + hi > 0) {
-      const float k = size / (lo + hi);
-      lo *= k;
-      hi *= k;
-    }
-  };
-  fit(e.x, e.z, r.width);
-  fit(e.y, e.w, r.height);
+  const glm::vec4 e = Sprite::fitBorder(edges, r.width, r.height);
   const float xs[4] = {r.x, r.x + e.x, r.xMax() - e.z, r.xMax()};
   const float ys[4] = {r.y, r.y + e.y, r.yMax() - e.w, r.yMax()};
   const float us[4] = {uv.x, uv.x + edgeUv.x, uv.xMax() - edgeUv.z, uv.xMax()};

@@ -38,7 +38,9 @@ std::shared_ptr<Texture2D> loadTexture(const std::filesystem::path& folder, cons
   return texture;
 }
 
-std::shared_ptr<Mesh> toMesh(const ObjMesh& m) {
+}  // namespace
+
+std::shared_ptr<Mesh> meshFromObj(const ObjMesh& m) {
   auto mesh = std::make_shared<Mesh>(m.name);
   std::vector<glm::vec3> positions;
   positions.reserve(m.positions.size());
@@ -64,8 +66,6 @@ std::shared_ptr<Mesh> toMesh(const ObjMesh& m) {
   return mesh;
 }
 
-}  // namespace
-
 Object* makeObjTemplate(Engine& engine, const ObjModel& model, std::string name,
                         const std::filesystem::path& textureFolder) {
   Object* root = engine.createTemplate(std::move(name));
@@ -84,7 +84,7 @@ Object* makeObjTemplate(Engine& engine, const ObjModel& model, std::string name,
     for (const auto& s : om.submeshes) triangles += s.indices.size() / 3;
     if (triangles == 0) continue;
     Object* part = engine.createTemplate(om.name.empty() ? "Mesh" : om.name, root);
-    part->addComponent<MeshFilter>()->setSharedMesh(toMesh(om));
+    part->addComponent<MeshFilter>()->setSharedMesh(meshFromObj(om));
     std::vector<std::shared_ptr<Material>> slots;
     for (const ObjSubmesh& s : om.submeshes) {
       if (s.material >= 0 && static_cast<size_t>(s.material) < materials.size()) {

@@ -5,13 +5,20 @@
 // share the meshes and materials.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace eng {
 
 class Engine;
+class Mesh;
 class Object;
+struct ObjMesh;
 struct ObjModel;
+
+// One OBJ mesh as a mesh: its sub-meshes in order; normals made when the file
+// has none for every vertex.
+std::shared_ptr<Mesh> meshFromObj(const ObjMesh& source);
 
 // The template "name" for the model. Textures named by the materials are read
 // from textureFolder only (a name that leaves it is logged and skipped, as is

@@ -234,20 +234,21 @@ std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture2D> texture) {
   return create(std::move(texture), whole);
 }
 
-void Sprite::setBorder(const glm::vec4& border) {
+glm::vec4 Sprite::fitBorder(const glm::vec4& border, float width, float height) {
   glm::vec4 b = glm::max(border, glm::vec4(0.0f));
-  // A pair of edges never takes more than the rectangle along its axis.
   auto fit = [](float& lo, float& hi, float size) {
     if (lo + hi > size && lo + hi > 0) {
-      const float k = size / (lo + hi);
+      const float k = std::max(size, 0.0f) / (lo + hi);
       lo *= k;
       hi *= k;
     }
   };
-  fit(b.x, b.z, rect_.width);
-  fit(b.y, b.w, rect_.height);
-  border_ = b;
+  fit(b.x, b.z, width);
+  fit(b.y, b.w, height);
+  return b;
 }
+
+void Sprite::setBorder(const glm::vec4& border) { border_ = fitBorder(border, rect_.width, rect_.height); }
 
 Aabb Sprite::bounds() const {
   const glm::vec2 size = glm::vec2(rect_.width, rect_.height) / pixelsPerUnit_;

@@ -128,6 +128,9 @@ class Sprite {
   // values count as 0; a pair wider than the rectangle is shrunk to fit.
   const glm::vec4& border() const { return border_; }
   void setBorder(const glm::vec4& border);
+  // Edges (left, bottom, right, top) made non-negative, each opposite pair
+  // shrunk in proportion where it is wider than the size.
+  static glm::vec4 fitBorder(const glm::vec4& border, float width, float height);
   // Size and placement in world units around the pivot.
   Aabb bounds() const;
 

@@ -35,6 +35,17 @@ Prebuilt prebuild(eng::Object& root, int tilesPerStep) {
   return p;
 }
 
+const glm::vec3 kFrom = Island::ground(-30, 20), kTo = Island::ground(30, -5);
+
+// The path across the walled island as a fresh build in an engine of its own gives it.
+std::vector<glm::vec3> freshWalledPath(int* tiles = nullptr) {
+  eng::Engine fresh;
+  Island plain(fresh, /*wall=*/true);
+  EXPECT_TRUE(plain.surface->buildNavMesh());
+  if (tiles) *tiles = plain.surface->tileCount();
+  return pathCorners(fresh, kFrom, kTo);
+}
+
 void addWall(eng::Engine& engine, Island& island) {
   auto* g = engine.createObject("Wall", island.root)->addComponent<eng::NavGeometry>();
   g->addBox({(-41.0f + navtest::kGapX0) * 0.5f, 4, navtest::kWallZ}, {(navtest::kGapX0 + 41.0f) * 0.5f, 6, 0.5f});
@@ -42,11 +53,8 @@ void addWall(eng::Engine& engine, Island& island) {
 }
 
 TEST(NavPrebuild, ABuildTakesTheTilesMadeAheadAndGivesTheSameMesh) {
-  const glm::vec3 from = Island::ground(-30, 20), to = Island::ground(30, -5);
-  eng::Engine fresh;
-  Island plain(fresh, /*wall=*/true);
-  ASSERT_TRUE(plain.surface->buildNavMesh());
-  const auto expected = pathCorners(fresh, from, to);
+  int freshTiles = 0;
+  const auto expected = freshWalledPath(&freshTiles);
 
   eng::Engine engine;
   Island island(engine, /*wall=*/true);
@@ -54,16 +62,12 @@ TEST(NavPrebuild, ABuildTakesTheTilesMadeAheadAndGivesTheSameMesh) {
   EXPECT_GT(ahead.steps, 1) << "the work is spread over several steps";
   ASSERT_TRUE(island.surface->buildNavMesh());
   EXPECT_EQ(island.surface->tilesBuiltLast(), 0) << "every tile was made ahead";
-  EXPECT_EQ(island.surface->tileCount(), plain.surface->tileCount());
-  EXPECT_EQ(pathCorners(engine, from, to), expected);
+  EXPECT_EQ(island.surface->tileCount(), freshTiles);
+  EXPECT_EQ(pathCorners(engine, kFrom, kTo), expected);
 }
 
 TEST(NavPrebuild, ShapesChangedAfterThePrebuildAreBuiltAfresh) {
-  const glm::vec3 from = Island::ground(-30, 20), to = Island::ground(30, -5);
-  eng::Engine fresh;
-  Island plain(fresh, /*wall=*/true);
-  ASSERT_TRUE(plain.surface->buildNavMesh());
-  const auto expected = pathCorners(fresh, from, to);
+  const auto expected = freshWalledPath();
 
   eng::Engine engine;
   Island island(engine);
@@ -72,7 +76,7 @@ TEST(NavPrebuild, ShapesChangedAfterThePrebuildAreBuiltAfresh) {
   ASSERT_TRUE(island.surface->buildNavMesh());
   EXPECT_GT(island.surface->tilesBuiltLast(), 0) << "the wall's tiles";
   EXPECT_LT(island.surface->tilesBuiltLast(), island.surface->tileCount()) << "only the wall's tiles";
-  EXPECT_EQ(pathCorners(engine, from, to), expected) << "the path goes through the gap in the wall";
+  EXPECT_EQ(pathCorners(engine, kFrom, kTo), expected) << "the path goes through the gap in the wall";
 }
 
 TEST(NavPrebuild, TilesNobodyTookGoWithTheJob) {
