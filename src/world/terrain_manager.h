@@ -265,6 +265,9 @@ class TerrainManager : public eng::Component, public IListener_Settings {
   static inline eng::Handle<TerrainManager> instance;
   static inline std::shared_ptr<SeededRandom> newRandGen;
   static inline bool bLoadWithoutCoroutines = true;
+  // Wall time a frame spends building the island's navigation tiles ahead of
+  // preparation (tests that count frames set it high: all in one frame).
+  static inline double navPrebuildFrameMillis = 25.0;
   static inline bool bDoingGenerationReset = false;
   static inline IslandMode islandMode = IslandMode::ISLAND_SINGLE;
   static inline float terrainMaxHeight = 128.0f;

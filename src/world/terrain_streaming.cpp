@@ -15,8 +15,6 @@
 
 namespace {
 
-// Wall time a frame spends on navigation tiles while the island settles.
-constexpr double kNavMillisPerFrame = 25.0;
 
 // The cell name "Cell_<x>_<z>" in decimal, negatives with a minus sign.
 std::string cellName(int x, int z) { return "Cell_" + std::to_string(x) + "_" + std::to_string(z); }
@@ -132,7 +130,7 @@ eng::Routine TerrainManager::worldUpdater() {
   std::optional<eng::NavTilePrebuild> navAhead;
   if (eng::Object* root = staticTerrainParent.get()) {
     navAhead.emplace(*root);
-    while (!navAhead->stepFor(kNavMillisPerFrame)) {
+    while (!navAhead->stepFor(navPrebuildFrameMillis)) {
       co_await eng::nextFrame();
       if (resetRequested()) co_return;
     }

@@ -23,6 +23,7 @@ namespace {
 class IslandMap : public game_test::GameFixture {
  protected:
   IslandMap() {
+    TerrainManager::navPrebuildFrameMillis = 1e12;  // frame counts independent of the machine
     declareWorldServices();
     registerWorldServiceScenes(engine);
     Core::LoadScene("MainMenu", eng::LoadMode::Single);
@@ -31,7 +32,9 @@ class IslandMap : public game_test::GameFixture {
     TerrainPool::RemoveAll();
     WorldPreparationHooks::resetAll();
     Scene_Play::pref_prefered_seed = 0;
+    TerrainManager::navPrebuildFrameMillis = kDefaultPrebuildMillis;
   }
+  static inline const double kDefaultPrebuildMillis = TerrainManager::navPrebuildFrameMillis;
   // What preparation placed on the island, in creation order: ruins, item
   // boxes and gems by tag, markers by name, each with its position.
   std::vector<std::string> placedContent() const {

@@ -30,6 +30,7 @@ class StreamedIsland : public testing::Test {
   // The camera's position picks the disk of cells that is streamed.
   void createIsland(const glm::vec3& cameraAt) {
     WorldPreparationHooks::resetAll();
+    TerrainManager::navPrebuildFrameMillis = kAllAtOnce;
     TerrainWaterSource::level = [] { return 0.0f; };
     eng::Object* camObj = engine.createObject("Main Camera");
     camObj->setTag("MainCamera");
@@ -44,7 +45,12 @@ class StreamedIsland : public testing::Test {
     TerrainWaterSource::level = nullptr;
     WorldPreparationHooks::resetAll();
     TerrainManager::bDoingGenerationReset = false;
+    TerrainManager::navPrebuildFrameMillis = kDefaultPrebuildMillis;
   }
+  // Frame counts do not depend on the machine: navigation tiles are built
+  // ahead in one frame.
+  static constexpr double kAllAtOnce = 1e12;
+  static inline const double kDefaultPrebuildMillis = TerrainManager::navPrebuildFrameMillis;
   void step() { engine.step(1.0f / 60.0f); }
   bool ready() const { return TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready; }
   void streamUntilReady(int budget = 400) {
