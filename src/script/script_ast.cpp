@@ -249,6 +249,40 @@ bool ScriptAST::tryRunNumberStatement(FrameScope& scope) const {
   return updateNumberInPlace(n, scope);
 }
 
+const ASTNode* ScriptAST::assignedCall(const ASTNode*& target) const {
+  if (nodes_.empty()) return nullptr;
+  const ASTNode& n = nodes_[root_];
+  if (n.type != LexemType::Operation_Set || n.childCount != 2) return nullptr;
+  const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+  const ASTNode& rightNode = nodes_[kids[1]];
+  if (!nodes_[kids[0]].plainName || rightNode.type != LexemType::FunctionCall) return nullptr;
+  target = &nodes_[kids[0]];
+  return &rightNode;
+}
+
+bool ScriptAST::readNumericArguments(const ASTNode& call, const FrameScope& scope, ValueRef* out) const {
+  const auto kids = children(call);
+  const std::size_t count = kids.size();
+  if (count > kMaxNumericArguments) return false;
+  float numbers[kMaxNumericArguments];
+  // Every operand is read before anything is made.
+  for (std::size_t i = 0; i < count; ++i) {
+    const ASTNode& kid = nodes_[kids[i]];
+    if (!kid.numeric) return false;
+    if (kid.type != LexemType::Text && !numericTree(kids[i], scope, numbers[i])) return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const ASTNode& kid = nodes_[kids[i]];
+    if (kid.type == LexemType::Text) {
+      const ASTVariableValue* var = scope.findPlainVariable(kid.stringValue, kid.slotHint);
+      out[i] = var ? var->value : nullptr;
+    } else {
+      out[i] = ScriptValue::makeFloat(numbers[i]);
+    }
+  }
+  return true;
+}
+
 ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
   const ASTNode& n = nodes_[index];
   callType = SVMFunctionCallType::None;

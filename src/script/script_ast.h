@@ -72,6 +72,16 @@ class ScriptAST {
   // run straight on the scope as evaluateAST would run it; false (and
   // nothing changed) for any other statement.
   bool tryRunNumberStatement(FrameScope& scope) const;
+  // The call node of a whole statement `name = f(...)` whose target is a
+  // plain name (set in `target`); none for any other statement.
+  const ASTNode* assignedCall(const ASTNode*& target) const;
+  // The argument values of a call node whose arguments are all numbers,
+  // plain names and operators over them, read straight from the scope as
+  // evaluateAST reads them (a name gives its variable's own value). False
+  // (and nothing changed) when an argument is anything else or an operand
+  // is not a number, or for more than kMaxNumericArguments arguments.
+  static constexpr std::size_t kMaxNumericArguments = 8;
+  bool readNumericArguments(const ASTNode& call, const FrameScope& scope, ValueRef* out) const;
   ValueRef evaluateAST_r(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
 
   const ASTNode& root() const { return nodes_[root_]; }
