@@ -49,7 +49,9 @@ ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFil
     : function(fn), scope(fn), file_(std::move(file)) {}
 
 void ScriptThreadCall::recycle() {
-  scope.vars.clearForReuse();
+  // Values are released now; the names wait for the next call.
+  scope.vars.clearValues();
+  lastFunction_ = function;
   returnTarget = nullptr;
   returnName.clear();
   returnHint = 0;
@@ -62,6 +64,7 @@ void ScriptThreadCall::recycle() {
 }
 
 void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file) {
+  if (fn != lastFunction_) scope.vars.clearForReuse();
   function = fn;
   scope.setFunction(fn);
   file_ = std::move(file);

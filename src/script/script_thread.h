@@ -101,6 +101,9 @@ class ScriptThreadCall {
   void start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file);
 
  private:
+  // The function the frame last ran: its locals stay listed, without
+  // values, for the next call of the same function.
+  const ScriptFunction* lastFunction_ = nullptr;
   std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
 };
 
