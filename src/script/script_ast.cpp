@@ -1,6 +1,7 @@
 #include "script/script_ast.h"
 
 #include "engine/log.h"
+#include "script/call_arguments.h"
 #include "script/frame_scope.h"
 #include "script/script_text.h"
 #include "script/script_value.h"
@@ -305,38 +306,6 @@ ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFun
       return nullptr;
   }
 }
-
-namespace {
-
-// The argument values of one call, in place for the usual few.
-class CallArguments {
- public:
-  explicit CallArguments(std::size_t count) : count_(count) {
-    if (count <= kInline) {
-      values_ = std::uninitialized_value_construct_n(reinterpret_cast<ValueRef*>(inline_), count) - count;
-    } else {
-      heap_ = std::make_unique<ValueRef[]>(count);
-      values_ = heap_.get();
-    }
-  }
-  ~CallArguments() {
-    if (count_ <= kInline) std::destroy_n(values_, count_);
-  }
-  CallArguments(const CallArguments&) = delete;
-  CallArguments& operator=(const CallArguments&) = delete;
-
-  ValueRef& operator[](std::size_t i) { return values_[i]; }
-  std::span<const ValueRef> span() const { return {values_, count_}; }
-
- private:
-  static constexpr std::size_t kInline = 8;
-  alignas(ValueRef) unsigned char inline_[kInline * sizeof(ValueRef)];
-  std::unique_ptr<ValueRef[]> heap_;
-  ValueRef* values_ = nullptr;
-  std::size_t count_ = 0;
-};
-
-}  // namespace
 
 ValueRef ScriptAST::evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
   const auto kids = children(n);

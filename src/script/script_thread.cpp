@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "script/builtins.h"
+#include "script/call_arguments.h"
 #include "script/script_download.h"
 #include "script/script_file.h"
 #include "script/script_manager.h"
@@ -377,10 +378,10 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
     site.function = file.findFunction(call->stringValue);
     site.fileId = file.uniqueFileID;
   }
-  if (!site.function) return false;
-  ValueRef args[ScriptAST::kMaxNumericArguments];
-  if (!ast.readNumericArguments(*call, frame.scope, args)) return false;
-  ScriptThreadCall& callee = addFunctionCall(*site.function, std::span<const ValueRef>(args, call->childCount));
+  if (!site.function || call->childCount > ScriptAST::kMaxNumericArguments) return false;
+  CallArguments args(call->childCount);
+  if (!ast.readNumericArguments(*call, frame.scope, args.data())) return false;
+  ScriptThreadCall& callee = addFunctionCall(*site.function, args.span());
   callee.returnNode = target;
   return true;
 }
