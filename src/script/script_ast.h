@@ -75,6 +75,9 @@ class ScriptAST {
   // The call node of a whole statement `name = f(...)` whose target is a
   // plain name (set in `target`); none for any other statement.
   const ASTNode* assignedCall(const ASTNode*& target) const;
+  // Whether the tree is such a statement (known once it is built), so the
+  // block loop asks assignedCall only then.
+  bool assignsCall() const { return assignsCall_; }
   // The argument values of a call node whose arguments are all numbers,
   // plain names and operators over them, read straight from the scope as
   // evaluateAST reads them (a name gives its variable's own value). False
@@ -120,6 +123,7 @@ class ScriptAST {
   std::vector<ASTNode> nodes_;
   std::vector<std::uint32_t> childIndex_;
   std::uint32_t root_ = 0;
+  bool assignsCall_ = false;
 };
 
 }  // namespace SVM

@@ -487,7 +487,7 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
       frame.curBlock = next;
       if (block.ast) {
         if (block.ast->tryRunNumberStatement(frame.scope)) return true;
-        if (startAssignedCall(frame, *block.ast)) return false;
+        if (block.ast->assignsCall() && startAssignedCall(frame, *block.ast)) return false;
       }
       evaluate(frame, block.ast.get());
       return false;
