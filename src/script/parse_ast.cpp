@@ -46,6 +46,7 @@ std::unique_ptr<ScriptAST> ParseAST::parseASTInternal(std::string_view text, Scr
   tree->root_ = static_cast<std::uint32_t>(root);
   const ASTNode* target = nullptr;
   tree->assignsCall_ = tree->assignedCall(target) != nullptr;
+  tree->numberStatement_ = tree->hasNumberStatementShape();
   return tree;
 }
 

@@ -241,14 +241,15 @@ bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const 
   return true;
 }
 
-bool ScriptAST::tryRunNumberStatement(FrameScope& scope) const {
+bool ScriptAST::hasNumberStatementShape() const {
   if (nodes_.empty()) return false;
   const ASTNode& n = nodes_[root_];
   if (!isCompoundAssignment(n.type) || n.childCount != 2) return false;
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
-  if (!nodes_[kids[0]].plainName || !nodes_[kids[1]].numeric) return false;
-  return updateNumberInPlace(n, scope);
+  return nodes_[kids[0]].plainName && nodes_[kids[1]].numeric;
 }
+
+bool ScriptAST::runNumberStatement(FrameScope& scope) const { return updateNumberInPlace(nodes_[root_], scope); }
 
 const ASTNode* ScriptAST::assignedCall(const ASTNode*& target) const {
   if (nodes_.empty()) return nullptr;
