@@ -42,6 +42,7 @@ class FrameScope {
     if (const ASTVariableList* statics = nonEmptyStatics()) {
       if (ASTVariableValue* found = statics->findVariable(name)) return *found;
     }
+    if (ASTVariableValue* found = vars.findVariable(name, hint)) return *found;
     return vars.registerVariable(name, hint);
   }
 

@@ -44,6 +44,9 @@ std::unique_ptr<ScriptAST> ParseAST::parseASTInternal(std::string_view text, Scr
   tree_ = nullptr;
   if (root < 0) return nullptr;
   tree->root_ = static_cast<std::uint32_t>(root);
+  const ASTNode* target = nullptr;
+  tree->assignsCall_ = tree->assignedCall(target) != nullptr;
+  tree->numberStatement_ = tree->hasNumberStatementShape();
   return tree;
 }
 

@@ -1,6 +1,7 @@
 #include "script/script_ast.h"
 
 #include "engine/log.h"
+#include "script/call_arguments.h"
 #include "script/frame_scope.h"
 #include "script/script_text.h"
 #include "script/script_value.h"
@@ -240,13 +241,48 @@ bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const 
   return true;
 }
 
-bool ScriptAST::tryRunNumberStatement(FrameScope& scope) const {
+bool ScriptAST::hasNumberStatementShape() const {
   if (nodes_.empty()) return false;
   const ASTNode& n = nodes_[root_];
   if (!isCompoundAssignment(n.type) || n.childCount != 2) return false;
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
-  if (!nodes_[kids[0]].plainName || !nodes_[kids[1]].numeric) return false;
-  return updateNumberInPlace(n, scope);
+  return nodes_[kids[0]].plainName && nodes_[kids[1]].numeric;
+}
+
+bool ScriptAST::runNumberStatement(FrameScope& scope) const { return updateNumberInPlace(nodes_[root_], scope); }
+
+const ASTNode* ScriptAST::assignedCall(const ASTNode*& target) const {
+  if (nodes_.empty()) return nullptr;
+  const ASTNode& n = nodes_[root_];
+  if (n.type != LexemType::Operation_Set || n.childCount != 2) return nullptr;
+  const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+  const ASTNode& rightNode = nodes_[kids[1]];
+  if (!nodes_[kids[0]].plainName || rightNode.type != LexemType::FunctionCall) return nullptr;
+  target = &nodes_[kids[0]];
+  return &rightNode;
+}
+
+bool ScriptAST::readNumericArguments(const ASTNode& call, const FrameScope& scope, ValueRef* out) const {
+  const auto kids = children(call);
+  const std::size_t count = kids.size();
+  if (count > kMaxNumericArguments) return false;
+  float numbers[kMaxNumericArguments];
+  // Every operand is read before anything is made.
+  for (std::size_t i = 0; i < count; ++i) {
+    const ASTNode& kid = nodes_[kids[i]];
+    if (!kid.numeric) return false;
+    if (kid.type != LexemType::Text && !numericTree(kids[i], scope, numbers[i])) return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const ASTNode& kid = nodes_[kids[i]];
+    if (kid.type == LexemType::Text) {
+      const ASTVariableValue* var = scope.findPlainVariable(kid.stringValue, kid.slotHint);
+      out[i] = var ? var->value : nullptr;
+    } else {
+      out[i] = ScriptValue::makeFloat(numbers[i]);
+    }
+  }
+  return true;
 }
 
 ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
@@ -271,38 +307,6 @@ ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFun
       return nullptr;
   }
 }
-
-namespace {
-
-// The argument values of one call, in place for the usual few.
-class CallArguments {
- public:
-  explicit CallArguments(std::size_t count) : count_(count) {
-    if (count <= kInline) {
-      values_ = std::uninitialized_value_construct_n(reinterpret_cast<ValueRef*>(inline_), count) - count;
-    } else {
-      heap_ = std::make_unique<ValueRef[]>(count);
-      values_ = heap_.get();
-    }
-  }
-  ~CallArguments() {
-    if (count_ <= kInline) std::destroy_n(values_, count_);
-  }
-  CallArguments(const CallArguments&) = delete;
-  CallArguments& operator=(const CallArguments&) = delete;
-
-  ValueRef& operator[](std::size_t i) { return values_[i]; }
-  std::span<const ValueRef> span() const { return {values_, count_}; }
-
- private:
-  static constexpr std::size_t kInline = 8;
-  alignas(ValueRef) unsigned char inline_[kInline * sizeof(ValueRef)];
-  std::unique_ptr<ValueRef[]> heap_;
-  ValueRef* values_ = nullptr;
-  std::size_t count_ = 0;
-};
-
-}  // namespace
 
 ValueRef ScriptAST::evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
   const auto kids = children(n);

@@ -71,7 +71,20 @@ class ScriptAST {
   // A whole statement `name op= <numbers>` on a variable holding a number,
   // run straight on the scope as evaluateAST would run it; false (and
   // nothing changed) for any other statement.
-  bool tryRunNumberStatement(FrameScope& scope) const;
+  bool tryRunNumberStatement(FrameScope& scope) const { return numberStatement_ && runNumberStatement(scope); }
+  // The call node of a whole statement `name = f(...)` whose target is a
+  // plain name (set in `target`); none for any other statement.
+  const ASTNode* assignedCall(const ASTNode*& target) const;
+  // Whether the tree is such a statement (known once it is built), so the
+  // block loop asks assignedCall only then.
+  bool assignsCall() const { return assignsCall_; }
+  // The argument values of a call node whose arguments are all numbers,
+  // plain names and operators over them, read straight from the scope as
+  // evaluateAST reads them (a name gives its variable's own value). False
+  // (and nothing changed) when an argument is anything else or an operand
+  // is not a number, or for more than kMaxNumericArguments arguments.
+  static constexpr std::size_t kMaxNumericArguments = 8;
+  bool readNumericArguments(const ASTNode& call, const FrameScope& scope, ValueRef* out) const;
   ValueRef evaluateAST_r(std::uint32_t node, ASTInput& context, SVMFunctionCallType& callType) const;
 
   const ASTNode& root() const { return nodes_[root_]; }
@@ -106,10 +119,16 @@ class ScriptAST {
   // `name op= number` in the variable itself; false when the operand or the
   // variable is not a number.
   bool updateNumberInPlace(const ASTNode& n, FrameScope& scope) const;
+  // Whether the tree has the shape of a number statement (a compound
+  // assignment of numbers to a plain name), known once it is built.
+  bool hasNumberStatementShape() const;
+  bool runNumberStatement(FrameScope& scope) const;
 
   std::vector<ASTNode> nodes_;
   std::vector<std::uint32_t> childIndex_;
   std::uint32_t root_ = 0;
+  bool assignsCall_ = false;
+  bool numberStatement_ = false;
 };
 
 }  // namespace SVM

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "script/builtins.h"
+#include "script/call_arguments.h"
 #include "script/script_download.h"
 #include "script/script_file.h"
 #include "script/script_manager.h"
@@ -49,11 +50,14 @@ ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFil
     : function(fn), scope(fn), file_(std::move(file)) {}
 
 void ScriptThreadCall::recycle() {
-  scope.vars.clearForReuse();
+  // Values are released now; the names wait for the next call.
+  scope.vars.clearValues();
+  lastFunction_ = function;
   returnTarget = nullptr;
   returnName.clear();
   returnHint = 0;
   hasReturnName = false;
+  returnNode = nullptr;
   file_.reset();
   function = nullptr;
   scope.setFunction(nullptr);
@@ -61,6 +65,7 @@ void ScriptThreadCall::recycle() {
 }
 
 void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file) {
+  if (fn != lastFunction_) scope.vars.clearForReuse();
   function = fn;
   scope.setFunction(fn);
   file_ = std::move(file);
@@ -166,6 +171,7 @@ void ScriptThread::setDelayedReturnTarget(const ValueRef& value) {
   if (ScriptThreadCall* top = getTopCall()) {
     top->returnTarget = value;
     top->hasReturnName = false;
+    top->returnNode = nullptr;
   }
 }
 
@@ -175,6 +181,7 @@ void ScriptThread::setDelayedReturnName(std::string_view name, std::uint32_t hin
     top->returnName.assign(name);
     top->returnHint = hint;
     top->hasReturnName = true;
+    top->returnNode = nullptr;
   }
 }
 
@@ -272,6 +279,13 @@ void ScriptThread::finishCurrentCall(const ValueRef& value) {
   lastReturnValue = value;
   if (stack.empty()) return;
   ScriptThreadCall& done = *stack.back();
+  if (const ASTNode* node = done.returnNode) {
+    if (stack.size() >= 2 && value) {
+      stack[stack.size() - 2]->scope.plainVariableForWrite(node->stringValue, node->slotHint).value = value;
+    }
+    popFrame();
+    return;
+  }
   if (!done.returnTarget && done.hasReturnName) {
     // The caller receives the value before the finished frame is dropped.
     if (stack.size() >= 2 && value) {
@@ -352,6 +366,24 @@ ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
   ValueRef result = ast->evaluateAST(*this);
   evalFrame_ = previous;
   return result;
+}
+
+bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& ast) {
+  const ASTNode* target = nullptr;
+  const ASTNode* call = ast.assignedCall(target);
+  if (!call || !frame.function || !frame.function->ownerFile) return false;
+  const ScriptFile& file = *frame.function->ownerFile;
+  CallSiteCache& site = call->callSite;
+  if (site.fileId != file.uniqueFileID) {
+    site.function = file.findFunction(call->stringValue);
+    site.fileId = file.uniqueFileID;
+  }
+  if (!site.function || call->childCount > ScriptAST::kMaxNumericArguments) return false;
+  CallArguments args(call->childCount);
+  if (!ast.readNumericArguments(*call, frame.scope, args.data())) return false;
+  ScriptThreadCall& callee = addFunctionCall(*site.function, args.span());
+  callee.returnNode = target;
+  return true;
 }
 
 bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet) {
@@ -453,7 +485,10 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
     }
     case BlockType::Operand_Generic:
       frame.curBlock = next;
-      if (block.ast && block.ast->tryRunNumberStatement(frame.scope)) return true;
+      if (block.ast) {
+        if (block.ast->tryRunNumberStatement(frame.scope)) return true;
+        if (block.ast->assignsCall() && startAssignedCall(frame, *block.ast)) return false;
+      }
       evaluate(frame, block.ast.get());
       return false;
     case BlockType::Operand_Return: {

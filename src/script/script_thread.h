@@ -30,6 +30,7 @@ class ScriptFile;
 class ScriptFunction;
 class ScriptBlock;
 class ScriptAST;
+struct ASTNode;
 struct ScriptDownload;
 
 // What a thread can wait for. The numbers are stable.
@@ -86,6 +87,9 @@ class ScriptThreadCall {
   std::string returnName;
   std::uint32_t returnHint = 0;
   bool hasReturnName = false;
+  // The same given by the caller's tree node of a plain name, when the
+  // thread started the call itself; the node lives in the caller's file.
+  const ASTNode* returnNode = nullptr;
 
   // The file the frame keeps alive; none when the frame below it runs the
   // same file and keeps it alive.
@@ -97,6 +101,9 @@ class ScriptThreadCall {
   void start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file);
 
  private:
+  // The function the frame last ran: its locals stay listed, without
+  // values, for the next call of the same function.
+  const ScriptFunction* lastFunction_ = nullptr;
   std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
 };
 
@@ -194,6 +201,11 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   // Moves past a condition header by its truth.
   void jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth);
   ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast);
+  // A statement `name = f(...)` calling a script function of the frame's
+  // file with numbers and plain names for arguments: the callee's frame is
+  // pushed straight away, as evaluating the statement would. False (and
+  // nothing changed) for any other statement.
+  bool startAssignedCall(ScriptThreadCall& frame, const ScriptAST& ast);
   void jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block);
   void returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock& block);
   // Frames are recycled: a popped frame keeps its locals' records for the

@@ -79,6 +79,10 @@ void ASTVariableList::clearForReuse() {
   used_ = 0;
 }
 
+void ASTVariableList::clearValues() {
+  for (std::uint32_t i = 0; i < used_; ++i) vars_[i]->value = nullptr;
+}
+
 ASTVariableValue* ASTVariableList::findVariable(std::string_view name) const {
   std::uint32_t hint = kNoHint;
   return findVariable(name, hint);

@@ -64,6 +64,12 @@ class ASTVariableList : public RefCounted {
   // for the next variables made, so a list used over and over (a call
   // frame's locals) stops allocating.
   void clearForReuse();
+  // Releases every value (in creation order) but keeps the variables, for a
+  // call frame that runs the same function again: its names come back in
+  // the same places. A variable without a value reads, and is written,
+  // like a missing one everywhere a frame's locals are reached; only
+  // Count, hasVariableNamed and the listing tell them apart.
+  void clearValues();
   bool hasVariableNamed(std::string_view name) const { return findVariable(name) != nullptr; }
   bool isVariableSet(std::string_view name) const { return findVariable(name) != nullptr; }
 

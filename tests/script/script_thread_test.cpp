@@ -84,6 +84,33 @@ TEST_F(ScriptThreadTest, ScriptCallValuesArriveOnlyThroughWholeAssignments) {
   EXPECT_EQ(out, (std::vector<std::string>{"f2", "5", "5", "f2", "1", "f2", "f0", "after"}));
 }
 
+TEST_F(ScriptThreadTest, AssignedCallsReadEveryArgumentBeforeTheCalleeStarts) {
+  // "x = f(...)" with numbers and names starts f straight from the block
+  // loop: the arguments are read before a parameter named like a static
+  // writes it, an unset name passes nothing, and an argument that is not a
+  // number goes the general way.
+  struct Case {
+    const char* statement;
+    const char* x;
+    const char* s;
+  };
+  const Case cases[] = {
+      {"x = pick(s + 1, s);", "10", "11"},
+      {"x = pick(1, missing);", "", "1"},
+      {"t = \"a\"; x = pick(t + 1, t);", "a", "a1"},
+      {"t = \"a\"; x = second(t + 1);", "a1", "10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    out.clear();
+    start(std::string("static_var s = 10;\nvoid MyTest() { ") + c.statement + " out(x); out(s); }\n" +
+          "void pick(var s, var b) { return b; }\nvoid second(var a) { return a; }\n");
+    runToEnd();
+    EXPECT_EQ(out, (std::vector<std::string>{c.x, c.s}));
+    manager().cachedFiles.clear();
+  }
+}
+
 TEST_F(ScriptThreadTest, MissingValuesLeaveParametersUnsetAndStaticNamedParametersWriteTheStatic) {
   auto f = file("static_var s = 1;\nvoid MyTest() { g(7); }\nvoid g(var s, var b) { out(b); }\n");
   manager().runScriptFileOn({}, f, "MyTest");
