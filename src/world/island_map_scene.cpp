@@ -13,6 +13,7 @@
 #include "engine/scene_data/material.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/shader.h"
+#include "engine/scene_data/texture.h"
 #include "world/billboards.h"
 #include "world/terrain_manager.h"
 #include "world/world_preparation.h"
@@ -143,6 +144,17 @@ struct IslandTemplates {
   }
 };
 
+// Plain pictures for the ground layers, so the island shows grass, sand,
+// bare ground and rock where the cells mix them.
+std::shared_ptr<eng::Texture2D> plainPicture(const char* name, const glm::vec4& color) {
+  auto t = std::make_shared<eng::Texture2D>(4, 4, eng::TextureFormat::RGBA32, false);
+  t->name = name;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) t->setPixel(x, y, color);
+  t->apply();
+  return t;
+}
+
 void giveTemplates(TerrainManager& tm, const IslandTemplates& t) {
   tm.treePrefabs = t.trees;
   tm.bushPrefabs = t.bushes;
@@ -193,6 +205,10 @@ eng::Object* buildIslandMapScene(eng::Engine& engine, bool doubleIsland) {
   tm->tex_ground = "Ground";
   tm->tex_rock = "Rock";
   giveTemplates(*tm, templates);
+  tm->textureAssets = {{"Grass", plainPicture("Grass", {0.34f, 0.52f, 0.22f, 1.0f})},
+                       {"Sand", plainPicture("Sand", {0.78f, 0.72f, 0.52f, 1.0f})},
+                       {"Ground", plainPicture("Ground", {0.45f, 0.37f, 0.26f, 1.0f})},
+                       {"Rock", plainPicture("Rock", {0.5f, 0.5f, 0.49f, 1.0f})}};
   return terrain;
 }
 

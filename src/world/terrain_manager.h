@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ namespace eng {
 class Camera;
 class Material;
 class Terrain;
+class Texture;
 }  // namespace eng
 class TerrainGridCell;
 
@@ -213,6 +215,9 @@ class TerrainManager : public eng::Component, public IListener_Settings {
 
   // --- what the map scene gives the cell build ----------------------------
   std::shared_ptr<eng::Material> terrainMaterial;
+  // Pictures the map scene gives for texture names; a name without one
+  // stays an empty, named texture.
+  std::map<TextureRef, std::shared_ptr<eng::Texture>, std::less<>> textureAssets;
   eng::Handle<eng::Object> pfb_plane;
   std::vector<eng::Handle<eng::Object>> rocksPrefabs, treePrefabs, bushPrefabs;
   // Content the island is furnished with (copies of these templates).

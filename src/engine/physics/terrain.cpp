@@ -134,6 +134,7 @@ Bounds TerrainData::bounds() const {
 void TerrainData::setTerrainLayers(std::vector<TerrainLayer> layers) {
   const int before = alphamapLayers();
   layers_ = std::move(layers);
+  ++appearanceVersion_;
   if (alphamapLayers() != before) {
     // A new layer count keeps the first layers' weights; a fresh map is all layer 0.
     const size_t texels = static_cast<size_t>(alphaResolution_) * alphaResolution_;
@@ -150,6 +151,7 @@ void TerrainData::setTerrainLayers(std::vector<TerrainLayer> layers) {
 void TerrainData::setAlphamapResolution(int r) {
   r = std::clamp(r, 16, 2048);
   if (r == alphaResolution_) return;
+  ++appearanceVersion_;
   alphaResolution_ = r;
   alpha_.assign(static_cast<size_t>(r) * r * layers_.size(), 0.0f);
   for (size_t t = 0; !layers_.empty() && t < static_cast<size_t>(r) * r; ++t) alpha_[t * layers_.size()] = 1.0f;
@@ -176,6 +178,7 @@ void TerrainData::setAlphamaps(int x, int y, const AlphaMap& block) {
   forBlockInside(x, y, block.width, block.height, alphaResolution_, [&](int r, int c, size_t i) {
     for (int l = 0; l < block.layers; ++l) alpha_[i * block.layers + l] = block.at(r, c, l);
   });
+  ++appearanceVersion_;
 }
 
 void TerrainData::setDetailResolution(int resolution, int perPatch) {

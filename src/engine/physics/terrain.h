@@ -127,12 +127,15 @@ class TerrainData {
 
   // Grows with every change of the heights or size (colliders rebuild then).
   uint64_t version() const { return version_; }
+  // Grows with every change of the layers or their weights (what it looks like).
+  uint64_t appearanceVersion() const { return appearanceVersion_; }
 
  private:
   float sampleNormalised(int x, int z) const;
   glm::vec3 sampleNormal(int x, int z) const;
   void touched();
 
+  uint64_t appearanceVersion_ = 0;
   int resolution_ = 33;
   glm::vec3 size_{1000.0f, 600.0f, 1000.0f};
   std::vector<float> heights_;

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/render/primitives.h"
 #include "engine/render/scene_shaders.h"
+#include "engine/render/terrain_colors.h"
 #include "engine/render/world_surfaces.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/display.h"
@@ -131,16 +132,18 @@ std::shared_ptr<const HeightGrid> SceneRenderer::terrainGrid(const Terrain& terr
   if (!data) return nullptr;
   TerrainGrid& e = terrainGrids_[data.get()];
   const glm::vec3 origin = terrain.object()->position();
-  if (e.grid && e.version == data->version() && e.origin == origin) return e.grid;
+  if (e.grid && e.version == data->version() && e.appearance == data->appearanceVersion() && e.origin == origin)
+    return e.grid;
   const int n = data->heightmapResolution();
   auto grid = std::make_shared<HeightGrid>();
   grid->origin = origin;
   grid->size = data->size();
   grid->resolutionX = grid->resolutionZ = n;
   grid->heights = data->heights(0, 0, n, n).data;
+  grid->colors = terrainSampleColors(*data);
   grid->layer = terrain.object()->layer();
   grid->revision = e.grid ? e.grid->revision + 1 : 1;
-  e = {data->version(), origin, grid};
+  e = {data->version(), data->appearanceVersion(), origin, grid};
   return grid;
 }
 

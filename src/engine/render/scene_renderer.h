@@ -61,6 +61,7 @@ class SceneRenderer {
   // Height grids made from the active terrains' data, rebuilt when it changes.
   struct TerrainGrid {
     uint64_t version = 0;
+    uint64_t appearance = 0;
     glm::vec3 origin{0.0f};
     std::shared_ptr<HeightGrid> grid;
   };
