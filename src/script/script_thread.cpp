@@ -65,9 +65,7 @@ void ScriptThreadCall::recycle() {
 }
 
 void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file) {
-  if (fn != lastFunction_) scope.vars.clearForReuse();
-  function = fn;
-  scope.setFunction(fn);
+  startWithoutHold(fn);
   file_ = std::move(file);
 }
 
@@ -216,12 +214,21 @@ ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::s
   return frame;
 }
 
-ScriptThreadCall& ScriptThread::pushCallFrame(ScriptFunction& function) {
+inline ScriptThreadCall& ScriptThread::pushCallFrame(ScriptFunction& function) {
   // A call into the caller's own file needs no hold of its own: the caller's
   // frame, further down the stack, ends after it and keeps the file alive.
   const ScriptThreadCall* caller = getTopCall();
   if (function.ownerFile && !(caller && caller->function && caller->function->ownerFile == function.ownerFile)) {
     return pushFrame(&function, function.ownerFile->weak_from_this().lock());
+  }
+  if (!spareFrames_.empty()) {
+    // The usual call: a kept frame, without a hold on the file (a kept
+    // frame holds none).
+    ScriptThreadCall* frame = stack.emplace_back(std::move(spareFrames_.back())).get();
+    spareFrames_.pop_back();
+    frame->startWithoutHold(&function);
+    frame->activation = ++activations_;
+    return *frame;
   }
   return pushFrame(&function, nullptr);
 }
@@ -565,7 +572,7 @@ void ScriptThread::updateThread(float seconds) {
   while (!stack.empty()) {
     if (isWaiting()) return;
     ScriptThreadCall& frame = *stack.back();
-    const int count = frame.blockCount();
+    const int count = frame.function ? static_cast<int>(frame.function->blocks.size()) : 0;
     if (frame.curBlock >= count) {
       // A frame whose last block started a call ends once that call is over.
       finishCurrentCall(nullptr);

@@ -99,6 +99,13 @@ class ScriptThreadCall {
   // the file are dropped; start() makes it a fresh frame of a function.
   void recycle();
   void start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file);
+  // The same for a kept frame, which holds no file, when the frame below
+  // keeps the file alive.
+  void startWithoutHold(ScriptFunction* fn) {
+    if (fn != lastFunction_) scope.vars.clearForReuse();
+    function = fn;
+    scope.setFunction(fn);
+  }
 
  private:
   // The function the frame last ran: its locals stay listed, without
