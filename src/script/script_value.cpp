@@ -46,6 +46,8 @@ thread_local KeptNumbersCleaner t_keptCleaner;
 
 KeptNumbersCleaner::~KeptNumbersCleaner() { ScriptValue::dropKeptNumbers(); }
 
+void ScriptValue::deleteRecord(ScriptValue* value) { delete value; }
+
 void ScriptValue::armKeptNumbers() {
   t_keptCleaner.armed = true;
   keptState_ = kKeptAlive;

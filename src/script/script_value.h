@@ -38,8 +38,10 @@ class ScriptValue final : public RefCounted {
   // Not in sanitizer builds, which must see every use after free.
   static void releaseRecord(ScriptValue* value) {
     if (kPoolRecords && value->isBareNumber() && keepNumberRecord(value)) return;
-    delete value;
+    deleteRecord(value);
   }
+  // Out of line, so the places that drop a reference stay small.
+  [[gnu::noinline]] static void deleteRecord(ScriptValue* value);
   // Deletes the kept number records and keeps no more on this thread; run
   // when the thread ends.
   static void dropKeptNumbers();
