@@ -63,8 +63,16 @@ class RefPtr {
     return *this;
   }
 
+  // A type may take back its own records when their last reference goes
+  // (T::releaseRecord); others are deleted.
   void reset() {
-    if (p_ && p_->release()) delete p_;
+    if (p_ && p_->release()) {
+      if constexpr (requires(T* p) { T::releaseRecord(p); }) {
+        T::releaseRecord(p_);
+      } else {
+        delete p_;
+      }
+    }
     p_ = nullptr;
   }
 

@@ -64,10 +64,8 @@ void ScriptThreadCall::recycle() {
   curBlock = 0;
 }
 
-void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file) {
-  if (fn != lastFunction_) scope.vars.clearForReuse();
-  function = fn;
-  scope.setFunction(fn);
+void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file) {
+  startWithoutHold(fn);
   file_ = std::move(file);
 }
 
@@ -192,30 +190,50 @@ void ScriptThread::processASTError() {
                 top ? top->currentLine() : 0);
 }
 
+namespace {
+
+// Parameter i of the function receives the value (copied or moved in).
+template <class V>
+void bindArgument(ScriptThreadCall& frame, const ScriptFunction& function, std::size_t i, V&& value) {
+  const std::string& name = function.args[i].name;
+  if (function.args[i].plainName || name.find('.') == std::string::npos) {
+    // A name without "." is the variable itself, a static of the file or a local.
+    std::uint32_t hint = static_cast<std::uint32_t>(i);
+    frame.scope.plainVariableForWrite(name, hint).value = std::forward<V>(value);
+  } else {
+    frame.scope.setVariableInternal(name, value);
+  }
+}
+
+}  // namespace
+
 ScriptThreadCall& ScriptThread::addFunctionCall(ScriptFunction& function, std::span<const ValueRef> values) {
-  // A call into the caller's own file needs no hold of its own: the caller's
-  // frame, further down the stack, ends after it and keeps the file alive.
-  const ScriptThreadCall* caller = getTopCall();
-  std::shared_ptr<ScriptFile> file;
-  if (function.ownerFile && !(caller && caller->function && caller->function->ownerFile == function.ownerFile)) {
-    file = function.ownerFile->weak_from_this().lock();
-  }
-  ScriptThreadCall& frame = pushFrame(&function, std::move(file));
+  ScriptThreadCall& frame = pushCallFrame(function);
   const std::size_t count = std::min(function.args.size(), values.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& name = function.args[i].name;
-    if (function.args[i].plainName || name.find('.') == std::string::npos) {
-      // A name without "." is the variable itself, a static of the file or a local.
-      std::uint32_t hint = static_cast<std::uint32_t>(i);
-      frame.scope.plainVariableForWrite(name, hint).value = values[i];
-    } else {
-      frame.scope.setVariableInternal(name, values[i]);
-    }
-  }
+  for (std::size_t i = 0; i < count; ++i) bindArgument(frame, function, i, values[i]);
   return frame;
 }
 
-ScriptThreadCall& ScriptThread::pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile> file) {
+inline ScriptThreadCall& ScriptThread::pushCallFrame(ScriptFunction& function) {
+  // A call into the caller's own file needs no hold of its own: the caller's
+  // frame, further down the stack, ends after it and keeps the file alive.
+  const ScriptThreadCall* caller = getTopCall();
+  if (function.ownerFile && !(caller && caller->function && caller->function->ownerFile == function.ownerFile)) {
+    return pushFrame(&function, function.ownerFile->weak_from_this().lock());
+  }
+  if (!spareFrames_.empty()) {
+    // The usual call: a kept frame, without a hold on the file (a kept
+    // frame holds none).
+    ScriptThreadCall* frame = stack.emplace_back(std::move(spareFrames_.back())).get();
+    spareFrames_.pop_back();
+    frame->startWithoutHold(&function);
+    frame->activation = ++activations_;
+    return *frame;
+  }
+  return pushFrame(&function, nullptr);
+}
+
+ScriptThreadCall& ScriptThread::pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile>&& file) {
   ScriptThreadCall* frame = nullptr;
   if (spareFrames_.empty()) {
     frame = stack.emplace_back(std::make_unique<ScriptThreadCall>(function, std::move(file))).get();
@@ -381,7 +399,11 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
   if (!site.function || call->childCount > ScriptAST::kMaxNumericArguments) return false;
   CallArguments args(call->childCount);
   if (!ast.readNumericArguments(*call, frame.scope, args.data())) return false;
-  ScriptThreadCall& callee = addFunctionCall(*site.function, args.span());
+  // The argument values move into the callee's parameters.
+  ScriptFunction& function = *site.function;
+  ScriptThreadCall& callee = pushCallFrame(function);
+  const std::size_t count = std::min(function.args.size(), static_cast<std::size_t>(call->childCount));
+  for (std::size_t i = 0; i < count; ++i) bindArgument(callee, function, i, std::move(args[i]));
   callee.returnNode = target;
   return true;
 }
@@ -550,7 +572,7 @@ void ScriptThread::updateThread(float seconds) {
   while (!stack.empty()) {
     if (isWaiting()) return;
     ScriptThreadCall& frame = *stack.back();
-    const int count = frame.blockCount();
+    const int count = frame.function ? static_cast<int>(frame.function->blocks.size()) : 0;
     if (frame.curBlock >= count) {
       // A frame whose last block started a call ends once that call is over.
       finishCurrentCall(nullptr);

@@ -98,7 +98,14 @@ class ScriptThreadCall {
   // A frame kept for a later call: its locals, return target and hold on
   // the file are dropped; start() makes it a fresh frame of a function.
   void recycle();
-  void start(ScriptFunction* fn, std::shared_ptr<ScriptFile> file);
+  void start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file);
+  // The same for a kept frame, which holds no file, when the frame below
+  // keeps the file alive.
+  void startWithoutHold(ScriptFunction* fn) {
+    if (fn != lastFunction_) scope.vars.clearForReuse();
+    function = fn;
+    scope.setFunction(fn);
+  }
 
  private:
   // The function the frame last ran: its locals stay listed, without
@@ -210,7 +217,10 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   void returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock& block);
   // Frames are recycled: a popped frame keeps its locals' records for the
   // next call, so calls stop allocating.
-  ScriptThreadCall& pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile> file);
+  ScriptThreadCall& pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile>&& file);
+  // A frame for a call of the function from the innermost frame, holding
+  // the function's file unless the caller runs the same file.
+  ScriptThreadCall& pushCallFrame(ScriptFunction& function);
   void popFrame();
   static constexpr std::size_t kSpareFrames = 64;
   std::uint32_t activations_ = 0;

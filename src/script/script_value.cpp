@@ -33,6 +33,31 @@ bool isTrueOrNone(const ScriptValue* v) { return v && v->isTrue(); }
 
 }  // namespace
 
+namespace {
+
+// Deletes the kept number records when the thread ends.
+struct KeptNumbersCleaner {
+  bool armed = false;
+  ~KeptNumbersCleaner();
+};
+thread_local KeptNumbersCleaner t_keptCleaner;
+
+}  // namespace
+
+KeptNumbersCleaner::~KeptNumbersCleaner() { ScriptValue::dropKeptNumbers(); }
+
+void ScriptValue::deleteRecord(ScriptValue* value) { delete value; }
+
+void ScriptValue::armKeptNumbers() {
+  t_keptCleaner.armed = true;
+  keptState_ = kKeptAlive;
+}
+
+void ScriptValue::dropKeptNumbers() {
+  keptState_ = kKeptGone;
+  while (kept_.count > 0) delete kept_.records[--kept_.count];
+}
+
 void* ScriptValue::operator new(std::size_t size) { return RecordPool<ScriptValue>::allocate(size); }
 
 void ScriptValue::operator delete(void* p, std::size_t size) { RecordPool<ScriptValue>::release(p, size); }
@@ -54,6 +79,14 @@ const char* valueTypeName(ValueType type) {
 ValueRef ScriptValue::makeNull() { return makeValue(ValueType::Null); }
 
 ValueRef ScriptValue::makeFloat(float number) {
+  if (kPoolRecords) {
+    if (ScriptValue* kept = takeKeptNumber()) {
+      // A kept record holds nothing but a number; only the vector may differ.
+      kept->valueFloat = number;
+      kept->vec3 = glm::vec3(0.0f);
+      return ValueRef(kept);
+    }
+  }
   ValueRef v = makeValue(ValueType::Float);
   v->valueFloat = number;
   return v;

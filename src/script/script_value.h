@@ -6,6 +6,7 @@
 
 #include "script/ast_input.h"
 #include "script/object_accessor.h"
+#include "script/record_pool.h"
 #include "script/ref_counted.h"
 #include "script/value_type.h"
 
@@ -13,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +32,19 @@ class ScriptValue final : public RefCounted {
   // use after free).
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
+  // The last reference is gone. A plain number record (a Float holding
+  // nothing else) is kept whole for the next number made, so numbers skip
+  // making and destroying the record's fields; any other record is deleted.
+  // Not in sanitizer builds, which must see every use after free.
+  static void releaseRecord(ScriptValue* value) {
+    if (kPoolRecords && value->isBareNumber() && keepNumberRecord(value)) return;
+    deleteRecord(value);
+  }
+  // Out of line, so the places that drop a reference stay small.
+  [[gnu::noinline]] static void deleteRecord(ScriptValue* value);
+  // Deletes the kept number records and keeps no more on this thread; run
+  // when the thread ends.
+  static void dropKeptNumbers();
 
   // Constructors, one per kind of argument.
   static ValueRef makeNull();
@@ -134,6 +149,39 @@ class ScriptValue final : public RefCounted {
   HandleRef valueGo;
   // The context that made a Variable value; the variable is read through it.
   RefPtr<ContextLink> src;
+
+ private:
+  bool isBareNumber() const {
+    return type == ValueType::Float && !src && !valueGo && !scriptThread && !binaryStream && valueString.empty();
+  }
+  // False when the store of kept number records is full or gone (thread end).
+  static bool keepNumberRecord(ScriptValue* value) {
+    if (keptState_ != kKeptAlive) {
+      if (keptState_ == kKeptGone) return false;
+      armKeptNumbers();
+    }
+    KeptNumbers& kept = kept_;
+    if (kept.count >= kKeptNumbers) return false;
+    kept.records[kept.count++] = value;
+    return true;
+  }
+  static ScriptValue* takeKeptNumber() {
+    KeptNumbers& kept = kept_;
+    return kept.count > 0 ? kept.records[--kept.count] : nullptr;
+  }
+  static void armKeptNumbers();
+
+  // Number records kept whole after their last reference went, per thread.
+  // Trivially destructible, so reaching it costs no per-access check; a
+  // cleaner deletes the kept records when the thread ends.
+  static constexpr std::uint32_t kKeptNumbers = 1024;
+  struct KeptNumbers {
+    ScriptValue* records[kKeptNumbers];
+    std::uint32_t count;
+  };
+  enum KeptState { kKeptNotMade = 0, kKeptAlive = 1, kKeptGone = 2 };
+  static inline thread_local KeptNumbers kept_{};
+  static inline thread_local int keptState_ = kKeptNotMade;
 };
 
 // Operators of the language; each gives a new value, except `+` with a
