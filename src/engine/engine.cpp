@@ -130,23 +130,24 @@ void Engine::runHooks(Phase phase) {
   }
 }
 
-void Engine::notifyPause(bool paused) {
+// Every component active now, held weakly: one that a notice destroys is
+// skipped by the notices after it.
+std::vector<Handle<Component>> Engine::activeComponents() const {
   std::vector<Handle<Component>> targets;
   forEachObject([&](Object* o) {
     for (const auto& c : o->components())
       if (c->active_) targets.emplace_back(c.get());
   }, false);
-  for (auto& h : targets)
+  return targets;
+}
+
+void Engine::notifyPause(bool paused) {
+  for (auto& h : activeComponents())
     if (Component* c = h.get()) c->onApplicationPause(paused);
 }
 
 void Engine::notifyQuit() {
-  std::vector<Handle<Component>> targets;
-  forEachObject([&](Object* o) {
-    for (const auto& c : o->components())
-      if (c->active_) targets.emplace_back(c.get());
-  }, false);
-  for (auto& h : targets)
+  for (auto& h : activeComponents())
     if (Component* c = h.get()) c->onApplicationQuit();
 }
 

@@ -232,6 +232,7 @@ class Engine {
   void teardownComponent(Component* c);
   void freeObject(Object* obj);
   Scene* createScene(std::string name);
+  std::vector<Handle<Component>> activeComponents() const;
   void destroySceneObjects(Scene* scene);
 
   static Engine* current_;
