@@ -38,6 +38,14 @@ std::string toLower(std::string_view text);
 std::string toUpper(std::string_view text);
 // Drops ASCII white space at both ends. The result points into `text`.
 std::string_view trim(std::string_view text);
+
+// The value of a hexadecimal digit (either case), -1 for any other character.
+inline int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 // Every field between separators, empty fields kept unless skipEmpty.
 std::vector<std::string> split(std::string_view text, char separator, bool skipEmpty = false);
 inline bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }

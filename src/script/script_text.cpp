@@ -19,13 +19,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 namespace {
@@ -152,10 +145,10 @@ bool tryParseHtmlColor(std::string_view text, glm::vec4& out) {
   if (!text.empty() && text[0] == '#') {
     const std::string_view hex = text.substr(1);
     for (char c : hex) {
-      if (hexDigit(c) < 0) return false;
+      if (eng::hexDigitValue(c) < 0) return false;
     }
-    auto nibble = [&](std::size_t i) { return hexDigit(hex[i]) / 15.0f; };
-    auto byte = [&](std::size_t i) { return (hexDigit(hex[i]) * 16 + hexDigit(hex[i + 1])) / 255.0f; };
+    auto nibble = [&](std::size_t i) { return eng::hexDigitValue(hex[i]) / 15.0f; };
+    auto byte = [&](std::size_t i) { return (eng::hexDigitValue(hex[i]) * 16 + eng::hexDigitValue(hex[i + 1])) / 255.0f; };
     switch (hex.size()) {
       case 3: out = {nibble(0), nibble(1), nibble(2), 1.0f}; return true;
       case 4: out = {nibble(0), nibble(1), nibble(2), nibble(3)}; return true;

@@ -1,6 +1,7 @@
 #include "engine/io/url.h"
 
 #include "engine/log.h"
+#include "engine/text.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,13 +34,6 @@ std::string_view rawPath(std::string_view url) {
     return slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
   }
   return rest;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::vector<pid_t>& startedChildren() {
@@ -104,8 +98,8 @@ std::string percentDecode(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hexValue(text[i + 1]);
-      const int lo = hexValue(text[i + 2]);
+      const int hi = hexDigitValue(text[i + 1]);
+      const int lo = hexDigitValue(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;

@@ -7,16 +7,6 @@
 #include <vector>
 
 namespace eng::ui {
-namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::optional<Color> parseColorText(std::string_view text) {
   text = trim(text);
@@ -24,7 +14,7 @@ std::optional<Color> parseColorText(std::string_view text) {
     std::string_view h = text.substr(1);
     std::vector<int> d;
     for (char c : h) {
-      int v = hexDigit(c);
+      int v = hexDigitValue(c);
       if (v < 0) return std::nullopt;
       d.push_back(v);
     }
