@@ -201,6 +201,9 @@ class TerrainManager : public eng::Component, public IListener_Settings {
 
   // The live cells and their lookups.
   TerrainGridCell* findCell(int x, int z) const;
+  // Adds cell (x, z) under staticTerrainParent, named "Cell_<x>_<z>", with its
+  // own generator (seed extraSeed + 1000 x + z), starts its build and lists it.
+  TerrainGridCell* addCell(int x, int z);
   eng::Terrain* findCell_Ter(int x, int z) const;
 
   std::vector<IslandPoint> pts;

@@ -25,6 +25,21 @@ int32_t cellSeed(int32_t extraSeed, int32_t x, int32_t z) {
   return static_cast<int32_t>(s);
 }
 
+}  // namespace
+
+TerrainGridCell* TerrainManager::addCell(int x, int z) {
+  eng::Object* go = eng::Engine::current().createObject(cellName(x, z), staticTerrainParent.get());
+  auto* c = go->addComponent<TerrainGridCell>();
+  c->newRandGen = std::make_shared<SeededRandom>(cellSeed(extraSeed, x, z));
+  c->x = x;
+  c->z = z;
+  c->SetupCell();
+  ter.emplace_back(c);
+  return c;
+}
+
+namespace {
+
 bool resetRequested() {
   if (!TerrainManager::bDoingGenerationReset) return false;
   eng::logInfo("bDoingGenerationReset detected - exiting coro!");
@@ -70,15 +85,8 @@ eng::Routine TerrainManager::worldUpdater() {
             continue;
           }
           eng::logInfo("Adding new cell at {} {}", fx, fz);
-          eng::Object* go = engine.createObject(cellName(fx, fz), staticTerrainParent.get());
-          auto* c = go->addComponent<TerrainGridCell>();
-          c->newRandGen = std::make_shared<SeededRandom>(cellSeed(extraSeed, fx, fz));
-          c->x = fx;
-          c->z = fz;
-          c->SetupCell();
-          c->bNeeded = true;
+          addCell(fx, fz)->bNeeded = true;
           ++c_loaded;
-          ter.emplace_back(c);
           co_await eng::nextFrame();
         }
       }

@@ -47,22 +47,14 @@ class TerrainCells : public testing::Test {
     manager->treePrefabs = {engine.createTemplate("Tree")};
     manager->bushPrefabs = {engine.createTemplate("Bush")};
     parent = engine.createObject("StaticTerrainParent");
+    manager->staticTerrainParent = parent;
   }
   void TearDown() override {
     TerrainPool::RemoveAll();
     TerrainWaterSource::level = nullptr;
   }
 
-  TerrainGridCell* startCell(int x, int z) {
-    eng::Object* o = engine.createObject("Cell_" + std::to_string(x) + "_" + std::to_string(z), parent);
-    auto* c = o->addComponent<TerrainGridCell>();
-    c->newRandGen = std::make_shared<SeededRandom>(manager->extraSeed + x * 1000 + z);
-    c->x = x;
-    c->z = z;
-    manager->ter.emplace_back(c);
-    c->SetupCell();
-    return c;
-  }
+  TerrainGridCell* startCell(int x, int z) { return manager->addCell(x, z); }
   TerrainGridCell* buildCell(int x, int z) {
     TerrainGridCell* c = startCell(x, z);
     for (int i = 0; i < 10 && c->bCoroutineRunning; ++i) engine.step(1.0f / 60.0f);
