@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The cell name "Cell_<x>_<z>" in decimal, negatives with a minus sign.
 std::string cellName(int x, int z) { return "Cell_" + std::to_string(x) + "_" + std::to_string(z); }
 

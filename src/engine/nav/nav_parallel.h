@@ -11,9 +11,14 @@
 
 namespace eng::nav {
 
+// The workers a setting of `threads` stands for (0: one per core, at most 16).
+inline int workerCount(int threads) {
+  return threads > 0 ? threads : static_cast<int>(std::min(16u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
 template <class MakeState, class Work>
 void parallelFor(size_t count, int threads, MakeState makeState, Work work) {
-  if (threads <= 0) threads = static_cast<int>(std::min(16u, std::max(1u, std::thread::hardware_concurrency())));
+  threads = workerCount(threads);
   threads = std::max(1, std::min<int>(threads, static_cast<int>(count / 2)));
   std::atomic<size_t> next{0};
   auto run = [&] {

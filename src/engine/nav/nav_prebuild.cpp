@@ -1,6 +1,7 @@
 #include "engine/nav/nav_prebuild.h"
 
 #include "engine/engine.h"
+#include "engine/nav/nav_parallel.h"
 #include "engine/nav/nav_surface_data.h"
 #include "engine/nav/nav_tile_builder.h"
 #include "engine/nav/nav_tile_mesh.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
-#include <thread>
 
 namespace eng {
 
@@ -31,8 +31,6 @@ void PrebuiltTiles::put(BuiltTile tile, uint64_t digest, std::vector<NavTileData
   tiles_[key] = std::make_unique<Entry>(Entry{std::move(tile), std::move(navTiles), epoch});
 }
 
-bool PrebuiltTiles::has(int tx, int ty, uint64_t digest) const { return tiles_.contains({tx, ty, digest}); }
-
 bool PrebuiltTiles::take(int tx, int ty, uint64_t digest, int layerBase, uint64_t epoch, BuiltTile& out,
                          std::vector<NavTileData>& navTiles) {
   auto it = tiles_.find({tx, ty, digest});
@@ -47,8 +45,6 @@ bool PrebuiltTiles::take(int tx, int ty, uint64_t digest, int layerBase, uint64_
 }
 
 void PrebuiltTiles::erase(int tx, int ty, uint64_t digest) { tiles_.erase({tx, ty, digest}); }
-
-void PrebuiltTiles::clear() { tiles_.clear(); }
 
 size_t PrebuiltTiles::size() const { return tiles_.size(); }
 
@@ -110,8 +106,7 @@ bool NavTilePrebuild::step(int maxTiles) {
 }
 
 bool NavTilePrebuild::stepFor(double milliseconds) {
-  int round = world_.settings().buildThreads;
-  if (round <= 0) round = static_cast<int>(std::min(16u, std::max(1u, std::thread::hardware_concurrency())));
+  const int round = nav::workerCount(world_.settings().buildThreads);
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     if (step(round)) return true;

@@ -39,14 +39,12 @@ class PrebuiltTiles {
   PrebuiltTiles();
   ~PrebuiltTiles();
   void put(BuiltTile tile, uint64_t digest, std::vector<NavTileData> navTiles, uint64_t epoch);
-  bool has(int tx, int ty, uint64_t digest) const;
   void erase(int tx, int ty, uint64_t digest);
   // Moves the tile out when one with that digest is held; its layers are
   // renumbered from layerBase. navTiles gets the layers' navmesh tiles when
   // they were finished in the given epoch, else stays empty.
   bool take(int tx, int ty, uint64_t digest, int layerBase, uint64_t epoch, BuiltTile& out,
             std::vector<NavTileData>& navTiles);
-  void clear();
   size_t size() const;
 
  private:
