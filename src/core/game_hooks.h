@@ -36,8 +36,6 @@ enum class ItemWindow { Trade, Crafting, Inventory, Extras };
 
 struct GameHooks {
   // --- game modes and maps ------------------------------------------------------
-  // GameMode_Base.aiGameMode = mode.
-  std::function<void(AIGameMode)> setRunningGameMode;
   // System_Maps.ChangeMap; empty: the map's scene "Additive_" + name is requested directly.
   std::function<void(const std::string&)> changeMap;
   // System_Maps.loadedMap = "".
@@ -104,8 +102,6 @@ struct GameHooks {
   std::function<void(const std::string&, const std::string&)> sendPromo;
   // NetGame.onGoToMenu.
   std::function<void()> netGoToMenu;
-  // NetGame.state; empty: 0 (offline).
-  std::function<int()> netGameState;
 
   // --- platform -------------------------------------------------------------------------------
   // The engine's master audio volume.

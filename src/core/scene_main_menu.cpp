@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "core/game_config.h"
 #include "core/game_hooks.h"
+#include "core/running_game.h"
 #include "core/scene_play.h"
 
 #include "engine/io/dns.h"
@@ -16,7 +17,7 @@ void Scene_MainMenu::onCreate() {
                            "System_Gold", "System_MainMenu", "System_LoadScreen", "System_Clouds",
                            "System_SimplyDialog", "System_UIBase"})
     Core::LoadSystemByName(name);
-  if (gameHooks.setRunningGameMode) gameHooks.setRunningGameMode(AIGameMode::MainMenu);
+  RunningGame::aiGameMode = AIGameMode::MainMenu;
   Scene_Play::prefs_singleplayer_gamemode_id = AIGameMode::MainMenu;
   Core::LoadSystemByName("System_AI");
   Core::LoadSystemByName("System_GameMode_BR");

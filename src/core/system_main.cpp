@@ -1,6 +1,7 @@
 #include "core/system_main.h"
 
 #include "core/game_hooks.h"
+#include "core/running_game.h"
 #include "core/simply_data.h"
 
 #include "engine/engine.h"
@@ -79,7 +80,7 @@ void System_Main::Unload() {
   Singleton = nullptr;
 }
 
-bool System_Main::IsSinglePlayer() { return !gameHooks.netGameState || gameHooks.netGameState() == 0; }
+bool System_Main::IsSinglePlayer() { return !RunningGame::isNetworkGame(); }
 
 // --- palettes ------------------------------------------------------------------------
 

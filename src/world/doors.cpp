@@ -1,6 +1,7 @@
 #include "world/doors.h"
 
 #include "core/game_hooks.h"
+#include "core/running_game.h"
 #include "core/system_main.h"
 
 #include "engine/engine.h"
@@ -19,7 +20,7 @@ DoorHooks& doorHooks() {
 
 namespace {
 
-bool netGamePlaying() { return gameHooks.netGameState && gameHooks.netGameState() == Door::kNetGamePlaying; }
+bool netGamePlaying() { return RunningGame::netState == Door::kNetGamePlaying; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "world/doors.h"
 
 #include "core/game_hooks.h"
+#include "core/running_game.h"
 #include "core/system_main.h"
 
 #include "engine/engine.h"
@@ -31,6 +32,7 @@ class Doors : public ::testing::Test {
   ~Doors() override {
     doorHooks() = {};
     gameHooks = {};
+    RunningGame::reset();
     System_Main::ResetGameSpeed();
   }
 
@@ -106,7 +108,7 @@ TEST_F(Doors, UseOpensSwingsCarvesAndClosesAgain) {
 }
 
 TEST_F(Doors, OnlineEachUseSendsExactlyOneEventAndBotsOrServerSendNone) {
-  gameHooks.netGameState = [] { return 3; };
+  RunningGame::netState = 3;
   Door* d = door({0, 0, 0}, 65535);
   d->OnLocalPlayerInteraction();
   d->OnLocalPlayerInteraction();  // moving: ignored
@@ -123,7 +125,7 @@ TEST_F(Doors, OnlineEachUseSendsExactlyOneEventAndBotsOrServerSendNone) {
   EXPECT_EQ(d->state, DoorState::Closed);
   EXPECT_EQ(sent.size(), 2u);
 
-  gameHooks.netGameState = [] { return 2; };  // connecting, not playing
+  RunningGame::netState = 2;  // connecting, not playing
   d->OnLocalPlayerInteraction();
   EXPECT_EQ(sent.size(), 2u);
 }

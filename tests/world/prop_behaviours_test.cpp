@@ -4,6 +4,7 @@
 #include "world/terrain_generator_state.h"
 
 #include "core/game_hooks.h"
+#include "core/running_game.h"
 #include "core/system_main.h"
 
 #include "engine/engine.h"
@@ -19,6 +20,7 @@ class Props : public ::testing::Test {
  protected:
   ~Props() override {
     gameHooks = {};
+    RunningGame::reset();
     System_Main::ResetGameSpeed();
     TerrainGeneratorStateAccess::terState = TerrainGeneratorState::Off;
   }
@@ -85,7 +87,7 @@ TEST_F(Props, PickupStaysFrozenUntilTheWorldIsReadyThenWithinNineSeconds) {
 
 TEST_F(Props, RemoveInSinglePlayerKeepsItsObjectOnlyOnline) {
   for (int state : {0, 3}) {
-    gameHooks.netGameState = [state] { return state; };
+    RunningGame::netState = state;
     eng::Object* o = engine.createObject("OnlineOnly");
     eng::Handle<eng::Object> h = o->addComponent<RemoveInSinglePlayer>()->objectHandle();
     frames(2);
