@@ -18,6 +18,7 @@
 // preferred seed 1234).
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "survival/survival_services.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
@@ -158,8 +159,10 @@ int main(int argc, char** argv) {
   registerScriptBuiltins();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  declareSurvivalServices();
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerSurvivalServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();

@@ -44,12 +44,10 @@ void finishRuin(eng::Object& copy, bool addCollider) {
 }
 
 // The starter items, drawn uniformly.
-constexpr std::array<StarterItemType, 13> kStarterItems = {
-    StarterItemType::Plank,         StarterItemType::Plank,         StarterItemType::Plank,
-    StarterItemType::Scrap,         StarterItemType::Scrap,         StarterItemType::Scrap,
-    StarterItemType::Stone,         StarterItemType::Stone,         StarterItemType::Stone,
-    StarterItemType::Potato,        StarterItemType::BottleOfWater, StarterItemType::BottleOfWater,
-    StarterItemType::Ammo_Flamer,
+constexpr std::array<ItemType, 13> kStarterItems = {
+    ItemType::Plank,  ItemType::Plank,         ItemType::Plank,         ItemType::Scrap, ItemType::Scrap,
+    ItemType::Scrap,  ItemType::Stone,         ItemType::Stone,         ItemType::Stone, ItemType::Potato,
+    ItemType::BottleOfWater, ItemType::BottleOfWater, ItemType::Ammo_Flamer,
 };
 
 }  // namespace
@@ -123,7 +121,7 @@ void TerrainManager::distributeRandomSurvivalItems(int maxCount) {
   for (int i = 0; i < maxCount; ++i) {
     const float x = myRandomRange(-50.0f, 50.0f);
     const float z = myRandomRange(-50.0f, 50.0f);
-    const StarterItemType type = kStarterItems[static_cast<size_t>(myRandomRange(0, 13))];
+    const ItemType type = kStarterItems[static_cast<size_t>(myRandomRange(0, 13))];
     if (!SurvivalItemSeams::instantiateItemPickup) continue;
     eng::Object* pickup = SurvivalItemSeams::instantiateItemPickup(type, {x, 1000.0f, z}, 1);
     if (pickup && SurvivalItemSeams::dropToTerrain) SurvivalItemSeams::dropToTerrain(pickup);
