@@ -1,6 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
+//        [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //
 // With --script it runs that script file to its end in an empty headless
@@ -15,7 +16,8 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234).
+// preferred seed 1234). --list-rooms asks the master server for its rooms
+// once the menu is ready and logs them; the run exits 1 when no list came.
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
@@ -30,6 +32,8 @@
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
+#include "net/net_services.h"
+#include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
 
@@ -54,6 +58,7 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  bool listRooms = false;
   std::string script;
   std::string call;
   bool ok = true;
@@ -86,6 +91,8 @@ Options parse(int argc, char** argv) {
       }
     } else if (arg == "--random-offline") {
       o.randomOffline = true;
+    } else if (arg == "--list-rooms") {
+      o.listRooms = true;
     } else if (arg == "--map") {
       if (const char* v = value("a map name")) o.map = v;
     } else if (arg == "--screenshot") {
@@ -143,6 +150,7 @@ int main(int argc, char** argv) {
   if (!opt.ok) {
     eng::logError(
         "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]\n"
+        "            [--list-rooms]\n"
         "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]");
     return 2;
   }
@@ -158,11 +166,14 @@ int main(int argc, char** argv) {
   registerScriptBuiltins();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  net::declareNetServices();
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool roomsListPending = opt.listRooms;
+  net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
     display = openDisplay(engine, opt);
@@ -186,6 +197,10 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
     }
+    if (roomsListPending && isMainSceneReady("MainMenu")) {
+      roomsListPending = false;
+      roomsList.request();
+    }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
     if (!fixedRun) {
@@ -203,6 +218,10 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
+  if (opt.listRooms && !roomsList.received()) {
+    eng::logError("--list-rooms: no rooms list came from the master server");
+    status = 1;
+  }
   engine.notifyQuit();
   display.renderer.reset();
   return status;
