@@ -1,12 +1,12 @@
 #include "survival/item_manager.h"
 
 #include "core/core.h"
+#include "core/networked_game_settings.h"
 #include "core/running_game.h"
 #include "core/scene_play.h"
 #include "core/timed_components.h"
 #include "survival/item_pickup.h"
 #include "survival/pickup_behaviours.h"
-#include "survival/survival_hooks.h"
 
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -87,12 +87,7 @@ ItemType ItemManager::getRandomHelmetType() {
 }
 
 void ItemManager::removeUnwantedItems() {
-  const auto& serverSays = survivalHooks().raftItemsServerOverride;
-  if (const std::optional<bool> enabled = serverSays ? serverSays() : std::nullopt) {
-    if (!*enabled) removeRaftItems();
-    return;
-  }
-  if (RunningGame::isNetworkGame() && !Scene_Play::isGeneratedIslandName(Scene_Play::requestedMapName))
+  if (NetworkedGameSettings::removeRaftItems(RunningGame::isNetworkGame(), Scene_Play::requestedMapName))
     removeRaftItems();
 }
 

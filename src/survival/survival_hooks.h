@@ -67,9 +67,6 @@ struct SurvivalHooks {
   std::function<bool(const ItemPickup&)> isFloatingItem;
 
   // --- multiplayer client -----------------------------------------------------------
-  // NetworkedGameSettings: none without a server override of the survival
-  // items, else bRaftItemsEnabled.
-  std::function<std::optional<bool>()> raftItemsServerOverride;
   // NetGame.onBoxOpened: asks the server for the box's contents.
   std::function<void(BoxOfItems& box)> onBoxOpened;
   // NetGame.onLocalPlayerTryTakeItemFromChest / onLocalPlayerTryAddItemToChest.

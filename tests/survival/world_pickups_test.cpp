@@ -4,6 +4,7 @@
 // online, what the player sees and takes, and the small pickup components.
 #include "survival_fixture.h"
 
+#include "core/networked_game_settings.h"
 #include "core/settings.h"
 #include "core/timed_components.h"
 #include "survival/pickup_behaviours.h"
@@ -164,7 +165,8 @@ TEST_F(WorldPickups, OnlineTheSurvivalItemsStayOnlyOnGeneratedIslands) {
     engine.destroyImmediate(ItemManager::Singleton->object());
     RunningGame::netState = c.netState;
     Scene_Play::requestedMapName = c.map;
-    survivalHooks().raftItemsServerOverride = [c] { return c.serverSays; };
+    NetworkedGameSettings::bRaftItemsOverrideSet = c.serverSays.has_value();
+    NetworkedGameSettings::bRaftItemsEnabled = c.serverSays.value_or(false);
     itemManager();
     frame();  // the manager starts
     EXPECT_EQ(itemManager().findPickupForItemType(T::Rope) != nullptr, c.keeps) << c.what;
@@ -173,6 +175,7 @@ TEST_F(WorldPickups, OnlineTheSurvivalItemsStayOnlyOnGeneratedIslands) {
     EXPECT_NE(itemManager().findPickupForItemType(T::Plank), nullptr) << c.what << ": wood is no survival item";
     EXPECT_NE(itemManager().findPickupForItemType(T::Bomb), nullptr) << c.what;
   }
+  NetworkedGameSettings::reset();
 }
 
 TEST_F(WorldPickups, WhatThePlayerSeesAndTakes) {
