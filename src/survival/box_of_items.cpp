@@ -170,7 +170,14 @@ void BoxOfItems::removeEmptySlots() {
 
 void BoxOfItems::setContents(std::vector<InventorySlot> contents) {
   items.clear();
-  for (const InventorySlot& s : contents) items.push_back(std::make_shared<InventorySlot>(s));
+  for (const InventorySlot& s : contents) {
+    if (!isValidItemType(static_cast<int>(s.type)) || s.count < 0) {
+      eng::logWarning("Box {}: a stack of {} items of type {} from the server is refused", netBoxID, s.count,
+                      static_cast<int>(s.type));
+      continue;
+    }
+    items.push_back(std::make_shared<InventorySlot>(InventorySlot{s.count, s.type, SlotType::Any}));
+  }
   refreshTradeWindow();
 }
 

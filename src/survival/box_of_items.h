@@ -66,6 +66,8 @@ class BoxOfItems : public eng::Component, public IUITrader {
   int calculateAvailablePlaceFor(ItemType t) const;
   int calculateTotalItemCount(ItemType t) const;
   void removeEmptySlots();
+  // The stacks the server sent; one with a type outside 0..95 or a negative
+  // count is refused (logged).
   void setContents(std::vector<InventorySlot> contents);
   static BoxOfItems* findBoxForID(int netBoxIndex);
   void setupRandomContents();

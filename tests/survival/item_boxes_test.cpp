@@ -127,7 +127,8 @@ TEST_F(ItemBoxes, OnlineTheServerDecides) {
   frame();
   EXPECT_TRUE(box->items.empty()) << "online a box starts empty";
   box->OnLocalPlayerInteraction();
-  box->setContents({{60, T::Ammo_9mm, SlotType::Any}});
+  box->setContents({{60, T::Ammo_9mm, SlotType::Any}, {5, static_cast<T>(300), SlotType::Any}, {-2, T::Plank}});
+  EXPECT_EQ(stacks(*box), (Texts{"60 Ammo_9mm"})) << "bad stacks from the server are refused";
   EXPECT_FALSE(box->tryTakeItem(box->items[0], T::Ammo_9mm, 40));
   EXPECT_EQ(inventory().getItemCount(T::Ammo_9mm), 0);
   inventory().addItem(T::Plank, 5);

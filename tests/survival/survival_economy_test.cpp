@@ -87,6 +87,7 @@ TEST_F(SurvivalEconomy, ANewIslandBaseGetsItsStarterItemsOnDryLandAndTheyBecomeT
   // has no ground within reach of the drop's ray and its item falls from the sky.
   const std::vector<ItemPickup*> starters = pickups();
   ASSERT_EQ(starters.size(), 30u);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Starter items: 30 of 30 pickups placed"));
   const uint32_t ground = eng::Layers::mask({"Default", "Rock"});
   std::vector<eng::Handle<eng::Object>> onLand;
   for (ItemPickup* p : starters) {
