@@ -16,6 +16,11 @@
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234).
+//
+// Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
+// localhost:8001) is the content server the main menu fetches the map
+// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
+#include "content/content_install.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
   registerScriptBuiltins();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
