@@ -1,8 +1,8 @@
 // The content layer's aims on one core: a 500-map catalogue parsed in 5 ms
 // within 2 MB, a 100-step condition script in 0.5 ms, the scrambler at 1 GB/s
 // or more, and a query over 500 maps in 2 µs. The parse's memory is the peak
-// of bytes held during one parse (its result included), counted by the
-// allocator below.
+// of heap bytes held during one parse, its result included, counted at
+// malloc below.
 
 #include "content/bundle_coding.h"
 #include "content/bundles_manager.h"
@@ -18,44 +18,60 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
+#include <malloc.h>
 #include <string>
 
 namespace {
 
-// Live and peak heap bytes while counting is on.
+// Live and peak heap bytes while counting is on. Every allocation of the
+// process goes through malloc (operator new and the XML parser's own), so
+// malloc itself is counted.
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
 
-void* counted(std::size_t size) {
-  void* p = std::malloc(size + sizeof(std::max_align_t));
-  if (!p) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = size;
-  if (g_counting.load(std::memory_order_relaxed)) {
-    const long long live = g_live.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
-    long long peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
+void added(void* p) {
+  if (!p || !g_counting.load(std::memory_order_relaxed)) return;
+  const long long size = static_cast<long long>(malloc_usable_size(p));
+  const long long live = g_live.fetch_add(size) + size;
+  long long peak = g_peak.load();
+  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
   }
-  return static_cast<char*>(p) + sizeof(std::max_align_t);
 }
 
-void uncounted(void* p) {
-  if (!p) return;
-  char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-  if (g_counting.load(std::memory_order_relaxed)) g_live.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(base)));
-  std::free(base);
+void removed(void* p) {
+  if (p && g_counting.load(std::memory_order_relaxed)) g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
-void operator delete(void* p) noexcept { uncounted(p); }
-void operator delete[](void* p) noexcept { uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
+  added(p);
+  return p;
+}
+void* calloc(size_t count, size_t size) {
+  void* p = __libc_calloc(count, size);
+  added(p);
+  return p;
+}
+void* realloc(void* old, size_t size) {
+  removed(old);
+  void* p = __libc_realloc(old, size);
+  added(p ? p : (size == 0 ? nullptr : old));
+  return p;
+}
+void free(void* p) {
+  removed(p);
+  __libc_free(p);
+}
+}
 
 namespace {
 
@@ -81,7 +97,7 @@ std::string catalogueOf500Maps() {
 void BM_Parse500MapCatalogue(benchmark::State& state) {
   const std::string text = catalogueOf500Maps();
   CatalogueRules rules;
-  long long peak = 0;
+  long long peak = 0, kept = 0;
   for (auto _ : state) {
     g_live = 0;
     g_peak = 0;
@@ -90,11 +106,14 @@ void BM_Parse500MapCatalogue(benchmark::State& state) {
       CatalogueParse parse = parseCatalogue(text, rules);
       benchmark::DoNotOptimize(parse.maps.data());
       if (parse.maps.size() != 500) state.SkipWithError("the catalogue did not give 500 maps");
+      kept = g_live.load();
       g_counting = false;  // the result is freed outside the count
     }
     peak = std::max(peak, g_peak.load());
   }
+  // The peak includes the 500 entries the parse gives back (kept).
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["kept_MB"] = static_cast<double>(kept) / (1024.0 * 1024.0);
   state.counters["document_KB"] = static_cast<double>(text.size()) / 1024.0;
 }
 BENCHMARK(BM_Parse500MapCatalogue)->Unit(benchmark::kMillisecond);
@@ -129,16 +148,27 @@ void BM_Descrypt(benchmark::State& state) {
 }
 BENCHMARK(BM_Descrypt)->Arg(1 << 20)->Arg(300 * 1024 + 77);
 
-void BM_QueryOver500Maps(benchmark::State& state) {
+CatalogueLists listsOf500Maps() {
   CatalogueLists lists;
   lists.allAvailableMaps = parseCatalogue(catalogueOf500Maps(), CatalogueRules{}).maps;
+  return lists;
+}
+
+// Every map is looked at: the last match wins.
+void BM_TeamSizesOver500Maps(benchmark::State& state) {
+  const CatalogueLists lists = listsOf500Maps();
   for (auto _ : state) {
     int a = 20, b = 20;
-    lists.tryToGetMaxEnemiesCount("Additive_Map499", a, b);  // every map is looked at
+    lists.tryToGetMaxEnemiesCount("Additive_Map499", a, b);
     benchmark::DoNotOptimize(a);
-    benchmark::DoNotOptimize(lists.findMap_any("Unknown"));
   }
 }
-BENCHMARK(BM_QueryOver500Maps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TeamSizesOver500Maps)->Unit(benchmark::kMicrosecond);
+
+void BM_MissingMapOver500Maps(benchmark::State& state) {
+  const CatalogueLists lists = listsOf500Maps();
+  for (auto _ : state) benchmark::DoNotOptimize(lists.findMap_any("Additive_Unknown"));
+}
+BENCHMARK(BM_MissingMapOver500Maps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

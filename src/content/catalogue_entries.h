@@ -119,14 +119,18 @@ class MapWrapper : public PackageBase {
   bool hasPresentPackages() const override;
   std::string describe() const override;
 
+  // A query name as the maps compare it: the name, and the name without
+  // "Additive_" when it has that prefix.
+  struct Query {
+    explicit Query(std::string_view s) : name(s), bare(s.starts_with(kAdditive) ? s.substr(kAdditive.size()) : s) {}
+    std::string_view name, bare;
+  };
+  static constexpr std::string_view kAdditive = "Additive_";
   // The query name matches `sceneName` or "Additive_" + `sceneName`.
-  bool isMap(std::string_view s) const {
-    if (!sceneName) return false;
-    if (s == *sceneName) return true;
-    constexpr std::string_view kPrefix = "Additive_";
-    return s.size() == kPrefix.size() + sceneName->size() && s.starts_with(kPrefix) &&
-           s.substr(kPrefix.size()) == *sceneName;
+  bool isMap(const Query& q) const {
+    return sceneName && (*sceneName == q.name || (q.bare.size() != q.name.size() && *sceneName == q.bare));
   }
+  bool isMap(std::string_view s) const { return isMap(Query(s)); }
   const std::string& getDisplayNameOrSceneName() const;
   int getMaxEnemiesTeamA() const;
   int getMaxEnemiesTeamB() const;

@@ -20,14 +20,16 @@ bool MapWrapper::supportsGameMode(AIGameMode gm) const {
 }
 
 std::shared_ptr<MapWrapper> CatalogueLists::findMap_any(std::string_view s) const {
+  const MapWrapper::Query q(s);
   for (const auto& m : allAvailableMaps)
-    if (m->isMap(s)) return m;
+    if (m->isMap(q)) return m;
   return nullptr;
 }
 
 std::shared_ptr<MapWrapper> CatalogueLists::findMap_onlyDownloaded(std::string_view s) const {
+  const MapWrapper::Query q(s);
   for (const auto& m : allAvailableMaps)
-    if (m->isMap(s) && m->hasPresentPackages()) return m;
+    if (m->isMap(q) && m->hasPresentPackages()) return m;
   return nullptr;
 }
 
@@ -53,8 +55,9 @@ void CatalogueLists::addBoughtMapsSupportingModeTo(std::vector<std::string>& r, 
 
 void CatalogueLists::tryToGetMaxEnemiesCount(std::string_view requestedMapName, int& maxEnemiesTeamA,
                                              int& maxEnemiesTeamB) const {
+  const MapWrapper::Query q(requestedMapName);
   for (const auto& m : allAvailableMaps) {
-    if (!m->isMap(requestedMapName)) continue;
+    if (!m->isMap(q)) continue;
     maxEnemiesTeamA = m->getMaxEnemiesTeamA();
     maxEnemiesTeamB = m->getMaxEnemiesTeamB();
   }
