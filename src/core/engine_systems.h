@@ -6,6 +6,7 @@
 
 #include "core/simply_data.h"
 #include "core/system.h"
+#include "core/system_input_action.h"
 #include "core/system_main.h"
 
 #include <string>
@@ -51,22 +52,6 @@ class System_AutoQualityChooser : public ISystem {
   static constexpr SystemGroup group = SystemGroup::Engine;
   static void describe(eng::TypeBuilder<System_AutoQualityChooser>& b) { b.staticField("__group", &group); }
   void Load() override;
-  void Unload() override;
-};
-
-// Named input actions; the one service updated before all others.
-class System_InputAction : public ISystem {
-  ENG_TYPE(System_InputAction, ISystem)
- public:
-  static constexpr SystemGroup group = SystemGroup::Engine;
-  static constexpr int executeOrder = 0;
-  static void describe(eng::TypeBuilder<System_InputAction>& b) {
-    b.staticField("__group", &group);
-    b.staticField("__executeOrder", &executeOrder);
-  }
-  static inline System_InputAction* singleton = nullptr;
-  void Load() override;
-  void OnUpdate() override;
   void Unload() override;
 };
 
