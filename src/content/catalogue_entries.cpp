@@ -11,8 +11,9 @@
 
 namespace {
 
-bool at(const eng::XmlReader& r, std::string_view name) {
-  return r.nodeType() == eng::XmlNodeType::Element && r.name() == name;
+// The name of the start tag the reader stands on; "" on any other node.
+std::string_view startTag(const eng::XmlReader& r) {
+  return r.nodeType() == eng::XmlNodeType::Element ? std::string_view(r.name()) : std::string_view();
 }
 
 void appendTo(std::optional<std::vector<std::string>>& list, std::string value) {
@@ -40,29 +41,31 @@ int parsedOrZero(const OptText& t) {
 }  // namespace
 
 void PackageBase::parsePackageBase(eng::XmlReader& r) {
-  if (r.nodeType() != eng::XmlNodeType::Element) return;
-  if (at(r, "class")) single_class = readChildVal(r);
-  else if (at(r, "class_checksum")) single_class_md5 = readChildVal(r);
-  else if (at(r, "requirePackage")) appendTo(requirements, readChildVal(r));
-  else if (at(r, "alias")) alias = readChildVal(r);
-  else if (at(r, "debug") || at(r, "debugOnly") || at(r, "requireDebugMode")) requireDebugMode = readChildVal(r);
-  else if (at(r, "releaseOnly") || at(r, "requireReleaseMode")) requireReleaseMode = readChildVal(r);
-  else if (at(r, "enabled")) enabled = readChildVal(r);
-  else if (at(r, "alwaysShowIfSpecialKey")) alwaysShowIfSpecialKey = readChildVal(r);
-  else if (at(r, "requireVersion")) requireVersion.push_back(readChildVal(r));
-  else if (at(r, "requiredBundleIdentifier")) requiredBundleIdentifier = readChildVal(r);
-  else if (at(r, "skipInVersion")) appendPieces(skipInVersion, r, ',');
+  const std::string_view tag = startTag(r);
+  if (tag.empty()) return;
+  auto is = [&](std::string_view name) { return tag == name; };
+  if (is("class")) single_class = readChildVal(r);
+  else if (is("class_checksum")) single_class_md5 = readChildVal(r);
+  else if (is("requirePackage")) appendTo(requirements, readChildVal(r));
+  else if (is("alias")) alias = readChildVal(r);
+  else if (is("debug") || is("debugOnly") || is("requireDebugMode")) requireDebugMode = readChildVal(r);
+  else if (is("releaseOnly") || is("requireReleaseMode")) requireReleaseMode = readChildVal(r);
+  else if (is("enabled")) enabled = readChildVal(r);
+  else if (is("alwaysShowIfSpecialKey")) alwaysShowIfSpecialKey = readChildVal(r);
+  else if (is("requireVersion")) requireVersion.push_back(readChildVal(r));
+  else if (is("requiredBundleIdentifier")) requiredBundleIdentifier = readChildVal(r);
+  else if (is("skipInVersion")) appendPieces(skipInVersion, r, ',');
   // Each command is handed to the simple command system, which runs none.
-  else if (at(r, "runCommandNowIfAllowed")) (void)readChildVal(r);
-  else if (at(r, "commands")) appendPieces(commands, r, ';');
-  else if (at(r, "minVersionRequired")) minVersionRequired = readChildVal(r);
-  else if (at(r, "bAutoDownloadOnStart")) bAutoDownloadOnStart = readChildVal(r);
-  else if (at(r, "bAutoUpdateOnStart")) bAutoUpdateOnStart = readChildVal(r);
-  else if (at(r, "bAutoRunOnStart")) bAutoRunOnStart = readChildVal(r);
-  else if (at(r, "bAutoLoadSceneModule")) bAutoLoadSceneModule = readChildVal(r);
-  else if (at(r, "bAutoRegisterOnMapPreSpawn")) bAutoRegisterOnMapPreSpawn = readChildVal(r);
-  else if (at(r, "postLoadScript")) postLoadScript = readChildVal(r);
-  else if (at(r, "skipIfScriptTrue")) skipIfScriptTrue = readChildVal(r);
+  else if (is("runCommandNowIfAllowed")) (void)readChildVal(r);
+  else if (is("commands")) appendPieces(commands, r, ';');
+  else if (is("minVersionRequired")) minVersionRequired = readChildVal(r);
+  else if (is("bAutoDownloadOnStart")) bAutoDownloadOnStart = readChildVal(r);
+  else if (is("bAutoUpdateOnStart")) bAutoUpdateOnStart = readChildVal(r);
+  else if (is("bAutoRunOnStart")) bAutoRunOnStart = readChildVal(r);
+  else if (is("bAutoLoadSceneModule")) bAutoLoadSceneModule = readChildVal(r);
+  else if (is("bAutoRegisterOnMapPreSpawn")) bAutoRegisterOnMapPreSpawn = readChildVal(r);
+  else if (is("postLoadScript")) postLoadScript = readChildVal(r);
+  else if (is("skipIfScriptTrue")) skipIfScriptTrue = readChildVal(r);
 }
 
 // --- maps ---------------------------------------------------------------------------
@@ -73,31 +76,33 @@ void MapWrapper::readProps(eng::XmlReader& r) {
 }
 
 void MapWrapper::readMapProps(eng::XmlReader& r) {
-  if (r.nodeType() != eng::XmlNodeType::Element) return;
-  if (at(r, "sceneName")) sceneName = readChildVal(r);
-  else if (at(r, "displayName")) displayName = readChildVal(r);
-  else if (at(r, "description")) description = readChildVal(r);
-  else if (at(r, "hideInMapsStore")) hideInMapsStore = readChildVal(r);
-  else if (at(r, "isCampaign")) _isCampaign = readChildVal(r);
-  else if (at(r, "isForFree") || at(r, "bForFree")) bForFree = readChildVal(r);
-  else if (at(r, "image")) image = readChildVal(r);
-  else if (at(r, "version")) version = readChildVal(r);
-  else if (at(r, "linkMapScript")) appendScript(linkMapScript, r);
-  else if (at(r, "runScriptOnSceneStart")) appendScript(runScriptOnSceneStart, r);
-  else if (at(r, "package_map")) package_map = bundle_names::fixPlatformPath(readChildVal(r));
-  else if (at(r, "package_lighting")) package_lighting = bundle_names::fixPlatformPath(readChildVal(r));
-  else if (at(r, "package_lighting_checksum_android")) package_lighting_md5 = readChildVal(r);
-  else if (at(r, "package_map_checksum_android")) package_map_md5 = readChildVal(r);
-  else if (at(r, "randomItemsMax")) randomItemsMax = readChildVal_Integer(r);
-  else if (at(r, "randomItemsMin")) randomItemsMin = readChildVal_Integer(r);
-  else if (at(r, "defaultGameMode")) defaultGameMode = readChildVal(r);
-  else if (at(r, "bDisableGameNamingAndSaving")) bDisableGameNamingAndSaving = readChildVal(r);
-  else if (at(r, "bPreferMapFromAssetsIfPresent")) bPreferMapFromAssetsIfPresent = readChildVal_Integer(r) != 0;
-  else if (at(r, "bDisableForRandomGame")) bDisableForRandomGame = readChildVal(r);
-  else if (at(r, "alwaysGiveWeaponOnStart")) alwaysGiveWeaponOnStart = readChildVal(r);
-  else if (at(r, "teamCountA")) teamCountA = readChildVal(r);
-  else if (at(r, "teamCountB")) teamCountB = readChildVal(r);
-  else if (at(r, "allowCharacter")) allowedCharacters.push_back(readChildVal(r));
+  const std::string_view tag = startTag(r);
+  if (tag.empty()) return;
+  auto is = [&](std::string_view name) { return tag == name; };
+  if (is("sceneName")) sceneName = readChildVal(r);
+  else if (is("displayName")) displayName = readChildVal(r);
+  else if (is("description")) description = readChildVal(r);
+  else if (is("hideInMapsStore")) hideInMapsStore = readChildVal(r);
+  else if (is("isCampaign")) _isCampaign = readChildVal(r);
+  else if (is("isForFree") || is("bForFree")) bForFree = readChildVal(r);
+  else if (is("image")) image = readChildVal(r);
+  else if (is("version")) version = readChildVal(r);
+  else if (is("linkMapScript")) appendScript(linkMapScript, r);
+  else if (is("runScriptOnSceneStart")) appendScript(runScriptOnSceneStart, r);
+  else if (is("package_map")) package_map = bundle_names::fixPlatformPath(readChildVal(r));
+  else if (is("package_lighting")) package_lighting = bundle_names::fixPlatformPath(readChildVal(r));
+  else if (is("package_lighting_checksum_android")) package_lighting_md5 = readChildVal(r);
+  else if (is("package_map_checksum_android")) package_map_md5 = readChildVal(r);
+  else if (is("randomItemsMax")) randomItemsMax = readChildVal_Integer(r);
+  else if (is("randomItemsMin")) randomItemsMin = readChildVal_Integer(r);
+  else if (is("defaultGameMode")) defaultGameMode = readChildVal(r);
+  else if (is("bDisableGameNamingAndSaving")) bDisableGameNamingAndSaving = readChildVal(r);
+  else if (is("bPreferMapFromAssetsIfPresent")) bPreferMapFromAssetsIfPresent = readChildVal_Integer(r) != 0;
+  else if (is("bDisableForRandomGame")) bDisableForRandomGame = readChildVal(r);
+  else if (is("alwaysGiveWeaponOnStart")) alwaysGiveWeaponOnStart = readChildVal(r);
+  else if (is("teamCountA")) teamCountA = readChildVal(r);
+  else if (is("teamCountB")) teamCountB = readChildVal(r);
+  else if (is("allowCharacter")) allowedCharacters.push_back(readChildVal(r));
 }
 
 bool MapWrapper::hasPresentPackages() const {
@@ -123,15 +128,17 @@ int MapWrapper::getMaxEnemiesTeamB() const { return parsedOrZero(teamCountB); }
 // --- packages -----------------------------------------------------------------------
 
 void PackageWrapper::readProps(eng::XmlReader& r) {
-  if (r.nodeType() != eng::XmlNodeType::Element) return;
-  if (at(r, "package_single")) package = bundle_names::fixPlatformPath(readChildVal(r));
-  else if (at(r, "package_single_checksum_android")) package_md5 = readChildVal(r);
-  else if (at(r, "scriptPath")) scriptPath = readChildVal(r);
-  else if (at(r, "registerWeapon")) appendTo(registerWeapon, readChildVal(r));
-  else if (at(r, "registerVehicle")) appendTo(registerVehicle, readChildVal(r));
-  else if (at(r, "registerPickup")) appendTo(registerPickup, readChildVal(r));
-  else if (at(r, "packageScene")) appendTo(packageScenes, readChildVal(r));
-  else if (at(r, "linkModuleScript")) appendScript(linkModuleScript, r);
+  const std::string_view tag = startTag(r);
+  if (tag.empty()) return;
+  auto is = [&](std::string_view name) { return tag == name; };
+  if (is("package_single")) package = bundle_names::fixPlatformPath(readChildVal(r));
+  else if (is("package_single_checksum_android")) package_md5 = readChildVal(r);
+  else if (is("scriptPath")) scriptPath = readChildVal(r);
+  else if (is("registerWeapon")) appendTo(registerWeapon, readChildVal(r));
+  else if (is("registerVehicle")) appendTo(registerVehicle, readChildVal(r));
+  else if (is("registerPickup")) appendTo(registerPickup, readChildVal(r));
+  else if (is("packageScene")) appendTo(packageScenes, readChildVal(r));
+  else if (is("linkModuleScript")) appendScript(linkModuleScript, r);
   parsePackageBase(r);
 }
 
@@ -155,17 +162,19 @@ std::string PackageWrapper::getNameOrAlias() const {
 // --- event handlers ---------------------------------------------------------------------
 
 void EventHandlerWrapper::readProps(eng::XmlReader& r) {
-  if (r.nodeType() != eng::XmlNodeType::Element) return;
+  const std::string_view tag = startTag(r);
+  if (tag.empty()) return;
+  auto is = [&](std::string_view name) { return tag == name; };
   EventHandlerInternal* last = lastHandler >= 0 ? &handlers[static_cast<size_t>(lastHandler)] : nullptr;
-  if (at(r, "handlerBody")) {
+  if (is("handlerBody")) {
     handlers.emplace_back();
     lastHandler = static_cast<int>(handlers.size()) - 1;
     return;
   }
   std::string* target = nullptr;
-  if (at(r, "eventName")) target = last ? &last->eventName : nullptr;
-  else if (at(r, "script")) target = last ? &last->script : nullptr;
-  else if (at(r, "condition")) target = last ? &last->condition : nullptr;
+  if (is("eventName")) target = last ? &last->eventName : nullptr;
+  else if (is("script")) target = last ? &last->script : nullptr;
+  else if (is("condition")) target = last ? &last->condition : nullptr;
   else {
     parsePackageBase(r);
     return;

@@ -271,13 +271,12 @@ struct XmlReader::State {
       ++depth;
       return;
     }
-    std::vector<Node> ends;
+    const size_t firstEnd = pendingEnds.size();
     auto end = [&](const pugi::xml_node& of, int at) {
-      Node e;
+      Node& e = pendingEnds.emplace_back();
       e.type = XmlNodeType::EndElement;
       e.name = of.name();
       e.depth = at;
-      ends.push_back(std::move(e));
     };
     if (element && !writtenEmpty) end(n, depth);
     pugi::xml_node m = n;
@@ -292,8 +291,11 @@ struct XmlReader::State {
     }
     // After a parse error the outermost elements of the last chain were
     // never closed: they get no end.
-    for (auto& e : ends)
-      if (m || parseError.empty() || e.depth >= stillOpen) pendingEnds.push_back(std::move(e));
+    if (!m && !parseError.empty()) {
+      const auto from = pendingEnds.begin() + static_cast<std::ptrdiff_t>(firstEnd);
+      pendingEnds.erase(std::remove_if(from, pendingEnds.end(), [&](const Node& e) { return e.depth < stillOpen; }),
+                        pendingEnds.end());
+    }
     next = m ? m.next_sibling() : pugi::xml_node();
   }
 };
