@@ -31,6 +31,7 @@
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render/frame_renderer.h"
@@ -254,6 +255,9 @@ int main(int argc, char** argv) {
     last = now;
     if (inputFile) inputFile->inject(engine, f);
     engine.step(dt);
+    // Frames of a fixed run take far less than 1/60 s, but the network does
+    // not: while downloads run, each frame gives them a moment to move.
+    if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());

@@ -39,7 +39,11 @@ bool decodeReferences(std::string_view raw, std::string& out, std::string& error
   out.clear();
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '&') {
-      out.push_back(raw[i]);
+      // Plain text up to the next reference goes over in one piece.
+      const size_t amp = raw.find('&', i);
+      const size_t stop = amp == std::string_view::npos ? raw.size() : amp;
+      out.append(raw, i, stop - i);
+      i = stop - 1;
       continue;
     }
     const size_t semi = raw.find(';', i);
