@@ -128,7 +128,12 @@ class MapWrapper : public PackageBase {
   static constexpr std::string_view kAdditive = "Additive_";
   // The query name matches `sceneName` or "Additive_" + `sceneName`.
   bool isMap(const Query& q) const {
-    return sceneName && (*sceneName == q.name || (q.bare.size() != q.name.size() && *sceneName == q.bare));
+    return sceneName && (sameName(*sceneName, q.name) || (q.bare.size() != q.name.size() && sameName(*sceneName, q.bare)));
+  }
+  // Map names of one catalogue often differ only at their end ("Map1",
+  // "Map2"), so the last character is compared before the rest.
+  static bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a.back() == b.back() && a == b));
   }
   bool isMap(std::string_view s) const { return isMap(Query(s)); }
   const std::string& getDisplayNameOrSceneName() const;

@@ -78,7 +78,8 @@ void finish(std::shared_ptr<PackageBase> entry, const CatalogueRules& rules, Cat
 
 CatalogueParse parseCatalogue(std::string_view xmlText, const CatalogueRules& rules) {
   CatalogueParse out;
-  eng::XmlReader reader(xmlText);
+  // White space between elements carries nothing a catalogue reads.
+  eng::XmlReader reader(xmlText, eng::XmlReader::Options{.ignoreWhitespaceBetweenElements = true});
   std::shared_ptr<PackageBase> current;
   while (reader.read()) {
     const eng::XmlNodeType type = reader.nodeType();

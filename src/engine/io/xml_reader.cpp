@@ -339,12 +339,13 @@ const char* xmlNodeTypeName(XmlNodeType type) {
   return "None";
 }
 
-XmlReader::XmlReader(std::string_view text) : XmlReader(text, true) {}
-
-XmlReader::XmlReader(std::string_view text, bool refuseDocumentType) : state_(std::make_unique<State>()) {
+XmlReader::XmlReader(std::string_view text, const Options& options) : state_(std::make_unique<State>()) {
   State& st = *state_;
-  st.refuseDoctype = refuseDocumentType;
-  const pugi::xml_parse_result parsed = st.doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  st.refuseDoctype = options.refuseDocumentType;
+  const unsigned flags = options.ignoreWhitespaceBetweenElements
+                             ? (kParseFlags & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single
+                             : kParseFlags;
+  const pugi::xml_parse_result parsed = st.doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
   if (!parsed) {
     st.stillOpen = openElementsAt(text, static_cast<size_t>(parsed.offset) + 1);
     st.parseError = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
@@ -410,7 +411,7 @@ std::optional<std::string> XmlReader::getAttribute(std::string_view name) const 
 }
 
 bool isXmlWellFormed(std::string_view text, std::string* error) {
-  XmlReader reader(text, false);
+  XmlReader reader(text, XmlReader::Options{.refuseDocumentType = false});
   while (reader.read()) {
   }
   if (error != nullptr) *error = reader.error();

@@ -35,12 +35,18 @@ struct XmlAttribute {
 
 class XmlReader {
  public:
+  struct Options {
+    // False: a document type declaration is passed over (the well-formedness test).
+    bool refuseDocumentType = true;
+    // True: white space between elements gives no nodes; an element holding
+    // only white space still has its Whitespace node.
+    bool ignoreWhitespaceBetweenElements = false;
+  };
+
   // The text is parsed at once and may go away afterwards; nodes are made as
   // the walk reaches them.
-  explicit XmlReader(std::string_view text);
-  // The same; with refuseDocumentType false a document type declaration is
-  // passed over (the well-formedness test).
-  XmlReader(std::string_view text, bool refuseDocumentType);
+  explicit XmlReader(std::string_view text) : XmlReader(text, Options{}) {}
+  XmlReader(std::string_view text, const Options& options);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
