@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
-//        [--input FILE]
+//        [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help
 //
@@ -20,6 +20,8 @@
 // preferred seed 1234). --input FILE plays the keys, mouse moves and clicks of
 // the file into the game, each before the frame it names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
+// --list-rooms asks the master server for its rooms once the menu is ready
+// and logs them; the run exits 1 when no list came.
 //
 // Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
 // localhost:8001) is the content server the main menu fetches the map
@@ -40,6 +42,8 @@
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
+#include "net/net_services.h"
+#include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
 #include "ui/input/input_file.h"
@@ -68,6 +72,7 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  bool listRooms = false;
   std::string script;
   std::string call;
   std::string input;
@@ -102,6 +107,8 @@ Options parse(int argc, char** argv) {
       }
     } else if (arg == "--random-offline") {
       o.randomOffline = true;
+    } else if (arg == "--list-rooms") {
+      o.listRooms = true;
     } else if (arg == "--map") {
       if (const char* v = value("a map name")) o.map = v;
     } else if (arg == "--screenshot") {
@@ -160,7 +167,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME] [--input FILE]\n"
+    "            [--map NAME] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -178,6 +185,7 @@ constexpr const char* kHelp =
     "                        FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
     "                        FRAME click NAME             (the centre of the active UI object NAME)\n"
     "                      '#' starts a comment; a bad line stops the game (exit 2)\n"
+    "  --list-rooms        asks the master server for its rooms once the menu is ready and logs them\n"
     "  --script FILE       runs a script file headless (--call FUNCTION: that function)\n"
     "environment:\n"
     "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
@@ -217,12 +225,15 @@ int main(int argc, char** argv) {
   installUiInput();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool roomsListPending = opt.listRooms;
+  net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
     display = openDisplay(engine, opt);
@@ -246,6 +257,10 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
     }
+    if (roomsListPending && isMainSceneReady("MainMenu")) {
+      roomsListPending = false;
+      roomsList.request();
+    }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
     if (!fixedRun) {
@@ -267,6 +282,10 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
+  if (opt.listRooms && !roomsList.received()) {
+    eng::logError("--list-rooms: no rooms list came from the master server");
+    status = 1;
+  }
   engine.notifyQuit();
   display.renderer.reset();
   return status;
