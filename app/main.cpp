@@ -1,7 +1,8 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
+//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME [--figures N]]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
+//   game --help
 //
 // With --script it runs that script file to its end in an empty headless
 // scene (at most N frames) and exits 0 when it ended, 1 when it failed or
@@ -15,9 +16,12 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234).
+// preferred seed 1234); --figures N then puts N built-in figures on the ground
+// in the camera's view once the island is ready.
+#include "characters/body/figure.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
@@ -36,6 +40,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,6 +48,14 @@
 #include <thread>
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
+    "            [--map NAME [--figures N]]\n"
+    "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
+    "       game --help\n"
+    "  --map NAME      plays that map offline (RandomIsland-N: the generated island of seed N)\n"
+    "  --figures N     with --map: N built-in figures stand in the camera's view once the world is ready";
 
 std::atomic<bool> g_interrupted{false};
 
@@ -54,6 +67,8 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  long figures = 0;
+  bool help = false;
   std::string script;
   std::string call;
   bool ok = true;
@@ -88,6 +103,17 @@ Options parse(int argc, char** argv) {
       o.randomOffline = true;
     } else if (arg == "--map") {
       if (const char* v = value("a map name")) o.map = v;
+    } else if (arg == "--figures") {
+      if (const char* v = value("a number of figures")) {
+        char* end = nullptr;
+        o.figures = std::strtol(v, &end, 10);
+        if (!end || *end != '\0' || o.figures < 0 || o.figures > 64) {
+          eng::logError("--figures wants a whole number from 0 to 64, not '{}'", v);
+          o.ok = false;
+        }
+      }
+    } else if (arg == "--help") {
+      o.help = true;
     } else if (arg == "--screenshot") {
       if (const char* v = value("a file name")) o.screenshot = v;
     } else if (arg == "--data-dir") {
@@ -141,10 +167,13 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (!opt.ok) {
-    eng::logError(
-        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]\n"
-        "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]");
+    eng::logError("{}", kUsage);
     return 2;
+  }
+  if (opt.help) {
+    std::fputs(kUsage, stdout);
+    std::fputc('\n', stdout);
+    return 0;
   }
   std::signal(SIGINT, [](int) { g_interrupted = true; });
   std::signal(SIGTERM, [](int) { g_interrupted = true; });
@@ -163,6 +192,7 @@ int main(int argc, char** argv) {
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool figuresPending = opt.figures > 0 && mapGamePending;
   Display display;
   if (!opt.headless) {
     display = openDisplay(engine, opt);
@@ -185,6 +215,11 @@ int main(int argc, char** argv) {
     if (mapGamePending && isMainSceneReady("MainMenu")) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
+    }
+    if (figuresPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      figuresPending = false;
+      const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
+      eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
     }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;

@@ -198,6 +198,7 @@ void Character::handleRespawn(bool bUsePara, bool bSpectatorMode) {
     }
   }
   // 14. - 15.
+  const bool firstStand = respawnCount == 0;
   ++respawnCount;
   if (pc && RunningGame::isNetworkGame()) {
     if (CharacterSurvivalHooks::deleteAllInventorySlots) CharacterSurvivalHooks::deleteAllInventorySlots();
@@ -209,6 +210,6 @@ void Character::handleRespawn(bool bUsePara, bool bSpectatorMode) {
     }
   }
   const glm::vec3 p = o->position();
-  eng::logInfo("Character {} respawned at ({}, {}, {}){}", logName(), p.x, p.y, p.z,
+  eng::logInfo("Character {} {} at ({}, {}, {}){}", logName(), firstStand ? "stands up" : "respawned", p.x, p.y, p.z,
                bSpectatorMode ? " as a spectator" : "");
 }

@@ -17,6 +17,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/primitives.h"
 #include "engine/scene_data/animator.h"
+#include "engine/scene_data/camera.h"
 #include "engine/scene_file/scene_file.h"
 
 #include <memory>
@@ -115,6 +116,33 @@ Character* CharacterFigure::assembleFigureBody(eng::Engine& engine, const glm::v
         ch->myTag = tag;
       }
     }
-  eng::logInfo("Character {} ({}) made at ({}, {}, {})", body->name(), characterTypeName(type), p.x, p.y, p.z);
+  eng::logInfo("Character {} ({}) made at ({}, {}, {})", ch->logName(), characterTypeName(type), p.x, p.y, p.z);
   return ch;
+}
+
+int CharacterFigure::placeFiguresInView(eng::Engine& engine, int n) {
+  eng::Camera* cam = eng::Camera::main(engine);
+  if (!cam || n <= 0) return 0;
+  eng::PhysicsWorld& world = eng::physics(engine);
+  eng::RaycastHit ground;
+  const eng::Object* eye = cam->object();
+  if (!world.raycast(eye->position(), eye->forward(), &ground, cam->farClipPlane, 1u << 0)) {
+    eng::logWarning("no ground in the camera's view to put figures on");
+    return 0;
+  }
+  glm::vec3 side = eye->right();
+  side.y = 0;
+  side = glm::length(side) > 0 ? glm::normalize(side) : glm::vec3(1, 0, 0);
+  int made = 0;
+  for (int i = 0; i < n; ++i) {
+    const float offset = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * 1.5f;
+    const glm::vec3 above = ground.point + side * offset + glm::vec3(0, 50, 0);
+    eng::RaycastHit at;
+    if (!world.raycast(above, {0, -1, 0}, &at, 200, 1u << 0)) continue;
+    Character* ch = assembleFigureBody(engine, at.point + glm::vec3(0, 0.1f, 0), i == 0);
+    if (!ch) break;
+    if (i == 0) ch->bLocalPlayer = false;  // on its capsule, but nobody's player
+    ++made;
+  }
+  return made;
 }

@@ -31,4 +31,9 @@ struct CharacterFigure {
 
   // Bodies do not collide with their own hit boxes.
   static void setupCharacterLayers(eng::Engine& engine);
+
+  // Puts n figures on the ground the main camera looks at, a metre and a half
+  // apart: the first on its own movement capsule, the others as bots stand.
+  // The number made (0 without a camera, ground in view or the figure).
+  static int placeFiguresInView(eng::Engine& engine, int n);
 };
