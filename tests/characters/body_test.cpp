@@ -6,6 +6,7 @@
 #include "characters/body/character_type_info.h"
 #include "characters/body/friendly_tag.h"
 
+#include "core/debug_overlays.h"
 #include "core/deep_child.h"
 #include "core/engine_systems.h"
 #include "core/game_hooks.h"
@@ -360,6 +361,29 @@ TEST_F(CharacterBody, TheNameLabelStaysOnlyOverNetworkPlayers) {
     }
   }
   EXPECT_FALSE(me->debugText) << "never over the player";
+}
+
+TEST_F(CharacterBody, AZombieLooksBloodyAndThePlayerSeesTheDebugOverlay) {
+  floor();
+  Character* z = bot({0, 0, 0}, AITeam::Blues);
+  frames(2);
+  auto blood = [&] { return child(z->object(), "TorsoMesh")->getComponent<eng::Renderer>()->material()->getFloat("_UseBlood"); };
+  EXPECT_FLOAT_EQ(blood(), 0);
+  z->team = AITeam::Zombies;
+  frame();
+  EXPECT_FLOAT_EQ(blood(), 1);
+  z->team = AITeam::Reds;
+  frame();
+  EXPECT_FLOAT_EQ(blood(), 0);
+
+  eng::Object* panel = engine.createObject("DebugText");
+  auto* text = panel->addComponent<eng::ui::Text>();
+  panel->addComponent<DebugText>()->txt = text;
+  Character* p = player({3, 0, 0});
+  frames(3);
+  EXPECT_TRUE(text->text().starts_with("1. No weapon\n2. Rifle\n"));
+  EXPECT_TRUE(text->text().ends_with("Weapon: None\nWeapon state: NoWeapon"));
+  (void)p;
 }
 
 TEST_F(CharacterBody, InputWalksTowardADirectionAndIdentityFollowsTheDriver) {

@@ -11,6 +11,7 @@
 #include "core/simply_data.h"
 #include "core/timed_components.h"
 
+#include "engine/scene_data/camera.h"
 #include "engine/scene_data/renderer.h"
 
 #include <cmath>
@@ -309,6 +310,14 @@ TEST_F(CharacterDamage, BurningHurtsEachFrameUntilItRunsOutOrTheBodyIsInWater) {
   seconds(0.5f);
   EXPECT_FLOAT_EQ(b->health, before);
 
+  // The fire effect comes from the weapon table's template, once.
+  eng::Object* fireTemplate = engine.createTemplate("Fire");
+  CharacterWeaponHooks::fireEffectTemplate = [&] { return fireTemplate; };
+  b->allocBurningFire();
+  b->allocBurningFire();
+  ASSERT_TRUE(b->burning_fire);
+  EXPECT_EQ(b->burning_fire->parent(), b->object());
+  EXPECT_TRUE(b->burning_fire->activeSelf());
   // A burning kill is the inflictor's.
   b->health = 0.001f;
   b->burningDamage_inflictor = flamer;
@@ -449,6 +458,70 @@ TEST_F(CharacterDamage, HealthOperationsCapAtTheUpgradedMaximumAndReachTheHud) {
   p->addKill();
   EXPECT_EQ(p->kills, 1);
   EXPECT_EQ(System_Main::GetStat(StatCode::Kills), 1);
+}
+
+TEST_F(CharacterDamage, ARespawnCanMakeAnInvisibleSpectatorAndGivesOnlineKits) {
+  floor();
+  Character* p = player({0, 0, 0});
+  frames(2);
+  eng::Object* cam = engine.createObject("Main Camera");
+  cam->setTag("MainCamera");
+  cam->addComponent<eng::Camera>();
+  p->object()->setPosition({5, 0, 5});
+  p->handleRespawn(false, true);
+  EXPECT_EQ(playerOf(p)->spectatorStarts, 1);
+  EXPECT_FALSE(p->enabled());
+  EXPECT_FALSE(p->controller->enabled());
+  EXPECT_EQ(cam->position(), p->object()->position());
+  frame();
+  std::vector<eng::SkinnedMeshRenderer*> parts;
+  p->object()->getComponentsInChildren(parts, true);
+  EXPECT_TRUE(parts.empty()) << "an invisible observer";
+
+  // Online each respawn empties the inventory and hands out the game type's kit.
+  int emptied = 0;
+  CharacterSurvivalHooks::deleteAllInventorySlots = [&] { ++emptied; };
+  RunningGame::netState = 3;
+  struct Kit {
+    MultiGameType type;
+    int anyWeapon, pistol, either;  // kits handed out; `either`: one of the two at random
+  };
+  for (const Kit k : {Kit{MultiGameType::ENDLESS_DM, 1, 0, 0}, Kit{MultiGameType::ENDLESS_TDM, 1, 0, 0},
+                      Kit{MultiGameType::NOFIGHTING, 0, 0, 0}, Kit{MultiGameType::ROUNDS_DM, 0, 0, 1}}) {
+    SCOPED_TRACE(multiGameTypeName(k.type));
+    RunningGame::netGameType = k.type;
+    FakePlayer* pc = playerOf(p);
+    const int any = pc->anyWeaponKits, pistol = pc->pistolKits;
+    p->handleRespawn(false, false);
+    const int gotAny = pc->anyWeaponKits - any, gotPistol = pc->pistolKits - pistol;
+    if (k.either) {
+      EXPECT_EQ(gotAny + gotPistol, 1);
+    } else {
+      EXPECT_EQ(gotAny, k.anyWeapon);
+      EXPECT_EQ(gotPistol, k.pistol);
+    }
+  }
+  EXPECT_EQ(emptied, 4);
+}
+
+// A bare body (no model: no bones, ragdoll or animator) goes through a whole
+// life without harm; what it lacks is only logged.
+TEST_F(CharacterDamage, ABodyWithoutAModelLivesDiesAndRespawns) {
+  eng::Object* bare = engine.createObject("Bare");
+  bare->addComponent<CharacterInput>();
+  Character* ch = bare->addComponent<Character>();
+  frames(2);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "character had NULL Animator!"));
+  EXPECT_TRUE(ch->ragdollBodies.empty());
+  EXPECT_TRUE(ch->applyDamage_offline(nullptr, 500, ItemType::WP_Bazooka));
+  frame();  // without a controller or bot brain its own update does not start the ragdoll
+  ch->startRagdollMode();
+  ch->applyRagdollForce({0, 100, 0});
+  ch->removeRagdoll();
+  ch->setEnabled(true);
+  ch->handleRespawn(false, false);
+  EXPECT_TRUE(ch->isAlive());
+  frames(2);
 }
 
 TEST_F(CharacterDamage, TheScriptDamageCallbackKeepsOneFunction) {

@@ -56,8 +56,12 @@ TEST_F(CharacterMotion, SprintRunsOutOfStaminaAndRestsThreeSecondsBeforeItCanRes
   seconds(2.2f);
   EXPECT_TRUE(p->isSprinting()) << "after 3 s of rest with more than 0.5 s of stamina regained";
   EXPECT_NEAR(speedOver(p, 0.5f), 9.5f, 0.2f);
+  p->toggleCrouch();
+  EXPECT_FALSE(p->bCrouch) << "a sprinting body does not crouch";
   p->curSprintTime = 0.45f;
   EXPECT_FALSE(p->isSprinting()) << "a sprint needs more than 0.5 s of stamina";
+  p->toggleCrouch();
+  EXPECT_TRUE(p->bCrouch);
   // Regained stamina stops at the upgraded capacity, addStamina at the base one.
   in.bSprint = false;
   in.forwardMove = 0;
