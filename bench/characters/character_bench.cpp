@@ -87,7 +87,6 @@ BENCHMARK(BM_CharacterFrame)->Arg(64)->Unit(benchmark::kMillisecond);
 void BM_CharacterFrameStanding(benchmark::State& state) {
   Crowd crowd(static_cast<int>(state.range(0)), false);
   for (auto _ : state) crowd.step();
-  state.counters["playerY"] = crowd.player->object()->position().y;
   state.counters["alive"] = crowd.player->isAlive();
   state.SetLabel(std::to_string(Character::chars.size()) + " bodies, the bots standing");
 }
