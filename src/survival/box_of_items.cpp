@@ -298,8 +298,7 @@ void BoxOfItems::update() {
   if (!cameFromAirDrop) return;
   totalTimeOfExistence += object()->engine().time().deltaTime;
   if (totalTimeOfExistence <= kSupplyLifetime) return;
-  const auto& playerAt = survivalHooks().localPlayerPosition;
-  const std::optional<glm::vec3> player = playerAt ? playerAt() : std::nullopt;
+  const std::optional<glm::vec3> player = localPlayerPosition();
   if (!player) return;
   const glm::vec3 d = object()->position() - *player;
   if (glm::dot(d, d) <= kSupplyRemoveDistance * kSupplyRemoveDistance) return;

@@ -1,14 +1,23 @@
 #include "survival/survival_hooks.h"
 
+#include "characters/body/character.h"
+#include "characters/body/character_drivers.h"
+
 SurvivalHooks& survivalHooks() {
   static SurvivalHooks hooks;
   return hooks;
 }
 
 bool localPlayerIsZombie() {
-  const auto& team = survivalHooks().localPlayerTeam;
-  const std::optional<AITeam> t = team ? team() : std::nullopt;
-  return t && *t == AITeam::Zombies;
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  const Character* body = pc ? pc->getComponent<Character>() : nullptr;
+  return body && body->team == AITeam::Zombies;
+}
+
+std::optional<glm::vec3> localPlayerPosition() {
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  if (!pc) return std::nullopt;
+  return pc->object()->position();
 }
 
 bool registerInteractable(eng::Component* interactable) {

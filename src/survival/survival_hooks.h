@@ -1,6 +1,6 @@
 #pragma once
 // What the survival items ask of subsystems that come later or sit above:
-// the weapon table and the local player, the interaction service, the HUD
+// the weapon table and the player's take, the interaction service, the HUD
 // and the item windows, the building and construction managers, the
 // floating items, the network client and the ads framework. The layer that
 // provides a call installs it; an empty call answers as when that subsystem
@@ -29,16 +29,12 @@ struct ConstructionCost {
 };
 
 struct SurvivalHooks {
-  // --- characters: the weapon table and the local player ------------------------
+  // --- characters: the weapon table and the player's controller -----------------
   // WeaponManager.Singleton.isWeapon(t); empty: false (no weapon table).
   std::function<bool(ItemType)> isWeapon;
   // WeaponManager.Singleton.registerNewWeapons(templates); false while there
   // is no weapon table (the package keeps trying).
   std::function<bool(const std::vector<eng::Handle<eng::Object>>&)> registerNewWeapons;
-  // The local player character's team; none while there is no local player.
-  std::function<std::optional<AITeam>()> localPlayerTeam;
-  // The local player's world position; none while there is no local player.
-  std::function<std::optional<glm::vec3>()> localPlayerPosition;
   // PlayerCharacter.pickupItem(pickup); empty: nothing (no player takes it).
   std::function<void(ItemPickup&)> pickupItem;
 
@@ -84,8 +80,11 @@ struct SurvivalHooks {
 // The installed hooks; `survivalHooks() = {}` empties them all.
 SurvivalHooks& survivalHooks();
 
-// True while the local player is a zombie: zombies can't take items or open boxes.
+// True while the local player's body is a zombie: zombies can't take items
+// or open boxes.
 bool localPlayerIsZombie();
+// Where the local player is; none while there is no local player.
+std::optional<glm::vec3> localPlayerPosition();
 // Lists an interactable with the interaction service; true when it was listed.
 bool registerInteractable(eng::Component* interactable);
 // Unlists it again when it was listed, and forgets that it was.

@@ -1,5 +1,6 @@
 #include "survival/survival_services.h"
 
+#include "characters/body/character_hooks.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "survival/box_of_items.h"
@@ -17,6 +18,8 @@
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
+
+#include <climits>
 
 namespace {
 
@@ -51,6 +54,15 @@ void declareSurvivalServices() {
   SystemClasses::Declare<System_Inventory>();
   SystemClasses::Declare<System_Gold>();
   gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
+  // The body asks how much the player holds (a count no rule reacts to while
+  // the inventory is not loaded) and empties the inventory when the player
+  // dies, turns zombie or is reset.
+  CharacterSurvivalHooks::inventoryItemCount = [](ItemType t) {
+    return System_Inventory::singleton ? System_Inventory::singleton->getItemCount(t) : INT_MAX;
+  };
+  CharacterSurvivalHooks::deleteAllInventorySlots = [] {
+    if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
+  };
   // Starter items of a survival base: a falling pickup with the next network
   // id and no removal time, then dropped onto the ground below it.
   SurvivalItemSeams::instantiateItemPickup = [](ItemType type, const glm::vec3& pos, int count) -> eng::Object* {

@@ -265,4 +265,26 @@ TEST_F(Inventory, RoomIsCountedAfterTheCostIsTaken) {
   EXPECT_TRUE(inventory().hasRoomFor(T::GoldBar, 5));
 }
 
+// The player's body reads the inventory: a shot of a player short of bullets
+// hits twice as hard, and a player who falls into a ragdoll loses everything.
+TEST_F(Inventory, ThePlayersBodyReadsAndEmptiesTheInventory) {
+  floor();
+  Character* me = player({0, 0, 0});
+  Character* target = CharacterFigure::assembleFigureBody(engine, {3, 0, 0}, false);
+  target->team = AITeam::Reds;
+  frames(5);
+  auto damageDone = [&] {
+    target->health = 100;
+    target->applyDamage_offline(me, 10, T::WP_Ak47);
+    return 100 - target->health;
+  };
+  EXPECT_FLOAT_EQ(damageDone(), 20) << "no bullets";
+  inventory().addItem(T::Ammo_9mm, 2);
+  EXPECT_FLOAT_EQ(damageDone(), 10);
+
+  inventory().addItem(T::Plank, 20);
+  me->startRagdollMode();
+  EXPECT_TRUE(inventory().slots.empty());
+}
+
 }  // namespace

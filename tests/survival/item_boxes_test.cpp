@@ -241,8 +241,8 @@ TEST_F(ItemBoxes, ABrokenBoxRecordIsRefusedWhole) {
 }
 
 TEST_F(ItemBoxes, ASupplyBoxFarFromThePlayerGoesAfterAMinuteAChestNever) {
-  std::optional<glm::vec3> player = glm::vec3(0.0f);
-  survivalHooks().localPlayerPosition = [&] { return player; };
+  floor();
+  Character* me = player({0, 0, 0});
   const eng::Handle<eng::Object> supply = supplyBox({120, 0, 0})->object();
   const eng::Handle<eng::Object> near = supplyBox({50, 0, 0})->object();
   const eng::Handle<eng::Object> kept = chest({150, 0, 0})->object();
@@ -253,7 +253,8 @@ TEST_F(ItemBoxes, ASupplyBoxFarFromThePlayerGoesAfterAMinuteAChestNever) {
   EXPECT_TRUE(near.alive()) << "within 100 m";
   EXPECT_TRUE(kept.alive());
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "removed: 60 s old and the player 120 m away"));
-  player.reset();
+  engine.destroy(me->object());
+  frame();
   near->setPosition({500, 0, 0});
   seconds(5);
   EXPECT_TRUE(near.alive()) << "without a player nothing goes";
@@ -268,10 +269,10 @@ TEST_F(ItemBoxes, WhatThePlayerSeesAndOpens) {
   EXPECT_EQ(box->GetInteractionIcoType(), 3);
   EXPECT_EQ(drop->GetInteractionIcoType(), 2);
   EXPECT_EQ(box->GetInteractionablePosition(), glm::vec3(0, 0.8f, 0)) << "no mesh: 0.8 m above it";
-  std::optional<AITeam> team = AITeam::Zombies;
-  survivalHooks().localPlayerTeam = [&] { return team; };
-  EXPECT_FALSE(box->GetState());
-  team.reset();
+  EXPECT_TRUE(box->GetState()) << "no player yet";
+  Character* me = player({5, 1, 0}, AITeam::Zombies);
+  EXPECT_FALSE(box->GetState()) << "zombies can't open boxes";
+  me->team = AITeam::Survivors;
   EXPECT_TRUE(box->GetState());
   box->OnLocalPlayerInteraction();
   EXPECT_EQ(shown, (Texts{"Chest"}));

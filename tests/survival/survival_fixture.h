@@ -4,6 +4,7 @@
 // gold loaded, toasts recorded, the log captured, and a tear-down that
 // leaves no service, hook, setting or table entry behind.
 
+#include "characters/body_fixture.h"
 #include "core/core.h"
 #include "core/engine_systems.h"
 #include "core/game_hooks.h"
@@ -60,6 +61,8 @@ class SurvivalTest : public ::testing::Test {
     RunningGame::reset();
     UI_GoldWindow::lastRewardedAdTime = 0;
     UI_GoldWindow::isWaitingForRewardAdResult = false;
+    IPlayerCharacter::Singleton.reset();
+    resetAllCharacterHooks();
     System_Items::clearAllEntriesForTests();
     eng::prefs().close();
   }
@@ -87,6 +90,22 @@ class SurvivalTest : public ::testing::Test {
   void fillBackpack() {
     while (inventory().hasSlotTypeSpaceForSlotCount(SlotType::Backpack, 1))
       inventory().addItem(ItemType::Axe, 1, true, true);
+  }
+  // The local player's body from the built-in figure, with a fake controller.
+  Character* player(const glm::vec3& at, AITeam team = AITeam::Blues) {
+    Character* ch = CharacterFigure::assembleFigureBody(engine, at, true);
+    auto* pc = ch->object()->addComponent<body_test::FakePlayer>();
+    ch->myPC = pc;
+    IPlayerCharacter::Singleton = pc;
+    ch->team = team;
+    return ch;
+  }
+  // A wide static floor whose top is at height 0.
+  eng::Object* floor() {
+    eng::Object* o = engine.createObject("Floor");
+    o->setPosition({0, -0.5f, 0});
+    o->addComponent<eng::BoxCollider>()->setSize({400, 1, 400});
+    return o;
   }
   bool toasted(const std::string& text) const {
     for (const auto& t : toasts)

@@ -26,13 +26,6 @@ using T = ItemType;
 class WorldPickups : public SurvivalTest {
  protected:
   WorldPickups() { itemManager(); }
-  // A flat 100 m ground whose top is at height 0.
-  eng::Object* ground() {
-    eng::Object* g = engine.createObject("Ground");
-    g->setPosition({0, -0.5f, 0});
-    g->addComponent<eng::BoxCollider>()->setSize({100, 1, 100});
-    return g;
-  }
   ItemPickup* drop(T type, glm::vec3 at, int count = 1) {
     return itemManager().instantiateItemPickupAndSetupPhysics(type, at, count,
                                                               ItemPickup::getAndIncreaseNetItemCounter(), -1);
@@ -40,7 +33,7 @@ class WorldPickups : public SurvivalTest {
 };
 
 TEST_F(WorldPickups, AFallenPickupSettlesOnTheGroundAndLosesItsBody) {
-  ground();
+  floor();
   ItemPickup* plank = drop(T::Plank, {0, 3, 0}, 5);
   ASSERT_NE(plank, nullptr);
   eng::Object* o = plank->object();
@@ -59,7 +52,7 @@ TEST_F(WorldPickups, AFallenPickupSettlesOnTheGroundAndLosesItsBody) {
 }
 
 TEST_F(WorldPickups, APickupRestingFromTheStartSettlesJustAfterOneSecond) {
-  ground();
+  floor();
   ItemPickup* stone = drop(T::Stone, {0, 0.1f, 0});
   int frames = 0;
   while (stone->object()->getComponent<eng::Rigidbody>() && frames < 300) {
@@ -71,7 +64,7 @@ TEST_F(WorldPickups, APickupRestingFromTheStartSettlesJustAfterOneSecond) {
 }
 
 TEST_F(WorldPickups, PickupsAreDroppedOntoTheGroundBelowThem) {
-  ground();
+  floor();
   ItemPickup* p = itemManager().instantiateItemPickup(T::Potato, {5, 40, 5}, 1, 0, -1);
   p->dropToTerrain();
   EXPECT_EQ(p->object()->position(), glm::vec3(5, 0.25f, 5));
@@ -184,8 +177,7 @@ TEST_F(WorldPickups, WhatThePlayerSeesAndTakes) {
   survivalHooks().unregisterInteraction = [&](eng::Component* c) { std::erase(offered, c); };
   std::vector<ItemPickup*> taken;
   survivalHooks().pickupItem = [&](ItemPickup& p) { taken.push_back(&p); };
-  std::optional<AITeam> team = AITeam::Blues;
-  survivalHooks().localPlayerTeam = [&] { return team; };
+  Character* me = player({10, 1, 10});
 
   auto isOffered = [&](eng::Component* c) { return std::find(offered.begin(), offered.end(), c) != offered.end(); };
   ItemPickup* plank = drop(T::Plank, {0, 1, 0});
@@ -199,7 +191,7 @@ TEST_F(WorldPickups, WhatThePlayerSeesAndTakes) {
   EXPECT_EQ(plank->object()->getComponent<eng::LodGroup>()->lods.at(0).screenRelativeTransitionHeight, 0.005f);
   plank->OnLocalPlayerInteraction();
   EXPECT_EQ(taken, (std::vector<ItemPickup*>{plank}));
-  team = AITeam::Zombies;
+  me->team = AITeam::Zombies;
   EXPECT_FALSE(plank->GetState()) << "zombies can't take items";
   plank->itemType = T::Jeep;
   EXPECT_EQ(plank->GetHint(), "PICK UP ITEM");
