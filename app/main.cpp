@@ -32,6 +32,7 @@
 #include "characters/body/figure.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "survival/survival_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
@@ -240,10 +241,12 @@ int main(int argc, char** argv) {
   installUiInput();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  declareSurvivalServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerSurvivalServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();

@@ -44,12 +44,10 @@ void finishRuin(eng::Object& copy, bool addCollider) {
 }
 
 // The starter items, drawn uniformly.
-constexpr std::array<StarterItemType, 13> kStarterItems = {
-    StarterItemType::Plank,         StarterItemType::Plank,         StarterItemType::Plank,
-    StarterItemType::Scrap,         StarterItemType::Scrap,         StarterItemType::Scrap,
-    StarterItemType::Stone,         StarterItemType::Stone,         StarterItemType::Stone,
-    StarterItemType::Potato,        StarterItemType::BottleOfWater, StarterItemType::BottleOfWater,
-    StarterItemType::Ammo_Flamer,
+constexpr std::array<ItemType, 13> kStarterItems = {
+    ItemType::Plank,  ItemType::Plank,         ItemType::Plank,         ItemType::Scrap, ItemType::Scrap,
+    ItemType::Scrap,  ItemType::Stone,         ItemType::Stone,         ItemType::Stone, ItemType::Potato,
+    ItemType::BottleOfWater, ItemType::BottleOfWater, ItemType::Ammo_Flamer,
 };
 
 }  // namespace
@@ -120,14 +118,18 @@ void TerrainManager::resetGems() { placeGems(); }
 void TerrainManager::removeAllGems() {}
 
 void TerrainManager::distributeRandomSurvivalItems(int maxCount) {
+  int made = 0;
   for (int i = 0; i < maxCount; ++i) {
     const float x = myRandomRange(-50.0f, 50.0f);
     const float z = myRandomRange(-50.0f, 50.0f);
-    const StarterItemType type = kStarterItems[static_cast<size_t>(myRandomRange(0, 13))];
+    const ItemType type = kStarterItems[static_cast<size_t>(myRandomRange(0, 13))];
     if (!SurvivalItemSeams::instantiateItemPickup) continue;
     eng::Object* pickup = SurvivalItemSeams::instantiateItemPickup(type, {x, 1000.0f, z}, 1);
-    if (pickup && SurvivalItemSeams::dropToTerrain) SurvivalItemSeams::dropToTerrain(pickup);
+    if (!pickup) continue;
+    ++made;
+    if (SurvivalItemSeams::dropToTerrain) SurvivalItemSeams::dropToTerrain(pickup);
   }
+  if (maxCount > 0) eng::logInfo("Starter items: {} of {} pickups placed", made, maxCount);
 }
 
 bool TerrainManager::spawnRandomPointOnTerrain(const eng::Object* pfb, const glm::vec3& center, float span,
