@@ -22,6 +22,8 @@
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
+// At the end of a --frames run the game logs where the local player stands
+// ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came.
 //
@@ -30,6 +32,7 @@
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
 #include "content/content_install.h"
 #include "characters/body/figure.h"
+#include "characters/player/local_player.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "survival/survival_services.h"
@@ -38,6 +41,7 @@
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/input/input.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -239,6 +243,7 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   registerScriptBuiltins();
   installUiInput();
+  installLocalPlayer();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
   declareSurvivalServices();
@@ -297,6 +302,7 @@ int main(int argc, char** argv) {
     // Frames of a fixed run take far less than 1/60 s, but the network does
     // not: while downloads run, each frame gives them a moment to move.
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
+    if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
@@ -305,6 +311,7 @@ int main(int argc, char** argv) {
     // Paced by the swap when the display syncs; otherwise held to its rate.
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
+  if (fixedRun) eng::logInfo("{}", describeLocalPlayer());
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {
     eng::logError("--list-rooms: no rooms list came from the master server");
