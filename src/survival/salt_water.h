@@ -3,14 +3,17 @@
 // player controller keeps up to date while the player holds an empty mug.
 // Using it fills one empty mug with salt water, for the water purifier.
 
+#include "characters/player/player_parts.h"
+
 #include "engine/object.h"
 
 #include <glm/glm.hpp>
 
 #include <string>
 
-class FakeWaterInteraction : public eng::Component {
-  ENG_TYPE(FakeWaterInteraction, eng::Component)
+// accessible and targetPos (the base's) are the player's controller's to write.
+class FakeWaterInteraction : public IWaterInteraction {
+  ENG_TYPE(FakeWaterInteraction, IWaterInteraction)
 
  public:
   static void describe(eng::TypeBuilder<FakeWaterInteraction>& b);
@@ -18,8 +21,6 @@ class FakeWaterInteraction : public eng::Component {
   static constexpr float kGlideSpeed = 4.0f;    // m/s towards targetPos
   static constexpr float kUseInterval = 0.25f;  // seconds between uses
 
-  bool accessible = false;   // the player controller found water ahead
-  glm::vec3 targetPos{0.0f};  // the water point ahead
   float timeUntilNextUse = 0;
 
   // As an interactable.

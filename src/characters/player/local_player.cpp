@@ -58,7 +58,7 @@ void installLocalPlayer() {
 Character* spawnLocalPlayerStandIn(eng::Engine& engine) {
   if (RunningGame::isNetworkGame() || PlayerCharacter::Singleton()) return nullptr;
   if (const eng::Scene* scene = engine.activeScene(); scene && scene->name() == "MainMenu") return nullptr;
-  const TerrainManager* terrain = engine.findObjectOfType<TerrainManager>();
+  const TerrainManager* terrain = TerrainManager::instance.get();
   if (!terrain || !terrain->mainPoint) {
     eng::logWarning("Local player: the island has no reachable point to spawn on");
     return nullptr;

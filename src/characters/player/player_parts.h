@@ -16,6 +16,9 @@ class IWaterInteraction : public eng::Component {
   ENG_TYPE(IWaterInteraction, eng::Component)
 
  public:
+  static void describe(eng::TypeBuilder<IWaterInteraction>& b) {
+    b.field("accessible", &IWaterInteraction::accessible).field("targetPos", &IWaterInteraction::targetPos);
+  }
   bool accessible = false;    // the probe found water ahead
   glm::vec3 targetPos{0.0f};  // the water point ahead
 };
