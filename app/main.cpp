@@ -2,6 +2,7 @@
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
+//   game --help   (prints the options and exits 0)
 //
 // With --script it runs that script file to its end in an empty headless
 // scene (at most N frames) and exits 0 when it ended, 1 when it failed or
@@ -15,7 +16,8 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234).
+// preferred seed 1234). SIGINT and SIGTERM end the run between frames, or
+// at once when a frame does not end within a few seconds.
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
@@ -24,6 +26,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/quit_signals.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_source.h"
@@ -33,18 +36,17 @@
 #include "script/script_command.h"
 #include "script_api/registry.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
 namespace {
-
-std::atomic<bool> g_interrupted{false};
 
 struct Options {
   bool headless = false;
@@ -56,49 +58,78 @@ struct Options {
   std::string map;
   std::string script;
   std::string call;
+  bool help = false;
   bool ok = true;
 };
+
+// Every option, once: its name, what follows it (none for a switch), what it
+// does, and how it is stored. Parsing and --help both read this table.
+struct OptionRow {
+  const char* name;
+  const char* value;
+  const char* help;
+  void (*apply)(Options& o, const char* value);
+};
+
+const OptionRow kOptions[] = {
+    {"--headless", nullptr, "runs without a window",  //
+     [](Options& o, const char*) { o.headless = true; }},
+    {"--fullscreen", nullptr, "opens the window full screen",  //
+     [](Options& o, const char*) { o.fullscreen = true; }},
+    {"--frames", "N", "stops after N frames of 1/60 s, run as fast as possible",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.frames = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.frames < 0) {
+         eng::logError("--frames wants a whole number >= 0, not '{}'", v);
+         o.ok = false;
+       }
+     }},
+    {"--screenshot", "FILE", "writes the last frame as a PNG (after 1 frame unless --frames)",
+     [](Options& o, const char* v) { o.screenshot = v; }},
+    {"--data-dir", "DIR", "keeps settings and saves in DIR",  //
+     [](Options& o, const char* v) { o.dataDir = v; }},
+    {"--random-offline", nullptr, "starts a random offline game once the menu is ready",
+     [](Options& o, const char*) { o.randomOffline = true; }},
+    {"--map", "NAME", "starts an offline game on that map (RandomIsland-1234: the island of seed 1234)",
+     [](Options& o, const char* v) { o.map = v; }},
+    {"--script", "FILE", "runs that script file headless to its end and prints its log",
+     [](Options& o, const char* v) { o.script = v; }},
+    {"--call", "FUNCTION", "with --script: the function to start (else the file's first)",
+     [](Options& o, const char* v) { o.call = v; }},
+    {"--help", nullptr, "prints this text and exits",  //
+     [](Options& o, const char*) { o.help = true; }},
+};
+
+std::string usage() {
+  std::string text =
+      "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] "
+      "[--random-offline] [--map NAME]\n"
+      "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n";
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    text += left + row.help + "\n";
+  }
+  return text;
+}
 
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) {
-        eng::logError("option {} needs {}", arg, what);
-        o.ok = false;
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--frames") {
-      if (const char* v = value("a number of frames")) {
-        char* end = nullptr;
-        o.frames = std::strtol(v, &end, 10);
-        if (!end || *end != '\0' || o.frames < 0) {
-          eng::logError("--frames wants a whole number >= 0, not '{}'", v);
-          o.ok = false;
-        }
-      }
-    } else if (arg == "--random-offline") {
-      o.randomOffline = true;
-    } else if (arg == "--map") {
-      if (const char* v = value("a map name")) o.map = v;
-    } else if (arg == "--screenshot") {
-      if (const char* v = value("a file name")) o.screenshot = v;
-    } else if (arg == "--data-dir") {
-      if (const char* v = value("a folder")) o.dataDir = v;
-    } else if (arg == "--script") {
-      if (const char* v = value("a script file")) o.script = v;
-    } else if (arg == "--call") {
-      if (const char* v = value("a function name")) o.call = v;
-    } else {
+    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                  [&](const OptionRow& r) { return arg == r.name; });
+    if (row == std::end(kOptions)) {
       eng::logError("unknown option '{}'", arg);
       o.ok = false;
+    } else if (!row->value) {
+      row->apply(o, nullptr);
+    } else if (i + 1 >= argc) {
+      eng::logError("option {} needs a value: {}", arg, row->value);
+      o.ok = false;
+    } else {
+      row->apply(o, argv[++i]);
     }
   }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
@@ -140,14 +171,15 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
+  if (opt.help) {
+    std::fputs(usage().c_str(), stdout);
+    return opt.ok ? 0 : 2;
+  }
   if (!opt.ok) {
-    eng::logError(
-        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]\n"
-        "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]");
+    std::fputs(usage().c_str(), stderr);
     return 2;
   }
-  std::signal(SIGINT, [](int) { g_interrupted = true; });
-  std::signal(SIGTERM, [](int) { g_interrupted = true; });
+  eng::quitSignals::install();
 
   if (!opt.dataDir.empty()) eng::files::setDataFolder(opt.dataDir);
   const auto dataFolder = eng::files::dataFolder();
@@ -156,7 +188,11 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   registerScriptBuiltins();
-  if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
+  if (!opt.script.empty()) {
+    const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
+    eng::quitSignals::acknowledge();
+    return scriptStatus;
+  }
   declareWorldServices();
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
@@ -177,7 +213,11 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   for (long f = 0; !fixedRun || f < opt.frames; ++f) {
     if (display.window) display.window->pumpEvents(*display.events);
-    if (engine.quitRequested() || g_interrupted) break;
+    if (eng::quitSignals::requested()) {
+      eng::logInfo("quit signal: the game shuts down");
+      break;
+    }
+    if (engine.quitRequested()) break;
     if (randomGamePending && isMainSceneReady("MainMenu")) {
       randomGamePending = false;
       startRandomOfflineGame();
@@ -202,6 +242,7 @@ int main(int argc, char** argv) {
     // Paced by the swap when the display syncs; otherwise held to its rate.
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
+  eng::quitSignals::acknowledge();
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   engine.notifyQuit();
   display.renderer.reset();
