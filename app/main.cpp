@@ -1,6 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
+//        [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -16,8 +17,13 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234). SIGINT and SIGTERM end the run between frames, or
-// at once when a frame does not end within a few seconds.
+// preferred seed 1234). --input FILE plays the keys, mouse moves and clicks of
+// the file into the game, each before the frame it names (ui/input/input_file.h);
+// a line that does not parse stops the game before its first frame (exit 2).
+// --list-rooms asks the master server for its rooms once the menu is ready
+// and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
+// the run between frames, or at once when a frame does not end within a few
+// seconds (engine/quit_signals.h).
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
@@ -33,8 +39,12 @@
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
+#include "net/net_services.h"
+#include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/input/input_file.h"
+#include "ui/input/ui_input.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +52,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -56,27 +67,31 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  bool listRooms = false;
   std::string script;
   std::string call;
+  std::string input;
   bool help = false;
   bool ok = true;
 };
 
-// Every option, once: its name, what follows it (none for a switch), what it
-// does, and how it is stored. Parsing and --help both read this table.
+// Every option, once: its names, what follows it (none for a switch), what
+// it does (further lines of help after line feeds), and how it is stored.
+// Parsing and --help both read this table.
 struct OptionRow {
   const char* name;
+  const char* alias;
   const char* value;
   const char* help;
   void (*apply)(Options& o, const char* value);
 };
 
 const OptionRow kOptions[] = {
-    {"--headless", nullptr, "runs without a window",  //
+    {"--headless", nullptr, nullptr, "no window (also when none can be opened)",
      [](Options& o, const char*) { o.headless = true; }},
-    {"--fullscreen", nullptr, "opens the window full screen",  //
+    {"--fullscreen", nullptr, nullptr, "the window covers the screen",  //
      [](Options& o, const char*) { o.fullscreen = true; }},
-    {"--frames", "N", "stops after N frames of 1/60 s, run as fast as possible",
+    {"--frames", nullptr, "N", "runs N frames of 1/60 s as fast as it can, then exits",
      [](Options& o, const char* v) {
        char* end = nullptr;
        o.frames = std::strtol(v, &end, 10);
@@ -85,31 +100,45 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
-    {"--screenshot", "FILE", "writes the last frame as a PNG (after 1 frame unless --frames)",
+    {"--screenshot", nullptr, "FILE", "writes the last frame as a PNG (1 frame unless --frames)",
      [](Options& o, const char* v) { o.screenshot = v; }},
-    {"--data-dir", "DIR", "keeps settings and saves in DIR",  //
+    {"--data-dir", nullptr, "DIR", "keeps settings and saves in DIR",  //
      [](Options& o, const char* v) { o.dataDir = v; }},
-    {"--random-offline", nullptr, "starts a random offline game once the menu is ready",
+    {"--random-offline", nullptr, nullptr, "starts a random offline game once the menu is ready",
      [](Options& o, const char*) { o.randomOffline = true; }},
-    {"--map", "NAME", "starts an offline game on that map (RandomIsland-1234: the island of seed 1234)",
+    {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
      [](Options& o, const char* v) { o.map = v; }},
-    {"--script", "FILE", "runs that script file headless to its end and prints its log",
+    {"--input", nullptr, "FILE",
+     "plays input from FILE, one event a line, frames from 0:\n"
+     "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
+     "  FRAME mouse move DX DY       (pixels, y up)\n"
+     "  FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
+     "  FRAME click NAME             (the centre of the active UI object NAME)\n"
+     "'#' starts a comment; a bad line stops the game (exit 2)",
+     [](Options& o, const char* v) { o.input = v; }},
+    {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",
+     [](Options& o, const char*) { o.listRooms = true; }},
+    {"--script", nullptr, "FILE", "runs a script file headless to its end and prints its log",
      [](Options& o, const char* v) { o.script = v; }},
-    {"--call", "FUNCTION", "with --script: the function to start (else the file's first)",
+    {"--call", nullptr, "FUNCTION", "with --script: the function to start (else the file's first)",
      [](Options& o, const char* v) { o.call = v; }},
-    {"--help", nullptr, "prints this text and exits",  //
+    {"--help", "-h", nullptr, "prints this text and exits",  //
      [](Options& o, const char*) { o.help = true; }},
 };
 
-std::string usage() {
-  std::string text =
-      "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] "
-      "[--random-offline] [--map NAME]\n"
-      "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n";
+// The option lines of --help, from the table.
+std::string optionHelp() {
+  constexpr std::size_t kColumn = 22;
+  std::string text;
   for (const OptionRow& row : kOptions) {
     std::string left = std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
-    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-    text += left + row.help + "\n";
+    left.resize(std::max(left.size() + 2, kColumn), ' ');
+    std::string_view help = row.help;
+    for (std::size_t line = 0; !help.empty(); ++line) {
+      const std::size_t end = help.find('\n');
+      text += (line == 0 ? left : std::string(kColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    }
   }
   return text;
 }
@@ -118,8 +147,9 @@ Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                  [&](const OptionRow& r) { return arg == r.name; });
+    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& r) {
+      return arg == r.name || (r.alias && arg == r.alias);
+    });
     if (row == std::end(kOptions)) {
       eng::logError("unknown option '{}'", arg);
       o.ok = false;
@@ -169,15 +199,31 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
+    "            [--map NAME] [--input FILE] [--list-rooms]\n"
+    "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
+    "       game --help";
+
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (opt.help) {
-    std::fputs(usage().c_str(), stdout);
-    return opt.ok ? 0 : 2;
+    std::printf("%s\n%s", kUsage, optionHelp().c_str());
+    return 0;
   }
   if (!opt.ok) {
-    std::fputs(usage().c_str(), stderr);
+    eng::logError("{}", kUsage);
     return 2;
+  }
+  std::optional<InputFile> inputFile;
+  if (!opt.input.empty()) {
+    std::string error;
+    inputFile = InputFile::load(opt.input, error);
+    if (!inputFile) {
+      eng::logError("{}", error);
+      return 2;
+    }
+    eng::logInfo("Input: {} events from {}", inputFile->eventCount(), opt.input);
   }
   eng::quitSignals::install();
 
@@ -188,17 +234,21 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   registerScriptBuiltins();
+  installUiInput();
   if (!opt.script.empty()) {
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
     return scriptStatus;
   }
   declareWorldServices();
+  net::declareNetServices();
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool roomsListPending = opt.listRooms;
+  net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
     display = openDisplay(engine, opt);
@@ -226,6 +276,10 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
     }
+    if (roomsListPending && isMainSceneReady("MainMenu")) {
+      roomsListPending = false;
+      roomsList.request();
+    }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
     if (!fixedRun) {
@@ -233,6 +287,7 @@ int main(int argc, char** argv) {
       if (dt > engine.time().maximumDeltaTime) dt = engine.time().maximumDeltaTime;
     }
     last = now;
+    if (inputFile) inputFile->inject(engine, f);
     engine.step(dt);
     if (display.renderer) {
       display.renderer->renderFrame();
@@ -244,6 +299,10 @@ int main(int argc, char** argv) {
   }
   eng::quitSignals::acknowledge();
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
+  if (opt.listRooms && !roomsList.received()) {
+    eng::logError("--list-rooms: no rooms list came from the master server");
+    status = 1;
+  }
   engine.notifyQuit();
   display.renderer.reset();
   return status;

@@ -88,8 +88,10 @@ bool ClientTCP::TryBindIPV6(const std::string& address, uint16_t port) {
 }
 
 void ClientTCP::connectToMaster(const std::string& ipv4, const std::string& ipv6, uint16_t port) {
+  ipv6Fallback_.reset();
   if (TryBindIPV4(ipv4, port)) {
     NetGame::lastPositiveTcpProtocol = IPV4;
+    if (!ipv6.empty()) ipv6Fallback_ = Target{ipv6, port};
     return;
   }
   if (TryBindIPV6(ipv6, port)) {
@@ -98,6 +100,17 @@ void ClientTCP::connectToMaster(const std::string& ipv4, const std::string& ipv6
   }
   TryBindIPV4(ipv4, port);
   NetGame::lastPositiveTcpProtocol = IPV4;
+}
+
+bool ClientTCP::fallBackToIPv6() {
+  if (!ipv6Fallback_) return false;
+  const Target target = std::move(*ipv6Fallback_);
+  ipv6Fallback_.reset();
+  eng::logWarning("TCP - no IPv4 connection to {}; trying IPv6 {}", target.port, target.address);
+  if (!TryBindIPV6(target.address, target.port)) return false;
+  NetGame::lastPositiveTcpProtocol = IPV6;
+  eng::logInfo("NetGame.lastPositiveTcpProtocol: {}", netGameProtocolName(NetGame::lastPositiveTcpProtocol));
+  return true;
 }
 
 void ClientTCP::fail(const std::string& why) {
@@ -118,6 +131,7 @@ void ClientTCP::updateTCP() {
     case NetState::Connecting: {
       if (!s.pollWritable(10)) {
         if (connectTimeout_ > 0 && clockSeconds() - since_ >= connectTimeout_) {
+          if (fallBackToIPv6()) return;
           fail(fmt::format("no connection after {:g} s", connectTimeout_));
         }
         return;
@@ -128,11 +142,13 @@ void ClientTCP::updateTCP() {
       if (s.isConnected(&error, &err)) {
         st = NetState::Ready;
         since_ = clockSeconds();
+        ipv6Fallback_.reset();
         onConnected();
       } else {
         eng::logWarning("TCP - connection failed: {}", error == eng::SocketError::Success
                                                            ? std::string("no peer took the connection")
                                                            : eng::describeSocketError(error, err));
+        if (fallBackToIPv6()) return;
         st = NetState::ConnectionFailed;
         onError();
       }
@@ -142,7 +158,7 @@ void ClientTCP::updateTCP() {
       flushOutgoing();
       if (st != NetState::Ready) return;
       receivePackets();
-      if (st == NetState::Ready && !delivered_) {
+      if (st == NetState::Ready && !exchangeDone()) {
         if (replyTimeout_ > 0 && clockSeconds() - since_ >= replyTimeout_) {
           fail(fmt::format("no complete reply after {:g} s", replyTimeout_));
         }
