@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
-//        [--input FILE] [--list-rooms]
+//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
+//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -17,19 +17,29 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234). --input FILE plays the keys, mouse moves and clicks of
-// the file into the game, each before the frame it names (ui/input/input_file.h);
+// preferred seed 1234); --figures N then puts N built-in figures on the ground
+// in the camera's view once the island is ready. --input FILE plays the keys,
+// mouse moves and clicks of the file into the game, each before the frame it
+// names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
 // the run between frames, or at once when a frame does not end within a few
 // seconds (engine/quit_signals.h).
+//
+// Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
+// localhost:8001) is the content server the main menu fetches the map
+// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
+#include "content/content_install.h"
+#include "characters/body/figure.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/quit_signals.h"
@@ -67,6 +77,7 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  long figures = 0;
   bool listRooms = false;
   std::string script;
   std::string call;
@@ -108,6 +119,15 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.randomOffline = true; }},
     {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
      [](Options& o, const char* v) { o.map = v; }},
+    {"--figures", nullptr, "N", "with --map: N built-in figures (0..64) stand in the camera's view once the world is ready",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.figures = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.figures < 0 || o.figures > 64) {
+         eng::logError("--figures wants a whole number from 0 to 64, not '{}'", v);
+         o.ok = false;
+       }
+     }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
@@ -140,7 +160,11 @@ std::string optionHelp() {
       help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
     }
   }
-  return text;
+  return text +
+         "environment:\n"
+         "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
+         "                      catalogue from (default localhost:8001)\n"
+         "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
 }
 
 Options parse(int argc, char** argv) {
@@ -201,7 +225,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -242,11 +266,13 @@ int main(int argc, char** argv) {
   }
   declareWorldServices();
   net::declareNetServices();
+  installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool figuresPending = opt.figures > 0 && mapGamePending;
   bool roomsListPending = opt.listRooms;
   net::RoomsListLog roomsList;
   Display display;
@@ -276,6 +302,11 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
     }
+    if (figuresPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      figuresPending = false;
+      const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
+      eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
+    }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;
       roomsList.request();
@@ -289,6 +320,9 @@ int main(int argc, char** argv) {
     last = now;
     if (inputFile) inputFile->inject(engine, f);
     engine.step(dt);
+    // Frames of a fixed run take far less than 1/60 s, but the network does
+    // not: while downloads run, each frame gives them a moment to move.
+    if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
