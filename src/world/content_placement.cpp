@@ -141,24 +141,21 @@ bool TerrainManager::spawnRandomPointOnTerrain(const eng::Object* pfb, const glm
   return true;
 }
 
+// A missing template places nothing, but its searches draw as they would
+// with one, so every later draw of the island (starter items among them)
+// stays the same.
 int TerrainManager::spawnRandomPointsOnTerrain(const eng::Object* pfb, int count) {
-  if (!pfb) {
-    eng::logWarning("spawnRandomPointsOnTerrain: no marker template; {} markers skipped", count);
-    return 0;
-  }
+  if (!pfb) eng::logWarning("spawnRandomPointsOnTerrain: no marker template; {} markers are not placed", count);
   int placed = 0;
   for (int i = 0; i < count; ++i)
     if (spawnRandomPointOnTerrain(pfb, glm::vec3(0.0f), 2000.0f, 200)) ++placed;
-  eng::logInfo("spawnRandomPointsOnTerrain: {} of {} \"{}\" markers placed", placed, count, pfb->name());
-  return placed;
+  if (pfb) eng::logInfo("spawnRandomPointsOnTerrain: {} of {} \"{}\" markers placed", placed, count, pfb->name());
+  return pfb ? placed : 0;
 }
 
 int TerrainManager::setupSpawnsGroup(const eng::Object* pfb, const glm::vec3& start, const glm::vec3& dir,
                                      int targetCount) {
-  if (!pfb) {
-    eng::logWarning("setupSpawnsGroup: no marker template; no group placed");
-    return 0;
-  }
+  if (!pfb) eng::logWarning("setupSpawnsGroup: no marker template; the group is not placed");
   int placed = 0;
   glm::vec3 p = start;
   for (int step = 0; step < 6000 && placed <= targetCount; ++step) {
@@ -168,6 +165,7 @@ int TerrainManager::setupSpawnsGroup(const eng::Object* pfb, const glm::vec3& st
     for (int k = 0; k < 15 && placed <= targetCount; ++k)
       if (spawnRandomPointOnTerrain(pfb, p, 15.0f, 10)) ++placed;
   }
+  if (!pfb) return 0;
   eng::logInfo("setupSpawnsGroup: {} \"{}\" markers placed", placed, pfb->name());
   return placed;
 }

@@ -238,6 +238,22 @@ TEST_F(ContentPlacement, StarterItemsRepeatForASeedAndTheirDrawsHappenWithoutThe
   EXPECT_EQ(run(false), after);
 }
 
+TEST_F(ContentPlacement, AMissingMarkerTemplateMakesTheSameDrawsAndPlacesNothing) {
+  // Without colliders no try finds ground, so every try of every search draws.
+  eng::Object* marker = tpl("Marker");
+  const auto drawAfter = [&](const eng::Object* pfb) {
+    TerrainManager::newRandGen = std::make_shared<SeededRandom>(7);
+    manager->spawnRandomPointsOnTerrain(pfb, 2);
+    manager->setupSpawnsGroup(pfb, {-3000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 100);
+    return TerrainManager::myRandomRange(0, 1000000);
+  };
+  const int withTemplate = drawAfter(marker);
+  EXPECT_EQ(drawAfter(nullptr), withTemplate) << "the starter items after the markers come out the same";
+  EXPECT_TRUE(placed().empty());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "spawnRandomPointsOnTerrain: no marker template"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "setupSpawnsGroup: no marker template"));
+}
+
 TEST_F(ContentPlacement, HeightSpansAroundAPointAndAlongAPath) {
   struct Case {
     float z, rad, span;

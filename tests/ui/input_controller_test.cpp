@@ -1,0 +1,424 @@
+// The input controller: the play scene's actions and the binds of every
+// control mode, look values from touch, joystick and mouse, settings that
+// rebind at once, the dispatch of presses to the player and to the windows
+// and tools (recorded through their hooks), the windows that stop play, the
+// game speed it owns and the pointer it locks while the player plays.
+#include "controller_fixture.h"
+
+#include "core/game_input_table.h"
+#include "core/ui_settings.h"
+
+#include "world/prop_behaviours.h"
+
+#include "engine/scene_data/light.h"
+#include "script/cinematic_bot_bar.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace ui_test;
+
+namespace {
+
+using Presses = std::vector<std::string>;
+
+class InputController : public ControllerFixture {};
+
+TEST_F(InputController, EveryControlModeBindsItsTouchInputsAndTheKeyboardAndMouse) {
+  struct Case {
+    int mode;
+    const char* look;  // LookX's touch slot; null: no touch binds
+    const char* move;  // MoveX's
+    float lookFactor;  // s = 0.25 x 2, x 5 for the right joystick
+  };
+  const Case cases[] = {
+      {0, "Touch_rightScreen_X", "Touch_leftScreen_X_fixed", 0.5f},
+      {1, "Touch_fullScreen_X", "Touch_joystick1_X", 0.5f},
+      {2, "Touch_fullScreen_X", "Touch_joystick2_X", 0.5f},
+      {3, "Touch_joystick3_X", "Touch_joystick1_X", 2.5f},
+      {4, nullptr, nullptr, 0},
+      {9, nullptr, nullptr, 0},  // not a mode: a warning, no touch binds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    startControls(c.mode);
+    InputBind* look = bind("LookX", "axis2");
+    InputBind* move = bind("MoveX", "axis1");
+    if (c.look) {
+      ASSERT_TRUE(look && move);
+      EXPECT_EQ(look->GetInputName(), c.look);
+      EXPECT_EQ(look->GetInputType(), InputType::CustomInput);
+      EXPECT_FLOAT_EQ(look->multipler, c.lookFactor);
+      EXPECT_EQ(bind("LookY", "axis2")->GetInputName(), std::string(c.look).replace(std::string(c.look).size() - 1, 1, "Y"));
+      EXPECT_EQ(move->GetInputName(), c.move);
+      EXPECT_FLOAT_EQ(move->multipler, 1);
+      EXPECT_FLOAT_EQ(bind("MoveY", "axis1")->multipler, 1);
+    } else {
+      EXPECT_EQ(look, nullptr);
+      EXPECT_EQ(move, nullptr);
+    }
+    EXPECT_EQ(log.contains(eng::LogLevel::Warning, "control mode 9"), c.mode == 9);
+    // Keyboard and mouse in every mode; "left_key" is D and "right_key" A, as stored.
+    struct KeyBind {
+      const char *action, *name, *key;
+      float factor;
+    };
+    for (const KeyBind& k : {KeyBind{"MoveX", "left_key", "D", 1}, KeyBind{"MoveX", "right_key", "A", -1},
+                             KeyBind{"MoveY", "forward_key", "W", 1}, KeyBind{"MoveY", "backward_key", "S", -1}}) {
+      InputBind* b = bind(k.action, k.name);
+      ASSERT_NE(b, nullptr) << k.name;
+      EXPECT_EQ(b->GetInputName(), k.key);
+      EXPECT_FLOAT_EQ(b->multipler, k.factor);
+    }
+    InputBind* mouseY = bind("LookY", kMouseLookBind);
+    ASSERT_NE(mouseY, nullptr);
+    EXPECT_EQ(mouseY->GetInputName(), "Mouse Y");
+    EXPECT_FLOAT_EQ(mouseY->multipler, 5) << "a mouse pixel turns like a touch pixel";
+    Core::UnloadAllSystems();
+    Core::Stop();
+    log.clear();
+  }
+}
+
+TEST_F(InputController, TouchJoystickAndMouseTurnTheLookByTheSensitivity) {
+  using Code = CustomInputCode;
+  struct Case {
+    int mode;
+    Code slot;         // the touch value written
+    float touch;
+    eng::Vec2 mouse;  // or a mouse motion in pixels (y up)
+    float lookX, lookY;
+  };
+  const Case cases[] = {
+      // 10 pixels to the right on the look surface: 10 x 0.25 x 2.
+      {1, Code::Touch_fullScreen_X, 10, {0, 0}, 5, 0},
+      // The right joystick fully right: 1 x 0.25 x 2 x 5, frame after frame.
+      {3, Code::Touch_joystick3_X, 1, {0, 0}, 2.5f, 0},
+      // In mode 3 the look surface is not bound.
+      {3, Code::Touch_fullScreen_X, 10, {0, 0}, 0, 0},
+      // The mouse 10 pixels right, then 10 up (up looks up: a positive LookY).
+      {1, Code::Touch_buttonJump, 0, {10, 0}, 5, 0},
+      {4, Code::Touch_buttonJump, 0, {0, 10}, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " slot " + customInputCodeName(c.slot));
+    startControls(c.mode);
+    for (int f = 0; f < 2; ++f) {
+      if (c.touch != 0) System_InputAction::UpdateCustomInput(c.slot, c.touch);
+      if (c.mouse != eng::Vec2(0)) input.injectMouseMotion(c.mouse);
+      frame();
+      EXPECT_FLOAT_EQ(System_InputController::lookX->value, c.lookX);
+      EXPECT_FLOAT_EQ(System_InputController::lookY->value, c.lookY);
+      if (c.slot != Code::Touch_joystick3_X) System_InputAction::UpdateCustomInput(c.slot, 0);
+    }
+    System_InputAction::UpdateCustomInput(c.slot, 0);
+    Core::UnloadAllSystems();
+    Core::Stop();
+  }
+}
+
+TEST_F(InputController, ChangedSettingsRebindAtOnceAndModeFourKeepsTheModeBeforeIt) {
+  startControls(1);
+  System_Settings settings;
+  InputBind* fireKey = bind("Fire", "key");
+  ASSERT_NE(fireKey, nullptr);
+
+  settings.SetSenivity(0.5f);
+  EXPECT_FLOAT_EQ(bind("LookX", "axis2")->multipler, 1);
+  EXPECT_FLOAT_EQ(bind("LookY", kMouseLookBind)->multipler, 10);
+  EXPECT_EQ(bind("Fire", "key"), fireKey) << "other binds are not touched";
+  EXPECT_EQ(fireKey->GetInputName(), "Mouse0");
+
+  // A setting the controller does not follow changes nothing, even with a new value stored.
+  System_SimplyData::SetFloat(System_Settings::kSensivity, 2);
+  System_Settings::Trigger_OnSettingsChanged("gui_scale");
+  EXPECT_FLOAT_EQ(bind("LookX", "axis2")->multipler, 1);
+
+  settings.SetSenivity(0.25f);
+  settings.SetControllingMode(3);
+  EXPECT_EQ(bind("LookX", "axis2")->GetInputName(), "Touch_joystick3_X");
+  EXPECT_FLOAT_EQ(bind("LookX", "axis2")->multipler, 2.5f);
+  EXPECT_EQ(bind("MoveY", "axis1")->GetInputName(), "Touch_joystick1_Y");
+  settings.SetControllingMode(4);
+  EXPECT_EQ(bind("LookX", "axis2")->GetInputName(), "Touch_joystick3_X") << "mode 4 adds and removes nothing";
+  EXPECT_EQ(actions->GetAction("MoveX")->binds.size(), 3u) << "axis1 and the two keys, each once";
+}
+
+TEST_F(InputController, AStoredSensitivityThatIsNoUsableNumberReadsAsAQuarter) {
+  for (float stored : {-1.0f, 101.0f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(stored);
+    startControls(1, stored);
+    EXPECT_FLOAT_EQ(bind("LookX", "axis2")->multipler, 0.5f);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "look sensitivity"));
+    Core::UnloadAllSystems();
+    Core::Stop();
+    log.clear();
+  }
+  startControls(1, 100);
+  EXPECT_FLOAT_EQ(bind("LookX", "axis2")->multipler, 200) << "100 is still a sensitivity";
+  EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "look sensitivity"));
+}
+
+TEST_F(InputController, TheActionsAreRegisteredInTheTableOrderWithTheirKeysAndButtons) {
+  startControls(1);
+  const auto table = gameInputTable();
+  ASSERT_EQ(actions->actions.size(), table.size());
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(actions->actions[i]->name, table[i].action);
+    if (*table[i].key) EXPECT_EQ(bind(table[i].action, "key")->GetInputName(), table[i].key);
+    if (*table[i].touchButton) EXPECT_EQ(bind(table[i].action, "touch_button")->GetInputName(), table[i].touchButton);
+  }
+  EXPECT_EQ(bind("OpenAnims", "key"), nullptr);
+}
+
+TEST_F(InputController, PressesReachTheWindowsAndToolsTheyName) {
+  startControls(1);
+  spawnPlayer();
+  recordPresses();
+  struct Case {
+    const char* key;
+    Presses expected;
+  };
+  const Case cases[] = {
+      {"Escape", {"togglePauseMenu"}},
+      {"Q", {"prevWeapon"}},
+      {"E", {"nextWeapon"}},
+      // One key on two actions: both run, in the order of the action list.
+      {"R", {"reloadRequest", "selectedNextRotation"}},
+      {"F", {"useConsumable"}},
+      {"I", {"showInventory"}},
+      {"N", {"showCrafting"}},
+      {"H", {"showExtras"}},
+      {"U", {"showUpgrades"}},
+      {"Tab", {"tryDoInteraction"}},
+      {"B", {"showItemShop"}},
+      {"RightArrow", {"selectedNextBuildable"}},
+      {"LeftArrow", {"selectedPrevBuildable"}},
+      {"G", {}},  // throwing and leaving a vehicle are the player's
+  };
+  for (const Case& c : cases) {
+    presses.clear();
+    tap(c.key);
+    EXPECT_EQ(presses, c.expected) << c.key;
+  }
+  // Online the shop refuses with a toast and opens nothing.
+  RunningGame::netState = 3;
+  presses.clear();
+  tap("B");
+  EXPECT_TRUE(presses.empty());
+  EXPECT_EQ(toasts, std::vector<std::string>{"This is not available in Multiplayer!"});
+}
+
+TEST_F(InputController, PressesSteerTheLocalPlayer) {
+  startControls(1);
+  PlayerCharacter* pc = spawnPlayer();
+  ASSERT_NE(pc, nullptr);
+  frame();
+  Character* body = pc->ch.get();
+  CharacterInput* in = pc->inp.get();
+
+  tap("T");
+  EXPECT_TRUE(pc->bFirstPerson);
+  tap("T");
+  EXPECT_FALSE(pc->bFirstPerson);
+  tap("Mouse1");
+  EXPECT_TRUE(in->bAim);
+  tap("C");
+  EXPECT_TRUE(body->bCrouch);
+
+  // Sprint ends crouching and aiming.
+  hold("LeftShift", true);
+  frame();
+  EXPECT_TRUE(in->bSprint);
+  EXPECT_FALSE(body->bCrouch);
+  EXPECT_FALSE(in->bAim);
+  // Pulling back turns sprint off until the stick goes forward again.
+  hold("S", true);
+  frame();
+  EXPECT_FALSE(in->bSprint);
+  hold("S", false);
+  hold("W", true);
+  frame();
+  EXPECT_TRUE(in->bSprint);
+  hold("LeftShift", false);
+  hold("W", false);
+  frame();
+  EXPECT_FALSE(in->bSprint);
+
+  hold("Mouse0", true);
+  frames(2);
+  EXPECT_TRUE(in->bAttack);
+  hold("Mouse0", false);
+  frame();
+  EXPECT_FALSE(in->bAttack);
+
+  // The flashlight steps through its modes.
+  eng::Object* lamp = engine.createObject("LocalPlayerFlashlight");
+  lamp->addComponent<eng::Light>();
+  auto* flashlight = lamp->addComponent<LocalplayerFlashlight>();
+  const int before = flashlight->curMode;
+  tap("X");
+  EXPECT_EQ(flashlight->curMode, (before + 1) % 3);
+}
+
+TEST_F(InputController, AnOpenWindowLetsOnlyThePauseMenuThrough) {
+  startControls(1);
+  PlayerCharacter* pc = spawnPlayer();
+  recordPresses();
+  bool inventoryOpen = true;
+  inputControllerHooks().itemWindowOpen = [&] { return inventoryOpen; };
+  tap("Escape");
+  tap("Escape");
+  tap("I");
+  tap("T");
+  tap("Mouse1");
+  EXPECT_EQ(presses, (Presses{"togglePauseMenu", "togglePauseMenu"}));
+  EXPECT_FALSE(pc->bFirstPerson);
+  EXPECT_FALSE(pc->inp->bAim);
+  // Releases still come through: nothing stays held under a window.
+  inventoryOpen = false;
+  hold("Mouse0", true);
+  frame();
+  inventoryOpen = true;
+  hold("Mouse0", false);
+  frame();
+  EXPECT_FALSE(pc->inp->bAttack);
+}
+
+TEST_F(InputController, EachWindowOfTheListStopsPlayAndAnAbsentOneCountsAsClosed) {
+  startControls(1);
+  EXPECT_FALSE(System_InputController::isAnyGUIBlockingInput());
+  using Hook = std::function<bool()> InputControllerHooks::*;
+  const Hook windows[] = {
+      &InputControllerHooks::itemWindowOpen,        &InputControllerHooks::pauseMenuOpen,
+      &InputControllerHooks::playerSummaryOpen,     &InputControllerHooks::gameSummaryOpen,
+      &InputControllerHooks::betterStartDialogOpen, &InputControllerHooks::reviveDialogOpen,
+      &InputControllerHooks::actionChooserOpen,     &InputControllerHooks::itemShopOpen,
+      &InputControllerHooks::extrasOrAnimsWindowOpen, &InputControllerHooks::sleepWindowOpen,
+      &InputControllerHooks::upgradesWindowOpen,    &InputControllerHooks::ratingDialogOpen,
+      &InputControllerHooks::goldWindowOpen,        &InputControllerHooks::loadingScreenVisible,
+      &InputControllerHooks::simplyDialogOpen,
+  };
+  for (Hook w : windows) {
+    inputControllerHooks().*w = [] { return true; };
+    EXPECT_TRUE(System_InputController::isAnyGUIBlockingInput());
+    inputControllerHooks().*w = [] { return false; };
+    EXPECT_FALSE(System_InputController::isAnyGUIBlockingInput());
+  }
+
+  // The settings window of the core, while its window object is shown.
+  System_Settings settings;
+  System_Settings::singleton = &settings;
+  eng::Object* settingsRoot = engine.createObject("UI_Settings");
+  auto* window = settingsRoot->addComponent<UI_Settings>();
+  eng::Object* panel = engine.createObject("optionsWindow", settingsRoot);
+  window->optionsWindow = panel;
+  settings.ui_settings = window;
+  panel->setActive(true);
+  EXPECT_TRUE(System_InputController::isAnyGUIBlockingInput());
+  panel->setActive(false);
+  EXPECT_FALSE(System_InputController::isAnyGUIBlockingInput());
+
+  // The letterbox bar of a script's cinematic, while it is shown.
+  auto* bar = engine.createObject("CinematicBar")->addComponent<SVM::UICanvasCinematicBotBar>();
+  EXPECT_FALSE(System_InputController::isAnyGUIBlockingInput());
+  SVM::UICanvasCinematicBotBar::setActiveSafe(true);
+  EXPECT_TRUE(bar->object()->activeSelf());
+  EXPECT_TRUE(System_InputController::isAnyGUIBlockingInput());
+}
+
+TEST_F(InputController, TheGameSpeedStopsUnderAWindowOfflineAndIsLoggedWhenItChanges) {
+  struct Case {
+    bool sleepWindow, playerSummary;
+    int netState;
+    float speed;
+  };
+  const Case cases[] = {
+      {false, false, 0, 1},
+      {true, false, 0, 0},
+      {true, false, 3, 1},  // a network game never stops
+      {false, true, 0, 1},  // the player summary keeps the world running
+  };
+  for (const Case& c : cases) {
+    startControls(1);
+    System_Main::gameSpeed = 0.5f;  // whatever was there: the controller owns it
+    RunningGame::netState = c.netState;
+    inputControllerHooks().sleepWindowOpen = [&] { return c.sleepWindow; };
+    inputControllerHooks().playerSummaryOpen = [&] { return c.playerSummary; };
+    frames(3);
+    EXPECT_FLOAT_EQ(System_Main::gameSpeed, c.speed);
+    int changes = 0;
+    for (const auto& e : log.entries()) changes += e.message.starts_with("Game speed: ") ? 1 : 0;
+    EXPECT_EQ(changes, c.speed == 1 ? 0 : 1) << "the first frame compares with 1; a repeat is not logged";
+    Core::UnloadAllSystems();
+    Core::Stop();
+    RunningGame::reset();
+    log.clear();
+  }
+  startControls(1);
+  bool open = true;
+  inputControllerHooks().sleepWindowOpen = [&] { return open; };
+  frames(2);
+  open = false;
+  frames(2);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Game speed: 0"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Game speed: 1"));
+}
+
+TEST_F(InputController, AWindowHidesTheHudsHideablePartsOnceAndClosingItShowsThem) {
+  startControls(1);
+  bool open = false, hidden = false;
+  int hides = 0, shows = 0;
+  InputControllerHooks& h = inputControllerHooks();
+  h.pauseMenuOpen = [&] { return open; };
+  h.hudHidablesHidden = [&] { return hidden; };
+  h.hideHUDHidables = [&] {
+    ++hides;
+    hidden = true;
+  };
+  h.showHUDHidables = [&] {
+    ++shows;
+    hidden = false;
+  };
+  frames(2);
+  EXPECT_EQ(hides + shows, 0);
+  open = true;
+  frames(3);
+  EXPECT_EQ(hides, 1);
+  open = false;
+  frames(3);
+  EXPECT_EQ(shows, 1);
+}
+
+TEST_F(InputController, ThePointerIsLockedWhilePlayingAndFreeOverAWindowOrWithoutAPlayer) {
+  startControls(1);
+  frame();
+  EXPECT_EQ(input.cursorLockState(), eng::CursorLockMode::None);
+  EXPECT_TRUE(input.cursorVisible());
+  spawnPlayer();
+  frame();
+  EXPECT_EQ(input.cursorLockState(), eng::CursorLockMode::Locked);
+  EXPECT_FALSE(input.cursorVisible());
+  bool open = true;
+  inputControllerHooks().simplyDialogOpen = [&] { return open; };
+  frame();
+  EXPECT_EQ(input.cursorLockState(), eng::CursorLockMode::None);
+  EXPECT_TRUE(input.cursorVisible());
+}
+
+TEST_F(InputController, UnloadingForgetsTheActionsAndStopsListening) {
+  startControls(1);
+  EXPECT_EQ(System_Settings::eventHandlers.Count(), 1);
+  Core::UnloadSystem<System_InputController>();
+  EXPECT_EQ(System_InputController::singleton, nullptr);
+  EXPECT_EQ(System_InputController::lookX, nullptr);
+  EXPECT_EQ(System_InputController::actionMoveY, nullptr);
+  EXPECT_EQ(System_Settings::eventHandlers.Count(), 0);
+  EXPECT_TRUE(actions->listeners.empty());
+  // The player's view of it: no controller, no axes.
+  EXPECT_FALSE(PlayerControlsHooks::inputControllerExists());
+  const PlayerAxes a = PlayerControlsHooks::axes();
+  EXPECT_EQ(a.moveY, 0);
+}
+
+}  // namespace
