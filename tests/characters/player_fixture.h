@@ -11,6 +11,7 @@
 
 #include "core/game_hooks.h"
 #include "core/settings.h"
+#include "core/settings_appliers.h"
 #include "core/simply_data.h"
 
 #include "engine/scene_data/camera.h"

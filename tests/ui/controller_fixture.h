@@ -65,7 +65,8 @@ class ControllerFixture : public ::testing::Test {
   void startControls(int mode = 1, float sensitivity = 0.25f) {
     System_SimplyData::SetInt(System_Settings::kControllMode, mode);
     System_SimplyData::SetFloat(System_Settings::kSensivity, sensitivity);
-    Core::Start(engine.createObject("Root"));
+    root = engine.createObject("Root");
+    Core::Start(root);
     Core::LoadSystem<System_InputAction>();
     Core::LoadSystem<System_InputController>();
     frame();
@@ -73,6 +74,15 @@ class ControllerFixture : public ::testing::Test {
     controller = System_InputController::singleton;
     ASSERT_NE(actions, nullptr);
     ASSERT_NE(controller, nullptr);
+  }
+
+  // Unloads the controls and removes their core, so a case can start them again.
+  void stopControls() {
+    Core::UnloadAllSystems();
+    Core::Stop();
+    engine.destroy(root);
+    frame();
+    root = nullptr;
   }
 
   // The local player's figure with its controller, standing on a wide floor.
@@ -137,6 +147,7 @@ class ControllerFixture : public ::testing::Test {
   eng::LogCapture log;
   eng::Engine engine;
   eng::Input& input = eng::Input::of(engine);
+  eng::Object* root = nullptr;
   System_InputAction* actions = nullptr;
   System_InputController* controller = nullptr;
   std::vector<std::string> presses;

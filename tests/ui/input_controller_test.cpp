@@ -74,8 +74,7 @@ TEST_F(InputController, EveryControlModeBindsItsTouchInputsAndTheKeyboardAndMous
     ASSERT_NE(mouseY, nullptr);
     EXPECT_EQ(mouseY->GetInputName(), "Mouse Y");
     EXPECT_FLOAT_EQ(mouseY->multipler, 5) << "a mouse pixel turns like a touch pixel";
-    Core::UnloadAllSystems();
-    Core::Stop();
+    stopControls();
     log.clear();
   }
 }
@@ -101,7 +100,7 @@ TEST_F(InputController, TouchJoystickAndMouseTurnTheLookByTheSensitivity) {
       {4, Code::Touch_buttonJump, 0, {0, 10}, 0, 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode) + " slot " + customInputCodeName(c.slot));
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " slot " + std::string(customInputCodeName(c.slot)));
     startControls(c.mode);
     for (int f = 0; f < 2; ++f) {
       if (c.touch != 0) System_InputAction::UpdateCustomInput(c.slot, c.touch);
@@ -112,8 +111,7 @@ TEST_F(InputController, TouchJoystickAndMouseTurnTheLookByTheSensitivity) {
       if (c.slot != Code::Touch_joystick3_X) System_InputAction::UpdateCustomInput(c.slot, 0);
     }
     System_InputAction::UpdateCustomInput(c.slot, 0);
-    Core::UnloadAllSystems();
-    Core::Stop();
+    stopControls();
   }
 }
 
@@ -150,8 +148,7 @@ TEST_F(InputController, AStoredSensitivityThatIsNoUsableNumberReadsAsAQuarter) {
     startControls(1, stored);
     EXPECT_FLOAT_EQ(bind("LookX", "axis2")->multipler, 0.5f);
     EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "look sensitivity"));
-    Core::UnloadAllSystems();
-    Core::Stop();
+    stopControls();
     log.clear();
   }
   startControls(1, 100);
@@ -165,8 +162,12 @@ TEST_F(InputController, TheActionsAreRegisteredInTheTableOrderWithTheirKeysAndBu
   ASSERT_EQ(actions->actions.size(), table.size());
   for (size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(actions->actions[i]->name, table[i].action);
-    if (*table[i].key) EXPECT_EQ(bind(table[i].action, "key")->GetInputName(), table[i].key);
-    if (*table[i].touchButton) EXPECT_EQ(bind(table[i].action, "touch_button")->GetInputName(), table[i].touchButton);
+    if (*table[i].key) {
+      EXPECT_EQ(bind(table[i].action, "key")->GetInputName(), table[i].key);
+    }
+    if (*table[i].touchButton) {
+      EXPECT_EQ(bind(table[i].action, "touch_button")->GetInputName(), table[i].touchButton);
+    }
   }
   EXPECT_EQ(bind("OpenAnims", "key"), nullptr);
 }
@@ -340,21 +341,21 @@ TEST_F(InputController, TheGameSpeedStopsUnderAWindowOfflineAndIsLoggedWhenItCha
       {false, true, 0, 1},  // the player summary keeps the world running
   };
   for (const Case& c : cases) {
-    startControls(1);
     System_Main::gameSpeed = 0.5f;  // whatever was there: the controller owns it
     RunningGame::netState = c.netState;
     inputControllerHooks().sleepWindowOpen = [&] { return c.sleepWindow; };
     inputControllerHooks().playerSummaryOpen = [&] { return c.playerSummary; };
-    frames(3);
+    startControls(1);
+    frames(2);
     EXPECT_FLOAT_EQ(System_Main::gameSpeed, c.speed);
     int changes = 0;
     for (const auto& e : log.entries()) changes += e.message.starts_with("Game speed: ") ? 1 : 0;
     EXPECT_EQ(changes, c.speed == 1 ? 0 : 1) << "the first frame compares with 1; a repeat is not logged";
-    Core::UnloadAllSystems();
-    Core::Stop();
+    stopControls();
     RunningGame::reset();
     log.clear();
   }
+  inputControllerHooks() = {};
   startControls(1);
   bool open = true;
   inputControllerHooks().sleepWindowOpen = [&] { return open; };
