@@ -416,6 +416,19 @@ TEST_F(PlayerAimAssist, ThePullGoesToABodyInSightThatThePlayerMayShoot) {
   }
 }
 
+TEST_F(PlayerAimAssist, OfTwoBodiesTheOneNearestTheCentreInSightIsPicked) {
+  PlayerCharacter* pc = spawn();
+  pc->ch->wpState = CharWeaponState::Idle;
+  pc->inp->bAim = true;
+  bot({1.5f, 0, 20}, AITeam::Reds);    // nearly straight ahead, but behind a wall
+  bot({-3.0f, 0, 15}, AITeam::Reds);   // farther off to the left, in sight
+  box({1.2f, 1.5f, 10}, {1.2f, 3, 0.3f});
+  frame();
+  const float yaw = pc->camYaw;
+  frames(3);
+  EXPECT_LT(pc->camYaw, yaw - 0.5f) << "turned left, to the body in sight";
+}
+
 TEST_F(PlayerAimAssist, AimingTurnsAtTheGivenSpeedAndSlowsWithinFifteenDegrees) {
   PlayerCharacter* pc = spawn();
   frame();

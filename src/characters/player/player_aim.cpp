@@ -13,7 +13,9 @@
 #include "engine/physics/physics.h"
 #include "engine/scene_data/camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -37,24 +39,29 @@ void PlayerCharacter::updateAutoAim() {
   const eng::Object* eye = camera->object();
   const glm::vec3 from = eye->position(), forward = eye->forward();
   const bool spareTeam = sparesTeamMates(RunningGame::aiGameMode);
-  eng::PhysicsWorld& world = eng::physics(object()->engine());
-  float best = -1;
-  Character* target = nullptr;
+  // The pick is the body nearest the view's centre that is in plain sight
+  // (nothing on the default layer in between), the earlier one on a tie. Only
+  // a pick within about 37 degrees pulls, so the sight rays go to those
+  // candidates alone, nearest the centre first, until one is in sight.
+  std::vector<AimCandidate>& candidates = aimCandidates_;
+  candidates.clear();
   for (Character* other : Character::chars) {
     if (other == me || !other->isAlive()) continue;
     if (const ICharacterAI* ai = other->myAI.get(); ai && ai->myLeader.get() == me) continue;
     if (spareTeam && other->team == me->team) continue;
     const glm::vec3 toEyes = other->lastEyes - from;
-    const float dist = glm::length(toEyes);
     const glm::vec3 d = eng::normalizeSafe(toEyes);
     const float dot = glm::dot(d, forward);
-    if (dot <= best) continue;
-    // Only a body in plain sight: nothing on the default layer in between.
-    if (world.raycast(from, d, nullptr, dist, 1u << 0)) continue;
-    best = dot;
-    target = other;
+    if (dot > 0.8f) candidates.push_back({dot, glm::length(toEyes), d, other});
   }
-  if (target && best > 0.8f) aimTowards(target->getPosForAutoAim(), 100);
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const AimCandidate& a, const AimCandidate& b) { return a.dot > b.dot; });
+  eng::PhysicsWorld& world = eng::physics(object()->engine());
+  for (const AimCandidate& c : candidates) {
+    if (world.raycast(from, c.dir, nullptr, c.dist, 1u << 0)) continue;
+    aimTowards(c.body->getPosForAutoAim(), 100);
+    return;
+  }
 }
 
 float PlayerCharacter::aimTowards(const glm::vec3& p, float speed) {

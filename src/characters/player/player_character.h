@@ -22,6 +22,7 @@
 #include "engine/object.h"
 
 #include <string>
+#include <vector>
 
 namespace eng {
 class Camera;
@@ -172,4 +173,13 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
   // The held weapon has a scope (Weapon.bHasScope).
   bool heldWeaponHasScope() const;
   bool holdsWeapon(ItemType t) const;
+
+  // A body aim assist may pick; kept between frames so it does not allocate.
+  struct AimCandidate {
+    float dot;
+    float dist;
+    glm::vec3 dir;
+    Character* body;
+  };
+  std::vector<AimCandidate> aimCandidates_;
 };
