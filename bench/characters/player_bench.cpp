@@ -2,6 +2,8 @@
 // body's input, the water probe, time away) with the third-person camera and
 // its two collision rays, and aim assist choosing among 64 bodies spread in
 // front of the player (a sight ray for each better candidate).
+#include "bench_bodies.h"
+
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "characters/body/figure.h"
@@ -22,28 +24,12 @@
 
 namespace {
 
-class AimBenchBrain : public ICharacterAI {
-  ENG_TYPE(AimBenchBrain, ICharacterAI)
-
- public:
-  bool bMovementDisabled() const override { return false; }
-  void onCharacterDeath(Character*) override {}
-  void onDamageTakenFrom(Character*, float, ItemType) override {}
-  void onNavmeshModified() override {}
-  void onZoneDamageTaken(float) override {}
-  void refreshNavPath() override {}
-  void resetCharacterAI() override {}
-  bool shouldAttackOther(Character*, Character*) const override { return true; }
-};
 
 struct PlayerScene {
   explicit PlayerScene(int bodies) {
     eng::setLogToStderr(false);
     RunningGame::aiGameMode = AIGameMode::Deathmatch;
-    auto ground = std::make_shared<eng::CollisionMesh>();
-    ground->vertices = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, 100}, {100, 0, -100}};
-    ground->indices = {0, 1, 2, 0, 2, 3};
-    engine.createObject("Floor")->addComponent<eng::MeshCollider>()->setMesh(ground);
+    bench::addFlatGround(engine);
     eng::Object* camera = engine.createObject("Main Camera");
     camera->setTag("MainCamera");
     camera->addComponent<eng::Camera>();
@@ -57,9 +43,7 @@ struct PlayerScene {
       const float a = (static_cast<float>(i % 16) / 15.0f - 0.5f) * 1.05f;
       const float r = 10.0f + 10.0f * static_cast<float>(i / 16);
       Character* b = CharacterFigure::assembleFigureBody(engine, {r * std::sin(a), 0, r * std::cos(a)}, false);
-      auto* brain = b->object()->addComponent<AimBenchBrain>();
-      brain->ch = b;
-      b->myAI = brain;
+      bench::addBrain(b);
       b->team = AITeam::Reds;
     }
     for (int i = 0; i < 10; ++i) engine.step(1.0f / 60.0f);
