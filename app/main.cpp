@@ -107,7 +107,9 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.headless = true; }},
     {"--fullscreen", nullptr, nullptr, "the window covers the screen",  //
      [](Options& o, const char*) { o.fullscreen = true; }},
-    {"--frames", nullptr, "N", "runs N frames of 1/60 s as fast as it can, then exits",
+    {"--frames", nullptr, "N",
+     "runs N frames of 1/60 s as fast as it can, logs where the local player stands\n"
+     "(\"Local player: ...\") and exits",
      [](Options& o, const char* v) {
        char* end = nullptr;
        o.frames = std::strtol(v, &end, 10);
