@@ -17,9 +17,11 @@
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234).
 #include "core/core.h"
+#include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
-#include "engine/window/input_bridge.h"
+#include "engine/audio/audio_output.h"
+#include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -29,6 +31,7 @@
 #include "engine/render/ui_source.h"
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
+#include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   registerScriptBuiltins();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
+  installEngineAppliers();
   declareWorldServices();
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
@@ -168,6 +172,10 @@ int main(int argc, char** argv) {
     display = openDisplay(engine, opt);
     if (!display.window) eng::logWarning("no window: running headless");
   }
+  // Sound plays through the sound card with a window; a headless run (or a
+  // machine without a card) mixes into the null device.
+  eng::AudioOutput::of(engine).open(display.window ? eng::AudioDeviceKind::SoundCard : eng::AudioDeviceKind::Null);
+  eng::SoundLibrary::of(engine);
 
   int status = 0;
   constexpr float kStep = 1.0f / 60.0f;

@@ -102,11 +102,6 @@ struct GameHooks {
   std::function<void(const std::string&, const std::string&)> sendPromo;
   // NetGame.onGoToMenu.
   std::function<void()> netGoToMenu;
-
-  // --- platform -------------------------------------------------------------------------------
-  // The engine's master audio volume.
-  std::function<void(float)> setMasterVolume;
-
 };
 
 // The installed hooks; `gameHooks = {}` empties them all.

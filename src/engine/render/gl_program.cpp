@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -54,6 +55,16 @@ bool GlProgram::build(std::string_view label, const char* vertexSource, const ch
   id_ = p;
   locations_.clear();
   return true;
+}
+
+bool GlProgram::build(std::string_view label, const char* vertexHead, const char* vertexMain, const char* fragmentSource) {
+  const std::string vertex = std::string(vertexHead) + vertexMain;
+  return build(label, vertex.c_str(), fragmentSource);
+}
+
+void GlProgram::bindBlock(const char* name, GLuint binding) {
+  const GLuint index = glGetUniformBlockIndex(id_, name);
+  if (index != GL_INVALID_INDEX) glUniformBlockBinding(id_, index, binding);
 }
 
 GLint GlProgram::uniform(const char* name) {

@@ -1,27 +1,65 @@
 #pragma once
-// GLSL sources of the scene pass: one lit shader (sun, ambient, fog) and the sky gradient.
+// GLSL sources of the scene pass: the lit shader (sun with its shadow map, a
+// few point and spot lights, ambient, fog; vertex colours; bone skinning),
+// the depth-only shader of the sun's shadow map, and the sky gradient.
 
 namespace eng::shaders {
 
-inline constexpr const char* kLitVertex = R"(#version 330 core
+inline constexpr int kMaxBones = 255;       // plus one slot: the renderer's own matrix
+inline constexpr int kMaxPixelLights = 8;
+
+// Where a vertex lands: the model matrix, or the weighted bones of a skinned
+// mesh. Bone slot uBoneCount holds the renderer's own matrix, which an index
+// outside the bones (or a vertex without weights) falls back on.
+inline constexpr const char* kVertexCommon = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in ivec4 aBones;
+layout(location = 5) in vec4 aWeights;
 uniform mat4 uModel;
-uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform int uSkinned;
+uniform int uBoneCount;
+layout(std140) uniform Bones { mat4 uBones[256]; };
+mat4 bone(int i) { return uBones[(i < 0 || i >= uBoneCount) ? uBoneCount : i]; }
+void place(out vec4 world, out vec3 normal) {
+  if (uSkinned == 1) {
+    float sum = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    mat4 m = sum > 0.0 ? (bone(aBones.x) * aWeights.x + bone(aBones.y) * aWeights.y + bone(aBones.z) * aWeights.z +
+                          bone(aBones.w) * aWeights.w) / sum
+                       : uBones[uBoneCount];
+    world = m * vec4(aPosition, 1.0);
+    normal = mat3(m) * aNormal;
+  } else {
+    world = uModel * vec4(aPosition, 1.0);
+    normal = uNormalMatrix * aNormal;
+  }
+}
+)";
+
+inline constexpr const char* kLitVertexMain = R"(
+uniform mat4 uViewProjection;
 uniform vec4 uTextureST;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vShadow;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world;
+  vec3 normal;
+  place(world, normal);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = normal;
   vUv = aUv * uTextureST.xy + uTextureST.zw;
   vColor = aColor;
+  // Looked up a little off the surface, so a surface does not shadow itself.
+  float len = length(normal);
+  vShadow = uShadowMatrix * vec4(world.xyz + (len > 0.0 ? normal / len : vec3(0.0)) * uShadowNormalOffset, 1.0);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -31,12 +69,19 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vShadow;
 uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform int uLit;
+uniform int uBackFacesFlip;     // 0: both faces are lit as the front (grass blades)
 uniform float uCutoff;          // < 0: no alpha test
 uniform vec3 uSunDirection;     // the way the light travels
 uniform vec3 uSunColor;
+uniform int uShadowOn;          // the sun casts and this surface receives
+uniform float uShadowStrength;
+uniform vec2 uShadowFade;       // distance where shadows start to fade, and where they are gone
+uniform float uShadowTexel;
 uniform int uTrilight;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
@@ -45,18 +90,46 @@ uniform vec3 uCameraPosition;
 uniform int uFogMode;           // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;        // start, end, density
+uniform int uLightCount;
+uniform vec4 uLightPosition[8]; // xyz, range
+uniform vec4 uLightColor[8];    // rgb times intensity
+uniform vec4 uLightSpot[8];     // direction the light shines, cosine of half the cone (-2: a point light)
 out vec4 fragColor;
+
+float sunShadow() {
+  if (uShadowOn == 0) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    vec2 o = (vec2(i & 1, i >> 1) - 0.5) * uShadowTexel;
+    lit += texture(uShadowMap, vec3(p.xy + o, p.z));
+  }
+  lit *= 0.25;
+  float fade = clamp((length(vWorld - uCameraPosition) - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3), 0.0, 1.0);
+  return mix(1.0, mix(1.0, lit, uShadowStrength), 1.0 - fade);
+}
+
 void main() {
   vec4 base = texture(uMainTex, vUv) * uColor * vColor;
   if (uCutoff >= 0.0 && base.a < uCutoff) discard;
   vec3 rgb = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    if (!gl_FrontFacing && uBackFacesFlip == 1) n = -n;
     vec3 ambient = uAmbientSky;
     if (uTrilight == 1)
       ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-    rgb *= ambient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = ambient + uSunColor * max(dot(n, -uSunDirection), 0.0) * sunShadow();
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 toLight = uLightPosition[i].xyz - vWorld;
+      float d = length(toLight);
+      vec3 l = toLight / max(d, 1e-4);
+      float reach = clamp(1.0 - d / max(uLightPosition[i].w, 1e-3), 0.0, 1.0);
+      float cone = uLightSpot[i].w < -1.0 ? 1.0 : smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), dot(-l, uLightSpot[i].xyz));
+      light += uLightColor[i].rgb * reach * reach * cone * max(dot(n, l), 0.0);
+    }
+    rgb *= light;
   }
   if (uFogMode > 0) {
     float d = length(vWorld - uCameraPosition);
@@ -68,6 +141,21 @@ void main() {
   }
   fragColor = vec4(rgb, base.a);
 }
+)";
+
+// The sun's shadow map: depth only.
+inline constexpr const char* kDepthVertexMain = R"(
+uniform mat4 uViewProjection;
+void main() {
+  vec4 world;
+  vec3 normal;
+  place(world, normal);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // A full-screen triangle; the colour runs from the ground through the horizon to the top.
