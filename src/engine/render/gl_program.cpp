@@ -2,7 +2,6 @@
 
 #include "engine/log.h"
 
-#include <string>
 #include <vector>
 
 namespace eng {
@@ -55,11 +54,6 @@ bool GlProgram::build(std::string_view label, const char* vertexSource, const ch
   id_ = p;
   locations_.clear();
   return true;
-}
-
-bool GlProgram::build(std::string_view label, const char* vertexHead, const char* vertexMain, const char* fragmentSource) {
-  const std::string vertex = std::string(vertexHead) + vertexMain;
-  return build(label, vertex.c_str(), fragmentSource);
 }
 
 void GlProgram::bindBlock(const char* name, GLuint binding) {

@@ -20,8 +20,6 @@ class GlProgram {
 
   // Compiles and links; false with the driver's messages logged.
   bool build(std::string_view label, const char* vertexSource, const char* fragmentSource);
-  // The vertex shader given in two parts (a shared head, then its own main).
-  bool build(std::string_view label, const char* vertexHead, const char* vertexMain, const char* fragmentSource);
   bool valid() const { return id_ != 0; }
   GLuint id() const { return id_; }
   // Binds the named uniform block to a binding point (nothing when the program has no such block).

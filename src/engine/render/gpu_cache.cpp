@@ -171,6 +171,17 @@ void GpuMesh::draw(int subMesh) const {
                  reinterpret_cast<void*>(static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4));
 }
 
+void GpuMesh::drawInstanced(int subMesh, int count) const {
+  const bool whole = subMesh < 0;
+  if (count <= 0 || (!whole && (subMesh >= subMeshCount() || counts_[static_cast<size_t>(subMesh)] == 0)) ||
+      (whole && indexCount_ == 0))
+    return;
+  glBindVertexArray(vao_);
+  const int n = whole ? indexCount_ : counts_[static_cast<size_t>(subMesh)];
+  const uintptr_t offset = whole ? 0 : static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4;
+  glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), count);
+}
+
 void GpuMesh::drawAll() const {
   if (indexCount_ == 0) return;
   glBindVertexArray(vao_);

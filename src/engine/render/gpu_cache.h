@@ -51,6 +51,8 @@ class GpuMesh {
   int subMeshCount() const { return static_cast<int>(counts_.size()); }
   void draw(int subMesh) const;
   void drawAll() const;
+  // `count` copies of a sub-mesh (-1: the whole mesh) in one call.
+  void drawInstanced(int subMesh, int count) const;
 
  private:
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, skinVbo_ = 0;

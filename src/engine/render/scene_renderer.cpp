@@ -106,11 +106,28 @@ std::shared_ptr<Texture2D> makeParticleTexture() {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  lit_.build("Lit", shaders::kVertexCommon, shaders::kLitVertexMain, shaders::kLitFragment);
-  depth_.build("ShadowCaster", shaders::kVertexCommon, shaders::kDepthVertexMain, shaders::kDepthFragment);
+  for (int skinned = 0; skinned < 2; ++skinned) {
+    for (int shadows = 0; shadows < 2; ++shadows) {
+      const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + std::to_string(skinned) +
+                                  "\n#define SHADOWS " + std::to_string(shadows) + "\n";
+      const std::string vertex = defines + shaders::kVertexCommon + shaders::kLitVertexMain;
+      const std::string fragment = defines + shaders::kLitFragment;
+      GlProgram& p = lit_[skinned][shadows];
+      p.build("Lit", vertex.c_str(), fragment.c_str());
+      p.bindBlock("Bones", 0);
+    }
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + (kind == 1 ? "1" : "0") +
+                                "\n#define INSTANCED " + (kind == 2 ? "1" : "0") + "\n#define SHADOWS 0\n";
+    const std::string vertex = defines + shaders::kVertexCommon + shaders::kDepthVertexMain;
+    const std::string fragment = defines + shaders::kDepthFragment;
+    depth_[kind].build("ShadowCaster", vertex.c_str(), fragment.c_str());
+    depth_[kind].bindBlock("Bones", 0);
+  }
+  glGenBuffers(1, &instanceBuffer_);
+  glGenTextures(1, &instanceTexture_);
   sky_.build("Sky", shaders::kSkyVertex, shaders::kSkyFragment);
-  lit_.bindBlock("Bones", 0);
-  depth_.bindBlock("Bones", 0);
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &bonesUbo_);
   glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
@@ -132,6 +149,21 @@ SceneRenderer::~SceneRenderer() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (bonesUbo_) glDeleteBuffers(1, &bonesUbo_);
   if (noShadow_) glDeleteTextures(1, &noShadow_);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (instanceTexture_) glDeleteTextures(1, &instanceTexture_);
+}
+
+bool SceneRenderer::ready() const {
+  for (const auto& row : lit_)
+    for (const GlProgram& p : row)
+      if (!p.valid()) return false;
+  for (const GlProgram& p : depth_)
+    if (!p.valid()) return false;
+  return sky_.valid();
+}
+
+GlProgram& SceneRenderer::litFor(const Item& it) {
+  return lit_[it.palette >= 0 ? 1 : 0][shadowsOn_ && it.receiveShadows && it.lit ? 1 : 0];
 }
 
 bool SceneRenderer::warnOnce(const void* renderer, int kind) {
@@ -473,23 +505,20 @@ void SceneRenderer::bindBones(const Item& it) {
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, bonesUbo_);
 }
 
-void SceneRenderer::draw(GlProgram& program, const Item& it) {
-  const bool skinned = it.palette >= 0;
-  program.set("uSkinned", skinned ? 1 : 0);
-  if (skinned) {
+void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
+  if (it.palette >= 0) {
     program.set("uBoneCount", it.bones);
     bindBones(it);
   } else {
     program.set("uModel", it.model);
-    program.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(it.model))));
+    if (lit) program.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(it.model))));
   }
-  if (&program == &lit_) {
+  if (lit) {
     program.set("uColor", it.color);
     program.set("uTextureST", it.textureST);
     program.set("uLit", it.lit ? 1 : 0);
     program.set("uBackFacesFlip", it.flipBackFaces ? 1 : 0);
     program.set("uCutoff", it.cutoff);
-    program.set("uShadowOn", shadowsOn_ && it.receiveShadows && it.lit ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, cache_.texture(it.texture));
   }
   if (it.subMesh < 0) it.mesh->drawAll();
@@ -501,20 +530,66 @@ void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   shadow_.begin();
-  depth_.use();
-  depth_.set("uViewProjection", shadow_.lightViewProjection());
+  for (GlProgram& p : depth_) {
+    p.use();
+    p.set("uViewProjection", shadow_.lightViewProjection());
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);  // both faces cast, so thin and open meshes do too
+  // The faces turned away from the sun cast: those turned towards it would shadow themselves,
+  // and half the triangles go before they are drawn. Two-sided renderers cast with both.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
+
+  // Skinned casters one by one; the others grouped by mesh and sidedness, each group in one instanced call.
+  std::vector<const Item*> plain;
+  depth_[1].use();
   for (const Item& it : casters) {
     if (it.blend != Blend::Opaque) continue;
-    draw(depth_, it);
     ++stats_.shadowCasters;
+    if (it.palette < 0) {
+      plain.push_back(&it);
+      continue;
+    }
+    if (it.twoSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    draw(depth_[1], it, false);
   }
+  auto sameGroup = [](const Item* a, const Item* b) {
+    return a->mesh == b->mesh && a->subMesh == b->subMesh && a->twoSided == b->twoSided;
+  };
+  std::sort(plain.begin(), plain.end(), [](const Item* a, const Item* b) {
+    if (a->mesh != b->mesh) return a->mesh < b->mesh;
+    return a->subMesh != b->subMesh ? a->subMesh < b->subMesh : a->twoSided < b->twoSided;
+  });
+  instances_.clear();
+  for (const Item* it : plain) instances_.push_back(it->model);
+  glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
+  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)), instances_.data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer_);
+  glActiveTexture(GL_TEXTURE0);
+  GlProgram& many = depth_[2];
+  many.use();
+  many.set("uInstances", 2);
+  for (size_t first = 0; first < plain.size();) {
+    size_t last = first + 1;
+    while (last < plain.size() && sameGroup(plain[last], plain[first])) ++last;
+    if (plain[first]->twoSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    many.set("uFirstInstance", static_cast<int>(first));
+    plain[first]->mesh->drawInstanced(plain[first]->subMesh, static_cast<int>(last - first));
+    ++stats_.drawCalls;
+    first = last;
+  }
+  glBindBuffer(GL_TEXTURE_BUFFER, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
@@ -559,7 +634,11 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
     shadow_.fit(camera, sun.direction, sun.distance);
   }
 
-  std::vector<Item> items, casters;
+  // Kept between frames: thousands of items, no allocation each frame.
+  std::vector<Item>& items = items_;
+  std::vector<Item>& casters = casters_;
+  items.clear();
+  casters.clear();
   dynamic_.clear();
   palettes_.clear();
   collect(engine, camera, sun, items, casters);
@@ -610,32 +689,38 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   }
 
   const RenderSettings& rs = RenderSettings::of(engine);
-  lit_.use();
-  lit_.set("uViewProjection", viewProjection);
-  lit_.set("uMainTex", 0);
-  lit_.set("uShadowMap", 1);
-  lit_.set("uSunDirection", sun.direction);
-  lit_.set("uSunColor", sun.colour);
-  lit_.set("uShadowMatrix", shadowsOn_ ? shadow_.textureMatrix() : glm::mat4(1.0f));
-  lit_.set("uShadowStrength", sun.strength);
-  lit_.set("uShadowFade", glm::vec2(sun.distance * 0.8f, sun.distance));
-  lit_.set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
-  lit_.set("uShadowNormalOffset", shadowsOn_ ? shadow_.texelWorldSize() * 1.5f : 0.0f);
-  lit_.set("uTrilight", rs.ambientMode == AmbientMode::Trilight ? 1 : 0);
-  lit_.set("uAmbientSky", rgb(rs.ambientSkyColor) * rs.ambientIntensity);
-  lit_.set("uAmbientEquator", rgb(rs.ambientEquatorColor) * rs.ambientIntensity);
-  lit_.set("uAmbientGround", rgb(rs.ambientGroundColor) * rs.ambientIntensity);
-  lit_.set("uCameraPosition", eye);
-  lit_.set("uFogMode", rs.fog ? static_cast<int>(rs.fogMode) : 0);
-  lit_.set("uFogColor", rgb(rs.fogColor));
-  lit_.set("uFogParams", glm::vec3(rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity));
-  lit_.set("uLightCount", lampCount);
-  lit_.set("uLightPosition", lampPosition.data(), shaders::kMaxPixelLights);
-  lit_.set("uLightColor", lampColour.data(), shaders::kMaxPixelLights);
-  lit_.set("uLightSpot", lampSpot.data(), shaders::kMaxPixelLights);
+  for (auto& row : lit_)
+    for (int shadows = 0; shadows < 2; ++shadows) {
+      GlProgram& p = row[shadows];
+      p.use();
+      p.set("uViewProjection", viewProjection);
+      p.set("uMainTex", 0);
+      p.set("uSunDirection", sun.direction);
+      p.set("uSunColor", sun.colour);
+      p.set("uTrilight", rs.ambientMode == AmbientMode::Trilight ? 1 : 0);
+      p.set("uAmbientSky", rgb(rs.ambientSkyColor) * rs.ambientIntensity);
+      p.set("uAmbientEquator", rgb(rs.ambientEquatorColor) * rs.ambientIntensity);
+      p.set("uAmbientGround", rgb(rs.ambientGroundColor) * rs.ambientIntensity);
+      p.set("uCameraPosition", eye);
+      p.set("uFogMode", rs.fog ? static_cast<int>(rs.fogMode) : 0);
+      p.set("uFogColor", rgb(rs.fogColor));
+      p.set("uFogParams", glm::vec3(rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity));
+      p.set("uLightCount", lampCount);
+      p.set("uLightPosition", lampPosition.data(), shaders::kMaxPixelLights);
+      p.set("uLightColor", lampColour.data(), shaders::kMaxPixelLights);
+      p.set("uLightSpot", lampSpot.data(), shaders::kMaxPixelLights);
+      if (shadows == 1 && shadowsOn_) {
+        p.set("uShadowMap", 1);
+        p.set("uShadowMatrix", shadow_.textureMatrix());
+        p.set("uShadowStrength", sun.strength);
+        p.set("uShadowFade", glm::vec2(sun.distance * 0.8f, sun.distance));
+        p.set("uShadowNormalOffset", shadow_.texelWorldSize() * 1.5f);
+      }
+    }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadow_.texture() : noShadow_);
   glActiveTexture(GL_TEXTURE0);
+  const GlProgram* current = nullptr;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -662,7 +747,12 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
       if (culling) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
     }
-    draw(lit_, it);
+    GlProgram& p = litFor(it);
+    if (&p != current) {
+      p.use();
+      current = &p;
+    }
+    draw(p, it, true);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -37,7 +37,7 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  bool ready() const { return lit_.valid() && depth_.valid() && sky_.valid(); }
+  bool ready() const;
   // Draws into the bound frame buffer of targetWidth x targetHeight pixels,
   // inside the camera's pixel rectangle, clearing it as the camera says.
   void render(Engine& engine, const Camera& camera, int targetWidth, int targetHeight);
@@ -63,15 +63,20 @@ class SceneRenderer {
   void collectBands(Engine& engine, const Camera& camera, std::vector<Item>& items);
   void drawShadowMap(const std::vector<Item>& casters);
   void bindBones(const Item& item);
-  void draw(GlProgram& program, const Item& item);
+  GlProgram& litFor(const Item& item);
+  void draw(GlProgram& program, const Item& item, bool lit);
   const GpuMesh* gridMesh(const std::shared_ptr<const HeightGrid>& grid);
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
 
-  GlProgram lit_, depth_, sky_;
+  GlProgram lit_[2][2];  // [skinned][reads the shadow map]
+  GlProgram depth_[3];   // one mesh, skinned, many copies of one mesh
+  GlProgram sky_;
   GLuint skyVao_ = 0;
   GLuint bonesUbo_ = 0;
   GLuint noShadow_ = 0;  // a 1x1 depth picture bound while there are no shadows
+  GLuint instanceBuffer_ = 0, instanceTexture_ = 0;  // model matrices of instanced shadow casters
+  std::vector<glm::mat4> instances_;
   GpuCache cache_;
   ShadowMap shadow_;
   bool shadowsOn_ = false;
@@ -79,6 +84,7 @@ class SceneRenderer {
   DynamicGeometry dynamic_;
   GpuMesh dynamicMesh_;
   std::vector<glm::mat4> palettes_;  // the bones of every skinned draw of the frame
+  std::vector<Item> items_, casters_;
   struct GridEntry {
     std::weak_ptr<const HeightGrid> source;
     uint64_t revision = 0;

@@ -127,7 +127,12 @@ TEST_F(EffectsRender, TheSunsShadowDarkensTheGroundUnderACubeExceptOnTheLowestLe
   eng::Object* cube = eng::addFallbackLook(*engine->createObject("Crate"), eng::PrimitiveType::Cube, glm::vec3(1.5f),
                                            {1, 0, 0, 1});
   cube->parent()->setPosition({0, 2, 0});
+  // A ball of another mesh casts in the same pass (drawn in a group of its own).
+  eng::Object* ball = eng::addFallbackLook(*engine->createObject("Ball"), eng::PrimitiveType::Sphere, glm::vec3(1.5f),
+                                           {0, 0, 1, 1});
+  ball->parent()->setPosition({-4, 2, 0});
   const glm::vec3 shaded{0, 0, 2.5f}, open{0, 0, -3.0f};  // the shadow falls 2 m along +z from under the cube
+  const glm::vec3 ballShade{-4, 0, 2.2f};
 
   struct Case {
     int level;
@@ -139,8 +144,12 @@ TEST_F(EffectsRender, TheSunsShadowDarkensTheGroundUnderACubeExceptOnTheLowestLe
     drawFrame();
     const int dark = brightness(at(*cam, shaded)), lit = brightness(at(*cam, open));
     EXPECT_GT(lit, 300);
-    if (c.shadow) EXPECT_LT(dark, lit * 7 / 10);
-    else EXPECT_NEAR(dark, lit, 3);
+    if (c.shadow) {
+      EXPECT_LT(dark, lit * 7 / 10);
+      EXPECT_LT(brightness(at(*cam, ballShade)), lit * 7 / 10);
+    } else {
+      EXPECT_NEAR(dark, lit, 3);
+    }
   }
   // A renderer that casts no shadow leaves the ground lit; one that receives none stays lit in the shadow.
   eng::QualitySettings::of(*engine).setLevel(7);
