@@ -17,6 +17,7 @@ constexpr glm::vec4 kGrass{0.36f, 0.52f, 0.25f, 1.0f};
 constexpr int kGrassBlock = 16;   // grass cells per block side
 constexpr int kBorderBlend = 8;   // samples over which a border's colour change fades
 constexpr int kBladesPerTuft = 3;
+constexpr int kTuftsPerCell = 8;  // at full detail density
 
 struct Placed {
   const Terrain* terrain;
@@ -88,6 +89,7 @@ std::vector<std::shared_ptr<const HeightGrid>> TerrainSurfaces::grids(Engine& en
     Entry& e = entries_[p.data];
     e.drawGrass = p.terrain->drawTreesAndFoliage;
     e.grassDistance = p.terrain->detailObjectDistance;
+    e.grassDensity = std::isfinite(p.terrain->detailObjectDensity) ? std::clamp(p.terrain->detailObjectDensity, 0.0f, 1.0f) : 0.0f;
     if (!e.grid || e.version != p.data->version() || e.appearance != p.data->appearanceVersion() || e.origin != p.origin ||
         e.neighbours != sig) {
       const TerrainData& d = *p.data;
@@ -164,8 +166,9 @@ std::vector<std::shared_ptr<const HeightGrid>> TerrainSurfaces::grids(Engine& en
   return out;
 }
 
-void TerrainSurfaces::buildGrass(const TerrainData& data, const glm::vec3& origin, std::vector<GpuVertex>& vertices,
-                                 std::vector<uint32_t>& indices, std::vector<int>& blocks, std::vector<glm::vec3>& centres) {
+void TerrainSurfaces::buildGrass(const TerrainData& data, const glm::vec3& origin, float density,
+                                 std::vector<GpuVertex>& vertices, std::vector<uint32_t>& indices, std::vector<int>& blocks,
+                                 std::vector<glm::vec3>& centres) {
   vertices.clear();
   indices.clear();
   blocks.clear();
@@ -183,27 +186,32 @@ void TerrainSurfaces::buildGrass(const TerrainData& data, const glm::vec3& origi
       const size_t start = indices.size();
       for (int z = bz * kGrassBlock; z < std::min(res, (bz + 1) * kGrassBlock); ++z)
         for (int x = bx * kGrassBlock; x < std::min(res, (bx + 1) * kGrassBlock); ++x) {
-          const int value = map.at(z, x);
-          if (value <= 0) continue;
-          const auto seed = static_cast<uint32_t>(z * 7919 + x * 104729 + 17);
-          const float px = (static_cast<float>(x) + hash01(seed)) * cellX;
-          const float pz = (static_cast<float>(z) + hash01(seed + 1)) * cellZ;
-          const float ground = data.interpolatedHeight(px / size.x, pz / size.z);
-          const glm::vec3 normal = data.interpolatedNormal(px / size.x, pz / size.z);
-          const float h = lowH + (highH - lowH) * hash01(seed + 2);
-          const glm::vec4 colour = glm::mix(proto.healthyColor, proto.dryColor, hash01(seed + 3));
-          for (int b = 0; b < kBladesPerTuft; ++b) {
-            // A thin triangle leaning out of the tuft's centre.
-            const float angle = 6.2831853f * hash01(seed + 10 + static_cast<uint32_t>(b));
-            const glm::vec3 out(std::cos(angle), 0.0f, std::sin(angle));
-            const glm::vec3 side(-out.z * 0.06f, 0.0f, out.x * 0.06f);
-            const glm::vec3 base = origin + glm::vec3(px, ground, pz) + out * 0.08f;
-            const glm::vec3 tip = base + glm::vec3(0.0f, h, 0.0f) + out * (h * (0.2f + proto.bendFactor));
-            const auto first = static_cast<uint32_t>(vertices.size());
-            vertices.push_back({base - side, normal, {0, 0}, colour * 0.75f});
-            vertices.push_back({tip, normal, {0.5f, 1}, colour});
-            vertices.push_back({base + side, normal, {1, 0}, colour * 0.75f});
-            indices.insert(indices.end(), {first, first + 1, first + 2});
+          const int value = std::clamp(map.at(z, x), 0, 16);
+          const auto cellSeed = static_cast<uint32_t>(z * 7919 + x * 104729 + 17);
+          // Whole tufts by the cell's value and the density; the part left over by chance.
+          const float wanted = static_cast<float>(value * kTuftsPerCell) * density;
+          const int tufts = static_cast<int>(wanted) + (hash01(cellSeed) < wanted - std::floor(wanted) ? 1 : 0);
+          for (int t = 0; t < tufts; ++t) {
+            const uint32_t seed = cellSeed * 31u + static_cast<uint32_t>(t) * 977u;
+            const float px = (static_cast<float>(x) + hash01(seed)) * cellX;
+            const float pz = (static_cast<float>(z) + hash01(seed + 1)) * cellZ;
+            const float ground = data.interpolatedHeight(px / size.x, pz / size.z);
+            const glm::vec3 normal = data.interpolatedNormal(px / size.x, pz / size.z);
+            const float h = lowH + (highH - lowH) * hash01(seed + 2);
+            const glm::vec4 colour = glm::mix(proto.healthyColor, proto.dryColor, hash01(seed + 3));
+            for (int b = 0; b < kBladesPerTuft; ++b) {
+              // A thin triangle leaning out of the tuft's centre.
+              const float angle = 6.2831853f * hash01(seed + 10 + static_cast<uint32_t>(b));
+              const glm::vec3 out(std::cos(angle), 0.0f, std::sin(angle));
+              const glm::vec3 side(-out.z * 0.04f, 0.0f, out.x * 0.04f);
+              const glm::vec3 base = origin + glm::vec3(px, ground, pz) + out * 0.05f;
+              const glm::vec3 tip = base + glm::vec3(0.0f, h, 0.0f) + out * (h * (0.2f + proto.bendFactor));
+              const auto first = static_cast<uint32_t>(vertices.size());
+              vertices.push_back({base - side, normal, {0, 0}, colour * 0.75f});
+              vertices.push_back({tip, normal, {0.5f, 1}, colour});
+              vertices.push_back({base + side, normal, {1, 0}, colour * 0.75f});
+              indices.insert(indices.end(), {first, first + 1, first + 2});
+            }
           }
         }
       blocks.push_back(static_cast<int>(indices.size() - start));
@@ -215,22 +223,31 @@ void TerrainSurfaces::buildGrass(const TerrainData& data, const glm::vec3& origi
 std::vector<TerrainSurfaces::GrassDraw> TerrainSurfaces::grass(const glm::vec3& eye) {
   std::vector<GrassDraw> out;
   for (auto& [data, e] : entries_) {
-    if (!e.drawGrass || e.grassDistance <= 0) continue;
-    if (!e.grassMesh || e.grassAppearance != e.appearance || e.grassVersion != e.version) {
+    const glm::vec3 size = data->size();
+    const glm::vec3 centre = e.origin + glm::vec3(size.x * 0.5f, data->bounds().center.y, size.z * 0.5f);
+    const float reach = e.grassDistance + 0.75f * std::max(size.x, size.z);
+    const float away = glm::length(centre - eye);
+    if (!e.drawGrass || e.grassDistance <= 0 || e.grassDensity <= 0 || away > reach) {
+      if (away > 2 * reach) {  // far off: the grass is let go
+        e.grassMesh.reset();
+        e.grassCentres.clear();
+      }
+      continue;
+    }
+    if (!e.grassMesh || e.grassAppearance != e.appearance || e.grassVersion != e.version || e.builtDensity != e.grassDensity) {
       std::vector<GpuVertex> vertices;
       std::vector<uint32_t> indices;
       std::vector<int> blocks;
-      buildGrass(*data, e.origin, vertices, indices, blocks, e.grassCentres);
+      buildGrass(*data, e.origin, e.grassDensity, vertices, indices, blocks, e.grassCentres);
       if (!e.grassMesh) e.grassMesh = std::make_unique<GpuMesh>();
       e.grassMesh->upload(vertices, indices, std::move(blocks));
       e.grassAppearance = e.appearance;
       e.grassVersion = e.version;
+      e.builtDensity = e.grassDensity;
     }
-    const glm::vec3 size = data->size();
     const float blockRadius = 0.75f * kGrassBlock * size.x / static_cast<float>(std::max(data->detailResolution(), 1));
-    for (size_t b = 0; b < e.grassCentres.size(); ++b) {
+    for (size_t b = 0; b < e.grassCentres.size(); ++b)
       if (glm::length(e.grassCentres[b] - eye) < e.grassDistance + blockRadius) out.push_back({e.grassMesh.get(), static_cast<int>(b)});
-    }
   }
   return out;
 }

@@ -3,10 +3,11 @@
 // shading runs on across the borders of neighbouring terrains (a border
 // sample's normal sees the neighbour's heights, and the colours on a shared
 // border are the mean of both sides), and simple grass: tufts of a few
-// blades on the grass map's cells, coloured between the grass layer's healthy
-// and dry colours, drawn within the terrain's detail distance of the camera
-// while its trees-and-foliage switch is on. Grids and grass are rebuilt only
-// when a terrain or a neighbour changes.
+// blades on the grass map's cells (up to eight a cell at full detail density),
+// coloured between the grass layer's healthy and dry colours, drawn within
+// the terrain's detail distance of the camera while its trees-and-foliage
+// switch is on. Grids are rebuilt only when a terrain or a neighbour changes;
+// grass is made only for terrains near the camera and let go further away.
 
 #include "engine/render/gpu_cache.h"
 #include "engine/render/world_surfaces.h"
@@ -36,7 +37,7 @@ class TerrainSurfaces {
   std::vector<GrassDraw> grass(const glm::vec3& eye);
 
   // The grass tufts of one terrain's data at the given origin (blocks of 16 x 16 grass cells as sub-meshes).
-  static void buildGrass(const TerrainData& data, const glm::vec3& origin, std::vector<GpuVertex>& vertices,
+  static void buildGrass(const TerrainData& data, const glm::vec3& origin, float density, std::vector<GpuVertex>& vertices,
                          std::vector<uint32_t>& indices, std::vector<int>& blocks, std::vector<glm::vec3>& centres);
 
  private:
@@ -47,7 +48,9 @@ class TerrainSurfaces {
     // grass
     bool drawGrass = false;
     float grassDistance = 0;
+    float grassDensity = 1;
     uint64_t grassAppearance = ~0ull, grassVersion = ~0ull;
+    float builtDensity = -1;
     std::unique_ptr<GpuMesh> grassMesh;
     std::vector<glm::vec3> grassCentres;
   };

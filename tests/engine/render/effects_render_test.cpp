@@ -280,5 +280,41 @@ TEST_F(EffectsRender, NeighbouringTerrainsAreShadedAcrossTheirBorderAsInsideEith
   EXPECT_LE(across, inside + 2);
 }
 
+TEST_F(EffectsRender, GrassGrowsOnTheGrassMapNearTheCameraWhileTheTerrainDrawsFoliage) {
+  addCamera(kBlack)->object()->setPosition({32, 1.2f, 4});  // low over the ground, looking along +z
+  eng::Object* sun = engine->createObject("Sun");
+  sun->setEulerAngles({50, 20, 0});
+  sun->addComponent<eng::Light>()->type = eng::LightType::Directional;
+  auto data = std::make_shared<eng::TerrainData>();
+  data->setHeightmapResolution(33);
+  data->setSize({64, 10, 64});
+  eng::DetailPrototype blade;
+  blade.healthyColor = {0, 0, 1, 1};  // blue, to tell the blades from the ground
+  blade.dryColor = {0, 0, 0.8f, 1};
+  blade.minHeight = 0.4f;
+  blade.maxHeight = 1.0f;
+  data->setDetailResolution(32, 8);
+  data->setDetailPrototypes({blade});
+  data->setDetailLayer(0, 0, 0, eng::Grid<int>(32, 32, 1));
+  eng::Object* o = engine->createObject("Meadow");
+  auto* terrain = o->addComponent<eng::Terrain>();
+  terrain->setTerrainData(data);
+  terrain->detailObjectDistance = 30;
+  auto bluePixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 720; y += 4)
+      for (int x = 0; x < 1280; x += 4) {
+        const glm::ivec4 p = pixel(x, y);
+        n += p.b > 60 && p.b > 2 * p.g && p.b > 2 * p.r;
+      }
+    return n;
+  };
+  drawFrame();
+  EXPECT_GT(bluePixels(), 500);
+  terrain->drawTreesAndFoliage = false;
+  drawFrame();
+  EXPECT_EQ(bluePixels(), 0);
+}
+
 }  // namespace
 }  // namespace render_test
