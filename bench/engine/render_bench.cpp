@@ -5,9 +5,10 @@
 // without. Needs a display (run under xvfb-run -a for Mesa's software
 // renderer); skipped without one.
 //
-// Recorded (release build, Mesa 22.3 llvmpipe, 15 threads, Xvfb): before the
-// quality levels about 8 frames/s, 1,877 draw calls; the terrain alone (525k
-// triangles, no level of detail yet) about 11.
+// Recorded (release build, Mesa 22.3 llvmpipe, 15 threads, Xvfb, a machine
+// shared with other builds at a load of 13-20): without 280-430 ms a frame,
+// with 380-620 ms, 1.1-1.45 times (up to 1.9 under the heaviest load). At
+// "High" without shadows the frame takes about 150 ms, as before the levels.
 #include "engine/engine.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/primitives.h"
