@@ -15,6 +15,7 @@
 #include "characters/player/player_hooks.h"
 
 #include "core/dev_tool_components.h"
+#include "core/dev_tools.h"
 #include "core/running_game.h"
 #include "core/system_main.h"
 
@@ -82,6 +83,14 @@ TEST_F(PlayerOnIsland, ThePlayerAppearsOnTheIslandAndAnInputFileHoldingWWalksItF
   EXPECT_GT(glm::dot(glm::normalize(walked), glm::normalize(ahead)), 0.9f) << "the way the camera looks";
   EXPECT_NEAR(player->position().y, groundUnder(player->position()), 0.15f);
   EXPECT_FLOAT_EQ(System_Main::gameSpeed, 1);
+
+  // A debug warp marker (with the developer switch on) brings the player to it.
+  DevTools::setEnabled(true);
+  const glm::vec3 marker = start + glm::vec3(0, 3, 0);
+  engine.createObject("Warp")->addComponent<TestWarpPlayerHere>()->object()->setPosition(marker);
+  frame();
+  DevTools::setEnabled(false);
+  EXPECT_LT(glm::distance(player->position(), marker), 0.5f);
   EXPECT_EQ(describeLocalPlayer().rfind("Local player: position (", 0), 0u);
   EXPECT_NE(describeLocalPlayer().find(", active slot none"), std::string::npos);
   EXPECT_FALSE(log.contains(eng::LogLevel::Error, ""));
