@@ -40,6 +40,7 @@
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/hud/hud_services.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
 
@@ -215,9 +216,11 @@ int main(int argc, char** argv) {
   installUiInput();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  declareHudServices();
   net::declareNetServices();
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerHudScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
