@@ -22,12 +22,18 @@
 // a line that does not parse stops the game before its first frame (exit 2).
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came.
+//
+// Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
+// localhost:8001) is the content server the main menu fetches the map
+// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
+#include "content/content_install.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render/frame_renderer.h"
@@ -181,7 +187,11 @@ constexpr const char* kHelp =
     "                        FRAME click NAME             (the centre of the active UI object NAME)\n"
     "                      '#' starts a comment; a bad line stops the game (exit 2)\n"
     "  --list-rooms        asks the master server for its rooms once the menu is ready and logs them\n"
-    "  --script FILE       runs a script file headless (--call FUNCTION: that function)\n";
+    "  --script FILE       runs a script file headless (--call FUNCTION: that function)\n"
+    "environment:\n"
+    "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
+    "                      catalogue from (default localhost:8001)\n"
+    "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
 
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
@@ -218,6 +228,7 @@ int main(int argc, char** argv) {
   declareWorldServices();
   declareHudServices();
   net::declareNetServices();
+  installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   registerHudScenes(engine);
@@ -262,6 +273,9 @@ int main(int argc, char** argv) {
     last = now;
     if (inputFile) inputFile->inject(engine, f);
     engine.step(dt);
+    // Frames of a fixed run take far less than 1/60 s, but the network does
+    // not: while downloads run, each frame gives them a moment to move.
+    if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
