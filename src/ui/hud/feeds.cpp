@@ -46,6 +46,7 @@ void FastNotificationFeed::createPool() {
 
 void FastNotificationFeed::showLine(const std::string& leftText, const std::string& rightText, float duration,
                                     const eng::Color* color) {
+  if (Slots.empty()) return;  // a feed that has not been created yet has no lines
   UI_FastNotif* line = nullptr;
   for (const auto& slot : Slots)
     if (UI_FastNotif* l = slot.get(); l && !l->object()->activeSelf()) {
@@ -56,7 +57,7 @@ void FastNotificationFeed::showLine(const std::string& leftText, const std::stri
     // Every line is shown: the one shown longest is the feed's first child.
     eng::Object* feed = object();
     if (feed->childCount() > 0) line = feed->child(0)->getComponent<UI_FastNotif>();
-    else if (!Slots.empty()) line = Slots.back().get();
+    else line = Slots.back().get();
   }
   if (!line) return;
   eng::Object* o = line->object();
