@@ -22,6 +22,12 @@ constexpr int kHitboxLayer = 20;
 
 }  // namespace
 
+eng::Color Crosshair::colorFor(const AimedBody& body) {
+  if (body.inProp) return eng::Color::white;
+  if (body.dead) return {0.5f, 0.5f, 0.5f, 1.0f};
+  return body.friendly ? eng::Color{0, 1, 0, 1} : eng::Color{1, 0, 0, 1};
+}
+
 void Crosshair::onStart() { img = eng::Handle<eng::ui::Image>(object()->getComponent<eng::ui::Image>()); }
 
 void Crosshair::setColor(const eng::Color& c) {
@@ -42,7 +48,7 @@ void Crosshair::update() {
     if (eng::Object* o = hit.object()) {
       const int layer = o->layer();
       if (layer != kVehicleLayer && (layer == kHitboxLayer || layer == kCharacterLayer))
-        if (std::optional<eng::Color> body = local_player::crosshairColorOfBody(o)) setColor(*body);
+        if (std::optional<AimedBody> body = local_player::bodyAt(o)) setColor(colorFor(*body));
     }
   if (bDirty) {
     bDirty = false;

@@ -4,6 +4,8 @@
 // when not (white while it hides in a prop). The image is repainted only
 // when the colour changes.
 
+#include "ui/hud/local_player.h"
+
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -21,6 +23,8 @@ class Crosshair : public eng::Component {
   bool bDirty = false;
 
   void setColor(const eng::Color& c);
+  // The colour over a body: white in a prop, grey dead, green friendly, red not.
+  static eng::Color colorFor(const AimedBody& body);
   void onStart() override;
   void update() override;
 };

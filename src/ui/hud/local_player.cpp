@@ -17,7 +17,7 @@ void LocalPlayerHooks::reset() {
   hookChargeHeld = nullptr;
   onChatTextModified = nullptr;
   addHealth = nullptr;
-  crosshairColorOfBody = nullptr;
+  bodyAt = nullptr;
 }
 
 namespace local_player {
@@ -44,8 +44,8 @@ void onChatTextModified() {
 void addHealth(float points) {
   if (LocalPlayerHooks::addHealth) LocalPlayerHooks::addHealth(points);
 }
-std::optional<eng::Color> crosshairColorOfBody(eng::Object* hit) {
-  return LocalPlayerHooks::crosshairColorOfBody ? LocalPlayerHooks::crosshairColorOfBody(hit) : std::nullopt;
+std::optional<AimedBody> bodyAt(eng::Object* hit) {
+  return LocalPlayerHooks::bodyAt ? LocalPlayerHooks::bodyAt(hit) : std::nullopt;
 }
 
 }  // namespace local_player

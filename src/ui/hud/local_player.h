@@ -15,6 +15,14 @@ namespace eng {
 class Object;
 }
 
+// A body under the crosshair: hidden in a prop, dead, friendly to the local
+// player (PlayerCharacter.isFriendly).
+struct AimedBody {
+  bool inProp = false;
+  bool dead = false;
+  bool friendly = false;
+};
+
 // The local player as the user interface needs it; installed by the layer
 // that has the player (docs/seams.md), empty: no local player.
 struct LocalPlayerHooks {
@@ -42,9 +50,9 @@ struct LocalPlayerHooks {
   static inline std::function<void()> onChatTextModified;
   // Character.addHealth on the player's body.
   static inline std::function<void(float)> addHealth;
-  // The crosshair colour of a body hit on `hit` (or its parents): none when
-  // no body is there.
-  static inline std::function<std::optional<eng::Color>(eng::Object* hit)> crosshairColorOfBody;
+  // The body (Character) on `hit` or its parents, as the crosshair sees it:
+  // none when there is no body.
+  static inline std::function<std::optional<AimedBody>(eng::Object* hit)> bodyAt;
 
   static void reset();
 };
@@ -65,5 +73,5 @@ bool isCurrentlySwitchingWeapon();
 std::optional<bool> hookChargeHeld();
 void onChatTextModified();
 void addHealth(float points);
-std::optional<eng::Color> crosshairColorOfBody(eng::Object* hit);
+std::optional<AimedBody> bodyAt(eng::Object* hit);
 }  // namespace local_player
