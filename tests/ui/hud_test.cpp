@@ -112,11 +112,8 @@ TEST_F(Hud, PlayerCountLines) {
       {AITeam::Survivors, 2, {4, 6, 1, 3, 0, 0}, "ZOMBIES 4/6 \t SURVIVORS (YOU) 1/3"},
   };
   for (const Case& c : cases) {
-    LocalPlayerHooks::reset();
-    if (c.local) {
-      player.team = *c.local;
-      addPlayer();
-    }
+    removePlayer();
+    if (c.local) addPlayer(glm::vec3(0.0f), *c.local);
     const auto& n = c.n;
     if (c.form == 0) panel->UpdatePlayerNum(n[0], n[1], n[2], n[3]);
     if (c.form == 1) panel->UpdatePlayerNumTeam(n[0], n[1], n[2], n[3], n[4], n[5]);
@@ -132,13 +129,13 @@ TEST_F(Hud, PlayerCountLines) {
 
 TEST_F(Hud, DamageFlashesAndPointsAtItsSource) {
   struct Case {
-    HudDamageSource source;
+    DamageSource source;
     bool flash, marker;
   };
   const Case cases[] = {
-      {HudDamageSource::Character, true, true}, {HudDamageSource::Fall, true, true},
-      {HudDamageSource::Zone, true, false},     {HudDamageSource::Thirst, false, false},
-      {HudDamageSource::Hunger, false, false},  {HudDamageSource::Drowned, false, false},
+      {DamageSource::Character, true, true}, {DamageSource::Fall, true, true},
+      {DamageSource::Zone, true, false},     {DamageSource::Thirst, false, false},
+      {DamageSource::Hunger, false, false},  {DamageSource::Drowned, false, false},
   };
   addMainCamera({0, 1, 0});
   for (const Case& c : cases) {
@@ -155,7 +152,7 @@ TEST_F(Hud, DamageFlashesAndPointsAtItsSource) {
   EXPECT_NEAR(p.y, 360, 0.01f);
   // Both fades run in real time: 0.25 s for the flash, 0.5 s for the marker.
   engine.setTimeScale(0);
-  panel->OnLocalPlayerDamage({0, 1, -10}, HudDamageSource::Character);
+  panel->OnLocalPlayerDamage({0, 1, -10}, DamageSource::Character);
   frames(15, 0.02f);  // 0.3 s
   EXPECT_EQ(panel->img_blood->fadeAlpha(), 0.0f);
   EXPECT_NEAR(panel->img_damageIndicator->fadeAlpha(), 0.4f, 1e-3f);
@@ -208,12 +205,17 @@ TEST_F(Hud, TheFieldOfViewEasesAFifthOfTheWayToItsTarget) {
       {"otherwise", true, false, false, false, false, 60},
   };
   for (const Case& c : cases) {
-    LocalPlayerHooks::reset();
+    removePlayer();
     player.aimingInFpp = c.aim;
     player.usingScope = c.scope;
-    player.sprinting = c.sprint;
     player.cameraCollides = c.collides;
-    if (c.hasPlayer) addPlayer();
+    if (c.hasPlayer) {
+      Character* ch = addPlayer({0, -50, 0});
+      frame();  // the body starts
+      ch->bSprintLimitEnabled = false;
+      if (!ch->inp) ch->inp = ch->object()->addComponent<CharacterInput>();
+      ch->inp->bSprint = c.sprint;
+    }
     cam->fieldOfView = 100;
     frame();
     EXPECT_NEAR(cam->fieldOfView, 100 + (c.target - 100) * 0.2f, 1e-3f) << c.what;
@@ -291,8 +293,7 @@ TEST_F(Hud, LabelsKeyValueBarExitButtonAndUse) {
   EXPECT_EQ(text(panel->keyValueBar_key), "") << "emptied when hidden";
   panel->UpdateExitVehTouchButtonVis();
   EXPECT_FALSE(shown(panel->exitVehButton)) << "no player: hidden";
-  player.inVehicle = true;
-  addPlayer();
+  seat(addPlayer(), true);
   panel->UpdateExitVehTouchButtonVis();
   EXPECT_TRUE(shown(panel->exitVehButton));
   System_HUD::singleton->SetUse(true, nullptr);

@@ -44,10 +44,9 @@ TEST_F(HudWidgets, TheCompassBlipPointsAtItsTargetAndReachesTheRimAt40m) {
       {{80, 0, 100}, 0, {34, 0}},           // heading north, the target on the right
       {{100, 5, 100}, 30, {1.5f, 0}},       // on the target: the centre
   };
-  addPlayer();
+  Character* me = addPlayer();
   for (const Case& c : cases) {
-    player.position = c.player;
-    player.yaw = c.yaw;
+    place(me, c.player, c.yaw);
     frame();
     const glm::vec2 p = compass->blip->rectTransform()->anchoredPosition();
     EXPECT_NEAR(p.x, c.blip.x, 1e-3f) << c.player.x << "," << c.player.z << " yaw " << c.yaw;
@@ -64,47 +63,50 @@ TEST_F(HudWidgets, TheCrosshairColourFollowsWhatItPointsAt) {
   auto* cross = crossObject->getComponent<Crosshair>();
   auto* image = crossObject->getComponent<eng::ui::Image>();
   addMainCamera();  // at the origin, looking along +z
-  addPlayer();
-  eng::Object* target = engine.createObject("Target");
+  addPlayer({0, -50, 0});
+  // A body stands 10 m ahead; its hit box is the target the ray meets.
+  Character* other = CharacterFigure::assembleFigureBody(engine, {50, -1, 10}, false);
+  other->team = AITeam::Reds;
+  eng::Object* target = engine.createObject("HitBox", other->object());
   target->setPosition({0, 0, 10});
-  target->addComponent<eng::BoxCollider>()->setSize({2, 2, 1});
-  AimedBody body;
-  bool hasBody = true;
-  LocalPlayerHooks::bodyAt = [&](eng::Object* o) -> std::optional<AimedBody> {
-    if (!hasBody || o != target) return std::nullopt;
-    return body;
-  };
+  target->addComponent<eng::BoxCollider>()->setSize({2, 6, 1});
+  eng::Object* wall = engine.createObject("Wall");
+  wall->setPosition({0, 0, 12});
+  wall->addComponent<eng::BoxCollider>()->setSize({4, 4, 1});
   const eng::Color grey{0.5f, 0.5f, 0.5f, 1}, green{0, 1, 0, 1}, red{1, 0, 0, 1};
   struct Case {
     const char* what;
     int layer;
-    AimedBody body;
-    bool hasBody;
+    bool friendly, dead, present;
     eng::Color colour;
   };
   const Case cases[] = {
-      {"an enemy", 9, {false, false, false}, true, red},
-      {"a friend", 9, {false, false, true}, true, green},
-      {"a dead body", 20, {false, true, false}, true, grey},
-      {"a body in a prop", 9, {true, false, false}, true, eng::Color::white},
-      {"a vehicle", 15, {false, false, false}, true, eng::Color::white},
-      {"ground", 0, {false, false, false}, true, eng::Color::white},
-      {"a hit box without a body", 20, {}, false, eng::Color::white},
+      {"an enemy", 20, false, false, true, red},
+      {"a friend", 20, true, false, true, green},
+      {"a dead body", 9, false, true, true, grey},
+      {"the wall behind a body that is not there", 20, false, false, false, eng::Color::white},
   };
   for (const Case& c : cases) {
     target->setLayer(c.layer);
-    body = c.body;
-    hasBody = c.hasBody;
+    target->setActive(c.present);
+    player.friendly = c.friendly;
+    other->health = c.dead ? 0.0f : 100.0f;
     frame();
     EXPECT_EQ(image->color(), c.colour) << c.what;
+  }
+  // Vehicles and ground keep the crosshair white, whoever is on them.
+  target->setActive(true);
+  other->health = 100;
+  for (int layer : {15, 0}) {
+    target->setLayer(layer);
+    frame();
+    EXPECT_EQ(image->color(), eng::Color::white) << layer;
   }
   // The image is painted on a change of colour only.
   image->setColor(eng::Color::blue);
   frame();
   EXPECT_EQ(image->color(), eng::Color::blue);
   target->setLayer(9);
-  body = {};
-  hasBody = true;
   frame();
   EXPECT_EQ(image->color(), red);
   cross->setColor({1, 0, 0, 1.000001f});

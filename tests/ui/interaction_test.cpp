@@ -44,7 +44,7 @@ class Interaction : public HudFixture {
     service = load<System_Interaction>();
     hint = service->ui_interaction.get();
     cam = addMainCamera();  // at the origin, looking along +z
-    addPlayer();            // the player at the origin too
+    me = addPlayer();       // the player at the origin too
   }
   Usable* usable(const char* name, const glm::vec3& at, eng::Object* parent = nullptr) {
     eng::Object* o = engine.createObject(name, parent);
@@ -64,6 +64,7 @@ class Interaction : public HudFixture {
   System_Interaction* service = nullptr;
   UI_Interaction* hint = nullptr;
   eng::Camera* cam = nullptr;
+  Character* me = nullptr;
 };
 
 TEST_F(Interaction, TheServiceStartsWithItsHintAndTheUseAction) {
@@ -181,7 +182,6 @@ TEST_F(Interaction, TheHintShrinksWithTheCameraDistanceAndGoesAt7Point5Metres) {
       {-1.25f, true, 0.25f + 0.5f * 0.64f},      // 3.75 m from the camera (behind the player, ahead of the camera)
   };
   for (const Case& c : cases) {
-    player.yaw = 0;
     Usable* u = usable("Thing", {0, 0, c.z});
     frame();
     EXPECT_EQ(target(), u);
@@ -198,12 +198,12 @@ TEST_F(Interaction, VehiclesSwitchItOffUntilThePlayerIsOutSpectatingUntilSwitche
   Usable* u = usable("Crate", {0, 0, 2});
   frame();
   ASSERT_EQ(target(), u);
-  player.inVehicle = true;
+  seat(me, true);
   frame();
   EXPECT_EQ(target(), nullptr) << "entering a vehicle clears the target at once";
   EXPECT_FALSE(hint->isHintShown());
   EXPECT_FALSE(service->isSystemActive);
-  player.inVehicle = false;
+  seat(me, false);
   frame();
   EXPECT_EQ(target(), u) << "in the first frame out the hint is back";
 
@@ -212,9 +212,9 @@ TEST_F(Interaction, VehiclesSwitchItOffUntilThePlayerIsOutSpectatingUntilSwitche
   frame();
   EXPECT_FALSE(service->isSystemActive) << "a switch-off from elsewhere is not undone the next frame";
   EXPECT_EQ(target(), nullptr);
-  player.inVehicle = true;
+  seat(me, true);
   frame();
-  player.inVehicle = false;
+  seat(me, false);
   frame();
   EXPECT_FALSE(service->isSystemActive) << "nor by a ride in a vehicle";
   service->SetActive(true);  // respawned
@@ -228,7 +228,7 @@ TEST_F(Interaction, UseRunsTheTargetAndNothingWithout) {
   frame();
   service->TryDoInteraction();
   EXPECT_EQ(u->uses, 1);
-  LocalPlayerHooks::reset();  // no player: the selection waits, the target stays
+  removePlayer();  // no player: the selection waits, the target stays
   frame();
   service->TryDoInteraction();
   EXPECT_EQ(u->uses, 2);

@@ -189,10 +189,12 @@ class ItemShopSleep : public ItemShop {
   ItemShopSleep() {
     load<System_TimeOfDay>();
     sleep = UI_Sleep::singleton.get();
-    addPlayer();
+    me = addPlayer();
+    me->health = 20;
   }
   float hour() const { return System_TimeOfDay::singleton->tod->hour; }
   UI_Sleep* sleep = nullptr;
+  Character* me = nullptr;
 };
 
 TEST_F(ItemShopSleep, TheSliderChoosesOneToTwentyFourHours) {
@@ -224,7 +226,7 @@ TEST_F(ItemShopSleep, SleepingMovesTheClockAndHeals) {
       {22.5f, 4 / 23.0f, 0, 3, 1000 - 24 - 5},
       {6, 0, 1, 7, 1000 - 29},        // a video: no gold
   };
-  float healed = 0;
+  float healed = 20;
   for (const Case& c : cases) {
     System_TimeOfDay::singleton->SetTime(c.at);
     sleep->ShowSleepingWindow();
@@ -234,12 +236,13 @@ TEST_F(ItemShopSleep, SleepingMovesTheClockAndHeals) {
     healed += static_cast<float>(hours);
     EXPECT_EQ(hour(), c.after) << c.at;
     EXPECT_EQ(balance, c.gold) << c.at;
-    EXPECT_EQ(player.healthGiven, healed) << "one point an hour";
+    EXPECT_EQ(me->health, std::min(healed, me->maxHealthIncludingUpgrades)) << "one point an hour";
     EXPECT_FALSE(sleep->IsSleepWindowVisible());
     EXPECT_TRUE(toasted("You slept for " + std::to_string(hours) + " hours."));
   }
+  const float before = me->health;
   sleep->RequestSleep(2);  // no such payment
-  EXPECT_EQ(player.healthGiven, healed);
+  EXPECT_EQ(me->health, before);
 }
 
 TEST_F(ItemShopSleep, WithoutGoldTheWindowStaysOpen) {
@@ -252,7 +255,7 @@ TEST_F(ItemShopSleep, WithoutGoldTheWindowStaysOpen) {
   EXPECT_TRUE(toasted("Not enough gold!"));
   EXPECT_TRUE(sleep->IsSleepWindowVisible());
   EXPECT_EQ(hour(), 10);
-  EXPECT_EQ(player.healthGiven, 0);
+  EXPECT_EQ(me->health, 20);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(WeaponArea, BuildWindowTitles) {
   uiHooks().activeConstruction = nullptr;
   panel->UpdateBuildableWindow();
   EXPECT_EQ(panel->buildableWindowTitle->text(), "Cooker (3/12)") << "neither mode: nothing changes";
-  LocalPlayerHooks::reset();
+  removePlayer();
   uiHooks().activeBuildPiece = [] { return std::optional<UiBuildPiece>(UiBuildPiece{"Floor", ItemType::None, 0, 1, {}, {}}); };
   panel->UpdateBuildableWindow();
   EXPECT_EQ(panel->buildableWindowTitle->text(), "Cooker (3/12)") << "no player: nothing changes";

@@ -19,6 +19,7 @@
 #include "ui/windows/item_slot.h"
 #include "ui/windows/sleep_window.h"
 
+#include "characters/body/character_hooks.h"
 #include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
@@ -30,6 +31,40 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene_file/scene_file.h"
+
+namespace {
+
+template <class Fn>
+void onPanel(Fn&& fn) {
+  if (UI_HUD* panel = UI_HUD::current()) fn(*panel);
+}
+
+// What a body tells the HUD and the interaction service.
+void installCharacterHudHooks() {
+  using H = CharacterHudHooks;
+  H::updateHpBar = [](float frac, float clamped) {
+    if (System_HUD::singleton) System_HUD::singleton->UpdateHpBar(frac, clamped);
+  };
+  H::updateStaminaBar = [](float frac, float clamped) {
+    if (System_HUD::singleton) System_HUD::singleton->UpdateStaminaBar(frac, clamped);
+  };
+  H::updateAirBar = [](float frac, float clamped) { onPanel([&](UI_HUD& p) { p.UpdateAirBar(frac, clamped); }); };
+  H::setAirBarVisible = [](bool b) { onPanel([&](UI_HUD& p) { p.SetAirBarVisible(b); }); };
+  H::updateLeftScreenLabel = [](const std::string& t) { onPanel([&](UI_HUD& p) { p.UpdateLeftScreenLabel(t); }); };
+  H::killNotificationCustom = [](const std::string& t) {
+    if (System_HUD::singleton) System_HUD::singleton->TriggerKillNotifcation_Custom(t);
+  };
+  H::fastNotification = [](const std::string& left, const std::string& right) {
+    if (System_HUD::singleton)
+      System_HUD::singleton->TriggerFastNotifcation(left, right, System_HUD::DefaultFastNotifDuration);
+  };
+  H::setSpecMode = [](bool b) { onPanel([&](UI_HUD& p) { p.SetSpecMode(b); }); };
+  H::setInteractionActive = [](bool b) {
+    if (System_Interaction::singleton) System_Interaction::singleton->SetActive(b);
+  };
+}
+
+}  // namespace
 
 void declareHudServices() {
   eng::typeOf<UI_Notification>();
@@ -66,6 +101,7 @@ void declareHudServices() {
   doorHooks().unregisterInteraction = unregisterInteractableComponent;
   SVM::scriptSceneHooks().registerInteraction = registerInteractableComponent;
   SVM::scriptSceneHooks().unregisterInteraction = unregisterInteractableComponent;
+  installCharacterHudHooks();
 }
 
 const std::vector<std::string>& hudSceneNames() {

@@ -1,5 +1,8 @@
 #include "ui/hud/local_player.h"
 
+#include "characters/body/character.h"
+#include "characters/body/character_drivers.h"
+
 namespace {
 template <class R, class F>
 R ask(const F& f, R otherwise) {
@@ -8,44 +11,82 @@ R ask(const F& f, R otherwise) {
 }  // namespace
 
 void LocalPlayerHooks::reset() {
-  position = nullptr;
-  yaw = nullptr;
-  team = nullptr;
-  inVehicle = inVehicleOrTurretOrProp = isSprinting = isUsingScope = nullptr;
+  isUsingScope = nullptr;
   scopeFov = nullptr;
   isUsingAimInFPPMode = cameraHasCollision = isCurrentlySwitchingWeapon = nullptr;
   hookChargeHeld = nullptr;
   onChatTextModified = nullptr;
-  addHealth = nullptr;
-  bodyAt = nullptr;
 }
 
 namespace local_player {
 
-bool exists() { return LocalPlayerHooks::position && LocalPlayerHooks::position().has_value(); }
-glm::vec3 position() { return exists() ? *LocalPlayerHooks::position() : glm::vec3(0.0f); }
-float yaw() { return ask(LocalPlayerHooks::yaw, 0.0f); }
-std::optional<AITeam> team() {
-  if (!exists()) return std::nullopt;
-  return ask(LocalPlayerHooks::team, AITeam::Blues);
+IPlayerCharacter* controller() { return IPlayerCharacter::Singleton.get(); }
+
+Character* body() {
+  IPlayerCharacter* pc = controller();
+  if (!pc) return nullptr;
+  if (Character* own = pc->object()->getComponent<Character>(); own && own->myPC.get() == pc) return own;
+  for (Character* c : Character::chars)
+    if (c && c->myPC.get() == pc) return c;
+  return nullptr;
 }
-bool inVehicle() { return ask(LocalPlayerHooks::inVehicle, false); }
-bool inVehicleOrTurretOrProp() { return ask(LocalPlayerHooks::inVehicleOrTurretOrProp, false); }
-bool isSprinting() { return ask(LocalPlayerHooks::isSprinting, false); }
-bool isUsingScope() { return ask(LocalPlayerHooks::isUsingScope, false); }
+
+bool exists() { return body() != nullptr; }
+
+glm::vec3 position() {
+  const Character* ch = body();
+  return ch ? ch->object()->position() : glm::vec3(0.0f);
+}
+
+float yaw() {
+  const Character* ch = body();
+  return ch ? ch->object()->eulerAngles().y : 0.0f;
+}
+
+std::optional<AITeam> team() {
+  const Character* ch = body();
+  return ch ? std::optional<AITeam>(ch->team) : std::nullopt;
+}
+
+bool inVehicle() {
+  const Character* ch = body();
+  return ch && ch->isInVehicle();
+}
+
+bool inVehicleOrTurretOrProp() {
+  const Character* ch = body();
+  return ch && ch->isInVehicleOrTurretOrProp();
+}
+
+bool isSprinting() {
+  const Character* ch = body();
+  return ch && ch->isSprinting();
+}
+
+bool isUsingScope() { return exists() && ask(LocalPlayerHooks::isUsingScope, false); }
 float scopeFov() { return ask(LocalPlayerHooks::scopeFov, 60.0f); }
-bool isUsingAimInFPPMode() { return ask(LocalPlayerHooks::isUsingAimInFPPMode, false); }
+bool isUsingAimInFPPMode() { return exists() && ask(LocalPlayerHooks::isUsingAimInFPPMode, false); }
 bool cameraHasCollision() { return ask(LocalPlayerHooks::cameraHasCollision, false); }
-bool isCurrentlySwitchingWeapon() { return ask(LocalPlayerHooks::isCurrentlySwitchingWeapon, false); }
-std::optional<bool> hookChargeHeld() { return ask(LocalPlayerHooks::hookChargeHeld, std::optional<bool>()); }
+bool isCurrentlySwitchingWeapon() { return exists() && ask(LocalPlayerHooks::isCurrentlySwitchingWeapon, false); }
+
+std::optional<bool> hookChargeHeld() {
+  if (!exists()) return std::nullopt;
+  return ask(LocalPlayerHooks::hookChargeHeld, std::optional<bool>());
+}
+
 void onChatTextModified() {
   if (LocalPlayerHooks::onChatTextModified) LocalPlayerHooks::onChatTextModified();
 }
-void addHealth(float points) {
-  if (LocalPlayerHooks::addHealth) LocalPlayerHooks::addHealth(points);
+
+void addHealth(int points) {
+  if (Character* ch = body()) ch->addHealth(points);
 }
+
 std::optional<AimedBody> bodyAt(eng::Object* hit) {
-  return LocalPlayerHooks::bodyAt ? LocalPlayerHooks::bodyAt(hit) : std::nullopt;
+  Character* ch = hit ? hit->getComponentInParent<Character>() : nullptr;
+  if (!ch) return std::nullopt;
+  const IPlayerCharacter* pc = controller();
+  return AimedBody{ch->isInProp(), !ch->isAlive(), pc && pc->isFriendly(ch)};
 }
 
 }  // namespace local_player

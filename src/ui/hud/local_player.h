@@ -1,8 +1,10 @@
 #pragma once
 // What the HUD, the interaction service and the HUD widgets read of the local
-// player: its body (position, heading, team, seats, sprint, scope, health)
-// and its controller (aim, camera, weapon switch, chat, friendliness). Every
-// question answers "no player" while there is none.
+// player: its controller (PlayerCharacter.Singleton) and the body that
+// controller drives (position, heading, team, seats, sprint, health, the
+// bodies under the crosshair). Every question answers "no player" while
+// there is none. What only the player controller and the weapons know comes
+// through LocalPlayerHooks until they are built.
 
 #include "core/game_types.h"
 
@@ -14,6 +16,8 @@
 namespace eng {
 class Object;
 }
+class Character;
+class IPlayerCharacter;
 
 // A body under the crosshair: hidden in a prop, dead, friendly to the local
 // player (PlayerCharacter.isFriendly).
@@ -23,41 +27,30 @@ struct AimedBody {
   bool friendly = false;
 };
 
-// The local player as the user interface needs it; installed by the layer
-// that has the player (docs/seams.md), empty: no local player.
+// The player controller's and the weapons' answers (docs/seams.md); empty:
+// the answer written beside each.
 struct LocalPlayerHooks {
-  // PlayerCharacter.Singleton with its body: the body's position and heading
-  // (degrees), none without a player.
-  static inline std::function<std::optional<glm::vec3>()> position;
-  static inline std::function<float()> yaw;
-  static inline std::function<AITeam()> team;
-  // Character.currentVehicle is set / Character.isInVehicleOrTurretOrProp.
-  static inline std::function<bool()> inVehicle;
-  static inline std::function<bool()> inVehicleOrTurretOrProp;
-  // Character.isSprinting, Character.isUsingScope, SliderSniperZoom.currentFOV.
-  static inline std::function<bool()> isSprinting;
+  // Character.isUsingScope and SliderSniperZoom.currentFOV; empty: no scope.
   static inline std::function<bool()> isUsingScope;
   static inline std::function<float()> scopeFov;
   // PlayerCharacter.isUsingAimInFPPMode, PlayerCharacter.bCameraHasCollision,
-  // PlayerCharacter.isCurrentlySwitchingWeapon.
+  // PlayerCharacter.isCurrentlySwitchingWeapon; empty: false.
   static inline std::function<bool()> isUsingAimInFPPMode;
   static inline std::function<bool()> cameraHasCollision;
   static inline std::function<bool()> isCurrentlySwitchingWeapon;
-  // The held weapon carries a grappling hook in hand while the attack input
-  // is held; none when the player, body, weapon or input is missing.
+  // The held weapon's grappling hook is in hand while the attack input is
+  // held; none when the weapon or its hook is missing.
   static inline std::function<std::optional<bool>()> hookChargeHeld;
-  // PlayerCharacter.onChatTextModified.
+  // PlayerCharacter.onChatTextModified; empty: nothing.
   static inline std::function<void()> onChatTextModified;
-  // Character.addHealth on the player's body.
-  static inline std::function<void(float)> addHealth;
-  // The body (Character) on `hit` or its parents, as the crosshair sees it:
-  // none when there is no body.
-  static inline std::function<std::optional<AimedBody>(eng::Object* hit)> bodyAt;
 
   static void reset();
 };
 
 namespace local_player {
+// The player's controller and its body; null while there is none.
+IPlayerCharacter* controller();
+Character* body();
 bool exists();
 glm::vec3 position();
 float yaw();
@@ -72,6 +65,7 @@ bool cameraHasCollision();
 bool isCurrentlySwitchingWeapon();
 std::optional<bool> hookChargeHeld();
 void onChatTextModified();
-void addHealth(float points);
+void addHealth(int points);
+// The body on the hit object or its parents, as the crosshair sees it.
 std::optional<AimedBody> bodyAt(eng::Object* hit);
 }  // namespace local_player

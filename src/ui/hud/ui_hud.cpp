@@ -245,12 +245,12 @@ void UI_HUD::OnSettingsChanged(const std::string& name) {
 
 // --- character events -------------------------------------------------------------------------------
 
-void UI_HUD::OnLocalPlayerDamage(const glm::vec3& pos, HudDamageSource damageSource) {
-  if (damageSource == HudDamageSource::Thirst || damageSource == HudDamageSource::Hunger ||
-      damageSource == HudDamageSource::Drowned)
+void UI_HUD::OnLocalPlayerDamage(const glm::vec3& pos, DamageSource damageSource) {
+  if (damageSource == DamageSource::Thirst || damageSource == DamageSource::Hunger ||
+      damageSource == DamageSource::Drowned)
     return;
   FlashDamageEffect();
-  if (damageSource != HudDamageSource::Zone) FlashDamageIndicator(pos);
+  if (damageSource != DamageSource::Zone) FlashDamageIndicator(pos);
 }
 
 void UI_HUD::FlashDamageEffect() {

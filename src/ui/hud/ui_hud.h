@@ -8,6 +8,8 @@
 // whole percent changes. The weapon area and build window are in
 // ui_hud_weapon_area.cpp.
 
+#include "characters/body/character_types.h"
+
 #include "core/game_types.h"
 #include "core/settings.h"
 
@@ -29,9 +31,6 @@ class InputField;
 class Text;
 }  // namespace eng::ui
 class UI_FastKillNotifications;
-
-// Where the local player's damage came from (the characters' DamageSource).
-enum class HudDamageSource : int { Zone = 0, Character = 1, Vehicle = 2, Fall = 3, Thirst = 4, Hunger = 5, Drowned = 6 };
 
 class UI_HUD : public eng::Component, public IListener_Settings {
   ENG_TYPE(UI_HUD, eng::Component)
@@ -144,7 +143,7 @@ class UI_HUD : public eng::Component, public IListener_Settings {
   void OnSettingsChanged(const std::string& name) override;
 
   // --- character events --------------------------------------------------------------------------------
-  void OnLocalPlayerDamage(const glm::vec3& pos, HudDamageSource damageSource);
+  void OnLocalPlayerDamage(const glm::vec3& pos, DamageSource damageSource);
   void OnLocalPlayerChangedActiveWeapon(SlotType slot) { UpdateWeaponHUD(slot); }
   void OnLocalPlayerFire(SlotType slot) { UpdateWeaponHUD(slot); }
   void OnPlayerDeath(const std::string& nicknameVictim, const std::string& nicknameAttacker, ItemType weapon);

@@ -72,5 +72,5 @@ void UI_Sleep::StartSleeping() {
   eng::logInfo("Sleep: {} hours", hours);
   System_UINotification::SafeShow("You slept for " + std::to_string(hours) + " hours.");
   HideSleepingWindow();
-  local_player::addHealth(static_cast<float>(hours));
+  local_player::addHealth(hours);
 }
