@@ -119,26 +119,35 @@ void System_Interaction::OnUpdate() {
   const glm::vec3 player = local_player::position();
   const glm::vec3 camPos = cam->object()->position();
   const glm::vec3 camForward = cam->object()->forward();
-  Interactionable* best = nullptr;
-  float bestAngle = 1e30f;
-  for (const Entry& e : interactions) {
-    Interactionable* it = e.target;
+  // The object with the smallest angle among those within reach that nothing
+  // hides, the later one on equal angles: candidates are ordered that way and
+  // the first one in sight wins, so a frame usually casts a single ray.
+  candidates_.clear();
+  for (size_t i = 0; i < interactions.size(); ++i) {
+    Interactionable* it = interactions[i].target;
     eng::Object* target = it->GetTarget();
     if (!target || !target->activeInHierarchy() || !it->GetState()) continue;
     const glm::vec3 p = it->GetInteractionablePosition();
     const glm::vec3 toPlayer = p - player;
     if (!(glm::dot(toPlayer, toPlayer) < minInteractionDistSquare)) continue;
-    const glm::vec3 toP = p - camPos;
-    const float angle = angleBetween(camForward, toP);
-    if (angle > 90.0f || angle > bestAngle) continue;
+    const float angle = angleBetween(camForward, p - camPos);
+    if (angle > 90.0f) continue;
+    candidates_.push_back({angle, i, p, target});
+  }
+  std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+    return a.angle != b.angle ? a.angle < b.angle : a.index > b.index;
+  });
+  Interactionable* best = nullptr;
+  for (const Candidate& c : candidates_) {
+    const glm::vec3 toP = c.position - camPos;
     const float dist = glm::length(toP);
     if (dist > 0.0f) {
       eng::RaycastHit hit;
       if (eng::Physics::raycast(camPos, toP / dist, &hit, dist, 1u))
-        if (eng::Object* o = hit.object(); o && o != target && topmost(o) != topmost(target)) continue;
+        if (eng::Object* o = hit.object(); o && o != c.target && topmost(o) != topmost(c.target)) continue;
     }
-    best = it;
-    bestAngle = angle;
+    best = interactions[c.index].target;
+    break;
   }
   if (best) {
     activeInteractable = best;

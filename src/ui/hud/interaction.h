@@ -58,6 +58,13 @@ class System_Interaction : public ISystem, public IActionInputListener {
   void hideHint();
   // Set while the service is off because the player sits in a vehicle.
   bool offForVehicle_ = false;
+  struct Candidate {
+    float angle;
+    size_t index;
+    glm::vec3 position;
+    eng::Object* target;
+  };
+  std::vector<Candidate> candidates_;  // kept to spare the allocation each frame
 };
 
 // Lists and unlists a component that is an Interactionable with the loaded
