@@ -66,8 +66,6 @@ struct UiHooks {
   std::function<int(ItemType, int, bool, bool)> addItemCountLeft;
   // System_Inventory.getInventorySlotOfSlotType; empty: none.
   std::function<std::optional<UiInventorySlot>(SlotType)> inventorySlotOfSlotType;
-  // System_Inventory.getItemCount; empty: 0.
-  std::function<int(ItemType)> itemCount;
   // System_Gold.GetGold; empty: 0.
   std::function<int()> gold;
   // System_Gold.TryTakeGold; empty: refused with the toast "Not enough gold!"
