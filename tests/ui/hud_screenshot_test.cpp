@@ -51,13 +51,7 @@ class HudScreenshot : public render_test::GlTest {
     GlTest::TearDown();
     eng::prefs().close();
   }
-  void draw() {
-    eng::UiDrawList list;
-    engine->step(1.0f / 60.0f);
-    source->build(list);
-    renderer->renderFrame(&list);
-    frame = eng::captureScreen(*engine);
-  }
+  void draw() { drawFrameWithUi(*source); }
   // Close to a colour of the layout, within what blending and rounding leave.
   static bool near(const glm::ivec4& p, const glm::ivec3& c) {
     return std::abs(p.r - c.r) < 24 && std::abs(p.g - c.g) < 24 && std::abs(p.b - c.b) < 24;

@@ -58,13 +58,7 @@ class UiSourceTest : public GlTest {
     t->alignment = align;
     return t;
   }
-  void draw() {
-    eng::UiDrawList list;
-    engine->step(1.0f / 60.0f);
-    source->build(list);
-    renderer->renderFrame(&list);
-    frame = eng::captureScreen(*engine);
-  }
+  void draw() { drawFrameWithUi(*source); }
   // The bounding box of the pixels that are not the blue background, and how many there are.
   struct Lit {
     int count = 0;
