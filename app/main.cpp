@@ -61,6 +61,7 @@
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/hud/hud_services.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
 
@@ -277,11 +278,13 @@ int main(int argc, char** argv) {
   }
   installEngineAppliers();
   declareWorldServices();
+  declareHudServices();
   declareSurvivalServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerHudScenes(engine);
   registerSurvivalServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;

@@ -4,6 +4,7 @@
 // Using it fills one empty mug with salt water, for the water purifier.
 
 #include "characters/player/player_parts.h"
+#include "core/interactionable.h"
 
 #include "engine/object.h"
 
@@ -12,7 +13,7 @@
 #include <string>
 
 // accessible and targetPos (the base's) are the player's controller's to write.
-class FakeWaterInteraction : public IWaterInteraction {
+class FakeWaterInteraction : public IWaterInteraction, public Interactionable {
   ENG_TYPE(FakeWaterInteraction, IWaterInteraction)
 
  public:
@@ -24,12 +25,12 @@ class FakeWaterInteraction : public IWaterInteraction {
   float timeUntilNextUse = 0;
 
   // As an interactable.
-  eng::Object* GetTarget() const { return object(); }
-  glm::vec3 GetInteractionablePosition() const { return object()->position(); }
-  std::string GetHint() const { return "FILL MUG WITH SALT WATER"; }
-  int GetInteractionIcoType() const { return kInteractionIconAirdrop; }
-  bool GetState() const { return timeUntilNextUse <= 0 && accessible; }
-  void OnLocalPlayerInteraction();
+  eng::Object* GetTarget() const override { return object(); }
+  glm::vec3 GetInteractionablePosition() const override { return object()->position(); }
+  std::string GetHint() const override { return "FILL MUG WITH SALT WATER"; }
+  int GetInteractionIcoType() const override { return kInteractionIconAirdrop; }
+  bool GetState() const override { return timeUntilNextUse <= 0 && accessible; }
+  void OnLocalPlayerInteraction() override;
 
   void onStart() override;
   void onDestroy() override;

@@ -115,8 +115,6 @@ class ControllerFixture : public ::testing::Test {
     h.showExtras = rec("showExtras");
     h.showCrafting = rec("showCrafting");
     h.showUpgrades = rec("showUpgrades");
-    h.showItemShop = rec("showItemShop");
-    h.tryDoInteraction = rec("tryDoInteraction");
   }
 
   void frame() { engine.step(1.0f / 60.0f); }

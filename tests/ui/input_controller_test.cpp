@@ -8,6 +8,13 @@
 #include "core/game_input_table.h"
 #include "core/ui_settings.h"
 
+#include "ui/hud/load_screen.h"
+#include "ui/hud/system_hud.h"
+#include "ui/hud/ui_hud.h"
+#include "ui/windows/action_chooser.h"
+#include "ui/windows/item_shop.h"
+#include "ui/windows/sleep_window.h"
+
 #include "world/prop_behaviours.h"
 
 #include "engine/scene_data/light.h"
@@ -191,8 +198,7 @@ TEST_F(InputController, PressesReachTheWindowsAndToolsTheyName) {
       {"N", {"showCrafting"}},
       {"H", {"showExtras"}},
       {"U", {"showUpgrades"}},
-      {"Tab", {"tryDoInteraction"}},
-      {"B", {"showItemShop"}},
+      {"Tab", {}},  // no interaction service: nothing to use
       {"RightArrow", {"selectedNextBuildable"}},
       {"LeftArrow", {"selectedPrevBuildable"}},
       {"G", {}},  // throwing and leaving a vehicle are the player's
@@ -202,12 +208,18 @@ TEST_F(InputController, PressesReachTheWindowsAndToolsTheyName) {
     tap(c.key);
     EXPECT_EQ(presses, c.expected) << c.key;
   }
-  // Online the shop refuses with a toast and opens nothing.
+  // The item shop opens offline; online it refuses with a toast and opens nothing.
+  eng::Object* shopObject = engine.createObject("ItemShop");
+  auto* shop = shopObject->addComponent<UI_BuyItems>();
+  shop->WindowItemShop = engine.createObject("WindowItemShop", shopObject);
+  shop->WindowItemShop->setActive(false);
   RunningGame::netState = 3;
-  presses.clear();
   tap("B");
-  EXPECT_TRUE(presses.empty());
+  EXPECT_FALSE(shop->IsVisible());
   EXPECT_EQ(toasts, std::vector<std::string>{"This is not available in Multiplayer!"});
+  RunningGame::netState = 0;
+  tap("B");
+  EXPECT_TRUE(shop->IsVisible());
 }
 
 TEST_F(InputController, PressesSteerTheLocalPlayer) {
@@ -294,10 +306,8 @@ TEST_F(InputController, EachWindowOfTheListStopsPlayAndAnAbsentOneCountsAsClosed
       &InputControllerHooks::itemWindowOpen,        &InputControllerHooks::pauseMenuOpen,
       &InputControllerHooks::playerSummaryOpen,     &InputControllerHooks::gameSummaryOpen,
       &InputControllerHooks::betterStartDialogOpen, &InputControllerHooks::reviveDialogOpen,
-      &InputControllerHooks::actionChooserOpen,     &InputControllerHooks::itemShopOpen,
-      &InputControllerHooks::extrasOrAnimsWindowOpen, &InputControllerHooks::sleepWindowOpen,
-      &InputControllerHooks::upgradesWindowOpen,    &InputControllerHooks::ratingDialogOpen,
-      &InputControllerHooks::goldWindowOpen,        &InputControllerHooks::loadingScreenVisible,
+      &InputControllerHooks::extrasOrAnimsWindowOpen, &InputControllerHooks::upgradesWindowOpen,
+      &InputControllerHooks::ratingDialogOpen,      &InputControllerHooks::goldWindowOpen,
       &InputControllerHooks::simplyDialogOpen,
   };
   for (Hook w : windows) {
@@ -306,6 +316,30 @@ TEST_F(InputController, EachWindowOfTheListStopsPlayAndAnAbsentOneCountsAsClosed
     inputControllerHooks().*w = [] { return false; };
     EXPECT_FALSE(System_InputController::isAnyGUIBlockingInput());
   }
+
+  // The HUD's windows while their window objects are shown: the action
+  // chooser, the item shop, the sleep window and the loading screen.
+  auto shown = [&](eng::Object* window) {
+    window->setActive(true);
+    const bool blocking = System_InputController::isAnyGUIBlockingInput();
+    window->setActive(false);
+    return blocking && !System_InputController::isAnyGUIBlockingInput();
+  };
+  auto* chooser = engine.createObject("ActionChooser")->addComponent<UI_ActionChooser>();
+  chooser->window = engine.createObject("window", chooser->object());
+  EXPECT_TRUE(shown(chooser->window.get()));
+  auto* shop = engine.createObject("ItemShop")->addComponent<UI_BuyItems>();
+  shop->WindowItemShop = engine.createObject("WindowItemShop", shop->object());
+  EXPECT_TRUE(shown(shop->WindowItemShop.get()));
+  auto* sleep = engine.createObject("Sleep")->addComponent<UI_Sleep>();
+  sleep->SleepingWindow = engine.createObject("SleepingWindow", sleep->object());
+  EXPECT_TRUE(shown(sleep->SleepingWindow.get()));
+  System_LoadScreen loading;
+  System_LoadScreen::singleton = &loading;
+  eng::Object* overlay = engine.createObject("LoadScreen");
+  overlay->addComponent<UI_LoadScreen>();
+  EXPECT_TRUE(shown(overlay));
+  System_LoadScreen::singleton = nullptr;
 
   // The settings window of the core, while its window object is shown.
   System_Settings settings;
@@ -340,10 +374,12 @@ TEST_F(InputController, TheGameSpeedStopsUnderAWindowOfflineAndIsLoggedWhenItCha
       {true, false, 3, 1},  // a network game never stops
       {false, true, 0, 1},  // the player summary keeps the world running
   };
+  auto* sleep = engine.createObject("Sleep")->addComponent<UI_Sleep>();
+  sleep->SleepingWindow = engine.createObject("SleepingWindow", sleep->object());
   for (const Case& c : cases) {
     System_Main::gameSpeed = 0.5f;  // whatever was there: the controller owns it
     RunningGame::netState = c.netState;
-    inputControllerHooks().sleepWindowOpen = [&] { return c.sleepWindow; };
+    sleep->SleepingWindow->setActive(c.sleepWindow);
     inputControllerHooks().playerSummaryOpen = [&] { return c.playerSummary; };
     startControls(1);
     frames(2);
@@ -357,38 +393,35 @@ TEST_F(InputController, TheGameSpeedStopsUnderAWindowOfflineAndIsLoggedWhenItCha
   }
   inputControllerHooks() = {};
   startControls(1);
-  bool open = true;
-  inputControllerHooks().sleepWindowOpen = [&] { return open; };
+  sleep->SleepingWindow->setActive(true);
   frames(2);
-  open = false;
+  sleep->SleepingWindow->setActive(false);
   frames(2);
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Game speed: 0"));
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Game speed: 1"));
 }
 
-TEST_F(InputController, AWindowHidesTheHudsHideablePartsOnceAndClosingItShowsThem) {
+TEST_F(InputController, AWindowHidesTheHudsHideablePartsAndClosingItShowsThem) {
   startControls(1);
-  bool open = false, hidden = false;
-  int hides = 0, shows = 0;
-  InputControllerHooks& h = inputControllerHooks();
-  h.pauseMenuOpen = [&] { return open; };
-  h.hudHidablesHidden = [&] { return hidden; };
-  h.hideHUDHidables = [&] {
-    ++hides;
-    hidden = true;
-  };
-  h.showHUDHidables = [&] {
-    ++shows;
-    hidden = false;
-  };
+  System_HUD hudService;
+  System_HUD::singleton = &hudService;
+  auto* hud = engine.createObject("HUD")->addComponent<UI_HUD>();
+  eng::Object* joystick = engine.createObject("Joystick", hud->object());
+  hud->hidables.emplace_back(joystick);
+  bool open = false;
+  inputControllerHooks().pauseMenuOpen = [&] { return open; };
   frames(2);
-  EXPECT_EQ(hides + shows, 0);
+  EXPECT_TRUE(joystick->activeSelf());
   open = true;
-  frames(3);
-  EXPECT_EQ(hides, 1);
+  frame();
+  EXPECT_FALSE(joystick->activeSelf());
+  EXPECT_TRUE(hud->areHidablesHided);
   open = false;
-  frames(3);
-  EXPECT_EQ(shows, 1);
+  frame();
+  EXPECT_TRUE(joystick->activeSelf());
+  EXPECT_FALSE(hud->areHidablesHided);
+  engine.destroyImmediate(hud->object());
+  System_HUD::singleton = nullptr;
 }
 
 TEST_F(InputController, ThePointerIsLockedWhilePlayingAndFreeOverAWindowOrWithoutAPlayer) {

@@ -7,6 +7,13 @@
 
 #include "ui/input/input_controller_hooks.h"
 
+#include "ui/hud/interaction.h"
+#include "ui/hud/load_screen.h"
+#include "ui/hud/ui_hud.h"
+#include "ui/windows/action_chooser.h"
+#include "ui/windows/item_shop.h"
+#include "ui/windows/sleep_window.h"
+
 #include "characters/body/character.h"
 #include "characters/body/character_input.h"
 #include "characters/player/player_character.h"
@@ -70,6 +77,20 @@ bool settingsWindowOpen() {
   const System_Settings* settings = System_Settings::singleton;
   const auto* window = settings ? dynamic_cast<const UI_Settings*>(settings->ui_settings) : nullptr;
   return window && window->isVisible();
+}
+
+// The HUD's own windows.
+bool actionChooserOpen() {
+  const UI_ActionChooser* w = UI_ActionChooser::singleton.get();
+  return w && w->AreShownActions();
+}
+bool itemShopOpen() {
+  const UI_BuyItems* w = UI_BuyItems::singleton.get();
+  return w && w->IsVisible();
+}
+bool sleepWindowOpen() {
+  const UI_Sleep* w = UI_Sleep::singleton.get();
+  return w && w->IsSleepWindowVisible();
 }
 
 bool cinematicBarShown() {
@@ -244,9 +265,9 @@ void System_InputController::onDown(const std::string& a) {
     call(h.showCrafting);
   } else if (a == "itemShop") {
     if (RunningGame::isNetworkGame()) System_UINotification::SafeShow("This is not available in Multiplayer!");
-    else call(h.showItemShop);
+    else if (UI_BuyItems* shop = UI_BuyItems::singleton.get()) shop->ShowItemShop();
   } else if (a == "Use") {
-    call(h.tryDoInteraction);
+    if (System_Interaction* interaction = System_Interaction::singleton) interaction->TryDoInteraction();
   }
 }
 
@@ -256,21 +277,22 @@ bool System_InputController::isAnyGUIBlockingInput() {
   const InputControllerHooks& h = inputControllerHooks();
   return ask(h.itemWindowOpen) || ask(h.pauseMenuOpen) || settingsWindowOpen() || ask(h.playerSummaryOpen) ||
          ask(h.gameSummaryOpen) || ask(h.betterStartDialogOpen) || ask(h.reviveDialogOpen) ||
-         ask(h.actionChooserOpen) || ask(h.itemShopOpen) || ask(h.extrasOrAnimsWindowOpen) ||
-         ask(h.sleepWindowOpen) || ask(h.upgradesWindowOpen) || ask(h.ratingDialogOpen) || ask(h.goldWindowOpen) ||
-         ask(h.loadingScreenVisible) || ask(h.simplyDialogOpen) || cinematicBarShown();
+         actionChooserOpen() || itemShopOpen() || ask(h.extrasOrAnimsWindowOpen) || sleepWindowOpen() ||
+         ask(h.upgradesWindowOpen) || ask(h.ratingDialogOpen) || ask(h.goldWindowOpen) || System_LoadScreen::IsVisible() ||
+         ask(h.simplyDialogOpen) || cinematicBarShown();
 }
 
 void System_InputController::OnUpdate() {
   const InputControllerHooks& h = inputControllerHooks();
   const bool blocked = isAnyGUIBlockingInput();
   float speed = 1;
+  UI_HUD* hud = UI_HUD::current();
   if (blocked) {
-    if (!ask(h.hudHidablesHidden)) call(h.hideHUDHidables);
+    if (hud && !hud->areHidablesHided) hud->HideHUDHidables();
     // The player summary and a network game keep the world running.
     if (!ask(h.playerSummaryOpen) && !RunningGame::isNetworkGame()) speed = 0;
-  } else if (ask(h.hudHidablesHidden)) {
-    call(h.showHUDHidables);
+  } else if (hud && hud->areHidablesHided) {
+    hud->ShowHUDHidables();
   }
   System_Main::gameSpeed = speed;
   if (speed != lastGameSpeed) eng::logInfo("Game speed: {}", eng::formatGeneral(speed));

@@ -2,8 +2,8 @@
 // What the input controller asks of the windows and tools it does not reach
 // directly: the item windows, upgrades, gold window and building tools of
 // survival, the summaries of the game modes, the rating dialog of content,
-// the characters service of the local player's life, and the HUD, pause
-// menu and dialogs of this layer that come later. The part that provides a
+// the characters service of the local player's life, and the pause menu and
+// dialogs of this layer that come later. The part that provides a
 // call installs it; an empty call answers as when that part is absent (a
 // window that is absent counts as closed). docs/seams.md lists them all.
 
@@ -29,12 +29,6 @@ struct InputControllerHooks {
   std::function<bool()> pauseMenuOpen;
   std::function<bool()> reviveDialogOpen;
   std::function<bool()> simplyDialogOpen;
-  // UI_ActionChooser.AreShownActions, UI_BuyItems.IsVisible, UI_Sleep.IsSleepWindowVisible,
-  // System_LoadScreen.IsLoadingScreenVisible (ui).
-  std::function<bool()> actionChooserOpen;
-  std::function<bool()> itemShopOpen;
-  std::function<bool()> sleepWindowOpen;
-  std::function<bool()> loadingScreenVisible;
 
   // --- what the presses open or do (empty: nothing) -------------------------------------
   // System_PauseMenu.TogglePuaseMenu (ui).
@@ -55,15 +49,6 @@ struct InputControllerHooks {
   std::function<void()> showExtras;
   std::function<void()> showCrafting;
   std::function<void()> showUpgrades;
-  // UI_BuyItems.ShowItemShop and System_Interaction.TryDoInteraction (ui).
-  std::function<void()> showItemShop;
-  std::function<void()> tryDoInteraction;
-
-  // --- the HUD's hideable parts (ui) ------------------------------------------------------
-  // Whether they are hidden now (empty: shown), and UI_HUD.HideHUDHidables / ShowHUDHidables.
-  std::function<bool()> hudHidablesHidden;
-  std::function<void()> hideHUDHidables;
-  std::function<void()> showHUDHidables;
 };
 
 // The installed hooks; `inputControllerHooks() = {}` empties them all.
