@@ -162,6 +162,10 @@ std::vector<std::shared_ptr<const TextAsset>> AssetBundle::textAssets() const {
   return contents_ ? contents_->texts() : std::vector<std::shared_ptr<const TextAsset>>{};
 }
 
+std::shared_ptr<Texture> AssetBundle::findTexture(std::string_view name) const {
+  return contents_ ? contents_->assets().findTexture(name) : nullptr;
+}
+
 void AssetBundle::unload() {
   if (!contents_) return;
   if (engine_) {
