@@ -264,8 +264,8 @@ eng::Routine UICanvasAssetDownload::FetchResourceCoroutine() {
       if (BundlesManager* manager = BundlesManager::existing()) manager->onBundleFileStored(target->file);
       eng::logInfo("ZIP saved to: {}", target->file.string());
       ++currrentTargetIndex;
-      refreshPackageIndxex();
       retryCount = 0;
+      refreshPackageIndxex();
       continue;
     }
 
