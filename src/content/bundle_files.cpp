@@ -22,8 +22,8 @@ namespace {
 constexpr std::string_view kEditionName = "Bopbop";
 constexpr std::string_view kXmlNameToken = "$XMLNAME$";
 
-std::optional<std::filesystem::path> storedFileOf(std::string_view sanitizedName) {
-  return bundle_names::constructBundleZipPath(sanitizedName);
+std::optional<std::filesystem::path> storedFileOfRecord(const BundleWrapper& record) {
+  return bundle_names::constructBundleZipPath(record.path);
 }
 
 bool samePath(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -100,13 +100,13 @@ std::string BundlesManager::CalculateMD5(const std::filesystem::path& filename) 
 
 std::string BundlesManager::calcMD5ForPresentBundle(const OptText& bundleName) const {
   if (!bundleName) return "";
-  const auto file = storedFileOf(bundle_names::sanitizeBundleName(*bundleName));
+  const auto file = bundle_names::storedFileOf(*bundleName);
   return file ? CalculateMD5(*file) : "";
 }
 
 bool BundlesManager::packageExistsAndRequiresUpdate(const OptText& pack, const OptText& md5) const {
   if (!pack) return false;
-  const auto file = storedFileOf(bundle_names::sanitizeBundleName(*pack));
+  const auto file = bundle_names::storedFileOf(*pack);
   if (!file) return false;
   const std::string local = CalculateMD5(*file);
   if (local.empty()) return false;  // not stored
@@ -121,7 +121,7 @@ BundleWrapper* BundlesManager::registerBundle(std::string_view bundleName) {
   const std::string n = bundle_names::sanitizeBundleName(bundleName);
   for (const auto& record : loaded)
     if (record->path == n) return record.get();
-  const auto file = storedFileOf(n);
+  const auto file = bundle_names::storedFileOf(bundleName);
   if (!file) return nullptr;
   const std::optional<eng::files::FileStamp> stamp = eng::files::stamp(*file);
   if (!stamp) return nullptr;
@@ -184,7 +184,7 @@ std::shared_ptr<eng::Texture> BundlesManager::findBundleTexture(std::string_view
 void BundlesManager::onBundleFileStored(const std::filesystem::path& file) {
   bundle_digests::forget(file);
   std::erase_if(loaded, [&](const std::shared_ptr<BundleWrapper>& record) {
-    const auto stored = storedFileOf(record->path);
+    const auto stored = storedFileOfRecord(*record);
     if (!stored || !samePath(*stored, file)) return false;
     eng::logInfo("BundlesManager: {} was replaced by a download; it is opened again when next needed", record->path);
     if (record->bundle) record->bundle->unload();
@@ -205,7 +205,7 @@ void BundlesManager::deleteBundle(const OptText& bundleName) {
     eng::logWarning("deleteBundle: empty name given");
     return;
   }
-  const auto file = storedFileOf(bundle_names::sanitizeBundleName(*bundleName));
+  const auto file = bundle_names::storedFileOf(*bundleName);
   if (!file || !eng::files::isFile(*file)) return;
   bundle_digests::forget(*file);
   eng::files::remove(*file);
