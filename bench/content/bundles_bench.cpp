@@ -37,6 +37,14 @@ struct BenchData {
   std::filesystem::path folder;
 };
 
+// A content manager in an engine of its own, over that data folder, with the log kept quiet.
+struct BenchManager {
+  eng::LogCapture quiet;
+  BenchData data;
+  eng::Engine engine;
+  BundlesManager& manager = *BundlesManager::Singleton();
+};
+
 Bytes randomBytes(std::size_t n) {
   std::mt19937 random(7);
   Bytes out(n);
@@ -68,10 +76,8 @@ void BM_Md5OfStoredFile(benchmark::State& state) {
 BENCHMARK(BM_Md5OfStoredFile)->Unit(benchmark::kMillisecond);
 
 void BM_FastUpdateCheckOf200Entries(benchmark::State& state) {
-  eng::LogCapture quiet;
-  BenchData data;
-  eng::Engine engine;
-  BundlesManager& manager = *BundlesManager::Singleton();
+  BenchManager bench;
+  BundlesManager& manager = bench.manager;
   std::string doc = "<catalogue>";
   for (int i = 0; i < 200; ++i) {
     const std::string name = "http://content.example:8001/maps/map" + std::to_string(i) + ".zip";
@@ -86,23 +92,21 @@ void BM_FastUpdateCheckOf200Entries(benchmark::State& state) {
     return h;
   };
   check();  // the digests are kept from here on
-  engine.step(1.0f / 60);
+  bench.engine.step(1.0f / 60);
   for (auto _ : state) {
     const eng::RoutineHandle h = check();  // the whole check runs inside the call
     state.PauseTiming();
-    engine.step(1.0f / 60);  // its closing frame and log line
+    bench.engine.step(1.0f / 60);  // its closing frame and log line
     if (h.running()) state.SkipWithError("the fast check did not end in its frame");
-    quiet.clear();
+    bench.quiet.clear();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_FastUpdateCheckOf200Entries)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadAllText100KB(benchmark::State& state) {
-  eng::LogCapture quiet;
-  BenchData data;
-  eng::Engine engine;
-  BundlesManager& manager = *BundlesManager::Singleton();
+  BenchManager bench;
+  BundlesManager& manager = bench.manager;
   std::string script;
   while (script.size() < 100 * 1024) script += "void F" + std::to_string(script.size()) + "() { x = x + 1; }\n";
   auto zip = eng::bundle::writeZip({{"big.txt", Bytes(script.begin(), script.end())}, {"small.txt", Bytes(10, 'a')}});
@@ -120,9 +124,8 @@ void BM_ReadAllText100KB(benchmark::State& state) {
 BENCHMARK(BM_ReadAllText100KB)->Unit(benchmark::kMicrosecond);
 
 void BM_PostGenericEventPast50Handlers(benchmark::State& state) {
-  eng::LogCapture quiet;
-  eng::Engine engine;
-  BundlesManager& manager = *BundlesManager::Singleton();
+  BenchManager bench;
+  BundlesManager& manager = bench.manager;
   std::string doc = "<c>";
   for (int i = 0; i < 50; ++i)
     doc += "<eventHandler><handlerBody/><eventName>onOtherEvent" + std::to_string(i) +
