@@ -6,6 +6,7 @@
 // scene, fetches the archive named by the setting GAME_SAMPLE_ZIP_URL as
 // "testzip" when it starts (nothing when the setting is empty).
 
+#include "core/game_config.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -17,7 +18,7 @@ class ResourceManager : public eng::Component {
 
  public:
   static inline ResourceManager* singleton = nullptr;
-  static constexpr std::string_view kSampleUrlSetting = "GAME_SAMPLE_ZIP_URL";
+  static constexpr std::string_view kSampleUrlSetting = GameConfig::kSampleZipUrl;
   static constexpr std::string_view kSampleName = "testzip";
 
   // Starts the fetch on the resource manager and returns at once; the log
