@@ -14,12 +14,13 @@
 #include "core/game_hooks.h"
 #include "core/game_scenes.h"
 #include "core/scene_play.h"
-#include "engine/io/fake_http_server.h"
-#include "engine/prefs.h"
+#include "core/survival_stand_ins.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/fake_http_server.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ struct RecordingEvents : BundlesInitEvents {
 class ContentTest : public ::testing::Test {
  protected:
   ContentTest() {
+    game_test::declareSurvivalStandIns();  // the menu loads the gold service
     eng::files::setDataFolder(dataDir.path());
     BundlesManager::intOffMode = false;
   }
