@@ -66,12 +66,16 @@ TEST_F(ResourceFetch, NothingIsWrittenForAnErrorOrOutsideTheResourceFolder) {
   EXPECT_FALSE(eng::files::exists(dataDir.path() / "Resources"));
   EXPECT_FALSE(eng::files::exists(dataDir.path() / "ResourcesZipTemp"));
 
-  serveZip("/slip.zip", {{"../../escaped.txt", text("out")}, {"/abs.txt", text("abs")}, {"ok.txt", text("in")}});
+  serveZip("/slip.zip", {{"../../escaped.txt", text("out")},
+                         {"/abs.txt", text("abs")},
+                         {"..\\back.txt", text("back")},
+                         {"ok.txt", text("in")}});
   ASSERT_TRUE(fetch("/slip.zip", "slip"));
   EXPECT_EQ(resource("slip/ok.txt"), "in");
   EXPECT_FALSE(eng::files::exists(dataDir.path() / "escaped.txt"));
   EXPECT_FALSE(eng::files::exists(dataDir.path().parent_path() / "escaped.txt"));
-  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "1 of 3 entries of"));
+  EXPECT_FALSE(eng::files::exists(dataDir.path() / "Resources/back.txt"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "1 of 4 entries of"));
   EXPECT_TRUE(tempArchive("slip")) << "kept when not every entry could be unpacked";
 
   server.route("/damaged.zip", FakeRoute{.body = "not an archive"});
