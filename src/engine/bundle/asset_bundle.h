@@ -62,6 +62,10 @@ class AssetBundle {
   // without making any template; null when there is none.
   std::shared_ptr<Texture> findTexture(std::string_view name) const;
 
+  // The clip of that name among the assets of the engine's loaded bundles, the
+  // latest loaded first; null when none has it.
+  static std::shared_ptr<AudioClip> findLoadedClip(Engine& engine, std::string_view name);
+
   // Destroys every template the bundle made (copies made from them belong to
   // their scenes and stay), forgets its scene names (a loaded scene stays until
   // it is unloaded) and drops its assets. Harmless when already unloaded.
