@@ -94,8 +94,10 @@ ObjectId SVMObjectAccessor::getTransform() const {
 }
 
 eng::Object* SVMObjectAccessor::transformObject() const {
-  const ObjectId object = getTransform();
-  return object ? objectOf(object) : nullptr;
+  if (isSceneless(kind_) || !target_) return nullptr;
+  // Every kind with a place in the scene is a component (a script object is one too).
+  auto* component = dynamic_cast<eng::Component*>(entityOf(target_));
+  return component ? component->object() : nullptr;
 }
 
 ObjectId SVMObjectAccessor::getComponent(HandleTargetKind kind) const {

@@ -77,36 +77,46 @@ void SVMObjectAccessor::setParent(eng::Object* parent) {
 
 // --- transform values ------------------------------------------------------------
 
-glm::vec3 SVMObjectAccessor::getVector(TransformVector which) const {
-  const eng::Object* object = transformObject();
-  if (!object) return glm::vec3(0.0f);
+namespace {
+
+glm::vec3 vectorOf(const eng::Object& object, TransformVector which) {
   switch (which) {
-    case TransformVector::Position: return object->position();
-    case TransformVector::LocalPosition: return object->localPosition();
-    case TransformVector::EulerAngles: return object->eulerAngles();
-    case TransformVector::LocalEulerAngles: return object->localEulerAngles();
-    case TransformVector::LocalScale: return object->localScale();
+    case TransformVector::Position: return object.position();
+    case TransformVector::LocalPosition: return object.localPosition();
+    case TransformVector::EulerAngles: return object.eulerAngles();
+    case TransformVector::LocalEulerAngles: return object.localEulerAngles();
+    case TransformVector::LocalScale: return object.localScale();
   }
   return glm::vec3(0.0f);
 }
 
-void SVMObjectAccessor::setVector(TransformVector which, const glm::vec3& v) {
-  eng::Object* object = transformObject();
-  if (!object) return;
+void setVectorOf(eng::Object& object, TransformVector which, const glm::vec3& v) {
   switch (which) {
-    case TransformVector::Position: object->setPosition(v); break;
-    case TransformVector::LocalPosition: object->setLocalPosition(v); break;
-    case TransformVector::EulerAngles: object->setEulerAngles(v); break;
-    case TransformVector::LocalEulerAngles: object->setLocalEulerAngles(v); break;
-    case TransformVector::LocalScale: object->setLocalScale(v); break;
+    case TransformVector::Position: object.setPosition(v); break;
+    case TransformVector::LocalPosition: object.setLocalPosition(v); break;
+    case TransformVector::EulerAngles: object.setEulerAngles(v); break;
+    case TransformVector::LocalEulerAngles: object.setLocalEulerAngles(v); break;
+    case TransformVector::LocalScale: object.setLocalScale(v); break;
   }
 }
 
+}  // namespace
+
+glm::vec3 SVMObjectAccessor::getVector(TransformVector which) const {
+  const eng::Object* object = transformObject();
+  return object ? vectorOf(*object, which) : glm::vec3(0.0f);
+}
+
+void SVMObjectAccessor::setVector(TransformVector which, const glm::vec3& v) {
+  if (eng::Object* object = transformObject()) setVectorOf(*object, which, v);
+}
+
 void SVMObjectAccessor::setVectorComponent(TransformVector which, int axis, float value) {
-  if (axis < 0 || axis > 2 || !transformObject()) return;
-  glm::vec3 v = getVector(which);
+  eng::Object* object = transformObject();
+  if (axis < 0 || axis > 2 || !object) return;
+  glm::vec3 v = vectorOf(*object, which);
   v[axis] = value;
-  setVector(which, v);
+  setVectorOf(*object, which, v);
 }
 
 glm::vec3 SVMObjectAccessor::getRight() const {
