@@ -160,6 +160,11 @@ ObjectId SVMObjectAccessor::getArrayGameObject(int index) const {
   return element ? element->getGameObject() : ObjectId{};
 }
 
+ObjectId SVMObjectAccessor::getArrayComponent(int index, HandleTargetKind kind) const {
+  const ValueRef element = getArrayElement(index);
+  return element ? element->getComponent(kind) : ObjectId{};
+}
+
 void SVMObjectAccessor::setArrayElement(int index, const ValueRef& value) {
   if (!isArray()) return;
   const int size = static_cast<int>(array_.size());

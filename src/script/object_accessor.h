@@ -138,6 +138,8 @@ class SVMObjectAccessor : public RefCounted {
   ValueRef getArrayElement(int index) const;
   ValueRef getRandomArrayElement() const;
   ObjectId getArrayGameObject(int index) const;
+  // The component of that kind element i stands for (getComponent on it).
+  ObjectId getArrayComponent(int index, HandleTargetKind kind) const;
   void setArrayElement(int index, const ValueRef& value);
   void addToArrayEnd(const ValueRef& value);
   void addToArrayFront(const ValueRef& value);

@@ -12,6 +12,7 @@
 #include "engine/scene_data/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "script/svm_object.h"
 
@@ -320,6 +321,44 @@ TEST_F(Properties, ContactCallbackPathsAreCompletedWithTheCallersFile) {
       ->valueGo->setPropertyValue("onTriggerEnter", SVM::ScriptValue::makeString("Bare"));
   EXPECT_EQ(enter->calls.toCall, (std::vector<std::string>{"Bare"}));
   EXPECT_TRUE(log.contains(L::Warning, "onTriggerEnter: no script is running to complete the function name Bare"));
+}
+
+TEST_F(Properties, AnObjectParentedUnderAUiElementBecomesOne) {
+  eng::Object* kid = engine.find("Kid");
+  run(std::string(kPrelude) + "k.parent = i; c.parent = k;");
+  EXPECT_EQ(kid->parent(), picture);
+  EXPECT_TRUE(kid->getComponent<eng::ui::RectTransform>());
+  EXPECT_EQ(crate->parent(), kid);
+  EXPECT_EQ(crate->position(), glm::vec3(1, 2, 3));  // the world pose is kept
+}
+
+TEST_F(Properties, HandleArrayOperations) {
+  using SVM::ScriptValue;
+  const SVM::ValueRef object = ScriptValue::makeEngineObject(SVM::idOf(crate));
+  const SVM::ValueRef list =
+      ScriptValue::makeArray({ScriptValue::makeFloat(1), object, nullptr, ScriptValue::makeString("x")});
+  SVM::SVMObjectAccessor& a = *list->valueGo;
+  EXPECT_EQ(a.getArrayGameObject(1), SVM::idOf(crate));
+  EXPECT_EQ(a.getArrayComponent(1, SVM::HandleTargetKind::MeshRenderer),
+            SVM::idOf(crate->getComponent<eng::MeshRenderer>()));
+  EXPECT_FALSE(a.getArrayComponent(2, SVM::HandleTargetKind::MeshRenderer));
+  // Things without a transform all count as the same: a number removes them all.
+  a.removeFromArray(ScriptValue::makeFloat(5));
+  ASSERT_EQ(a.getArraySize(), 1);
+  EXPECT_EQ(a.getArrayGameObject(0), SVM::idOf(crate));
+  a.insertToArray(2, object);
+  a.insertToArray(1, ScriptValue::makeFloat(2));
+  a.addToArrayFront(ScriptValue::makeFloat(0));
+  EXPECT_EQ(a.getArraySize(), 3);
+  a.setArrayElement(3, object);
+  EXPECT_TRUE(log.contains(L::Error, "setArrayElement: SVM array index out of range (3) while size is 3"));
+  const SVM::ValueRef notArray = ScriptValue::makeEngineObject(SVM::idOf(crate));
+  notArray->valueGo->addToArrayEnd(object);
+  notArray->valueGo->removeFromArray(object);
+  EXPECT_TRUE(log.contains(L::Error, "addToArrayEnd: this is not an array"));
+  EXPECT_TRUE(log.contains(L::Error, "removeFromArray: this is not an array"));
+  EXPECT_EQ(list->valueGo->ToString(),
+            "array: [ScriptValue[Float,0], ScriptValue[SVMObject,go: Crate], ScriptValue[Float,2]]");
 }
 
 TEST_F(Properties, ADestroyedObjectReadsAsAnEmptyHandleAndStaysTrue) {
