@@ -1,7 +1,9 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
+//        [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
+//   game --help
 //
 // With --script it runs that script file to its end in an empty headless
 // scene (at most N frames) and exits 0 when it ended, 1 when it failed or
@@ -15,13 +17,23 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234).
+// preferred seed 1234). --input FILE plays the keys, mouse moves and clicks of
+// the file into the game, each before the frame it names (ui/input/input_file.h);
+// a line that does not parse stops the game before its first frame (exit 2).
+// --list-rooms asks the master server for its rooms once the menu is ready
+// and logs them; the run exits 1 when no list came.
+//
+// Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
+// localhost:8001) is the content server the main menu fetches the map
+// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
+#include "content/content_install.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render/frame_renderer.h"
@@ -30,14 +42,20 @@
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
+#include "net/net_services.h"
+#include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/input/input_file.h"
+#include "ui/input/ui_input.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -54,8 +72,11 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  bool listRooms = false;
   std::string script;
   std::string call;
+  std::string input;
+  bool help = false;
   bool ok = true;
 };
 
@@ -86,6 +107,8 @@ Options parse(int argc, char** argv) {
       }
     } else if (arg == "--random-offline") {
       o.randomOffline = true;
+    } else if (arg == "--list-rooms") {
+      o.listRooms = true;
     } else if (arg == "--map") {
       if (const char* v = value("a map name")) o.map = v;
     } else if (arg == "--screenshot") {
@@ -96,6 +119,10 @@ Options parse(int argc, char** argv) {
       if (const char* v = value("a script file")) o.script = v;
     } else if (arg == "--call") {
       if (const char* v = value("a function name")) o.call = v;
+    } else if (arg == "--input") {
+      if (const char* v = value("an input file")) o.input = v;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
     } else {
       eng::logError("unknown option '{}'", arg);
       o.ok = false;
@@ -138,13 +165,52 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
+    "            [--map NAME] [--input FILE] [--list-rooms]\n"
+    "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
+    "       game --help";
+
+constexpr const char* kHelp =
+    "  --headless          no window (also when none can be opened)\n"
+    "  --fullscreen        the window covers the screen\n"
+    "  --frames N          runs N frames of 1/60 s as fast as it can, then exits\n"
+    "  --screenshot FILE   writes the last frame as a PNG (1 frame unless --frames)\n"
+    "  --data-dir DIR      keeps settings and saves in DIR\n"
+    "  --random-offline    starts a random offline game once the menu is ready\n"
+    "  --map NAME          starts an offline game on that map (RandomIsland-1234 ...)\n"
+    "  --input FILE        plays input from FILE, one event a line, frames from 0:\n"
+    "                        FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
+    "                        FRAME mouse move DX DY       (pixels, y up)\n"
+    "                        FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
+    "                        FRAME click NAME             (the centre of the active UI object NAME)\n"
+    "                      '#' starts a comment; a bad line stops the game (exit 2)\n"
+    "  --list-rooms        asks the master server for its rooms once the menu is ready and logs them\n"
+    "  --script FILE       runs a script file headless (--call FUNCTION: that function)\n"
+    "environment:\n"
+    "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
+    "                      catalogue from (default localhost:8001)\n"
+    "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
+
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
+  if (opt.help) {
+    std::printf("%s\n%s", kUsage, kHelp);
+    return 0;
+  }
   if (!opt.ok) {
-    eng::logError(
-        "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]\n"
-        "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]");
+    eng::logError("{}", kUsage);
     return 2;
+  }
+  std::optional<InputFile> inputFile;
+  if (!opt.input.empty()) {
+    std::string error;
+    inputFile = InputFile::load(opt.input, error);
+    if (!inputFile) {
+      eng::logError("{}", error);
+      return 2;
+    }
+    eng::logInfo("Input: {} events from {}", inputFile->eventCount(), opt.input);
   }
   std::signal(SIGINT, [](int) { g_interrupted = true; });
   std::signal(SIGTERM, [](int) { g_interrupted = true; });
@@ -156,13 +222,18 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   registerScriptBuiltins();
+  installUiInput();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  net::declareNetServices();
+  installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool roomsListPending = opt.listRooms;
+  net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
     display = openDisplay(engine, opt);
@@ -186,6 +257,10 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
     }
+    if (roomsListPending && isMainSceneReady("MainMenu")) {
+      roomsListPending = false;
+      roomsList.request();
+    }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
     if (!fixedRun) {
@@ -193,7 +268,11 @@ int main(int argc, char** argv) {
       if (dt > engine.time().maximumDeltaTime) dt = engine.time().maximumDeltaTime;
     }
     last = now;
+    if (inputFile) inputFile->inject(engine, f);
     engine.step(dt);
+    // Frames of a fixed run take far less than 1/60 s, but the network does
+    // not: while downloads run, each frame gives them a moment to move.
+    if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
@@ -203,6 +282,10 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
+  if (opt.listRooms && !roomsList.received()) {
+    eng::logError("--list-rooms: no rooms list came from the master server");
+    status = 1;
+  }
   engine.notifyQuit();
   display.renderer.reset();
   return status;

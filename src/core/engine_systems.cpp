@@ -56,22 +56,8 @@ void System_AutoQualityChooser::Unload() {
   Core::UnloadScene("Additive_AutoQualityChooser");
 }
 
-void System_InputAction::Load() {
-  ISystem::Load();
-  singleton = this;
-}
-
-// The actions and their binds are read here once the input subsystem exists.
-void System_InputAction::OnUpdate() {}
-
-void System_InputAction::Unload() {
-  ISystem::Unload();
-  singleton = nullptr;
-}
-
 void System_Multiplayer::Load() { ISystem::Load(); }
 
-// Polls the pending master-server requests once the multiplayer client exists.
 void System_Multiplayer::OnUpdate() {}
 
 void System_Multiplayer::Unload() { ISystem::Unload(); }

@@ -6,6 +6,7 @@
 
 #include "core/simply_data.h"
 #include "core/system.h"
+#include "core/system_input_action.h"
 #include "core/system_main.h"
 
 #include <string>
@@ -54,29 +55,15 @@ class System_AutoQualityChooser : public ISystem {
   void Unload() override;
 };
 
-// Named input actions; the one service updated before all others.
-class System_InputAction : public ISystem {
-  ENG_TYPE(System_InputAction, ISystem)
- public:
-  static constexpr SystemGroup group = SystemGroup::Engine;
-  static constexpr int executeOrder = 0;
-  static void describe(eng::TypeBuilder<System_InputAction>& b) {
-    b.staticField("__group", &group);
-    b.staticField("__executeOrder", &executeOrder);
-  }
-  static inline System_InputAction* singleton = nullptr;
-  void Load() override;
-  void OnUpdate() override;
-  void Unload() override;
-};
-
-// Master-server requests; survives leaving the menu; used through statics.
+// The stand-in of the multiplayer service, which survives leaving the menu;
+// the network client declares its own service of this name in its place.
 class System_Multiplayer : public ISystem {
   ENG_TYPE(System_Multiplayer, ISystem)
  public:
   static constexpr SystemGroup group = SystemGroup::Engine;
   static constexpr bool isSupportingSceneChanging = true;
   static void describe(eng::TypeBuilder<System_Multiplayer>& b) {
+    b.flags(eng::kTypeStandIn);
     b.staticField("__group", &group);
     b.staticField("__isSupportingSceneChanging", &isSupportingSceneChanging);
   }

@@ -136,6 +136,7 @@ void Input::injectKeyUp(KeyCode k) { queue_.push_back(KeyEvent{k, false}); }
 void Input::injectText(std::string_view utf8) { queue_.push_back(TextEvent{std::string(utf8)}); }
 void Input::injectMouseMove(Vec2 position) { queue_.push_back(MouseMove{position, false}); }
 void Input::injectMouseMotion(Vec2 delta) { queue_.push_back(MouseMove{delta, true}); }
+void Input::injectMouseWarp(Vec2 position) { queue_.push_back(MouseMove{position, false, true}); }
 void Input::injectMouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtons) {
     logWarning("Input: mouse button {} ignored", button);
@@ -257,7 +258,9 @@ void Input::beginFrame() {
       applyKey(k->key, k->down);
     } else if (auto* t = std::get_if<TextEvent>(&e)) {
       typedText_ += t->text;
-    } else if (auto* m = std::get_if<MouseMove>(&e)) {
+    } else if (auto* m = std::get_if<MouseMove>(&e); m && m->warp) {
+      mousePosition_ = m->position;
+    } else if (m) {
       const Vec2 target = m->relative ? mousePosition_ + m->position : m->position;
       mouseDelta_ += target - mousePosition_;
       if (cursorLock_ != CursorLockMode::Locked) mousePosition_ = target;

@@ -127,6 +127,9 @@ class Input {
   void injectText(std::string_view utf8);
   void injectMouseMove(Vec2 position);       // absolute; the delta follows
   void injectMouseMotion(Vec2 delta);        // relative motion (locked cursor)
+  // Puts the pointer at a position without a motion (no delta, no look turn),
+  // also while the cursor is locked: replayed clicks aim at an element this way.
+  void injectMouseWarp(Vec2 position);
   void injectMouseButton(int button, bool down);
   void injectScroll(Vec2 notches);
   void injectTouchBegin(int fingerId, Vec2 position, float pressure = 1.0f);
@@ -147,7 +150,7 @@ class Input {
  private:
   struct KeyEvent { KeyCode key; bool down; };
   struct TextEvent { std::string text; };
-  struct MouseMove { Vec2 position; bool relative; };
+  struct MouseMove { Vec2 position; bool relative; bool warp = false; };
   struct MouseButtonEvent { int button; bool down; };
   struct ScrollEvent { Vec2 notches; };
   struct TouchEvent { int fingerId; TouchPhase phase; Vec2 position; float pressure; };
