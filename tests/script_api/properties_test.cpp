@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "script/svm_object.h"
+#include "script_api/property_tables.h"
 
 namespace script_api_test {
 namespace {
@@ -369,6 +370,41 @@ TEST_F(Properties, ADestroyedObjectReadsAsAnEmptyHandleAndStaysTrue) {
   EXPECT_EQ(value->valueGo->getPropertyValue("position")->getVec3(), glm::vec3(0.0f));
   EXPECT_EQ(value->valueGo->getPropertyValue("classname")->getStringValue(), "ErrorClass");
   EXPECT_EQ(value->valueGo->ToString(), "null");
+}
+
+SVM::ValueRef one(int&) { return SVM::ScriptValue::makeFloat(1); }
+SVM::ValueRef two(int&) { return SVM::ScriptValue::makeFloat(2); }
+
+TEST(PropertyTables, ASecondEntryOfANameIsRefused) {
+  eng::LogCapture log;
+  static const SVM::ClassAccessor<int> list[] = {{"a", &one}, {"a", &two}, {"b", &two}};
+  const SVM::ClassAccessorManager<int> table(list);
+  int thing = 0;
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_FLOAT_EQ(table.getPropertyValue(thing, "a")->getFloatValue(), 1.0f);
+  EXPECT_TRUE(log.contains(L::Error, "property table: a is already registered; the second entry is refused"));
+  bool found = true;
+  EXPECT_FALSE(table.setPropertyValue(thing, "b", nullptr, found));  // read-only, but found
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(table.getPropertyValue(thing, "A", found));  // names are exact
+  EXPECT_FALSE(found);
+}
+
+TEST(PropertyTables, HoldEveryNameOnce) {
+  eng::LogCapture log;
+  EXPECT_EQ(SVM::commonAccessors().size(), 50u);
+  EXPECT_EQ(SVM::arrayAccessors().size(), 9u);
+  EXPECT_EQ(SVM::buttonAccessors().size(), 3u);
+  EXPECT_EQ(SVM::cameraAccessors().size(), 7u);
+  EXPECT_EQ(SVM::collisionAccessors().size(), 4u);
+  EXPECT_EQ(SVM::imageAccessors().size(), 3u);
+  EXPECT_EQ(SVM::materialAccessors().size(), 4u);
+  EXPECT_EQ(SVM::meshRendererAccessors().size(), 1u);
+  EXPECT_EQ(SVM::rigidbodyAccessors().size(), 7u);
+  EXPECT_EQ(SVM::spriteAccessors().size(), 1u);
+  EXPECT_EQ(SVM::textAccessors().size(), 6u);
+  EXPECT_EQ(SVM::textureAccessors().size(), 1u);
+  EXPECT_EQ(log.count(L::Error), 0);
 }
 
 }  // namespace

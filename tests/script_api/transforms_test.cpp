@@ -5,6 +5,8 @@
 
 #include "case_table.h"
 
+#include "engine/scene_data/animator.h"
+#include "engine/scene_data/animator_controller.h"
 #include "script/script_mover.h"
 
 namespace script_api_test {
@@ -109,6 +111,19 @@ const StatementCase kHierarchy[] = {
 
 TEST_F(Transforms, Hierarchy) {
   expectPrintedAfter(*this, kHierarchy, kPrelude);
+  EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(Transforms, AnimatorBonesByHumanoidName) {
+  auto avatar = std::make_shared<eng::Avatar>();
+  avatar->bones = {{eng::HumanBone::Head, "mixamo_head"}};
+  engine.createObject("mixamo_head", engine.createObject("spine", a));
+  a->addComponent<eng::Animator>()->avatar = avatar;
+  EXPECT_EQ(run(std::string(kPrelude) + "h = getAnimatorBone(a, \"Head\"); printf(h.name); "
+                                        "printf(isNULL(getAnimatorBone(a, \"head\"))); "
+                                        "printf(isNULL(getAnimatorBone(a, \"LeftHand\"))); "
+                                        "printf(isNULL(getAnimatorBone(b, \"Head\")));"),
+            (std::vector<std::string>{"mixamo_head", "1", "1", "1"}));
   EXPECT_TRUE(problems().empty()) << problems().front();
 }
 
