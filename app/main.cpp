@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
-//        [--input FILE] [--list-rooms]
+//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
+//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help
 //
@@ -17,8 +17,10 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234). --input FILE plays the keys, mouse moves and clicks of
-// the file into the game, each before the frame it names (ui/input/input_file.h);
+// preferred seed 1234); --figures N then puts N built-in figures on the ground
+// in the camera's view once the island is ready. --input FILE plays the keys,
+// mouse moves and clicks of the file into the game, each before the frame it
+// names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came.
@@ -27,8 +29,10 @@
 // localhost:8001) is the content server the main menu fetches the map
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
 #include "content/content_install.h"
+#include "characters/body/figure.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
@@ -72,6 +76,7 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  long figures = 0;
   bool listRooms = false;
   std::string script;
   std::string call;
@@ -111,6 +116,15 @@ Options parse(int argc, char** argv) {
       o.listRooms = true;
     } else if (arg == "--map") {
       if (const char* v = value("a map name")) o.map = v;
+    } else if (arg == "--figures") {
+      if (const char* v = value("a number of figures")) {
+        char* end = nullptr;
+        o.figures = std::strtol(v, &end, 10);
+        if (!end || *end != '\0' || o.figures < 0 || o.figures > 64) {
+          eng::logError("--figures wants a whole number from 0 to 64, not '{}'", v);
+          o.ok = false;
+        }
+      }
     } else if (arg == "--screenshot") {
       if (const char* v = value("a file name")) o.screenshot = v;
     } else if (arg == "--data-dir") {
@@ -167,7 +181,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -179,6 +193,7 @@ constexpr const char* kHelp =
     "  --data-dir DIR      keeps settings and saves in DIR\n"
     "  --random-offline    starts a random offline game once the menu is ready\n"
     "  --map NAME          starts an offline game on that map (RandomIsland-1234 ...)\n"
+    "  --figures N         with --map: N built-in figures (0..64) stand in the camera's view once the world is ready\n"
     "  --input FILE        plays input from FILE, one event a line, frames from 0:\n"
     "                        FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
     "                        FRAME mouse move DX DY       (pixels, y up)\n"
@@ -232,6 +247,7 @@ int main(int argc, char** argv) {
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool figuresPending = opt.figures > 0 && mapGamePending;
   bool roomsListPending = opt.listRooms;
   net::RoomsListLog roomsList;
   Display display;
@@ -256,6 +272,11 @@ int main(int argc, char** argv) {
     if (mapGamePending && isMainSceneReady("MainMenu")) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
+    }
+    if (figuresPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      figuresPending = false;
+      const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
+      eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
     }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;

@@ -15,6 +15,17 @@ struct RunningGame {
   static inline MultiGameType netGameType = MultiGameType::ERROR;
 
   static bool isNetworkGame() { return netState != 0; }
+  // GameMode_Base.isZombieGame: the offline zombie modes.
+  static bool isZombieGame() {
+    return aiGameMode == AIGameMode::Zombie1vsAll || aiGameMode == AIGameMode::ZombieTDM;
+  }
+  // NetGame.isTeamGame and NetGame.isZombieGame: the joined network game's kind.
+  static bool isNetTeamGame() {
+    return netGameType == MultiGameType::ENDLESS_TDM || netGameType == MultiGameType::ROUNDS_TDM;
+  }
+  static bool isNetZombieGame() {
+    return netGameType == MultiGameType::ROUNDS_ZOMBIES || netGameType == MultiGameType::ENDLESS_ZOMBIES;
+  }
   // Back to the values of a fresh start (tests).
   static void reset() {
     aiGameMode = AIGameMode::DefendBeach;
