@@ -1,5 +1,6 @@
 #include "script_api/type_helper.h"
 
+#include "characters/body/character_type_info.h"
 #include "engine/physics/physics.h"
 #include "engine/scene_data/register_types.h"
 #include "engine/ui/ui_system.h"
@@ -41,6 +42,7 @@ void registerNamedClasses() {
     eng::typeOf<SVM::TriggerMultiple>();
     eng::typeOf<SVM::TriggerRunOver>();
     registerWorldBehaviourTypes();
+    registerCharacterBodyTypes();
     return true;
   }();
   (void)done;

@@ -201,6 +201,8 @@ TEST_F(Objects, BadCallsLogTheirMessageAndGiveNoValue) {
 }
 
 TEST(ClassNames, GameClassesAndPlatformKindsResolveCaseSensitively) {
+  ASSERT_TRUE(GetTypeHelper::GetType("Character"));
+  EXPECT_TRUE(GetTypeHelper::GetType("Character")->isGameClass());
   ASSERT_TRUE(GetTypeHelper::GetType("ScriptTimer"));
   EXPECT_TRUE(GetTypeHelper::GetType("ScriptTimer")->isGameClass());
   ASSERT_TRUE(GetTypeHelper::GetType("Rigidbody"));
