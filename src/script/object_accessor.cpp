@@ -4,6 +4,7 @@
 #include "engine/scene_data/material.h"
 #include "engine/scene_data/shader.h"
 #include "engine/scene_data/texture.h"
+#include "script/array_cycles.h"
 #include "script/script_random.h"
 #include "script/script_value.h"
 #include "script/svm_object.h"
@@ -43,8 +44,12 @@ void setPropertyProvider(PropertyProvider* provider) { g_properties = provider; 
 SVMObjectAccessor::SVMObjectAccessor() = default;
 SVMObjectAccessor::SVMObjectAccessor(HandleTargetKind kind, ObjectId target) : kind_(kind), target_(target) {}
 SVMObjectAccessor::SVMObjectAccessor(std::vector<ValueRef> list)
-    : kind_(HandleTargetKind::Array), array_(std::move(list)) {}
-SVMObjectAccessor::~SVMObjectAccessor() = default;
+    : kind_(HandleTargetKind::Array), array_(std::move(list)) {
+  arrayCycles::track(this);
+}
+SVMObjectAccessor::~SVMObjectAccessor() {
+  if (isArray()) arrayCycles::untrack(this);
+}
 
 HandleRef SVMObjectAccessor::ofMaterial(std::shared_ptr<eng::Material> material) {
   HandleRef handle = makeRef<SVMObjectAccessor>(HandleTargetKind::Material, ObjectId{});
@@ -77,6 +82,7 @@ HandleRef SVMObjectAccessor::ofContact(const ContactReport& contact) {
 }
 
 void SVMObjectAccessor::setScriptObject(ObjectId svmObject) {
+  if (isArray()) arrayCycles::untrack(this);
   kind_ = HandleTargetKind::ScriptObject;
   target_ = svmObject;
   asset_.reset();
