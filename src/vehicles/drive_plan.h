@@ -9,6 +9,7 @@
 
 #include <string>
 
+class Character;
 class VehiclePhysics;
 
 class DrivePlan : public eng::Component {
@@ -20,6 +21,12 @@ class DrivePlan : public eng::Component {
 
   std::string vehicleName;
   eng::Handle<VehiclePhysics> physics;
+  // False with a window: the player drives; the plan only seats the driver.
+  bool drives = true;
+  // The body to seat once it has started; none once seated.
+  eng::Handle<Character> driver;
+  // The ground point below the spawn, where the way ahead is judged from.
+  glm::vec3 ground{0.0f};
 
   float elapsed() const { return time_; }
   bool finished() const { return done_; }
@@ -34,6 +41,7 @@ class DrivePlan : public eng::Component {
  private:
   float time_ = 0;
   bool done_ = false;
+  bool headingChosen_ = false;
   bool braking_ = false;
   float topKmh_ = 0;
   int topGear_ = 0;
@@ -44,7 +52,7 @@ class DrivePlan : public eng::Component {
   glm::vec3 lastPos_{0.0f};
 };
 
-// Spawns the vehicle and seats the local player (a built-in figure body when
+// Spawns the vehicle facing the most level dry ground and seats the local player (a built-in figure body when
 // no player exists yet); with drivePlan, adds the plan. False, with an error
 // logged, when the name is unknown or there is no vehicle manager or island.
 bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool drivePlan);

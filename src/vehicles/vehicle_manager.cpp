@@ -163,6 +163,10 @@ eng::Object* VehicleManager::LoadVehicle(eng::Object* model) {
   if (!model) return nullptr;
   Vehicle* veh = model->addComponent<Vehicle>();
   processingVehicle = veh;
+  // A seated body's hit boxes are kinematic bodies inside the hull: they must
+  // not push the vehicle they ride in.
+  if (const int hitboxes = eng::Layers::fromName("Hitboxes"); hitboxes >= 0)
+    eng::physics(object()->engine()).ignoreLayerCollision(model->layer(), hitboxes);
   tag_wheels.clear();
   wheel_dummy.reset();
   RecursiveSetup(model);
