@@ -4,6 +4,7 @@
 #include "vehicles/drive_plan.h"
 
 #include "vehicles/vehicle.h"
+#include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_manager.h"
 #include "vehicles/vehicle_physics.h"
 
@@ -159,5 +160,7 @@ bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool dr
   plan->drives = drivePlan;
   plan->driver = driver;
   plan->ground = terrain->mainPoint->p;
+  // With a window the player drives, watched by the free camera.
+  if (!drivePlan) o->addComponent<VehicleCameraFree>();
   return true;
 }

@@ -52,7 +52,8 @@ class DrivePlan : public eng::Component {
   glm::vec3 lastPos_{0.0f};
 };
 
-// Spawns the vehicle facing the most level dry ground and seats the local player (a built-in figure body when
-// no player exists yet); with drivePlan, adds the plan. False, with an error
+// Spawns the vehicle facing the most level dry ground and seats the local
+// player (a built-in figure body when no player exists yet); with drivePlan
+// the plan drives it, otherwise the free camera follows it. False, with an error
 // logged, when the name is unknown or there is no vehicle manager or island.
 bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool drivePlan);

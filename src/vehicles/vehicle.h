@@ -5,6 +5,7 @@
 // the driver's camera). The rig (VehicleManager) fills it; the body seats
 // and unseats itself through the IVehicle side.
 
+#include "characters/body/character.h"
 #include "characters/body/character_seats.h"
 #include "core/game_types.h"
 
