@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
+//        [--map NAME [--figures N]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -23,7 +23,9 @@
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
 // --list-rooms asks the master server for its rooms once the menu is ready
-// and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
+// and logs them; the run exits 1 when no list came. --quick-play asks the
+// master server for a game and plays it (each state of the game client is
+// logged as "NetGame state: <name>"). SIGINT and SIGTERM end
 // the run between frames, or at once when a frame does not end within a few
 // seconds (engine/quit_signals.h).
 //
@@ -85,6 +87,7 @@ struct Options {
   std::string map;
   long figures = 0;
   bool listRooms = false;
+  bool quickPlay = false;
   std::string script;
   std::string call;
   std::string input;
@@ -144,6 +147,8 @@ const OptionRow kOptions[] = {
      [](Options& o, const char* v) { o.input = v; }},
     {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",
      [](Options& o, const char*) { o.listRooms = true; }},
+    {"--quick-play", nullptr, nullptr, "starts quick play once the menu is ready, as the menu's button does",
+     [](Options& o, const char*) { o.quickPlay = true; }},
     {"--script", nullptr, "FILE", "runs a script file headless to its end and prints its log",
      [](Options& o, const char* v) { o.script = v; }},
     {"--call", nullptr, "FUNCTION", "with --script: the function to start (else the file's first)",
@@ -233,7 +238,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -287,6 +292,7 @@ int main(int argc, char** argv) {
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
   bool roomsListPending = opt.listRooms;
+  bool quickPlayPending = opt.quickPlay;
   net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
@@ -327,6 +333,10 @@ int main(int argc, char** argv) {
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;
       roomsList.request();
+    }
+    if (quickPlayPending && isMainSceneReady("MainMenu")) {
+      quickPlayPending = false;
+      net::System_Multiplayer::RequestQuickPlay();
     }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;

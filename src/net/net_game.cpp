@@ -229,7 +229,11 @@ void NetGame::clearNetGame() {
 }
 
 void NetGame::forceGoToMenuAndReconnect(const std::shared_ptr<ServerInfo>& si) {
-  eng::logInfo("Back to the main menu to join the game server again (map {})", si ? si->map : "");
+  if (si) {
+    eng::logInfo("Back to the main menu to join the game server again (map {})", si->map);
+  } else {
+    eng::logInfo("Back to the main menu");
+  }
   Scene_MainMenu::onStartConnectTo = si;
   Scene_MainMenu::bOnStartConnectTo = si != nullptr;
   if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
