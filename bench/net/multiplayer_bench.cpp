@@ -19,6 +19,9 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+// Heap allocations so far (the game client's benchmarks count with it too).
+long benchAllocations() { return g_allocations.load(); }
+
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

@@ -4,6 +4,7 @@
 #include "net/net_game.h"
 
 #include "core/core.h"
+#include "core/debug_overlays.h"
 #include "core/edition.h"
 #include "core/game_hooks.h"
 #include "core/running_game.h"
@@ -21,10 +22,6 @@
 
 namespace net {
 namespace {
-
-// The debug overlay's lines (System_DbgTxt.AddDbgTxt); the characters layer
-// shows them.
-void addDebugText(const std::string& /*line*/) {}
 
 uint32_t engineFrameSeed() {
   const eng::Engine* engine = eng::Engine::currentOrNull();
@@ -117,11 +114,11 @@ void NetGame::updateNetGame(float dt) {
 
 void NetGame::step(float dt) {
   if (state() == NetGameState::Playing) {
-    addDebugText("Time since last server packet: " + std::to_string(timeSinceLastServerPacket) + "s");
-    addDebugText("Last acked S2C " + std::to_string(lastAckedServerEvent) + ", last acked C2S " +
+    System_DbgTxt::AddDbgTxt("Time since last server packet: " + std::to_string(timeSinceLastServerPacket) + "s");
+    System_DbgTxt::AddDbgTxt("Last acked S2C " + std::to_string(lastAckedServerEvent) + ", last acked C2S " +
                  std::to_string(eventsQueue.lastAckedIndex()));
   }
-  // The game zone advances with Network III's zone.
+  // The game zone advances here once the networked zone is built.
   timeSinceLastServerPacket += dt;
   timeSinceNextPacket -= dt;
   delayUntilNext_every5seconds -= dt;
