@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -140,6 +141,35 @@ class NetGame {
   }
   static void onLocalPlayerZoneDamage();
   static void onLocalPlayerLeavesHisProp(int netElementID);
+  // The rest of the game's reports (client_event_triggers.cpp). Bodies are
+  // named by their network player ids, stations by their construction ids
+  // (0: none, nothing is sent).
+  void onCharacterHitCharacter(bool shooterIsLocalPlayer, bool sameBody, int otherNetId, int dmg);
+  void onRocketHitCharacter(bool ownerIsLocalPlayer, int otherNetId, int dam);
+  void onRocketHitVehicle(bool ownerIsLocalPlayer, int vehicleNetId, int dam);
+  static void OnLocalPlayerHitVehicle(int vehicleNetId, int dmg, ItemType itemType);
+  static void onBuildableHitByLocalPlayer(std::optional<ItemType> weapon, int netBuildID);
+  static void onTankShoot(int vehicleNetId);
+  void OnItemPickedUp(int netPickupID) { eventsQueue.addEvent_ItemPickedUp(netPickupID); }
+  void SendItemSpawn(int count, ItemType itemType, const eng::Vec3& position) {
+    eventsQueue.addEvent_ItemSpawn(count, itemType, position);
+  }
+  void onLocalPlayerDeathDropItems(std::span<const NetItemCount> items);
+  void sendAddHealth(int healthToAdd) { eventsQueue.addEvent_Heal(healthToAdd); }
+  void requestRespawnAtPos(const eng::Vec3& pos) { eventsQueue.addEvent_RequestRespawnAtPos(pos); }
+  void onBuildablePlaced(int type, int x, int y, int z, int rotation) {
+    eventsQueue.addEvent_PlacedBuildable(type, x, y, z, rotation);
+  }
+  static void onConstructablePlaced(ItemType type, const eng::Vec3& position, const eng::Vec3& eulerAngles);
+  static void onLocalPlayerStartedCooker(int constructionId, ItemType food);
+  static void onLocalPlayerTakenFoodFromCooker(int constructionId);
+  static void onLocalPlayerStartedPurifier(int constructionId);
+  static void onWaterTakenFromPuri(int constructionId);
+  static void onLocalPlayerAddedSeed(int constructionId, ItemType seed, int slotIdx);
+  static void onLocalPlayerTakenPlantsFromSeedBox(int constructionId, bool slot0, bool slot1, bool slot2);
+  static void onLocalPlayerToggledTorch(int constructionId, bool active);
+  void sendPlayerTryToGetIntoProp(int propID) { eventsQueue.addEvent_LocalPlayerTryGetIntoProp(propID); }
+  static void onAFKTimeReached(int seconds);
   // Answers to the dialogs the server opened.
   void onNetSimpleDialogYES() { eventsQueue.addEvent_ClientGUIResult(CGR_Yes); }
   void onNetSimpleDialogNO() { eventsQueue.addEvent_ClientGUIResult(CGR_No); }

@@ -234,3 +234,55 @@ TEST_F(ServerEvents, CutAndUnknownEventsAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's reports queue their client events only under their conditions.
+TEST(ClientEventTriggers, QueueUnderTheirConditions) {
+  net_test::resetNetworkClient();
+  net::NetGame& game = net::NetGame::Singleton();
+  struct Case {
+    const char* what;
+    std::function<void()> report;
+    int expectedType;  // CE_None: nothing queued
+  };
+  const std::vector<Case> offline = {
+      {"a hit by the local player", [&] { game.onCharacterHitCharacter(true, false, 4, 30); }, net::CE_HitPlayer},
+      {"a hit on oneself", [&] { game.onCharacterHitCharacter(true, true, 4, 30); }, net::CE_None},
+      {"a hit by another body", [&] { game.onCharacterHitCharacter(false, false, 4, 30); }, net::CE_None},
+      {"another body's rocket", [&] { game.onRocketHitVehicle(false, 4, 30); }, net::CE_None},
+      {"a station while offline", [] { net::NetGame::onLocalPlayerStartedPurifier(3); }, net::CE_None},
+      {"idle while offline", [] { net::NetGame::onAFKTimeReached(60); }, net::CE_None},
+      {"dropped items while not playing", [&] { game.onLocalPlayerDeathDropItems({}); }, net::CE_None},
+      {"healing, also offline", [&] { game.sendAddHealth(5); }, net::CE_Heal},
+  };
+  const std::vector<Case> online = {
+      {"a station without a construction id", [] { net::NetGame::onLocalPlayerToggledTorch(0, true); }, net::CE_None},
+      {"a torch", [] { net::NetGame::onLocalPlayerToggledTorch(3, true); }, net::CE_LocalPlayerChangedStandingTorch},
+      {"a seed", [] { net::NetGame::onLocalPlayerAddedSeed(3, ItemType::None, 1); }, net::CE_SeedAddedToSeedBoxSlot},
+      {"idle", [] { net::NetGame::onAFKTimeReached(60); }, net::CE_AFKTimeReached},
+      {"a buildable hit without a weapon table", [] { net::NetGame::onBuildableHitByLocalPlayer(std::nullopt, 2); },
+       net::CE_None},
+      {"dropped items", [&] { game.onLocalPlayerDeathDropItems({}); }, net::CE_ClientSpawnItemsList},
+      {"a chat text of spaces", [] { net::NetGame::OnLocalPlayerChatSay("   "); }, net::CE_None},
+      {"a chat text", [] { net::NetGame::OnLocalPlayerChatSay(" hi "); }, net::CE_PlayerSay},
+  };
+  for (const bool on : {false, true}) {
+    eng::LogCapture quiet;
+    net::NetGame::setState(on ? net::NetGameState::Playing : net::NetGameState::Offline);
+    for (const Case& c : on ? online : offline) {
+      SCOPED_TRACE(c.what);
+      game.eventsQueue.Clear();
+      c.report();
+      if (c.expectedType == net::CE_None) {
+        EXPECT_EQ(game.eventsQueue.pendingCount(), 0u);
+      } else {
+        ASSERT_EQ(game.eventsQueue.pendingCount(), 1u);
+        EXPECT_EQ(game.eventsQueue.pendingAt(0).type, c.expectedType);
+      }
+    }
+  }
+  net_test::resetNetworkClient();
+}
+
+}  // namespace
