@@ -87,7 +87,7 @@ void BM_ParseGameState32Players40Events(benchmark::State& state) {
 BENCHMARK(BM_ParseGameState32Players40Events)->Unit(benchmark::kMicrosecond);
 
 void BM_InflateAndParse4KZlibState(benchmark::State& state) {
-  const auto body = stateBody(32, 40, 240);
+  const auto body = stateBody(32, 40, 330);
   const auto message = framed(net::G2C_GameState_ZLIB, eng::deflateZlib(body.data(), body.size()));
   net::NetGame& game = playingClient();
   for (auto _ : state) {
@@ -100,7 +100,7 @@ void BM_InflateAndParse4KZlibState(benchmark::State& state) {
 BENCHMARK(BM_InflateAndParse4KZlibState)->Unit(benchmark::kMicrosecond);
 
 void BM_InflateOnly4K(benchmark::State& state) {
-  const auto body = stateBody(32, 40, 240);
+  const auto body = stateBody(32, 40, 330);
   const auto stream = eng::deflateZlib(body.data(), body.size());
   for (auto _ : state) benchmark::DoNotOptimize(eng::inflateZlib(stream.data(), stream.size(), 1 << 20));
   state.counters["inflated bytes"] = static_cast<double>(body.size());

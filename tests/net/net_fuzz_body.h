@@ -1,6 +1,6 @@
 #pragma once
 // One run of the game client's readers over any bytes, shared by the
-// libFuzzer target (fuzz/) and the tests that replay its inputs: the bytes
+// fuzz target (fuzz/) and the tests that replay its inputs: the bytes
 // become a correctly framed server message (so the body readers are reached,
 // not only the checksum), and, separately, a server-event block.
 
