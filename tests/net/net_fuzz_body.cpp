@@ -17,6 +17,9 @@ void fuzzServerDatagram(const uint8_t* data, size_t size) {
   net::NetGame& game = net::NetGame::Singleton();
   net::NetGame::setState(net::NetGameState::Playing);
   game.lastAckedServerEvent = 0;
+  // Events the input makes the client queue (a server's stuff text) are
+  // never acknowledged here; each run starts with an empty queue.
+  game.eventsQueue.Clear();
 
   // The first byte picks the kind (0 to 5) and whether a zlib body is
   // deflated here (a valid stream) or taken as it is.
