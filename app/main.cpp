@@ -56,6 +56,7 @@
 #include "engine/window/engine_events.h"
 #include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
+#include "net/net_game.h"
 #include "net/net_services.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
@@ -350,6 +351,8 @@ int main(int argc, char** argv) {
     // Frames of a fixed run take far less than 1/60 s, but the network does
     // not: while downloads run, each frame gives them a moment to move.
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
+    // The same for a match: each frame waits a moment for the game server.
+    if (fixedRun && net::NetGame::exists()) net::NetGame::Singleton().waitForServer(2000);
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());

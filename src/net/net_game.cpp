@@ -200,6 +200,10 @@ void NetGame::sendPackets_Playing() {
   send(packet_);
 }
 
+void NetGame::waitForServer(int microseconds) const {
+  if (state() != NetGameState::Offline && link.isOpen()) link.socket().pollReadable(microseconds);
+}
+
 void NetGame::forceSendPacketDisconnectMe() {
   if (!link.isOpen() || !link.remoteEndPoint()) return;
   ByteWriter out;

@@ -106,6 +106,10 @@ class NetGame {
   // sending is logged and ends this frame's step.
   void updateNetGame(float dt);
   void forceSendPacketDisconnectMe();
+  // For fixed-step runs from the command line, whose frames take far less
+  // than their time step: waits up to the given time for the server's next
+  // datagram while online. The game's own frames never call it.
+  void waitForServer(int microseconds) const;
   static void onGoToMenu();
   void forceGoToMenuAndReconnect(const std::shared_ptr<ServerInfo>& si);
   void clearNetGame();

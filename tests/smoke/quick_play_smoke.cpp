@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
 
   enum class Step { Assign, Connect, Play, Disconnected } step = Step::Assign;
   int statesSeen = 0, nextEvent = 1, lastSentEvent = 0, acksFollowed = 0, afterDisconnect = 0;
+  net_test::Events window;
   int status = 0;
   std::string problem;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -101,32 +102,40 @@ int main(int argc, char** argv) {
         server.send(net_test::connectedMessage("RandomIsland-5", 3));
         step = Step::Play;
       } else if (p[0] == net::C2G_PlayerState && step == Step::Play) {
-        if (lastSentEvent > 0 && ackOf(p) == lastSentEvent) ++acksFollowed;
-        if (++statesSeen >= 12) {
+        ++statesSeen;
+        const int ack = ackOf(p);
+        if (ack > lastSentEvent) problem = "an acknowledgement of events never sent (" + std::to_string(ack) + ")";
+        const bool acknowledged = lastSentEvent > 0 && ack == lastSentEvent;
+        if (acknowledged && ++acksFollowed >= 5) {
           server.send(net_test::disconnectMessage("The match is over"));
           step = Step::Disconnected;
           continue;
         }
-        // Two new events in each state, the last window repeated with them.
-        net_test::Events events{nextEvent, {}};
-        for (int i = 0; i < 2; ++i) events.events.push_back(Ev(20).str("line " + std::to_string(nextEvent + i)));
-        lastSentEvent = nextEvent + 1;
-        nextEvent += 2;
-        server.send(net_test::stateMessage(net_test::stateBody(1, {{2, 4, 1, 4, net::PF_Blues}}, events), statesSeen % 2 == 0));
+        // Two new events once the window is acknowledged; until then the
+        // same window again, as a server repeats what was not acknowledged.
+        if (lastSentEvent == 0 || acknowledged) {
+          window = net_test::Events{nextEvent, {}};
+          for (int i = 0; i < 2; ++i) window.events.push_back(Ev(20).str("line " + std::to_string(nextEvent + i)));
+          lastSentEvent = nextEvent + 1;
+          nextEvent += 2;
+        }
+        server.send(net_test::stateMessage(net_test::stateBody(1, {{2, 4, 1, 4, net::PF_Blues}}, window), statesSeen % 2 == 0));
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::yield();
   }
   const std::string out = eng::files::readText(log).value_or("");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("the game did not exit 0", out);
   if (step != Step::Disconnected) return fail("the exchange did not reach the disconnect", out);
-  if (acksFollowed < 5) return fail("the acknowledgements did not follow the events (" + std::to_string(acksFollowed) + ")", out);
-  if (afterDisconnect != 0) return fail(std::to_string(afterDisconnect) + " packets came after the disconnect", out);
+  if (!problem.empty()) return fail(problem, out);
+  // One packet may have left in the frame the Disconnect was on its way; a
+  // client that kept playing would send eight a second.
+  if (afterDisconnect > 1) return fail(std::to_string(afterDisconnect) + " packets came after the disconnect", out);
   for (const char* line : {"NetGame state: Connecting", "NetGame state: Spawning", "NetGame state: Playing",
                            "NetGame state: Offline"})
     if (out.find(line) == std::string::npos) return fail(std::string("no line \"") + line + "\"", out);
   if (out.find("[error]") != std::string::npos) return fail("an error was logged", out);
-  std::printf("quick play smoke: %d player-state packets, %d acknowledged the latest events, none after the disconnect\n",
-              statesSeen, acksFollowed);
+  std::printf("quick play smoke: %d player-state packets, %d event windows acknowledged, %d packets after the disconnect\n",
+              statesSeen, acksFollowed, afterDisconnect);
   return 0;
 }
