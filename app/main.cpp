@@ -22,6 +22,8 @@
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
+// At the end of a --frames run the game logs where the local player stands
+// ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. --quick-play asks the
 // master server for a game and plays it (each state of the game client is
@@ -35,6 +37,7 @@
 // GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
 #include "content/content_install.h"
 #include "characters/body/figure.h"
+#include "characters/player/local_player.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
@@ -45,6 +48,7 @@
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/input/input.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -112,7 +116,9 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.headless = true; }},
     {"--fullscreen", nullptr, nullptr, "the window covers the screen",  //
      [](Options& o, const char*) { o.fullscreen = true; }},
-    {"--frames", nullptr, "N", "runs N frames of 1/60 s as fast as it can, then exits",
+    {"--frames", nullptr, "N",
+     "runs N frames of 1/60 s as fast as it can, logs where the local player stands\n"
+     "(\"Local player: ...\") and exits",
      [](Options& o, const char* v) {
        char* end = nullptr;
        o.frames = std::strtol(v, &end, 10);
@@ -273,6 +279,7 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   registerScriptBuiltins();
   installUiInput();
+  installLocalPlayer();
   if (!opt.script.empty()) {
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
@@ -353,6 +360,7 @@ int main(int argc, char** argv) {
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     // The same for a match: each frame waits a moment for the game server.
     if (fixedRun && net::NetGame::exists()) net::NetGame::Singleton().waitForServer(2000);
+    if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
@@ -362,6 +370,7 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   eng::quitSignals::acknowledge();
+  if (fixedRun) eng::logInfo("{}", describeLocalPlayer());
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {
     eng::logError("--list-rooms: no rooms list came from the master server");

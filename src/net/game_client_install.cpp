@@ -5,6 +5,7 @@
 #include "net/game_client_install.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_hooks.h"
 #include "core/game_hooks.h"
 #include "core/game_scenes.h"
 #include "core/running_game.h"
@@ -59,6 +60,7 @@ void installGameClientCalls() {
   CharacterNetHooks::fellBelowKillPlane = [] { NetGame::Singleton().eventsQueue.addEvent_FellBelowKillPlaneY(); };
   CharacterNetHooks::onLocalPlayerLeavesHisProp = [](int id) { NetGame::onLocalPlayerLeavesHisProp(id); };
   CharacterNetHooks::clientExists = [] { return NetGame::exists(); };
+  PlayerNetHooks::onAFKTimeReached = [](int seconds) { NetGame::onAFKTimeReached(seconds); };
   CharacterNetHooks::timeSinceLastServerPacket = [] {
     return NetGame::exists() ? NetGame::Singleton().timeSinceLastServerPacket : 0.0f;
   };
