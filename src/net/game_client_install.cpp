@@ -5,6 +5,9 @@
 #include "net/game_client_install.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/body/character.h"
+#include "characters/body/character_input.h"
+#include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
 #include "core/game_hooks.h"
 #include "core/game_scenes.h"
@@ -75,6 +78,53 @@ void installGameClientCalls() {
   };
 }
 
+// The local player's body, when the play scene has one.
+Character* localBody() {
+  PlayerCharacter* pc = PlayerCharacter::Singleton();
+  return pc && pc->ch.alive() ? pc->ch.get() : nullptr;
+}
+
+// The local player: its body's place, view and movement for the
+// player-state packet (weapons, vehicles and turrets are not built yet, so
+// the weapon is 0 and the player rides nothing), its health, its position
+// and spectating.
+void installLocalPlayerCalls() {
+  GameClientHooks& h = gameClientHooks;
+  h.localPlayer = []() -> std::optional<LocalPlayerSnapshot> {
+    Character* body = localBody();
+    if (!body) return std::nullopt;
+    LocalPlayerSnapshot snapshot;
+    snapshot.position = body->object()->position();
+    snapshot.yaw = body->object()->eulerAngles().y;
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton(); pc && pc->inp.alive()) snapshot.pitch = pc->inp->pitch;
+    if (body->isInAir()) snapshot.bodyFlags |= PF_InAir;
+    if (body->isCrouched()) snapshot.bodyFlags |= PF_Crouched;
+    if (body->isSprinting()) snapshot.bodyFlags |= PF_Sprinting;
+    if (body->isAiming()) snapshot.bodyFlags |= PF_Aiming;
+    if (body->isAttackHeld()) snapshot.bodyFlags |= PF_Attack;
+    if (body->isParachuting()) snapshot.bodyFlags |= PF_HasParachute;
+    return snapshot;
+  };
+  h.localHealth = []() -> std::optional<int> {
+    Character* body = localBody();
+    if (!body) return std::nullopt;
+    return static_cast<int>(body->health);
+  };
+  h.setLocalHealth = [](int health) {
+    Character* body = localBody();
+    if (!body) return;
+    body->setHealth(static_cast<float>(health));  // tells onHealthChange
+    if (health <= 0)
+      if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onPlayerDeath(ItemType::None, false);
+  };
+  h.setLocalPlayerPosition = [](const eng::Vec3& pos) {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->setPlayerPosition(pos);
+  };
+  h.startSpectator = [] {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->startSpectator();
+  };
+}
+
 void installWorldSideCalls() {
   GameClientHooks& h = gameClientHooks;
   h.chatOutput = [](const std::string& text, const eng::Color& colour, float duration) {
@@ -134,6 +184,7 @@ void installWorldSideCalls() {
 
 void installGameClient() {
   installGameClientCalls();
+  installLocalPlayerCalls();
   installWorldSideCalls();
 }
 
