@@ -185,6 +185,7 @@ Attribute boundsAttribute() {
 void registerSceneDataAttributes() {
   static const bool done = [] {
     registerSceneDataTypes();
+    registerUiAttributes();
     addAttribute(typeOf<Renderer>(), materialsAttribute());
     addAttribute(typeOf<Renderer>(), enumAttribute<Renderer>("shadowCasting", &Renderer::shadowCasting, shadowCastingNames()));
     addAttribute(typeOf<MeshFilter>(), assetAttribute<MeshFilter, Mesh>(

@@ -5,4 +5,6 @@
 
 namespace eng::scene_file {
 void registerSceneDataAttributes();
+// The UI controls' event calls and options (ui_attributes.cpp); part of the above.
+void registerUiAttributes();
 }

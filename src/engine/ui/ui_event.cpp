@@ -72,7 +72,8 @@ std::optional<PersistentCall> parseBinding(std::string_view text) {
     return call;
   }
   call.mode = PersistentCall::Mode::Argument;
-  if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') {
+  // Text in double quotes, or in single quotes (easier inside XML attributes).
+  if (arg.size() >= 2 && (arg.front() == '"' || arg.front() == '\'') && arg.back() == arg.front()) {
     std::string s;
     for (size_t i = 1; i + 1 < arg.size(); ++i) {
       if (arg[i] == '\\' && i + 2 < arg.size()) ++i;

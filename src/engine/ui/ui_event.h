@@ -42,7 +42,7 @@ bool invokePersistentCall(Engine& engine, const PersistentCall& call, std::span<
 // Reads a binding written in scene data:
 //   "<object path>:<Component>.<Method>"           the event's value, if any, is passed
 //   "<object path>:<Component>.<Method>()"         no argument
-//   "<object path>:<Component>.<Method>(\"text\")"  a text; also 12, 1.5, true, false
+//   "<object path>:<Component>.<Method>(\"text\")"  a text ('text' too); also 12, 1.5, true, false
 // nullopt (with a logged error) for anything else.
 std::optional<PersistentCall> parseBinding(std::string_view text);
 
