@@ -17,11 +17,15 @@ namespace {
 
 using ui::PersistentCall;
 
-std::string argumentText(const PersistentCall& c) {
+std::string argumentText(const PersistentCall& c, WriteContext& ctx) {
   switch (c.mode) {
     case PersistentCall::Mode::Dynamic: return {};
     case PersistentCall::Mode::Void: return "()";
     case PersistentCall::Mode::Argument: break;
+  }
+  if (!c.argumentRef.empty()) {
+    const std::string id = c.argumentObject ? ctx.object(c.argumentObject.get()) : std::string();
+    return "(" + (id.empty() ? c.argumentRef : id) + ")";
   }
   return std::visit(
       [](const auto& x) -> std::string {
@@ -67,6 +71,11 @@ Attribute eventAttribute(std::string name, ui::UiEvent<Args...> T::*member) {
               c.targetPath.clear();
               if (!c.target) continue;
             }
+            if (!c.argumentRef.empty()) {
+              const std::vector<Object*> objs = resolveObjects(c.argumentRef, ids, c.method);
+              c.argumentObject = objs.empty() ? nullptr : objs.front();
+              if (!c.argumentObject) continue;
+            }
             (self->*member).addPersistentCall(std::move(c));
           }
         });
@@ -78,7 +87,7 @@ Attribute eventAttribute(std::string name, ui::UiEvent<Args...> T::*member) {
           std::string target = c.target ? ctx.object(c.target.get()) : c.targetPath;
           if (target.empty()) continue;
           if (!out.empty()) out += "; ";
-          out += target + ":" + (c.component.empty() ? "" : c.component + ".") + c.method + argumentText(c);
+          out += target + ":" + (c.component.empty() ? "" : c.component + ".") + c.method + argumentText(c, ctx);
         }
         return out.empty() ? std::nullopt : std::optional<std::string>(out);
       });

@@ -28,6 +28,11 @@ class CountingPanel : public Component {
       p.said.push_back(fromVariant<std::string>(a[0]).value_or("?"));
       return {};
     });
+    b.method("Pick", 1, [](CountingPanel& p, std::span<const Variant> a) -> Variant {
+      auto* o = dynamic_cast<Object*>(fromVariant<Entity*>(a[0]).value_or(nullptr));
+      p.said.push_back(o ? "picked " + o->name() : "picked nothing");
+      return {};
+    });
   }
   void Bump() { ++bumps; }
   Handle<ui::Text> label;
@@ -46,7 +51,7 @@ constexpr const char* kPanel = R"xml(<scene version="1">
       <object id="window" name="Window" active="false"><RectTransform/></object>
       <object name="Go">
         <RectTransform/><Image/>
-        <Button onClick="#panel:CountingPanel.Bump(); #panel:CountingPanel.Say('it''s')"/>
+        <Button onClick="#panel:CountingPanel.Bump(); #panel:CountingPanel.Say('it''s'); #panel:CountingPanel.Pick(#window)"/>
       </object>
       <object name="Choice">
         <RectTransform/><Image/>
@@ -73,7 +78,8 @@ TEST(UiSceneFile, ControlsCallTheFilesObjectsAndReferencesFindTheirComponents) {
 
   engine.find("Canvas/Panel/Go")->getComponent<ui::Button>()->press();
   EXPECT_EQ(panel->bumps, 1);
-  EXPECT_EQ(panel->said, (std::vector<std::string>{"it''s"})) << "single quotes hold the text as it is written";
+  EXPECT_EQ(panel->said, (std::vector<std::string>{"it''s", "picked Window"}))
+      << "single quotes hold the text as it is written; an object of the file can be the argument";
 
   auto* choice = engine.find("Canvas/Panel/Choice")->getComponent<ui::Dropdown>();
   ASSERT_EQ(choice->options().size(), 3u);
