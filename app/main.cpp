@@ -38,6 +38,7 @@
 #include "script_api/registry.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
+#include "ui/ui_setup.h"
 
 #include <atomic>
 #include <chrono>
@@ -207,8 +208,10 @@ int main(int argc, char** argv) {
   installUiInput();
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
+  declareUiServices();
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerUiScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();

@@ -44,6 +44,8 @@ struct GameHooks {
   std::function<std::vector<std::string>(AIGameMode)> mapSceneNamesForGameMode;
   std::function<std::vector<std::string>(AIGameMode)> playerTeamsForGameMode;
   std::function<bool(const std::string&)> isMapKnown;
+  // System_Maps.getLabelNameForSceneName; empty: the scene name.
+  std::function<std::string(const std::string&)> labelNameForSceneName;
   // System_GameSummary: hide the round and the death summary.
   std::function<void()> hideGameSummary;
   std::function<void()> hidePlayerSummary;
@@ -65,6 +67,11 @@ struct GameHooks {
   std::function<void()> hideBottomBanner;
   // BundlesManager.resetBundlesManagerAndGoToMainMenu; empty: loads "MainMenu".
   std::function<void()> resetBundlesManagerAndGoToMainMenu;
+  // BundlesManager.startMapUpdateIfRequired: true when the map's update
+  // download started (its window takes over); empty: false.
+  std::function<bool(const std::string&)> startMapUpdateIfRequired;
+  // BundlesManager.precacheMap: loads a downloaded map's bundles ahead of its scene.
+  std::function<void(const std::string&)> precacheMap;
 
   // --- script engine -----------------------------------------------------------------
   // SVM.ScriptManager.Singleton.runScriptFileOn(path) without owner or arguments.
