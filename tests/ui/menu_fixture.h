@@ -103,8 +103,10 @@ class MenuFixture : public ::testing::Test {
   }
 
   // A left click at the centre of the active element of that name, as a
-  // player's: pressed in one frame, released in the next.
+  // player's: after a frame that lays out what just opened, pressed in one
+  // frame and released in the next.
   void click(const std::string& name) {
+    frame();
     eng::Object* o = engine.find(name);
     ASSERT_TRUE(o) << "no active element " << name;
     auto* rt = o->getComponent<eng::ui::RectTransform>();
