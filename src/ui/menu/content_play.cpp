@@ -151,7 +151,8 @@ eng::ui::Button* Content_Play::makeListButton(eng::Object* parent, const std::st
   }
   eng::Object* o = object()->engine().instantiate(templ->object(), parent);
   o->setActive(true);
-  if (eng::ui::Text* text = o->getComponentInChildren<eng::ui::Text>()) text->setText(label);
+  // The page may be in the middle of its own activation: look at inactive children too.
+  if (eng::ui::Text* text = o->getComponentInChildren<eng::ui::Text>(true)) text->setText(label);
   o->setLocalScale(eng::Vec3(1.0f));
   return o->getComponent<eng::ui::Button>();
 }
