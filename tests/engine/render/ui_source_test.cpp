@@ -1,6 +1,6 @@
 // The UI toolkit's canvases drawn over the scene (Xvfb with Mesa's software renderer).
 #include "engine/input/input.h"
-#include "engine/render/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/ui_source.h"
 #include "engine/scene_data/camera.h"

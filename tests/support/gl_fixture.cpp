@@ -1,4 +1,4 @@
-#include "engine/render/gl_fixture.h"
+#include "support/gl_fixture.h"
 
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/capture.h"
