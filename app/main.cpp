@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
-//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline] [--map NAME]
-//        [--input FILE]
+//   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
+//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help
 //
@@ -17,15 +17,27 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234). --input FILE plays the keys, mouse moves and clicks of
-// the file into the game, each before the frame it names (ui/input/input_file.h);
+// preferred seed 1234); --figures N then puts N built-in figures on the ground
+// in the camera's view once the island is ready. --input FILE plays the keys,
+// mouse moves and clicks of the file into the game, each before the frame it
+// names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
+// --list-rooms asks the master server for its rooms once the menu is ready
+// and logs them; the run exits 1 when no list came.
+//
+// Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
+// localhost:8001) is the content server the main menu fetches the map
+// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
+#include "content/content_install.h"
+#include "characters/body/figure.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/window/input_bridge.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render/frame_renderer.h"
@@ -34,6 +46,8 @@
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
 #include "engine/window/window.h"
+#include "net/net_services.h"
+#include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
 #include "ui/input/input_file.h"
@@ -63,6 +77,8 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  long figures = 0;
+  bool listRooms = false;
   std::string script;
   std::string call;
   std::string input;
@@ -97,8 +113,19 @@ Options parse(int argc, char** argv) {
       }
     } else if (arg == "--random-offline") {
       o.randomOffline = true;
+    } else if (arg == "--list-rooms") {
+      o.listRooms = true;
     } else if (arg == "--map") {
       if (const char* v = value("a map name")) o.map = v;
+    } else if (arg == "--figures") {
+      if (const char* v = value("a number of figures")) {
+        char* end = nullptr;
+        o.figures = std::strtol(v, &end, 10);
+        if (!end || *end != '\0' || o.figures < 0 || o.figures > 64) {
+          eng::logError("--figures wants a whole number from 0 to 64, not '{}'", v);
+          o.ok = false;
+        }
+      }
     } else if (arg == "--screenshot") {
       if (const char* v = value("a file name")) o.screenshot = v;
     } else if (arg == "--data-dir") {
@@ -155,7 +182,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME] [--input FILE]\n"
+    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -167,13 +194,19 @@ constexpr const char* kHelp =
     "  --data-dir DIR      keeps settings and saves in DIR\n"
     "  --random-offline    starts a random offline game once the menu is ready\n"
     "  --map NAME          starts an offline game on that map (RandomIsland-1234 ...)\n"
+    "  --figures N         with --map: N built-in figures (0..64) stand in the camera's view once the world is ready\n"
     "  --input FILE        plays input from FILE, one event a line, frames from 0:\n"
     "                        FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
     "                        FRAME mouse move DX DY       (pixels, y up)\n"
     "                        FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
     "                        FRAME click NAME             (the centre of the active UI object NAME)\n"
     "                      '#' starts a comment; a bad line stops the game (exit 2)\n"
-    "  --script FILE       runs a script file headless (--call FUNCTION: that function)\n";
+    "  --list-rooms        asks the master server for its rooms once the menu is ready and logs them\n"
+    "  --script FILE       runs a script file headless (--call FUNCTION: that function)\n"
+    "environment:\n"
+    "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
+    "                      catalogue from (default localhost:8001)\n"
+    "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
 
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
@@ -209,12 +242,17 @@ int main(int argc, char** argv) {
   if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
   declareWorldServices();
   declareUiServices();
+  net::declareNetServices();
+  installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   registerUiScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
+  bool figuresPending = opt.figures > 0 && mapGamePending;
+  bool roomsListPending = opt.listRooms;
+  net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
     display = openDisplay(engine, opt);
@@ -238,6 +276,15 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       if (!startOfflineGameOnMap(opt.map)) status = 1;
     }
+    if (figuresPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      figuresPending = false;
+      const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
+      eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
+    }
+    if (roomsListPending && isMainSceneReady("MainMenu")) {
+      roomsListPending = false;
+      roomsList.request();
+    }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
     if (!fixedRun) {
@@ -247,6 +294,9 @@ int main(int argc, char** argv) {
     last = now;
     if (inputFile) inputFile->inject(engine, f);
     engine.step(dt);
+    // Frames of a fixed run take far less than 1/60 s, but the network does
+    // not: while downloads run, each frame gives them a moment to move.
+    if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
@@ -256,6 +306,10 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
+  if (opt.listRooms && !roomsList.received()) {
+    eng::logError("--list-rooms: no rooms list came from the master server");
+    status = 1;
+  }
   engine.notifyQuit();
   display.renderer.reset();
   return status;

@@ -58,7 +58,6 @@ void System_AutoQualityChooser::Unload() {
 
 void System_Multiplayer::Load() { ISystem::Load(); }
 
-// Polls the pending master-server requests once the multiplayer client exists.
 void System_Multiplayer::OnUpdate() {}
 
 void System_Multiplayer::Unload() { ISystem::Unload(); }

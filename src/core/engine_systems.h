@@ -56,13 +56,15 @@ class System_AutoQualityChooser : public ISystem {
   void Unload() override;
 };
 
-// Master-server requests; survives leaving the menu; used through statics.
+// The stand-in of the multiplayer service, which survives leaving the menu;
+// the network client declares its own service of this name in its place.
 class System_Multiplayer : public ISystem {
   ENG_TYPE(System_Multiplayer, ISystem)
  public:
   static constexpr SystemGroup group = SystemGroup::Engine;
   static constexpr bool isSupportingSceneChanging = true;
   static void describe(eng::TypeBuilder<System_Multiplayer>& b) {
+    b.flags(eng::kTypeStandIn);
     b.staticField("__group", &group);
     b.staticField("__isSupportingSceneChanging", &isSupportingSceneChanging);
   }

@@ -5,7 +5,14 @@
 
 #include "engine/types.h"
 
+#include <string>
 #include <string_view>
+
+// The value's name in the table; the number as text for a value without one.
+inline std::string enumNameOrNumber(const eng::EnumTable& table, int value) {
+  const std::string_view name = table.nameOf(value);
+  return name.empty() ? std::to_string(value) : std::string(name);
+}
 
 template <class T>
 struct EnumNameTable;

@@ -19,6 +19,8 @@ struct GameConfig {
   static constexpr std::string_view kAppStoreId = "GAME_APPSTORE_ID";        // the game's id at the app store
   static constexpr std::string_view kApplicationId = "GAME_APPLICATION_ID";  // the package id the platform reports
   static constexpr std::string_view kPackagedAssets = "GAME_ASSETS";         // folder of the packaged files
+  static constexpr std::string_view kContentServer = "GAME_CONTENT_SERVER";  // "host:port" of the content server
+  static constexpr std::string_view kSpecialKey = "GAME_SPECIAL_KEY";        // shows catalogue entries that name it
 
   static std::string value(std::string_view name);
   // Sets a value for the rest of the run (an empty text clears it back to the environment).

@@ -107,6 +107,8 @@ struct GameHooks {
   // --- multiplayer client -----------------------------------------------------------------
   // NetGameExtPromo.sendPacketPromo(text, address).
   std::function<void(const std::string&, const std::string&)> sendPromo;
+  // NetGameExt.sendPacket(text): one usage report (base saves, the survival button).
+  std::function<void(const std::string&)> sendUsageReport;
   // NetGame.onGoToMenu.
   std::function<void()> netGoToMenu;
 

@@ -1,5 +1,7 @@
 #include "core/game_types.h"
 
+#include "core/enum_helpers.h"
+
 #include "engine/types.h"
 
 namespace {
@@ -166,11 +168,6 @@ const eng::EnumTable& teamNames() {
   return table;
 }
 
-std::string nameOr(const eng::EnumTable& table, int value) {
-  const std::string_view name = table.nameOf(value);
-  return name.empty() ? std::to_string(value) : std::string(name);
-}
-
 template <typename E>
 std::optional<E> parse(const eng::EnumTable& table, std::string_view name) {
   if (std::optional<int> v = table.valueOf(name)) return static_cast<E>(*v);
@@ -179,12 +176,12 @@ std::optional<E> parse(const eng::EnumTable& table, std::string_view name) {
 
 }  // namespace
 
-std::string gameModeName(AIGameMode mode) { return nameOr(modeNames(), static_cast<int>(mode)); }
-std::string itemTypeName(ItemType type) { return nameOr(itemNames(), static_cast<int>(type)); }
-std::string itemClassName(ItemClass c) { return nameOr(itemClassNames(), static_cast<int>(c)); }
-std::string slotTypeName(SlotType type) { return nameOr(slotNames(), static_cast<int>(type)); }
-std::string multiGameTypeName(MultiGameType type) { return nameOr(multiGameTypeNames(), static_cast<int>(type)); }
-std::string teamName(AITeam team) { return nameOr(teamNames(), static_cast<int>(team)); }
+std::string gameModeName(AIGameMode mode) { return enumNameOrNumber(modeNames(), static_cast<int>(mode)); }
+std::string itemTypeName(ItemType type) { return enumNameOrNumber(itemNames(), static_cast<int>(type)); }
+std::string itemClassName(ItemClass c) { return enumNameOrNumber(itemClassNames(), static_cast<int>(c)); }
+std::string slotTypeName(SlotType type) { return enumNameOrNumber(slotNames(), static_cast<int>(type)); }
+std::string multiGameTypeName(MultiGameType type) { return enumNameOrNumber(multiGameTypeNames(), static_cast<int>(type)); }
+std::string teamName(AITeam team) { return enumNameOrNumber(teamNames(), static_cast<int>(team)); }
 
 std::optional<ItemType> parseItemType(std::string_view name) { return parse<ItemType>(itemNames(), name); }
 std::optional<SlotType> parseSlotType(std::string_view name) { return parse<SlotType>(slotNames(), name); }

@@ -14,19 +14,22 @@ struct RunningGame {
   // NetGame.gameType: the type of the joined network game.
   static inline MultiGameType netGameType = MultiGameType::ERROR;
 
-  // NetworkedGameSettings.bCraftingButtonOverrideSet / bCraftingButtonEnabled:
-  // whether the game server overrides the crafting button, and whether the
-  // button then shows. Written by the network client.
-  static inline bool craftingButtonOverrideSet = false;
-  static inline bool craftingButtonEnabled = false;
-
   static bool isNetworkGame() { return netState != 0; }
+  // GameMode_Base.isZombieGame: the offline zombie modes.
+  static bool isZombieGame() {
+    return aiGameMode == AIGameMode::Zombie1vsAll || aiGameMode == AIGameMode::ZombieTDM;
+  }
+  // NetGame.isTeamGame and NetGame.isZombieGame: the joined network game's kind.
+  static bool isNetTeamGame() {
+    return netGameType == MultiGameType::ENDLESS_TDM || netGameType == MultiGameType::ROUNDS_TDM;
+  }
+  static bool isNetZombieGame() {
+    return netGameType == MultiGameType::ROUNDS_ZOMBIES || netGameType == MultiGameType::ENDLESS_ZOMBIES;
+  }
   // Back to the values of a fresh start (tests).
   static void reset() {
     aiGameMode = AIGameMode::DefendBeach;
     netState = 0;
     netGameType = MultiGameType::ERROR;
-    craftingButtonOverrideSet = false;
-    craftingButtonEnabled = false;
   }
 };

@@ -13,7 +13,9 @@
 #include <string>
 
 // A game server's description; the multiplayer client defines it.
+namespace net {
 class ServerInfo;
+}
 
 class Scene_MainMenu : public eng::Component {
   ENG_TYPE(Scene_MainMenu, eng::Component)
@@ -22,7 +24,7 @@ class Scene_MainMenu : public eng::Component {
   // A toast the main-menu window shows once when it starts, then clears.
   static inline std::string startingMessage;
   // A server to connect to as soon as the menu's services are ready.
-  static inline std::shared_ptr<ServerInfo> onStartConnectTo;
+  static inline std::shared_ptr<net::ServerInfo> onStartConnectTo;
   static inline bool bOnStartConnectTo = false;
   // Open the campaign page as soon as the menu's services are ready.
   static inline bool bOnStartOpenCampaign = false;

@@ -40,7 +40,7 @@ void declareBuiltIn() {
   SystemClasses::Declare<Module_FastTimer>();
   SystemClasses::Declare<System_InputAction>();
   SystemClasses::Declare<System_Main>();
-  SystemClasses::Declare<System_Multiplayer>();
+  SystemClasses::DeclarePlaceholder<System_Multiplayer>();
   SystemClasses::Declare<System_SimplyData>();
   SystemClasses::Declare<System_SimplyDialog>();
   SystemClasses::Declare<TimerManager>();

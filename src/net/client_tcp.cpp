@@ -87,8 +87,10 @@ bool ClientTCP::TryBindIPV6(const std::string& address, uint16_t port) {
 }
 
 void ClientTCP::connectToMaster(const std::string& ipv4, const std::string& ipv6, uint16_t port) {
+  ipv6Fallback_.reset();
   if (TryBindIPV4(ipv4, port)) {
     NetGame::lastPositiveTcpProtocol = IPV4;
+    if (!ipv6.empty()) ipv6Fallback_ = Target{ipv6, port};
     return;
   }
   if (TryBindIPV6(ipv6, port)) {
@@ -97,6 +99,17 @@ void ClientTCP::connectToMaster(const std::string& ipv4, const std::string& ipv6
   }
   TryBindIPV4(ipv4, port);
   NetGame::lastPositiveTcpProtocol = IPV4;
+}
+
+bool ClientTCP::fallBackToIPv6() {
+  if (!ipv6Fallback_) return false;
+  const Target target = std::move(*ipv6Fallback_);
+  ipv6Fallback_.reset();
+  eng::logWarning("TCP - no IPv4 connection to {}; trying IPv6 {}", target.port, target.address);
+  if (!TryBindIPV6(target.address, target.port)) return false;
+  NetGame::lastPositiveTcpProtocol = IPV6;
+  eng::logInfo("NetGame.lastPositiveTcpProtocol: {}", netGameProtocolName(NetGame::lastPositiveTcpProtocol));
+  return true;
 }
 
 void ClientTCP::fail(const std::string& why) {
@@ -113,6 +126,7 @@ void ClientTCP::updateTCP(float deltaSeconds) {
       if (!s.pollWritable(10)) {
         waited_ += deltaSeconds;
         if (connectTimeout_ > 0 && waited_ >= connectTimeout_) {
+          if (fallBackToIPv6()) return;
           fail(fmt::format("no connection after {:g} s", connectTimeout_));
         }
         return;
@@ -120,11 +134,13 @@ void ClientTCP::updateTCP(float deltaSeconds) {
       if (s.isConnected()) {
         st = NetState::Ready;
         waited_ = 0;
+        ipv6Fallback_.reset();
         onConnected();
       } else {
         int err = 0;
         const eng::SocketError error = s.pendingError(&err);
         eng::logWarning("TCP - connection failed: {}", eng::describeSocketError(error, err));
+        if (fallBackToIPv6()) return;
         st = NetState::ConnectionFailed;
         onError();
       }
@@ -134,7 +150,7 @@ void ClientTCP::updateTCP(float deltaSeconds) {
       flushOutgoing();
       if (st != NetState::Ready) return;
       receivePackets();
-      if (st == NetState::Ready && !delivered_) {
+      if (st == NetState::Ready && !exchangeDone()) {
         waited_ += deltaSeconds;
         if (replyTimeout_ > 0 && waited_ >= replyTimeout_) {
           fail(fmt::format("no complete reply after {:g} s", replyTimeout_));

@@ -5,7 +5,8 @@
 //
 // The reply is assembled by the length in its header however the bytes are
 // split into chunks, and bytes after it are ignored. A connection that is not
-// made, or a reply that does not come, within its time-out ends in onError().
+// made, or an exchange that does not finish, within its time-out ends in
+// onError(); a master that refuses IPv4 is tried once over IPv6.
 
 #include "engine/io/socket.h"
 #include "net/byte_stream.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,9 @@ class ClientTCP {
   // The same over a dual-stack IPv6 socket.
   bool TryBindIPV6(const std::string& address, uint16_t port);
   // IPv4, then IPv6 when that fails at once, then IPv4 again; records the
-  // version in NetGame::lastPositiveTcpProtocol.
+  // version in NetGame::lastPositiveTcpProtocol. An IPv4 attempt that was
+  // under way but then fails (refused, or no answer within the connect
+  // time-out) moves on to IPv6 once, when there is an IPv6 address.
   void connectToMaster(const std::string& ipv4, const std::string& ipv6, uint16_t port);
 
   // One poll step; deltaSeconds (frame time) drives the time-outs.
@@ -70,6 +74,9 @@ class ClientTCP {
   virtual void onDataReceived(const uint8_t* bytes, int count);
   virtual void onConnected() {}
   virtual void onError() {}
+  // Whether the exchange is over, so the reply time-out stops: by default
+  // once a whole reply is in; a request that ignores a reply keeps waiting.
+  virtual bool exchangeDone() const { return delivered_; }
 
   NetState st = NetState::Offline;
   eng::TcpSocket s;
@@ -82,7 +89,16 @@ class ClientTCP {
   bool tryBind(eng::IpFamily family, const std::string& address, uint16_t port);
   void reportConnectError(char version, eng::SocketError error, int err, const std::string& detail);
   void fail(const std::string& why);
+  // Starts the IPv6 attempt of connectToMaster after a failed IPv4 one; true
+  // when it is under way.
+  bool fallBackToIPv6();
   void flushOutgoing();
+
+  struct Target {
+    std::string address;
+    uint16_t port = 0;
+  };
+  std::optional<Target> ipv6Fallback_;
 
   std::vector<uint8_t> outgoing_;
   float connectTimeout_ = kDefaultConnectTimeoutSeconds;

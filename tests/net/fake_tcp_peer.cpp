@@ -10,9 +10,18 @@ FakeTcpPeer::FakeTcpPeer(const std::string& address) {
 
 bool FakeTcpPeer::acceptPending() {
   if (!client_) {
-    if (auto s = listener_.accept()) client_ = std::move(*s);
+    if (auto s = listener_.accept()) {
+      client_ = std::move(*s);
+      ++accepted_;
+    }
   }
   return client_.has_value();
+}
+
+bool FakeTcpPeer::acceptAnother() {
+  if (!listener_.accept()) return false;
+  ++accepted_;
+  return true;
 }
 
 void FakeTcpPeer::pump() {

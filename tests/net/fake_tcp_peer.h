@@ -20,6 +20,9 @@ class FakeTcpPeer {
   // Accepts a waiting connection; true once one is accepted.
   bool acceptPending();
   bool connected() const { return client_.has_value(); }
+  // Takes a further waiting connection, if any, and closes it at once.
+  bool acceptAnother();
+  int accepted() const { return accepted_; }
   // Reads what has arrived into received().
   void pump();
   const std::vector<uint8_t>& received() const { return received_; }
@@ -33,6 +36,7 @@ class FakeTcpPeer {
   std::optional<eng::TcpSocket> client_;
   std::vector<uint8_t> received_;
   uint16_t port_ = 0;
+  int accepted_ = 0;
 };
 
 // A port on the loopback address that nothing listens on.

@@ -240,8 +240,8 @@ TEST_F(Buttons, EachButtonShowsOnlyInTheGamesItBelongsTo) {
   };
   for (const Case& c : cases) {
     Scene_Play::pref_wantedRaftGameStyle = c.style;
-    RunningGame::craftingButtonOverrideSet = c.overrideSet;
-    RunningGame::craftingButtonEnabled = c.overrideEnabled;
+    NetworkedGameSettings::bCraftingButtonOverrideSet = c.overrideSet;
+    NetworkedGameSettings::bCraftingButtonEnabled = c.overrideEnabled;
     eng::Object* o = engine.createObject("Button", canvasObject);
     o->setActive(false);
     o->addComponent<SimplyTouchButton>()->keyInputCode = c.code;

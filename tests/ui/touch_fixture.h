@@ -5,6 +5,7 @@
 // input action service, and fingers driven frame by frame.
 
 #include "core/core.h"
+#include "core/networked_game_settings.h"
 #include "core/running_game.h"
 #include "core/scene_play.h"
 #include "core/system_input_action.h"
@@ -42,6 +43,7 @@ class TouchFixture : public ::testing::Test {
     Input_Screen::bAllowHackedScreenInput = false;
     Scene_Play::pref_wantedRaftGameStyle = RaftGameStyle::None;
     RunningGame::reset();
+    NetworkedGameSettings::reset();
   }
 
   void frame() { engine.step(1.0f / 60.0f); }

@@ -2,7 +2,7 @@
 // island scene of the map name, the terrain follows the name's seed, the
 // disk of cells is streamed ring by ring, and the world is prepared into a
 // navigable island that reports Ready.
-#include "core/game_fixture.h"
+#include "world/island_game_fixture.h"
 
 #include "world/terrain_grid_cell.h"
 #include "world/terrain_manager.h"
@@ -20,21 +20,8 @@
 
 namespace {
 
-class IslandMap : public game_test::GameFixture {
+class IslandMap : public world_test::IslandGame {
  protected:
-  IslandMap() {
-    TerrainManager::navPrebuildFrameMillis = 1e12;  // frame counts independent of the machine
-    declareWorldServices();
-    registerWorldServiceScenes(engine);
-    Core::LoadScene("MainMenu", eng::LoadMode::Single);
-  }
-  ~IslandMap() override {
-    TerrainPool::RemoveAll();
-    WorldPreparationHooks::resetAll();
-    Scene_Play::pref_prefered_seed = 0;
-    TerrainManager::navPrebuildFrameMillis = kDefaultPrebuildMillis;
-  }
-  static inline const double kDefaultPrebuildMillis = TerrainManager::navPrebuildFrameMillis;
   // What preparation placed on the island, in creation order: ruins, item
   // boxes and gems by tag, markers by name, each with its position.
   std::vector<std::string> placedContent() const {
@@ -52,14 +39,6 @@ class IslandMap : public game_test::GameFixture {
     int n = 0;
     for (const auto& c : content) n += c.starts_with(prefix) ? 1 : 0;
     return n;
-  }
-  // Steps until the world is Ready; the frame count it took, or -1.
-  int playUntilReady(int budget = 900) {
-    for (int i = 0; i < budget; ++i) {
-      frame();
-      if (TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) return i + 1;
-    }
-    return -1;
   }
 };
 

@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::time_t kEntryTime = 946684800;  // 2000-01-01: packing the same files gives the same bytes
 
-// Archive paths of the folder's files, in byte order; hidden names are skipped.
+}  // namespace
+
 std::vector<std::string> filesUnder(const fs::path& folder) {
   std::vector<std::string> out;
   std::error_code ec;
@@ -35,6 +36,8 @@ std::vector<std::string> filesUnder(const fs::path& folder) {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+namespace {
 
 bool directlyIn(const std::string& path, std::string_view folder, std::string_view extension) {
   return path.starts_with(std::string(folder) + "/") && path.find('/', folder.size() + 1) == std::string::npos &&

@@ -21,6 +21,10 @@ namespace eng::bundle {
 
 using ZipEntries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
+// Archive paths ("/"-separated, relative) of the folder's files at any depth,
+// in byte order; names starting with "." are left out.
+std::vector<std::string> filesUnder(const std::filesystem::path& folder);
+
 // The manifest the layout above gives.
 Manifest manifestForFolder(const std::filesystem::path& folder);
 

@@ -87,6 +87,7 @@ struct HttpTransfer {
     if (code != CURLE_OK) {
       r.networkError_ = true;
       if (r.overCap_ || code == CURLE_FILESIZE_EXCEEDED) {
+        r.overCap_ = true;
         r.error_ = "response larger than " + std::to_string(r.options_.maxBytes) + " bytes";
       } else {
         r.error_ = curl_easy_strerror(code);

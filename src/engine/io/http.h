@@ -32,6 +32,8 @@ class HttpRequest {
   bool isNetworkError() const { return networkError_; }
   bool isHttpError() const { return httpError_; }
   bool succeeded() const { return done_ && !networkError_ && !httpError_; }
+  // The network error was a response over the size cap.
+  bool exceededSizeCap() const { return overCap_; }
   long statusCode() const { return status_; }
   const std::string& error() const { return error_; }
   const std::vector<uint8_t>& bytes() const { return body_; }

@@ -3,18 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <deque>
 #include <set>
 
 namespace eng {
-
-struct XmlReader::Node {
-  XmlNodeType type = XmlNodeType::None;
-  std::string name;
-  std::string value;
-  int depth = 0;
-  bool empty = false;
-  std::vector<XmlAttribute> attributes;
-};
 
 namespace {
 
@@ -47,7 +39,11 @@ bool decodeReferences(std::string_view raw, std::string& out, std::string& error
   out.clear();
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '&') {
-      out.push_back(raw[i]);
+      // Plain text up to the next reference goes over in one piece.
+      const size_t amp = raw.find('&', i);
+      const size_t stop = amp == std::string_view::npos ? raw.size() : amp;
+      out.append(raw, i, stop - i);
+      i = stop - 1;
       continue;
     }
     const size_t semi = raw.find(';', i);
@@ -164,12 +160,6 @@ int openElementsAt(std::string_view text, size_t offset) {
   return open;
 }
 
-struct Flattened {
-  std::vector<XmlReader::Node> nodes;
-  std::string error;
-  bool sawDoctype = false;
-};
-
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
                                  pugi::parse_declaration | pugi::parse_doctype |
                                  pugi::parse_ws_pcdata | pugi::parse_eol |
@@ -208,112 +198,128 @@ bool readAttributes(const pugi::xml_node& element, XmlReader::Node& node, std::s
   return true;
 }
 
-// Turns one parsed node into a reader node; false with error when it is bad.
-bool makeNode(std::string_view text, const pugi::xml_node& n, int depth, bool refuseDoctype,
-              Flattened& out, bool& skip) {
-  XmlReader::Node node;
-  node.depth = depth;
-  skip = false;
-  switch (n.type()) {
-    case pugi::node_element:
-      node.type = XmlNodeType::Element;
-      node.name = n.name();
-      node.empty = writtenSelfClosing(text, n);
-      if (!readAttributes(n, node, out.error)) return false;
-      break;
-    case pugi::node_pcdata:
-      if (!decodeReferences(n.value(), node.value, out.error)) return false;
-      node.type = isWhitespace(node.value) ? XmlNodeType::Whitespace : XmlNodeType::Text;
-      break;
-    case pugi::node_cdata:
-      node.type = XmlNodeType::CDATA;
-      node.value = n.value();
-      break;
-    case pugi::node_comment:
-      node.type = XmlNodeType::Comment;
-      node.value = n.value();
-      break;
-    case pugi::node_pi:
-      node.type = XmlNodeType::ProcessingInstruction;
-      node.name = n.name();
-      node.value = n.value();
-      break;
-    case pugi::node_declaration:
-      node.type = XmlNodeType::XmlDeclaration;
-      node.name = "xml";
-      if (!readAttributes(n, node, out.error)) return false;
-      break;
-    case pugi::node_doctype:
-      out.sawDoctype = true;
-      if (refuseDoctype) {
-        out.error = "a document type declaration is not allowed";
-        return false;
-      }
-      skip = true;
-      return true;
-    default:
-      skip = true;
-      return true;
-  }
-  out.nodes.push_back(std::move(node));
-  return true;
-}
+}  // namespace
 
-Flattened flatten(std::string_view text, bool refuseDoctype) {
-  Flattened out;
+// The parsed document and where the walk stands in it. Reader nodes are made
+// one at a time as the walk reaches them, so a reader holds the parser's tree
+// and the current node, never a list of every node.
+struct XmlReader::State {
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-  std::string parseError;
-  int stillOpen = 0;
-  if (!parsed) {
-    stillOpen = openElementsAt(text, static_cast<size_t>(parsed.offset) + 1);
-    parseError = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
-  } else {
-    parseError = structureError(text, doc);
+  bool refuseDoctype = true;
+  std::string parseError;  // reported once the walk reaches the end
+  int stillOpen = 0;       // after a parse error: elements the source left open
+  std::vector<bool> selfClosing;  // per element, in document order
+  size_t elementIndex = 0;
+  pugi::xml_node next;  // the tree node the next reader node comes from
+  int depth = 0;
+  std::deque<Node> pendingEnds;  // end tags due before `next`
+  Node cur;
+
+  // Fills node from the tree node; false with error when it is bad; skip for
+  // tree nodes the reader does not show.
+  bool makeNode(const pugi::xml_node& n, Node& node, bool& skip, std::string& error) {
+    node.type = XmlNodeType::None;
+    node.name.clear();
+    node.value.clear();
+    node.depth = depth;
+    node.empty = false;
+    node.attributes.clear();
+    skip = false;
+    switch (n.type()) {
+      case pugi::node_element:
+        node.type = XmlNodeType::Element;
+        node.name = n.name();
+        node.empty = elementIndex < selfClosing.size() && selfClosing[elementIndex];
+        ++elementIndex;
+        return readAttributes(n, node, error);
+      case pugi::node_pcdata:
+        if (!decodeReferences(n.value(), node.value, error)) return false;
+        node.type = isWhitespace(node.value) ? XmlNodeType::Whitespace : XmlNodeType::Text;
+        return true;
+      case pugi::node_cdata:
+        node.type = XmlNodeType::CDATA;
+        node.value = n.value();
+        return true;
+      case pugi::node_comment:
+        node.type = XmlNodeType::Comment;
+        node.value = n.value();
+        return true;
+      case pugi::node_pi:
+        node.type = XmlNodeType::ProcessingInstruction;
+        node.name = n.name();
+        node.value = n.value();
+        return true;
+      case pugi::node_declaration:
+        node.type = XmlNodeType::XmlDeclaration;
+        node.name = "xml";
+        return readAttributes(n, node, error);
+      case pugi::node_doctype:
+        if (refuseDoctype) {
+          error = "a document type declaration is not allowed";
+          return false;
+        }
+        skip = true;
+        return true;
+      default:
+        skip = true;
+        return true;
+    }
   }
 
-  pugi::xml_node n = doc.first_child();
-  int depth = 0;
-  while (n) {
-    bool skip = false;
-    if (!makeNode(text, n, depth, refuseDoctype, out, skip)) return out;
+  // Moves past the tree node the last reader node came from: into its first
+  // child, or to the next node in document order with the end tags on the way.
+  void advance(const pugi::xml_node& n, bool writtenEmpty) {
     const bool element = n.type() == pugi::node_element;
     if (element && n.first_child()) {
-      n = n.first_child();
+      next = n.first_child();
       ++depth;
-      continue;
+      return;
     }
-    std::vector<XmlReader::Node> ends;
-    if (element && !out.nodes.back().empty) {
-      XmlReader::Node end;
-      end.type = XmlNodeType::EndElement;
-      end.name = n.name();
-      end.depth = depth;
-      ends.push_back(std::move(end));
-    }
-    while (n && !n.next_sibling()) {
-      n = n.parent();
+    const size_t firstEnd = pendingEnds.size();
+    auto end = [&](const pugi::xml_node& of, int at) {
+      Node& e = pendingEnds.emplace_back();
+      e.type = XmlNodeType::EndElement;
+      e.name = of.name();
+      e.depth = at;
+    };
+    if (element && !writtenEmpty) end(n, depth);
+    pugi::xml_node m = n;
+    while (m && !m.next_sibling()) {
+      m = m.parent();
       --depth;
-      if (!n || n.type() == pugi::node_document) {
-        n = pugi::xml_node();
+      if (!m || m.type() == pugi::node_document) {
+        m = pugi::xml_node();
         break;
       }
-      XmlReader::Node end;
-      end.type = XmlNodeType::EndElement;
-      end.name = n.name();
-      end.depth = depth;
-      ends.push_back(std::move(end));
+      end(m, depth);
     }
     // After a parse error the outermost elements of the last chain were
     // never closed: they get no end.
-    for (auto& e : ends) {
-      if (n || parseError.empty() || e.depth >= stillOpen) out.nodes.push_back(std::move(e));
+    if (!m && !parseError.empty()) {
+      const auto from = pendingEnds.begin() + static_cast<std::ptrdiff_t>(firstEnd);
+      pendingEnds.erase(std::remove_if(from, pendingEnds.end(), [&](const Node& e) { return e.depth < stillOpen; }),
+                        pendingEnds.end());
+    }
+    next = m ? m.next_sibling() : pugi::xml_node();
+  }
+};
+
+namespace {
+
+// Whether each element's start tag ends in "/>", in document order.
+void collectSelfClosing(std::string_view text, const pugi::xml_node& root, std::vector<bool>& out) {
+  for (pugi::xml_node n = root.first_child(); n;) {
+    if (n.type() == pugi::node_element) out.push_back(writtenSelfClosing(text, n));
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      if (n == root) return;
     }
     if (n) n = n.next_sibling();
   }
-  out.error = parseError;
-  return out;
 }
 
 }  // namespace
@@ -333,23 +339,54 @@ const char* xmlNodeTypeName(XmlNodeType type) {
   return "None";
 }
 
-XmlReader::XmlReader(std::string_view text) {
-  Flattened f = flatten(text, true);
-  nodes_ = std::move(f.nodes);
-  error_ = std::move(f.error);
+XmlReader::XmlReader(std::string_view text, const Options& options) : state_(std::make_unique<State>()) {
+  State& st = *state_;
+  st.refuseDoctype = options.refuseDocumentType;
+  const unsigned flags = options.ignoreWhitespaceBetweenElements
+                             ? (kParseFlags & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single
+                             : kParseFlags;
+  const pugi::xml_parse_result parsed = st.doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
+  if (!parsed) {
+    st.stillOpen = openElementsAt(text, static_cast<size_t>(parsed.offset) + 1);
+    st.parseError = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+  } else {
+    st.parseError = structureError(text, st.doc);
+  }
+  collectSelfClosing(text, st.doc, st.selfClosing);
+  st.next = st.doc.first_child();
 }
 
 XmlReader::~XmlReader() = default;
 
 bool XmlReader::read() {
   if (eof_) return false;
-  if (next_ >= nodes_.size()) {
-    eof_ = true;
-    current_ = nullptr;
-    return false;
+  State& st = *state_;
+  for (;;) {
+    if (!st.pendingEnds.empty()) {
+      st.cur = std::move(st.pendingEnds.front());
+      st.pendingEnds.pop_front();
+      current_ = &st.cur;
+      return true;
+    }
+    if (!st.next) {
+      error_ = st.parseError;
+      eof_ = true;
+      current_ = nullptr;
+      return false;
+    }
+    const pugi::xml_node n = st.next;
+    bool skip = false;
+    if (!st.makeNode(n, st.cur, skip, error_)) {
+      eof_ = true;
+      current_ = nullptr;
+      return false;
+    }
+    st.advance(n, st.cur.type == XmlNodeType::Element && st.cur.empty);
+    if (!skip) {
+      current_ = &st.cur;
+      return true;
+    }
   }
-  current_ = &nodes_[next_++];
-  return true;
 }
 
 namespace {
@@ -374,9 +411,11 @@ std::optional<std::string> XmlReader::getAttribute(std::string_view name) const 
 }
 
 bool isXmlWellFormed(std::string_view text, std::string* error) {
-  Flattened f = flatten(text, false);
-  if (error != nullptr) *error = f.error;
-  return f.error.empty();
+  XmlReader reader(text, XmlReader::Options{.refuseDocumentType = false});
+  while (reader.read()) {
+  }
+  if (error != nullptr) *error = reader.error();
+  return reader.error().empty();
 }
 
 }  // namespace eng

@@ -35,7 +35,18 @@ struct XmlAttribute {
 
 class XmlReader {
  public:
-  explicit XmlReader(std::string_view text);
+  struct Options {
+    // False: a document type declaration is passed over (the well-formedness test).
+    bool refuseDocumentType = true;
+    // True: white space between elements gives no nodes; an element holding
+    // only white space still has its Whitespace node.
+    bool ignoreWhitespaceBetweenElements = false;
+  };
+
+  // The text is parsed at once and may go away afterwards; nodes are made as
+  // the walk reaches them.
+  explicit XmlReader(std::string_view text) : XmlReader(text, Options{}) {}
+  XmlReader(std::string_view text, const Options& options);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
@@ -57,11 +68,18 @@ class XmlReader {
   const std::vector<XmlAttribute>& attributes() const;
   std::optional<std::string> getAttribute(std::string_view name) const;
 
-  struct Node;
+  struct Node {
+    XmlNodeType type = XmlNodeType::None;
+    std::string name;
+    std::string value;
+    int depth = 0;
+    bool empty = false;
+    std::vector<XmlAttribute> attributes;
+  };
 
  private:
-  std::vector<Node> nodes_;
-  size_t next_ = 0;
+  struct State;
+  std::unique_ptr<State> state_;
   const Node* current_ = nullptr;
   bool eof_ = false;
   std::string error_;  // set once the walk reaches the point where the document is bad

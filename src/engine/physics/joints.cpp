@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/physics/world_internal.h"
+#include "engine/scene_data/remap.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -107,6 +108,8 @@ void Joint::onDisable() {
 }
 
 void Joint::onDestroy() { onDisable(); }
+
+void Joint::remapReferences(const std::vector<std::pair<Object*, Object*>>& map) { remapHandle(connected_, map); }
 
 void Joint::reportBreak(float force) {
   Handle<Joint> self(this);

@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class btTypedConstraint;
 
@@ -90,6 +92,8 @@ class Joint : public Component {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  // A copied joint connects to the copy of its body when that was copied too.
+  void remapReferences(const std::vector<std::pair<Object*, Object*>>& map) override;
 
   // Internal: makes the Bullet constraint between the two bodies.
   virtual std::unique_ptr<btTypedConstraint> buildConstraint(physics_detail::BodyState& own,

@@ -65,6 +65,8 @@ WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o) {
   world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   world->setGravity(btVector3(0, -9.81f, 0));
   world->setForceUpdateAllAabbs(false);
+  // Pairs of moved objects are found once per step, not at every move.
+  broadphase.m_deferedcollide = true;
   filter.world = this;
   world->getPairCache()->setOverlapFilterCallback(&filter);
   for (uint32_t& row : layerMatrix) row = 0xFFFFFFFFu;
@@ -258,15 +260,19 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
 
 void WorldImpl::placeStandalone(ColliderState* s) {
   btCollisionObject& o = *s->object;
-  wakeAround(&o);
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  const btVector3 wasMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+  const btVector3 wasMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
   o.setWorldTransform(s->shapeWorldTransform());
   if (s->motion() == Motion::Static) o.forceActivationState(ACTIVE_TAG);
   world->updateSingleAabb(&o);
-  wakeAround(&o);
+  if (proxy) wakeAround(&o, &wasMin, &wasMax);
+  else wakeAround(&o);
 }
 
-void WorldImpl::wakeAround(const btCollisionObject* o) {
-  if (!o->getBroadphaseHandle()) return;
+void WorldImpl::wakeAround(const btCollisionObject* o, const btVector3* fromMin, const btVector3* fromMax) {
+  const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+  if (!proxy) return;
   struct Waker : btBroadphaseAabbCallback {
     const btCollisionObject* self;
     bool process(const btBroadphaseProxy* proxy) override {
@@ -278,7 +284,12 @@ void WorldImpl::wakeAround(const btCollisionObject* o) {
   } waker;
   waker.self = o;
   const btVector3 pad(0.05f, 0.05f, 0.05f);
-  broadphase.aabbTest(o->getBroadphaseHandle()->m_aabbMin - pad, o->getBroadphaseHandle()->m_aabbMax + pad, waker);
+  btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+  if (fromMin && fromMax) {
+    lo.setMin(*fromMin);
+    hi.setMax(*fromMax);
+  }
+  broadphase.aabbTest(lo - pad, hi + pad, waker);
 }
 
 void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
@@ -378,14 +389,19 @@ void WorldImpl::syncBody(BodyState* b) {
   if (m != b->syncedMatrix) {
     b->syncedMatrix = m;
     const btTransform t = b->comTransform();
-    if (b->rb->isKinematic()) wakeAround(b->body.get());
+    const bool kinematic = b->rb->isKinematic();
+    // A moved kinematic body wakes what sleeps where it was and where it is.
+    const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
+    const btVector3 wasMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+    const btVector3 wasMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
     b->body->setWorldTransform(t);
     // A kinematic body at rest may sleep; moving it wakes it (and Bullet then
     // gives it the velocity of the move).
-    if (!b->rb->isKinematic()) b->body->setInterpolationWorldTransform(t);
+    if (!kinematic) b->body->setInterpolationWorldTransform(t);
     b->body->activate(true);
     world->updateSingleAabb(b->body.get());
-    if (b->rb->isKinematic()) wakeAround(b->body.get());
+    if (kinematic && proxy) wakeAround(b->body.get(), &wasMin, &wasMax);
+    else if (kinematic) wakeAround(b->body.get());
   }
 }
 
@@ -516,8 +532,10 @@ bool WorldImpl::moveMayHit(const btBroadphaseProxy* proxy, int layer, const btCo
     return !s->collider->isTrigger() && (!ownBody || s->attached != ownBody) && layersCollide(layer, s->layer());
   }
   if (o->getUserIndex() == kUserBody) {
+    // A body's layer decides for all of its colliders, so a layer the mover
+    // ignores is left out before any shape test (a body's own hit boxes).
     auto* b = static_cast<const BodyState*>(o->getUserPointer());
-    return b != ownBody && !b->members.empty();
+    return b != ownBody && !b->members.empty() && layersCollide(layer, b->rb->object()->layer());
   }
   return false;
 }

@@ -213,7 +213,8 @@ struct WorldImpl {
   void refilterPairs();
   // Wakes the dynamic bodies near an object moved by code (Bullet leaves
   // sleeping bodies floating when what they rest on moves away).
-  void wakeAround(const btCollisionObject* o);
+  // Wakes sleeping dynamic bodies near o, or near o and the box it came from.
+  void wakeAround(const btCollisionObject* o, const btVector3* fromMin = nullptr, const btVector3* fromMax = nullptr);
   void forgetPairs(uint64_t colliderId);
 };
 

@@ -10,6 +10,7 @@
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/sky.h"
 #include "engine/scene_file/attributes.h"
+#include "engine/scene_file/physics_attributes.h"
 
 namespace eng::scene_file {
 
@@ -186,6 +187,7 @@ void registerSceneDataAttributes() {
   static const bool done = [] {
     registerSceneDataTypes();
     registerUiAttributes();
+    registerPhysicsAttributes();
     addAttribute(typeOf<Renderer>(), materialsAttribute());
     addAttribute(typeOf<Renderer>(), enumAttribute<Renderer>("shadowCasting", &Renderer::shadowCasting, shadowCastingNames()));
     addAttribute(typeOf<MeshFilter>(), assetAttribute<MeshFilter, Mesh>(

@@ -1,6 +1,6 @@
 #include "ui/input/simply_touch_button.h"
 
-#include "core/running_game.h"
+#include "core/networked_game_settings.h"
 #include "core/scene_play.h"
 #include "core/system_input_action.h"
 #include "ui/input/input_screen.h"
@@ -15,13 +15,13 @@ void SimplyTouchButton::onCreate() {
 
 void SimplyTouchButton::onEnable() {
   bool show = true;
-  const bool overrideSet = RunningGame::craftingButtonOverrideSet;
+  const bool overrideSet = NetworkedGameSettings::bCraftingButtonOverrideSet;
   if (!isAnyRaftGameStyle()) {
     if (keyInputCode == CustomInputCode::Touch_buttonItemShop) show = false;
     if (keyInputCode == CustomInputCode::Touch_buttonCrafting && !overrideSet) show = false;
     if (keyInputCode == CustomInputCode::Touch_buttonUpgrades) show = false;
   }
-  if (overrideSet && keyInputCode == CustomInputCode::Touch_buttonCrafting) show = RunningGame::craftingButtonEnabled;
+  if (overrideSet && keyInputCode == CustomInputCode::Touch_buttonCrafting) show = NetworkedGameSettings::bCraftingButtonEnabled;
   if (keyInputCode == CustomInputCode::Touch_buttonToggleFlashlight) show = false;
   if (!show) object()->setActive(false);
 }

@@ -53,6 +53,22 @@ TEST(XmlReader, WalksTheDocumentInOrder) {
   EXPECT_FALSE(reader.failed());
 }
 
+TEST(XmlReader, CanLeaveOutWhiteSpaceBetweenElements) {
+  eng::XmlReader reader("<r>\n  <a> </a>\n  <b>x y</b>\n</r>",
+                        eng::XmlReader::Options{.ignoreWhitespaceBetweenElements = true});
+  EXPECT_EQ(events(reader), (std::vector<std::string>{
+                                "Element 0 <r>",
+                                "Element 1 <a>",
+                                "Whitespace 2 ' '",  // an element of white space only keeps it
+                                "EndElement 1 <a>",
+                                "Element 1 <b>",
+                                "Text 2 'x y'",
+                                "EndElement 1 <b>",
+                                "EndElement 0 <r>",
+                            }));
+  EXPECT_FALSE(reader.failed());
+}
+
 TEST(XmlReader, AttributesByName) {
   eng::XmlReader reader("<linkMapScript condition=\"x &lt; 3\" other='&#x41;'>s.txt</linkMapScript>");
   ASSERT_TRUE(reader.read());

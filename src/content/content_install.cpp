@@ -1,0 +1,82 @@
+#include "content/content_install.h"
+
+#include "content/bundles_manager.h"
+#include "content/startup_screen.h"
+#include "core/core_hooks.h"
+#include "core/game_hooks.h"
+#include "engine/engine.h"
+
+namespace {
+
+CatalogueMap catalogueMapOf(const MapWrapper& m) {
+  CatalogueMap out;
+  out.sceneName = m.sceneName.value_or("");
+  out.displayName = m.displayName.value_or("");
+  out.requirements = m.requirements;
+  if (m.runScriptOnSceneStart) {
+    out.runScriptOnSceneStart.emplace();
+    for (const LinkMapScript& link : *m.runScriptOnSceneStart) out.runScriptOnSceneStart->push_back(link.scriptPath);
+  }
+  return out;
+}
+
+CataloguePackage cataloguePackageOf(const std::shared_ptr<PackageWrapper>& p) {
+  return {p, p->getNameOrAlias(), p->bAutoRunOnStart.value_or(""), p->hasPresentPackages()};
+}
+
+int g_menuListener = 0;
+eng::Engine* g_listenedEngine = nullptr;
+
+}  // namespace
+
+void installContent(eng::Engine& engine) {
+  CoreHooks::ensureContentManager = [] { BundlesManager::ensureExists(); };
+  gameHooks.tryToGetMaxEnemiesCount = [](const std::string& map, int& a, int& b) {
+    if (BundlesManager* m = BundlesManager::Singleton()) m->tryToGetMaxEnemiesCount(map, a, b);
+  };
+  gameHooks.isMapDisabledForRandomGame = [](const std::string& map) {
+    BundlesManager* m = BundlesManager::Singleton();
+    return m && m->isMapDisabledForRandomGame(map);
+  };
+  gameHooks.findMapOnlyDownloaded = [](const std::string& map) -> std::optional<CatalogueMap> {
+    BundlesManager* m = BundlesManager::Singleton();
+    const auto found = m ? m->findMap_onlyDownloaded(map) : nullptr;
+    if (!found) return std::nullopt;
+    return catalogueMapOf(*found);
+  };
+  gameHooks.findPackageByAlias = [](const std::string& alias) -> std::optional<CataloguePackage> {
+    BundlesManager* m = BundlesManager::Singleton();
+    const auto found = m ? m->findPackageByAlias(alias) : nullptr;
+    if (!found) return std::nullopt;
+    return cataloguePackageOf(found);
+  };
+  gameHooks.allAvailablePacks = [] {
+    std::vector<CataloguePackage> out;
+    if (BundlesManager* m = BundlesManager::Singleton())
+      for (const auto& p : m->allAvailablePacks) out.push_back(cataloguePackageOf(p));
+    return out;
+  };
+  gameHooks.resetBundlesManagerAndGoToMainMenu = [] { BundlesManager::resetBundlesManagerAndGoToMainMenu(); };
+
+  if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
+  g_listenedEngine = &engine;
+  g_menuListener = engine.onSceneLoaded([&engine](eng::Scene& scene, eng::LoadMode) {
+    if (scene.name() != "MainMenu" || scene.roots().empty()) return;
+    buildFirstScreen(engine, scene.roots().front());
+  });
+  engine.onShutdown([&engine] {
+    if (g_listenedEngine == &engine) g_listenedEngine = nullptr;
+  });
+}
+
+void uninstallContent() {
+  CoreHooks::ensureContentManager = nullptr;
+  gameHooks.tryToGetMaxEnemiesCount = nullptr;
+  gameHooks.isMapDisabledForRandomGame = nullptr;
+  gameHooks.findMapOnlyDownloaded = nullptr;
+  gameHooks.findPackageByAlias = nullptr;
+  gameHooks.allAvailablePacks = nullptr;
+  gameHooks.resetBundlesManagerAndGoToMainMenu = nullptr;
+  if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
+  g_listenedEngine = nullptr;
+}
