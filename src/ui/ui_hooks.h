@@ -76,8 +76,6 @@ struct UiHooks {
   std::function<void(const std::string&)> beginConnectingStartRoom;
   // NetGameExtPromo.receivePacketsPromo; empty: nothing waits.
   std::function<void()> receivePromoPackets;
-  // NetGameExt.sendPacket(text), the usage report; empty: not sent.
-  std::function<void(const std::string&)> sendUsageReport;
   // NetGame.onNetSimpleDialogYES / NO / CLOSE; empty: no game client.
   std::function<void(ClientGuiResult)> answerServerDialog;
 };

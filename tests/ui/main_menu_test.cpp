@@ -272,7 +272,7 @@ TEST_F(MainMenuFrame, MenuActionsReachTheirServicesAndTheRandomGameStarts) {
   uiHooks.requestQuickPlay = [&] { calls.push_back("quick play"); };
   uiHooks.requestLookingForGameStop = [&] { calls.push_back("stop looking"); };
   uiHooks.showRatingWindow = [&](bool forced) { calls.push_back(forced ? "rating (forced)" : "rating"); };
-  uiHooks.sendUsageReport = [&](const std::string& text) { calls.push_back("report " + text); };
+  gameHooks.sendUsageReport = [&](const std::string& text) { calls.push_back("report " + text); };
   for (const char* a : {"get_gold", "quick_game", "cancel_looking_game", "rate", "no_such_action", "survival", "survival"})
     menu.DoAction(a);
   EXPECT_EQ(calls, (Names{"gold", "quick play", "stop looking", "rating (forced)", "report [OnSurvivalButtonClicked]"}))
@@ -319,7 +319,7 @@ TEST_F(MainMenuFrame, WhenReadyItReconnectsOnceAndOpensTheCampaignAfterAFinished
   Scene_MainMenu::bOnStartConnectTo = true;
   // The network client's room record is opaque here: any non-empty record will do.
   auto owner = std::make_shared<int>(0);
-  Scene_MainMenu::onStartConnectTo = std::shared_ptr<ServerInfo>(owner, reinterpret_cast<ServerInfo*>(owner.get()));
+  Scene_MainMenu::onStartConnectTo = std::shared_ptr<net::ServerInfo>(owner, reinterpret_cast<net::ServerInfo*>(owner.get()));
   Scene_MainMenu::bOnStartOpenCampaign = true;
   Names calls;
   uiHooks.beginConnectingStartRoom = [&](const std::string& password) { calls.push_back("connect '" + password + "'"); };

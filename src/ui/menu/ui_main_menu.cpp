@@ -340,7 +340,7 @@ void UI_MainMenu::OnSurvivalButtonClicked() {
       "is beta version, please report all bugs to us!",
       false, nullptr);
   // The report names the event only: the folders of this machine stay on it.
-  if (uiHooks.sendUsageReport) uiHooks.sendUsageReport("[OnSurvivalButtonClicked]");
+  if (gameHooks.sendUsageReport) gameHooks.sendUsageReport("[OnSurvivalButtonClicked]");
 }
 
 void UI_MainMenu::simulateCampaignClick() {

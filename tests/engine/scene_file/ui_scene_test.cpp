@@ -72,7 +72,7 @@ TEST(UiSceneFile, ControlsCallTheFilesObjectsAndReferencesFindTheirComponents) {
   ASSERT_TRUE(panel);
   // The label field takes the Text, not the Image that comes first on its object.
   ASSERT_TRUE(panel->label);
-  EXPECT_EQ(panel->label->text(), "Hello");
+  EXPECT_EQ(panel->label->text(), "EASY") << "the drop-down's caption (the same text) shows its chosen option";
   ASSERT_TRUE(panel->window);
   EXPECT_EQ(panel->window->name(), "Window");
 
