@@ -15,6 +15,7 @@
 #include "survival/pickup_behaviours.h"
 #include "survival/pickup_templates.h"
 #include "survival/salt_water.h"
+#include "ui/ui_hooks.h"
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
@@ -54,6 +55,12 @@ void declareSurvivalServices() {
   SystemClasses::Declare<System_Inventory>();
   SystemClasses::Declare<System_Gold>();
   gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
+  // The dialogs' prices (reviving, renaming) and the menu's gold button.
+  uiHooks.tryTakeGold = [](int amount) { return System_Gold::TryTakeGold(amount); };
+  uiHooks.showGoldWindow = [] {
+    if (System_Gold::singleton)
+      if (UI_GoldWindow* w = System_Gold::singleton->ui_goldWindow.get()) w->Show();
+  };
   // The body asks how much the player holds (a count no rule reacts to while
   // the inventory is not loaded) and empties the inventory when the player
   // dies, turns zombie or is reset.

@@ -19,6 +19,7 @@
 #include "survival/pickup_templates.h"
 #include "survival/survival_hooks.h"
 #include "survival/survival_services.h"
+#include "ui/ui_hooks.h"
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
@@ -55,6 +56,7 @@ class SurvivalTest : public ::testing::Test {
     Core::Stop();
     survivalHooks() = {};
     gameHooks = {};
+    uiHooks = {};
     SurvivalItemSeams::resetAll();
     System_Inventory::eventHandlers.Clear();
     Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
