@@ -33,11 +33,13 @@
 #include "content/content_install.h"
 #include "characters/body/figure.h"
 #include "core/core.h"
+#include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "survival/survival_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
-#include "engine/window/input_bridge.h"
+#include "engine/audio/audio_output.h"
+#include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/io/http_service.h"
@@ -49,6 +51,7 @@
 #include "engine/render/ui_source.h"
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
+#include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
 #include "net/net_services.h"
 #include "net/rooms_list_log.h"
@@ -266,6 +269,7 @@ int main(int argc, char** argv) {
     eng::quitSignals::acknowledge();
     return scriptStatus;
   }
+  installEngineAppliers();
   declareWorldServices();
   declareUiServices();
   declareSurvivalServices();
@@ -286,6 +290,10 @@ int main(int argc, char** argv) {
     display = openDisplay(engine, opt);
     if (!display.window) eng::logWarning("no window: running headless");
   }
+  // Sound plays through the sound card with a window; a headless run (or a
+  // machine without a card) mixes into the null device.
+  eng::AudioOutput::of(engine).open(display.window ? eng::AudioDeviceKind::SoundCard : eng::AudioDeviceKind::Null);
+  eng::SoundLibrary::of(engine);
 
   int status = 0;
   constexpr float kStep = 1.0f / 60.0f;
