@@ -3,6 +3,7 @@
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "net/net_game_ext.h"
+#include "net/menu_link.h"
 #include "net/net_game_ext_promo.h"
 #include "net/network_settings.h"
 #include "net/system_multiplayer.h"
@@ -16,6 +17,7 @@ void declareNetServices() {
     NetGameExtPromo::sendPacketPromo(text, address);
   };
   gameHooks.sendUsageReport = [](const std::string& text) { NetGameExt::sendPacket(text); };
+  installMenuLink();
 }
 
 }  // namespace net
