@@ -18,6 +18,8 @@ namespace {
 
 using namespace SVM;
 
+// Start-up and one empty run: subtracted from the others' instruction counts.
+constexpr const char* kEmpty = "void main() { }\n";
 constexpr const char* kCount = "void main() { i = 0; while (i < 1000000) { i += 1; } }\n";
 constexpr const char* kFib =
     "void main() { r = fib(25); }\n"
@@ -37,9 +39,11 @@ void runScript(benchmark::State& state, const char* text) {
   }
 }
 
+void BM_Script_Empty(benchmark::State& state) { runScript(state, kEmpty); }
 void BM_Script_Count(benchmark::State& state) { runScript(state, kCount); }
 void BM_Script_Fib25(benchmark::State& state) { runScript(state, kFib); }
 void BM_Script_Concat(benchmark::State& state) { runScript(state, kConcat); }
+BENCHMARK(BM_Script_Empty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Script_Count)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Script_Fib25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Script_Concat)->Unit(benchmark::kMillisecond);
