@@ -96,6 +96,8 @@ struct ScriptAST::Eval {
   FrameScope* scope;
   // The scope is one of the tree's function: nodes name their slots.
   bool linked;
+  // The root of a whole statement, whose value nobody reads; else none.
+  const ASTNode* unused;
 };
 
 const ValueRef& ScriptAST::NullVariable() {
@@ -183,7 +185,19 @@ inline bool ScriptAST::linkedTo(const FrameScope& scope) const {
 ValueRef ScriptAST::evaluateAST(ASTInput& context) const {
   if (nodes_.empty()) return nullptr;
   FrameScope* scope = context.directScope();
-  Eval ev{context, scope, scope && linkedTo(*scope)};
+  Eval ev{context, scope, scope && linkedTo(*scope), nullptr};
+  return evaluateRoot(ev);
+}
+
+void ScriptAST::evaluateStatement(ASTInput& context) const {
+  if (nodes_.empty()) return;
+  FrameScope* scope = context.directScope();
+  Eval ev{context, scope, scope && linkedTo(*scope), &nodes_[root_]};
+  evaluateRoot(ev);
+}
+
+ValueRef ScriptAST::evaluateRoot(Eval& ev) const {
+  ASTInput& context = ev.context;
   SVMFunctionCallType callType = SVMFunctionCallType::None;
   const ASTNode& n = nodes_[root_];
   if (n.type == LexemType::Operation_Set && n.childCount == 2) {
@@ -195,6 +209,16 @@ ValueRef ScriptAST::evaluateAST(ASTInput& context) const {
     if (leftNode.type == LexemType::Text && rightNode.type == LexemType::FunctionCall) {
       ValueRef right = context.resolveVariable(evaluateCall(rightNode, ev, callType));
       return assignToName(leftNode, std::move(right), callType, ev);
+    }
+  } else if (isCompoundAssignment(n.type) && n.childCount == 2) {
+    // `name op= f(...)` the same way.
+    const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+    const ASTNode& leftNode = nodes_[kids[0]];
+    const ASTNode& rightNode = nodes_[kids[1]];
+    if (leftNode.type == LexemType::Text && rightNode.type == LexemType::FunctionCall) {
+      ValueRef right = context.resolveVariable(evaluateCall(rightNode, ev, callType));
+      if (!right) right = NullVariable();
+      return compoundToName(n, leftNode, std::move(right), ev);
     }
   }
   return evaluateAST_r(root_, ev, callType);
@@ -512,7 +536,6 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, Eval& ev, SVMFunctionCallTy
     if (!left) left = NullVariable();
     name = left->valueString;
   }
-  FrameScope* scope = (leftIsName && leftNode.plainName) ? ev.scope : nullptr;
   if (n.type == LexemType::Operation_Set) {
     // A target computed by the left side (a bare name was assigned above).
     if (rightCall == SVMFunctionCallType::ScriptThread) {
@@ -521,6 +544,24 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, Eval& ev, SVMFunctionCallTy
     }
     context.setVariable(name, rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right));
     return right;
+  }
+  if (leftIsName) return compoundToName(n, leftNode, std::move(right), ev);
+  ValueRef v = storable(combine(n.type, context.getVariable(name), right));
+  context.setVariable(name, v);
+  return v;
+}
+
+ValueRef ScriptAST::compoundToName(const ASTNode& n, const ASTNode& leftNode, ValueRef right, Eval& ev) const {
+  FrameScope* scope = leftNode.plainName ? ev.scope : nullptr;
+  if (scope && ev.linked && !leftNode.staticVar && &n == ev.unused && right->type == ValueType::Float) {
+    // A local holding a number and a number: a new plain number, which no
+    // one else can hold since the statement's value is not read.
+    LocalSlot& slot = scope->slot(leftNode.slot);
+    float current = 0.0f;
+    if ((slot.holdsNumber || slot.value) && slot.readNumber(current)) {
+      slot.setNumber(applyNumberOperator(n.type, current, right->valueFloat));
+      return nullptr;
+    }
   }
   // The current value, missing when the variable is not set.
   if (scope) {
@@ -538,8 +579,8 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, Eval& ev, SVMFunctionCallTy
     scope->writeName(leftNode, ev.linked, v);
     return v;
   }
-  ValueRef v = storable(combine(n.type, context.getVariable(name), right));
-  context.setVariable(name, v);
+  ValueRef v = storable(combine(n.type, ev.context.getVariable(leftNode.stringValue), right));
+  ev.context.setVariable(leftNode.stringValue, v);
   return v;
 }
 

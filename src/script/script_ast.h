@@ -8,6 +8,7 @@
 #include "script/value_type.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace SVM {
 
 class FrameScope;
 class ScriptFunction;
+class ScriptThread;
 class FunctionLocals;
 class ASTVariableList;
 struct ASTVariableValue;
@@ -29,6 +31,10 @@ struct LocalSlot;
 struct CallSiteCache {
   int fileId = 0;
   ScriptFunction* function = nullptr;
+  // The built-in of the call's name found in the dispatcher of that
+  // generation (0 before the first look-up), none when there is none.
+  std::uint64_t builtinGeneration = 0;
+  const std::function<ValueRef(ScriptThread*, std::span<const ValueRef>)>* builtin = nullptr;
 };
 
 // The operators evaluated on two plain numbers: arithmetic, comparison, && and ||.
@@ -79,6 +85,8 @@ class ScriptAST {
   static const ValueRef& resolveNullRref(const ValueRef& value);
 
   ValueRef evaluateAST(ASTInput& context) const;
+  // The same for a whole statement, whose value nobody reads.
+  void evaluateStatement(ASTInput& context) const;
 
   // Ties the tree to its function: every plain name becomes the file's
   // static of that name or a local slot of the function (added to `locals`
@@ -161,6 +169,7 @@ class ScriptAST {
   friend class ParseAST;
   // What one evaluation works against (script_ast.cpp).
   struct Eval;
+  ValueRef evaluateRoot(Eval& ev) const;
   ValueRef evaluateAST_r(std::uint32_t node, Eval& ev, SVMFunctionCallType& callType) const;
   ValueRef evaluateBinary(const ASTNode& n, Eval& ev, SVMFunctionCallType& callType) const;
   ValueRef evaluateCall(const ASTNode& n, Eval& ev, SVMFunctionCallType& callType) const;
@@ -168,6 +177,9 @@ class ScriptAST {
   // value is stored (a new 0 when there is none), or waited for when the
   // right side started a script function. The right value, or NullVariable.
   ValueRef assignToName(const ASTNode& leftNode, ValueRef right, SVMFunctionCallType rightCall, Eval& ev) const;
+  // `name op= <right>` once the right side is evaluated, resolved and
+  // given (NullVariable when missing): the combined value is stored.
+  ValueRef compoundToName(const ASTNode& n, const ASTNode& leftNode, ValueRef right, Eval& ev) const;
   ValueRef evaluateResolved(std::uint32_t node, Eval& ev, SVMFunctionCallType& callType) const;
   std::string dump(std::uint32_t node) const;
   // The current value of a plain name, through the scope when the context has one.

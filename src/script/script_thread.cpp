@@ -120,7 +120,14 @@ ValueRef ScriptThread::runSiteCall(std::string_view name, CallSiteCache& site, s
       return nullptr;
     }
   }
-  return runBuiltInCall(name, values, callType);
+  const FunctionAccessorManager& builtins = FunctionAccessors::api();
+  if (site.builtinGeneration != builtins.generation()) {
+    site.builtin = builtins.find(name);
+    site.builtinGeneration = builtins.generation();
+  }
+  if (!site.builtin) return runBuiltInCall(name, values, callType);
+  callType = SVMFunctionCallType::BuiltInFunction;
+  return (*site.builtin)(this, values);
 }
 
 ValueRef ScriptThread::refuseDeepCall(std::string_view name, SVMFunctionCallType& callType) {
@@ -374,13 +381,13 @@ bool ScriptThread::isBlockedByCurrentDownload() const {
   return currentDownload && currentDownload->state == ScriptDownloadState::Pending;
 }
 
-ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
+ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast, bool statement) {
   if (!ast) return nullptr;
   // The whole statement reads and writes the frame that runs it, also after
   // a call in it has pushed the callee's frame.
   ScriptThreadCall* const previous = evalFrame_;
   evalFrame_ = &frame;
-  ValueRef result = ast->evaluateAST(*this);
+  ValueRef result = statement ? (ast->evaluateStatement(*this), nullptr) : ast->evaluateAST(*this);
   evalFrame_ = previous;
   return result;
 }
@@ -550,7 +557,7 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
       return quiet;
     }
     case BlockType::Operand_For:
-      evaluate(frame, block.ast_for_startOperand.get());
+      evaluate(frame, block.ast_for_startOperand.get(), true);
       frame.curBlock = next;
       return false;
     case BlockType::Bracket_Curly_Close: {
@@ -561,7 +568,7 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
         frame.curBlock = after(target);
         const ScriptAST* post = target->ast_for_postOperation.get();
         if (post && post->tryRunNumberStatement(frame.scope)) return true;
-        evaluate(frame, post);
+        evaluate(frame, post, true);
         return false;
       } else {
         frame.curBlock = target->indexInFunction;
@@ -574,7 +581,7 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
         if (block.ast->tryRunNumberStatement(frame.scope)) return true;
         if (block.ast->assignsCall() && startAssignedCall(frame, *block.ast)) return false;
       }
-      evaluate(frame, block.ast.get());
+      evaluate(frame, block.ast.get(), true);
       return false;
     case BlockType::Operand_Return: {
       ValueRef result;

@@ -279,7 +279,8 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   bool runConditionHeader(ScriptThreadCall& frame, const ScriptBlock& block, bool ifRule);
   // Moves past a condition header by its truth.
   void jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth);
-  ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast);
+  // A statement's value is not used (`statement`: none is given back).
+  ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast, bool statement = false);
   // A statement `name = f(...)` calling a script function of the frame's
   // file with numbers and plain names for arguments: the callee's frame is
   // pushed straight away, as evaluating the statement would. False (and
