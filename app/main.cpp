@@ -29,15 +29,18 @@
 //
 // Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
 // localhost:8001) is the content server the main menu fetches the map
-// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
+// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it;
+// GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
 #include "content/content_install.h"
 #include "characters/body/figure.h"
 #include "core/core.h"
+#include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "survival/survival_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
-#include "engine/window/input_bridge.h"
+#include "engine/audio/audio_output.h"
+#include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/io/http_service.h"
@@ -49,11 +52,13 @@
 #include "engine/render/ui_source.h"
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
+#include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
 #include "net/net_services.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/hud/hud_services.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
 
@@ -165,7 +170,9 @@ std::string optionHelp() {
          "environment:\n"
          "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
          "                      catalogue from (default localhost:8001)\n"
-         "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
+         "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n"
+         "  GAME_SAMPLE_ZIP_URL a ZIP archive the menu fetches and unpacks into Resources/testzip\n"
+         "                      of the data folder (unset: none)\n";
 }
 
 Options parse(int argc, char** argv) {
@@ -265,12 +272,15 @@ int main(int argc, char** argv) {
     eng::quitSignals::acknowledge();
     return scriptStatus;
   }
+  installEngineAppliers();
   declareWorldServices();
+  declareHudServices();
   declareSurvivalServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerHudScenes(engine);
   registerSurvivalServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
@@ -283,6 +293,10 @@ int main(int argc, char** argv) {
     display = openDisplay(engine, opt);
     if (!display.window) eng::logWarning("no window: running headless");
   }
+  // Sound plays through the sound card with a window; a headless run (or a
+  // machine without a card) mixes into the null device.
+  eng::AudioOutput::of(engine).open(display.window ? eng::AudioDeviceKind::SoundCard : eng::AudioDeviceKind::Null);
+  eng::SoundLibrary::of(engine);
 
   int status = 0;
   constexpr float kStep = 1.0f / 60.0f;
