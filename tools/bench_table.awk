@@ -7,7 +7,8 @@
 #   BM_Script_Count      < 3x BM_Lua_Count   the ratio of the two times
 # A name stands for the benchmark of that name and those with arguments
 # ("name/..."). A benchmark timed by hand or by the clock on the wall counts
-# that time, every other one its CPU time.
+# that time, every other one its CPU time; one run several times counts its
+# median.
 
 function folder_of(path,    n, parts) {
   n = split(path, parts, "/")
@@ -105,6 +106,9 @@ FNR == 1 { folder = folder_of(FILENAME) }
   else if (field == "time_unit") row_unit[rows] = value
   else if (field == "error_occurred") row_failed[rows] = (value == "true")
   else if (field == "error_message") row_error[rows] = value
+  else if (field == "run_name") row_run[rows] = value
+  else if (field == "run_type") row_aggregate[rows] = (value == "aggregate")
+  else if (field == "aggregate_name") row_statistic[rows] = value
   else if (field == "bytes_per_second") row_bytes[rows] = value + 0
   else if (field == "items_per_second") row_items[rows] = value + 0
   else if (value ~ /^-?[0-9.]+([eE][-+]?[0-9]+)?$/) row_counter[rows, field] = value + 0
@@ -118,8 +122,17 @@ function start_row(folder, name) {
 }
 
 # A run's time in nanoseconds: timed by hand or on the wall, else its CPU time.
-function finish_rows(    i) {
+# A benchmark run several times stands by its median, under its own name;
+# its other statistics are left out.
+function finish_rows(    i, name) {
   for (i = 1; i <= rows; i++) {
+    if (row_aggregate[i]) {
+      if (row_statistic[i] != "median") { row_hidden[i] = 1; continue }
+      name = row_run[i]
+      row_timing[i] = (name ~ /\/(manual|real)_time$/) ? "wall" : "cpu"
+      sub(/\/(manual|real)_time$/, "", name)
+      row_name[i] = name
+    }
     row_time[i] = (row_timing[i] == "wall" ? row_real[i] : row_cpu[i]) * ns_per(row_unit[i])
     if (!row_failed[i]) time_of[row_folder[i], row_name[i]] = row_time[i]
     else if (row_error[i] == "") row_error[i] = "failed"
@@ -131,6 +144,7 @@ END {
   printf "%-54s %-20s %-30s %s\n", "benchmark", "measured", "aim", "met"
   met = 0; judged = 0
   for (i = 1; i <= rows; i++) {
+    if (row_hidden[i]) continue
     label = row_folder[i] "/" row_name[i]
     if (row_failed[i]) {
       printf "%-54s %-20s %-30s %s\n", label, "skipped", "", row_error[i]
