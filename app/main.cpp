@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
+//        [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -18,10 +18,15 @@
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234); --figures N then puts N built-in figures on the ground
-// in the camera's view once the island is ready. --input FILE plays the keys,
+// in the camera's view once the island is ready; --vehicle NAME spawns that
+// vehicle on the island with the local player at the wheel (headless, a drive
+// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1).
+// --input FILE plays the keys,
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
+// At the end of a --frames run the game logs where the local player stands
+// ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
 // the run between frames, or at once when a frame does not end within a few
@@ -33,16 +38,20 @@
 // GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
 #include "content/content_install.h"
 #include "characters/body/figure.h"
+#include "characters/player/local_player.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "survival/survival_services.h"
+#include "vehicles/drive_plan.h"
+#include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/input/input.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -84,6 +93,7 @@ struct Options {
   bool randomOffline = false;
   std::string map;
   long figures = 0;
+  std::string vehicle;
   bool listRooms = false;
   std::string script;
   std::string call;
@@ -108,7 +118,9 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.headless = true; }},
     {"--fullscreen", nullptr, nullptr, "the window covers the screen",  //
      [](Options& o, const char*) { o.fullscreen = true; }},
-    {"--frames", nullptr, "N", "runs N frames of 1/60 s as fast as it can, then exits",
+    {"--frames", nullptr, "N",
+     "runs N frames of 1/60 s as fast as it can, logs where the local player stands\n"
+     "(\"Local player: ...\") and exits",
      [](Options& o, const char* v) {
        char* end = nullptr;
        o.frames = std::strtol(v, &end, 10);
@@ -134,6 +146,10 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
+    {"--vehicle", nullptr, "NAME",
+     "with --map: spawns that vehicle (Jeep1 ...) on the island once it is ready, the local\n"
+     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"",
+     [](Options& o, const char* v) { o.vehicle = v; }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
@@ -233,7 +249,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -267,6 +283,7 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   registerScriptBuiltins();
   installUiInput();
+  installLocalPlayer();
   if (!opt.script.empty()) {
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
@@ -276,16 +293,19 @@ int main(int argc, char** argv) {
   declareWorldServices();
   declareHudServices();
   declareSurvivalServices();
+  declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   registerHudScenes(engine);
   registerSurvivalServiceScenes(engine);
+  registerVehicleServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
+  bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   bool roomsListPending = opt.listRooms;
   net::RoomsListLog roomsList;
   Display display;
@@ -324,6 +344,13 @@ int main(int argc, char** argv) {
       const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
       eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
     }
+    if (vehiclePending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      vehiclePending = false;
+      if (!spawnVehicleForOption(engine, opt.vehicle, !display.window)) {
+        status = 1;
+        break;
+      }
+    }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;
       roomsList.request();
@@ -340,6 +367,7 @@ int main(int argc, char** argv) {
     // Frames of a fixed run take far less than 1/60 s, but the network does
     // not: while downloads run, each frame gives them a moment to move.
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
+    if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
@@ -349,6 +377,7 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   eng::quitSignals::acknowledge();
+  if (fixedRun) eng::logInfo("{}", describeLocalPlayer());
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {
     eng::logError("--list-rooms: no rooms list came from the master server");
