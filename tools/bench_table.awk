@@ -4,6 +4,7 @@
 #   BM_Frame             < 0.5 ms      time per iteration (ns, us, ms, s)
 #   BM_Crc32/65536       > 1 GB/s      bytes (B/s, KB/s, MB/s, GB/s) or items (/s, k/s, M/s) a second
 #   BM_Ready longest_ms  < 50          a counter of the benchmark
+# A benchmark may have several aims, a line each.
 #   BM_Script_Count      < 3x BM_Lua_Count   the ratio of the two times
 # A name stands for the benchmark of that name and those with arguments
 # ("name/..."). A benchmark timed by hand or by the clock on the wall counts
@@ -52,7 +53,7 @@ function show_rate(v, unit) {
 function aim_of(folder, name,    key) {
   key = name
   while (1) {
-    if ((folder SUBSEP key) in aim_op) return folder SUBSEP key
+    if ((folder SUBSEP key) in aim_count) return folder SUBSEP key
     if (key !~ /\//) return ""
     sub(/\/[^\/]*$/, "", key)
   }
@@ -76,6 +77,7 @@ FILENAME ~ /\/aims$/ {
   counter = ""
   if ($f != "<" && $f != ">") { counter = $f; f++ }
   key = folder SUBSEP name
+  key = key SUBSEP (++aim_count[key])
   aim_op[key] = $f; f++
   aim_value[key] = $f; f++
   aim_unit[key] = (f <= NF) ? $f : ""
@@ -93,11 +95,11 @@ FILENAME ~ /\/aims$/ {
 # object that starts with its "name".
 FNR == 1 { folder = folder_of(FILENAME) }
 
-/^ *"[A-Za-z0-9_]+": / {
+/^ *"[^"]+": / {
   field = $0
   sub(/^ *"/, "", field); sub(/".*/, "", field)
   value = $0
-  sub(/^ *"[A-Za-z0-9_]+": /, "", value); sub(/,$/, "", value)
+  sub(/^ *"[^"]+": /, "", value); sub(/,$/, "", value)
   if (value ~ /^"/) { sub(/^"/, "", value); sub(/"$/, "", value) }
   if (field == "name") { start_row(folder, value); next }
   if (rows == 0 || row_folder[rows] != folder) next
@@ -139,6 +141,40 @@ function finish_rows(    i, name) {
   }
 }
 
+# The figure of run i against one aim: sets shown, aim and verdict.
+function judge(i, key,    op, value, u, have, other, ok) {
+  shown = show_time(row_time[i])
+  op = aim_op[key]; value = aim_value[key]; u = aim_unit[key]
+  have = ""
+  if (aim_counter[key] != "") {
+    if ((i SUBSEP aim_counter[key]) in row_counter) {
+      have = row_counter[i, aim_counter[key]] + 0
+      shown = sprintf("%.3g %s", have, aim_counter[key])
+    }
+    aim = op " " value " " aim_counter[key]
+  } else if (u == "x") {
+    other = time_named(row_folder[i], aim_other[key])
+    if (other > 0) {
+      have = row_time[i] / other
+      shown = sprintf("%.2fx (%s)", have, show_time(row_time[i]))
+    }
+    aim = op " " value "x " aim_other[key]
+  } else if (ns_per(u) > 0) {
+    have = row_time[i]; value = value * ns_per(u)
+    aim = op " " aim_value[key] " " u
+  } else if (per_second(u) > 0) {
+    have = (u ~ /B\/s$/) ? row_bytes[i] : row_items[i]
+    shown = show_rate(have, (u ~ /B\/s$/) ? "B/s" : "/s")
+    value = value * per_second(u)
+    aim = op " " aim_value[key] " " u
+  }
+  if (have == "") { verdict = "no figure"; return }
+  judged++
+  ok = (op == "<") ? (have <= value) : (have >= value)
+  verdict = ok ? "yes" : "NO"
+  if (ok) met++
+}
+
 END {
   finish_rows()
   printf "%-54s %-20s %-30s %s\n", "benchmark", "measured", "aim", "met"
@@ -150,42 +186,15 @@ END {
       printf "%-54s %-20s %-30s %s\n", label, "skipped", "", row_error[i]
       continue
     }
-    key = aim_of(row_folder[i], row_name[i])
-    shown = show_time(row_time[i]); aim = "-"; verdict = ""
-    if (key != "") {
-      op = aim_op[key]; value = aim_value[key]; u = aim_unit[key]
-      have = ""
-      if (aim_counter[key] != "") {
-        if ((i SUBSEP aim_counter[key]) in row_counter) {
-          have = row_counter[i, aim_counter[key]] + 0
-          shown = sprintf("%.3g %s", have, aim_counter[key])
-        }
-        aim = op " " value " " aim_counter[key]
-      } else if (u == "x") {
-        other = time_named(row_folder[i], aim_other[key])
-        if (other > 0) {
-          have = row_time[i] / other
-          shown = sprintf("%.2fx (%s)", have, show_time(row_time[i]))
-        }
-        aim = op " " value "x " aim_other[key]
-      } else if (ns_per(u) > 0) {
-        have = row_time[i]; value = value * ns_per(u)
-        aim = op " " aim_value[key] " " u
-      } else if (per_second(u) > 0) {
-        have = (u ~ /B\/s$/) ? row_bytes[i] : row_items[i]
-        shown = show_rate(have, (u ~ /B\/s$/) ? "B/s" : "/s")
-        value = value * per_second(u)
-        aim = op " " aim_value[key] " " u
-      }
-      if (have == "") verdict = "no figure"
-      else {
-        judged++
-        ok = (op == "<") ? (have <= value) : (have >= value)
-        verdict = ok ? "yes" : "NO"
-        if (ok) met++
-      }
+    base = aim_of(row_folder[i], row_name[i])
+    if (base == "") {
+      printf "%-54s %-20s %-30s %s\n", label, show_time(row_time[i]), "-", ""
+      continue
     }
-    printf "%-54s %-20s %-30s %s\n", label, shown, aim, verdict
+    for (k = 1; k <= aim_count[base]; k++) {
+      judge(i, base SUBSEP k)
+      printf "%-54s %-20s %-30s %s\n", label, shown, aim, verdict
+    }
   }
   printf "\n%d of %d aims met\n", met, judged
 }
