@@ -5,6 +5,10 @@
 #include "building_fixture.h"
 
 #include "characters/body/figure.h"
+#include "world/map_helpers.h"
+
+#include "engine/nav/nav_link.h"
+#include "engine/nav/nav_surface.h"
 
 namespace {
 
@@ -150,6 +154,24 @@ TEST_F(BuildingGrid, TheRespawnFloorIsTheOneFarthestFromEnemies) {
   frame();
   const Buildable* any = manager().findFloorFarFromEnemies();
   ASSERT_NE(any, nullptr) << "every floor is beyond 100 m: the first one found";
+}
+
+TEST_F(BuildingGrid, AMapsStartFloorBlockIsLaidOnceTheServiceIsUp) {
+  ground(-20, 20, -20, 20, -0.1f);
+  eng::Object* marker = engine.createObject("StartBlock");
+  eng::Handle<Spawn4x4FloorBlock> block = marker->addComponent<Spawn4x4FloorBlock>();
+  frames(2);
+  EXPECT_FALSE(block.alive()) << "done, and gone";
+  for (const auto& [x, z] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}})
+    EXPECT_NE(manager().findBuild(x, 0, z, B::Floor), nullptr) << x << ", " << z;
+  EXPECT_EQ(manager().placedPieces().size(), 4u);
+  EXPECT_TRUE(log.contains("Building: start block laid (4 floors placed)"));
+  const auto* surface = manager().staticWorldParent->getComponent<eng::NavMeshSurface>();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_TRUE(surface->hasData());
+  // Each floor's two outer edges look down onto the ground.
+  for (const Buildable* f : manager().placedPieces()) EXPECT_EQ(f->links().size(), 2u);
+  EXPECT_TRUE(manager().placedPieces()[0]->object()->isStatic()) << "batched with the root";
 }
 
 class BuildingOffer : public BuildingTest {
