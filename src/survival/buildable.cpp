@@ -6,8 +6,10 @@
 
 #include "survival/build_system.h"
 #include "survival/save_stream.h"
-#include "survival/survival_hooks.h"
 
+#include "characters/body/character.h"
+#include "characters/body/character_drivers.h"
+#include "characters/body/controller_contacts.h"
 #include "core/running_game.h"
 
 #include "engine/engine.h"
@@ -197,5 +199,11 @@ void BuildableDoor::onStart() {
 void BuildableDoor::onDestroy() { cancelInvoke(); }
 
 void BuildableDoor::myMakeSureThatPlayerCanPush() {
-  if (const auto& push = survivalHooks().makeSureThatPlayerCanPush) push();
+  // The local player's movement controller pushes what it walks into, so the
+  // hinged leaf swings open.
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  const Character* body = pc ? pc->getComponent<Character>() : nullptr;
+  if (!body) return;
+  eng::Object* go = body->object();
+  if (!go->getComponent<CharacterPushing>()) go->addComponent<CharacterPushing>();
 }

@@ -1,7 +1,8 @@
 // The building and construction services: their classes and components
 // declared, the scenes with the built-in templates, and the hooks through
 // which the world's start floor and link refresh, the inventory's HUD
-// refresh and construction costs, and the body's ladder test reach them.
+// refresh and construction costs, the player's attack press, the selection
+// actions and the body's ladder test reach them.
 #include "survival/building_services.h"
 
 #include "survival/build_blocking_area.h"
@@ -11,7 +12,9 @@
 #include "survival/survival_hooks.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_hooks.h"
 #include "core/system_classes.h"
+#include "ui/input/input_controller_hooks.h"
 #include "world/map_helpers.h"
 #include "world/world_preparation.h"
 
@@ -58,6 +61,25 @@ void declareBuildingServices() {
         ConstructingSystem::Singleton ? ConstructingSystem::Singleton->findConstructableTemplate(t) : nullptr;
     if (!c) return std::nullopt;
     return ConstructionCost{c->reqTypes, c->reqCnts};
+  };
+
+  // The player's attack press and the selection actions reach both managers;
+  // each does nothing without its own ghost. Only grid pieces turn.
+  PlayerSurvivalHooks::onPlayerAttackDownAfterInterval = [] {
+    if (BuildSystem* b = BuildSystem::Singleton) b->onPlayerAttackDownAfterInterval();
+    if (ConstructingSystem* c = ConstructingSystem::Singleton) c->onPlayerAttackDownAfterInterval();
+  };
+  InputControllerHooks& input = inputControllerHooks();
+  input.selectedPrevBuildable = [] {
+    if (BuildSystem* b = BuildSystem::Singleton) b->selectedPrevBuildable();
+    if (ConstructingSystem* c = ConstructingSystem::Singleton) c->selectedPrevBuildable();
+  };
+  input.selectedNextBuildable = [] {
+    if (BuildSystem* b = BuildSystem::Singleton) b->selectedNextBuildable();
+    if (ConstructingSystem* c = ConstructingSystem::Singleton) c->selectedNextBuildable();
+  };
+  input.selectedNextRotation = [] {
+    if (BuildSystem* b = BuildSystem::Singleton) b->selectedNextRotation();
   };
 
   CharacterSurvivalHooks::isLadder = [](eng::Object* go) {

@@ -58,10 +58,7 @@ struct SurvivalHooks {
   // (ConstructingSystem template lookup); none without such a template.
   std::function<std::optional<ConstructionCost>(ItemType)> constructionCost;
 
-  // --- characters: the local player's controller and sounds ---------------------------
-  // PlayerCharacter.makeSureThatPlayerCanPush: the local player gets the
-  // component that pushes rigid bodies (hinged doors); empty: nothing.
-  std::function<void()> makeSureThatPlayerCanPush;
+  // --- characters: the local player's sounds ---------------------------------------------
   // CharacterAudio.OnHammerHit on the local player's character after a grid
   // placement; empty: no sound.
   std::function<void()> playHammerHit;

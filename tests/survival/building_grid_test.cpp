@@ -4,6 +4,7 @@
 // of range.
 #include "building_fixture.h"
 
+#include "characters/body/controller_contacts.h"
 #include "characters/body/figure.h"
 #include "world/map_helpers.h"
 
@@ -83,8 +84,7 @@ TEST_F(BuildingGrid, BoundsOnlyWidenAndQueriesOfAnEmptyBaseAnswerNone) {
 }
 
 TEST_F(BuildingGrid, DoorsStayOutsideTheStaticRootAndSwingOnAFixedHinge) {
-  int pushes = 0;
-  survivalHooks().makeSureThatPlayerCanPush = [&] { ++pushes; };
+  Character* body = player({30, 0, 30});
   const Buildable* floor = place(B::Floor, 0, 0, 0);
   const Buildable* door = place(B::Door, 0, 0, 0, 1);
   const eng::Object* root = manager().staticWorldParent.get();
@@ -97,9 +97,12 @@ TEST_F(BuildingGrid, DoorsStayOutsideTheStaticRootAndSwingOnAFixedHinge) {
   ASSERT_EQ(hinges.size(), 1u);
   EXPECT_EQ(hinges[0]->connectedAnchor(), glm::vec3(0.0f));
   frame();
-  EXPECT_EQ(pushes, 1) << "when the door starts";
+  EXPECT_EQ(body->object()->getComponents<CharacterPushing>().size(), 1u) << "the player can push the door open";
+  engine.destroyImmediate(body->object()->getComponent<CharacterPushing>());
   seconds(5.1f);
-  EXPECT_EQ(pushes, 2) << "and once more after 5 s";
+  EXPECT_EQ(body->object()->getComponents<CharacterPushing>().size(), 1u) << "made sure of once more after 5 s";
+  seconds(5.1f);
+  EXPECT_EQ(body->object()->getComponents<CharacterPushing>().size(), 1u) << "never twice";
 }
 
 TEST_F(BuildingGrid, HandlesOfDestroyedPiecesReadAsNoneAndListWalksPruneThem) {

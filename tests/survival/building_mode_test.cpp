@@ -5,6 +5,9 @@
 // and the aim highlight the axe uses.
 #include "building_fixture.h"
 
+#include "characters/player/player_hooks.h"
+#include "ui/input/input_controller_hooks.h"
+
 #include "engine/scene_data/material.h"
 #include "engine/scene_data/renderer.h"
 
@@ -82,6 +85,30 @@ TEST_F(BuildingMode, APressPlacesAtTheGhostAndASecondPressWithinHalfASecondBuild
   press();
   EXPECT_NE(manager().findBuild(2, 0, 0, B::Floor), nullptr);
   EXPECT_EQ(manager().countBuildablesForType(B::Floor), 2);
+}
+
+TEST_F(BuildingMode, ThePlayersPressAndSelectionActionsReachTheManagers) {
+  giveBuildingStock();
+  aim({0, 0, 0});
+  PlayerSurvivalHooks::onPlayerAttackDownAfterInterval();
+  EXPECT_NE(manager().findBuild(0, 0, 0, B::Floor), nullptr) << "the attack press builds";
+  EXPECT_TRUE(constructing().placedConstructions().empty()) << "the wrench's manager has no ghost";
+
+  InputControllerHooks& input = inputControllerHooks();
+  input.selectedNextBuildable();
+  EXPECT_EQ(manager().getCurrentBuildableIndex(), 1);
+  EXPECT_EQ(constructing().getCurrentBuildableIndex(), 1) << "the selection goes to both managers";
+  input.selectedPrevBuildable();
+  input.selectedPrevBuildable();
+  EXPECT_EQ(manager().getCurrentBuildableIndex(), manager().getAvailableBuildables() - 1) << "wraps round";
+  EXPECT_EQ(manager().getActiveBuildableType(), B::Floor_Catcher);
+  input.selectedNextRotation();
+  EXPECT_EQ(manager().chosenRotIndex, 0) << "a catcher does not turn";
+  input.selectedNextBuildable();
+  input.selectedNextRotation();
+  EXPECT_EQ(manager().getActiveBuildableType(), B::Floor);
+  EXPECT_EQ(manager().preferredRotIndex, 1);
+  EXPECT_TRUE(turnedBy(manager().tempObject.get(), manager().tempObjectPfb.get(), 1));
 }
 
 TEST_F(BuildingMode, AimingAtAFloorsEdgeOffersTheCellBeyondIt) {
