@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
+//        [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -18,7 +18,10 @@
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234); --figures N then puts N built-in figures on the ground
-// in the camera's view once the island is ready. --input FILE plays the keys,
+// in the camera's view once the island is ready; --vehicle NAME spawns that
+// vehicle on the island with the local player at the wheel (headless, a drive
+// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1).
+// --input FILE plays the keys,
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
@@ -40,6 +43,8 @@
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "survival/survival_services.h"
+#include "vehicles/drive_plan.h"
+#include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/audio/audio_output.h"
@@ -88,6 +93,7 @@ struct Options {
   bool randomOffline = false;
   std::string map;
   long figures = 0;
+  std::string vehicle;
   bool listRooms = false;
   std::string script;
   std::string call;
@@ -140,6 +146,10 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
+    {"--vehicle", nullptr, "NAME",
+     "with --map: spawns that vehicle (Jeep1 ...) on the island once it is ready, the local\n"
+     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"",
+     [](Options& o, const char* v) { o.vehicle = v; }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
@@ -239,7 +249,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -283,16 +293,19 @@ int main(int argc, char** argv) {
   declareWorldServices();
   declareHudServices();
   declareSurvivalServices();
+  declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   registerHudScenes(engine);
   registerSurvivalServiceScenes(engine);
+  registerVehicleServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
+  bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   bool roomsListPending = opt.listRooms;
   net::RoomsListLog roomsList;
   Display display;
@@ -330,6 +343,13 @@ int main(int argc, char** argv) {
       figuresPending = false;
       const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
       eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
+    }
+    if (vehiclePending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      vehiclePending = false;
+      if (!spawnVehicleForOption(engine, opt.vehicle, !display.window)) {
+        status = 1;
+        break;
+      }
     }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;
