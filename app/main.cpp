@@ -32,6 +32,7 @@
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
 #include "content/content_install.h"
 #include "characters/body/figure.h"
+#include "characters/spawn/character_content.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
@@ -270,12 +271,14 @@ int main(int argc, char** argv) {
   }
   installEngineAppliers();
   declareWorldServices();
+  declareCharacterServices();
   declareSurvivalServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   registerSurvivalServiceScenes(engine);
+  builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();

@@ -63,6 +63,10 @@ void declareSurvivalServices() {
   CharacterSurvivalHooks::deleteAllInventorySlots = [] {
     if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
   };
+  // A worn helmet is a copy of the item's pickup without its pickup behaviour.
+  CharacterSurvivalHooks::instanceHelmetForId = [](ItemType t) -> eng::Object* {
+    return ItemManager::Singleton ? ItemManager::Singleton->instanceHelmetForId(t) : nullptr;
+  };
   // Starter items of a survival base: a falling pickup with the next network
   // id and no removal time, then dropped onto the ground below it.
   SurvivalItemSeams::instantiateItemPickup = [](ItemType type, const glm::vec3& pos, int count) -> eng::Object* {
