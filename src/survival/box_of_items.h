@@ -8,6 +8,8 @@
 #include "survival/inventory.h"
 #include "survival/ui_trader.h"
 
+#include "core/interactionable.h"
+
 #include "engine/handle.h"
 #include "engine/object.h"
 
@@ -22,7 +24,7 @@ class MeshRenderer;
 class SaveReader;
 class SaveWriter;
 
-class BoxOfItems : public eng::Component, public IUITrader {
+class BoxOfItems : public eng::Component, public IUITrader, public Interactionable {
   ENG_TYPE(BoxOfItems, eng::Component)
 
  public:
@@ -82,12 +84,12 @@ class BoxOfItems : public eng::Component, public IUITrader {
   bool readFrom(SaveReader& reader, int version);
 
   // --- as an interactable ------------------------------------------------------------------
-  eng::Object* GetTarget() const { return object(); }
-  glm::vec3 GetInteractionablePosition() const;
-  std::string GetHint() const { return "OPEN"; }
-  int GetInteractionIcoType() const { return cameFromAirDrop ? kIconAirdrop : kIconChest; }
-  bool GetState() const;
-  void OnLocalPlayerInteraction();
+  eng::Object* GetTarget() const override { return object(); }
+  glm::vec3 GetInteractionablePosition() const override;
+  std::string GetHint() const override { return "OPEN"; }
+  int GetInteractionIcoType() const override { return cameFromAirDrop ? kIconAirdrop : kIconChest; }
+  bool GetState() const override;
+  void OnLocalPlayerInteraction() override;
 
   void onStart() override;
   void update() override;

@@ -5,6 +5,7 @@
 // caught in a net, pulled by the grappling hook or drift at sea.
 
 #include "core/game_types.h"
+#include "core/interactionable.h"
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -19,7 +20,7 @@ namespace SVM {
 class SVMCallbackList;
 }
 
-class ItemPickup : public eng::Component {
+class ItemPickup : public eng::Component, public Interactionable {
   ENG_TYPE(ItemPickup, eng::Component)
 
  public:
@@ -65,13 +66,13 @@ class ItemPickup : public eng::Component {
   bool moveIntoInventory(int amount);
 
   // As an interactable.
-  eng::Object* GetTarget() const { return object(); }
-  glm::vec3 GetInteractionablePosition() const;
-  std::string GetHint() const;
-  int GetInteractionIcoType() const { return kInteractionIconPickup; }
+  eng::Object* GetTarget() const override { return object(); }
+  glm::vec3 GetInteractionablePosition() const override;
+  std::string GetHint() const override;
+  int GetInteractionIcoType() const override { return kInteractionIconPickup; }
   // Zombies can't take items.
-  bool GetState() const;
-  void OnLocalPlayerInteraction();
+  bool GetState() const override;
+  void OnLocalPlayerInteraction() override;
 
   void onStart() override;
   void onDestroy() override;

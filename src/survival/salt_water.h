@@ -3,13 +3,15 @@
 // player controller keeps up to date while the player holds an empty mug.
 // Using it fills one empty mug with salt water, for the water purifier.
 
+#include "core/interactionable.h"
+
 #include "engine/object.h"
 
 #include <glm/glm.hpp>
 
 #include <string>
 
-class FakeWaterInteraction : public eng::Component {
+class FakeWaterInteraction : public eng::Component, public Interactionable {
   ENG_TYPE(FakeWaterInteraction, eng::Component)
 
  public:
@@ -23,12 +25,12 @@ class FakeWaterInteraction : public eng::Component {
   float timeUntilNextUse = 0;
 
   // As an interactable.
-  eng::Object* GetTarget() const { return object(); }
-  glm::vec3 GetInteractionablePosition() const { return object()->position(); }
-  std::string GetHint() const { return "FILL MUG WITH SALT WATER"; }
-  int GetInteractionIcoType() const { return kInteractionIconAirdrop; }
-  bool GetState() const { return timeUntilNextUse <= 0 && accessible; }
-  void OnLocalPlayerInteraction();
+  eng::Object* GetTarget() const override { return object(); }
+  glm::vec3 GetInteractionablePosition() const override { return object()->position(); }
+  std::string GetHint() const override { return "FILL MUG WITH SALT WATER"; }
+  int GetInteractionIcoType() const override { return kInteractionIconAirdrop; }
+  bool GetState() const override { return timeUntilNextUse <= 0 && accessible; }
+  void OnLocalPlayerInteraction() override;
 
   void onStart() override;
   void onDestroy() override;

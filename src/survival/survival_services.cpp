@@ -15,6 +15,7 @@
 #include "survival/pickup_behaviours.h"
 #include "survival/pickup_templates.h"
 #include "survival/salt_water.h"
+#include "survival/ui_bridge.h"
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
@@ -53,6 +54,7 @@ void declareSurvivalServices() {
   SystemClasses::Declare<System_Crafting>();
   SystemClasses::Declare<System_Inventory>();
   SystemClasses::Declare<System_Gold>();
+  installSurvivalUiBridge();
   gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
   // The body asks how much the player holds (a count no rule reacts to while
   // the inventory is not loaded) and empties the inventory when the player

@@ -19,6 +19,7 @@
 #include "survival/pickup_templates.h"
 #include "survival/survival_hooks.h"
 #include "survival/survival_services.h"
+#include "ui/hud/ui_hooks.h"
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
@@ -54,6 +55,7 @@ class SurvivalTest : public ::testing::Test {
     Core::UnloadAllSystems();
     Core::Stop();
     survivalHooks() = {};
+    uiHooks() = {};
     gameHooks = {};
     SurvivalItemSeams::resetAll();
     System_Inventory::eventHandlers.Clear();

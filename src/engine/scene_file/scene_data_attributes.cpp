@@ -11,6 +11,7 @@
 #include "engine/scene_data/sky.h"
 #include "engine/scene_file/attributes.h"
 #include "engine/scene_file/physics_attributes.h"
+#include "engine/scene_file/ui_attributes.h"
 
 namespace eng::scene_file {
 
@@ -228,6 +229,7 @@ void registerSceneDataAttributes() {
   static const bool done = [] {
     registerSceneDataTypes();
     registerPhysicsAttributes();
+    registerUiAttributes();
     addAttribute(typeOf<Renderer>(), materialsAttribute());
     addAttribute(typeOf<Renderer>(), enumAttribute<Renderer>("shadowCasting", &Renderer::shadowCasting, shadowCastingNames()));
     addAttribute(typeOf<MeshFilter>(), assetAttribute<MeshFilter, Mesh>(

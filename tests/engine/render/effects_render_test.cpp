@@ -3,7 +3,7 @@
 // meshes bent by their bones, and terrains shaded across their borders.
 #include "engine/log.h"
 #include "engine/physics/terrain.h"
-#include "engine/render/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "engine/render/primitives.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/display.h"

@@ -1,4 +1,6 @@
-#include "engine/render/gl_fixture.h"
+#include "support/gl_fixture.h"
+
+#include "engine/render/ui_draw_list.h"
 
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/capture.h"
@@ -135,6 +137,14 @@ eng::Camera* GlTest::addCamera(const glm::vec4& background) {
 void GlTest::drawFrame(const eng::UiDrawList* ui) {
   engine->step(1.0f / 60.0f);
   renderer->renderFrame(ui);
+  frame = eng::captureScreen(*engine);
+}
+
+void GlTest::drawFrameWithUi(eng::UiSource& source) {
+  eng::UiDrawList list;
+  engine->step(1.0f / 60.0f);
+  source.build(list);
+  renderer->renderFrame(&list);
   frame = eng::captureScreen(*engine);
 }
 
