@@ -29,8 +29,9 @@ class CharacterAnimator : public ICharacterAnimator {
 
  public:
   static void describe(eng::TypeBuilder<CharacterAnimator>& b);
-  // After the engine's animation step, before the body's own late work.
-  static constexpr int kUpdateOrder = -20000;
+  // After the body's update (which runs the weapon step), so a frame reads
+  // that frame's states; in the late phase after the engine's animation step.
+  static constexpr int kUpdateOrder = 100;
 
   static constexpr float weaponChangeAnimSpeedTPP = 2;
   static constexpr float weaponChangeAnimSpeedFPP = 10;
