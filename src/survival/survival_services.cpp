@@ -1,6 +1,7 @@
 #include "survival/survival_services.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_hooks.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "survival/box_of_items.h"
@@ -16,6 +17,7 @@
 #include "survival/pickup_templates.h"
 #include "survival/salt_water.h"
 #include "survival/ui_bridge.h"
+#include "ui/input/input_controller_hooks.h"
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
@@ -68,6 +70,18 @@ void declareSurvivalServices() {
   // A worn helmet is a copy of the item's pickup without its pickup behaviour.
   CharacterSurvivalHooks::instanceHelmetForId = [](ItemType t) -> eng::Object* {
     return ItemManager::Singleton ? ItemManager::Singleton->instanceHelmetForId(t) : nullptr;
+  };
+  // The player's water probe looks for the sea ahead while the player holds an empty mug.
+  PlayerSurvivalHooks::hasItem = [](ItemType t, int count) {
+    return System_Inventory::singleton && System_Inventory::singleton->hasItem(t, count);
+  };
+  PlayerSurvivalHooks::addWaterInteraction = [](eng::Object* o) -> IWaterInteraction* {
+    return o->addComponent<FakeWaterInteraction>();
+  };
+  // The gold window stops play while it is open.
+  inputControllerHooks().goldWindowOpen = [] {
+    const UI_GoldWindow* w = System_Gold::singleton ? System_Gold::singleton->ui_goldWindow.get() : nullptr;
+    return w && w->IsVisibile();
   };
   // Starter items of a survival base: a falling pickup with the next network
   // id and no removal time, then dropped onto the ground below it.

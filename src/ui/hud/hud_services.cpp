@@ -7,6 +7,7 @@
 #include "ui/hud/hud_attributes.h"
 #include "ui/hud/interaction.h"
 #include "ui/hud/load_screen.h"
+#include "ui/hud/local_player.h"
 #include "ui/hud/safe_area.h"
 #include "ui/hud/system_hud.h"
 #include "ui/hud/text_dots.h"
@@ -20,6 +21,8 @@
 #include "ui/windows/sleep_window.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_character.h"
+#include "characters/player/player_hooks.h"
 #include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
@@ -64,6 +67,24 @@ void installCharacterHudHooks() {
   };
 }
 
+// What the local player's controller shows on the HUD, and what the HUD
+// asks of it.
+void installPlayerHudHooks() {
+  PlayerHudHooks::toggleCrosshair = [](bool b) {
+    if (System_HUD::singleton) System_HUD::singleton->ToggleCrosshair(b);
+  };
+  PlayerHudHooks::setScopeVisibility = [](bool b) { onPanel([&](UI_HUD& p) { p.SetScopeVisibility(b); }); };
+  PlayerHudHooks::updateExitVehTouchButtonVis = [] { onPanel([](UI_HUD& p) { p.UpdateExitVehTouchButtonVis(); }); };
+  LocalPlayerHooks::isUsingAimInFPPMode = [] {
+    const PlayerCharacter* pc = PlayerCharacter::Singleton();
+    return pc && pc->isUsingAimInFPPMode();
+  };
+  LocalPlayerHooks::cameraHasCollision = [] { return PlayerCharacter::bCameraHasCollision; };
+  LocalPlayerHooks::onChatTextModified = [] {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onChatTextModified();
+  };
+}
+
 }  // namespace
 
 void declareHudServices() {
@@ -102,6 +123,7 @@ void declareHudServices() {
   SVM::scriptSceneHooks().registerInteraction = registerInteractableComponent;
   SVM::scriptSceneHooks().unregisterInteraction = unregisterInteractableComponent;
   installCharacterHudHooks();
+  installPlayerHudHooks();
 }
 
 const std::vector<std::string>& hudSceneNames() {
