@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
+//        [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -18,14 +18,19 @@
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234); --figures N then puts N built-in figures on the ground
-// in the camera's view once the island is ready. --input FILE plays the keys,
+// in the camera's view once the island is ready; --vehicle NAME spawns that
+// vehicle on the island with the local player at the wheel (headless, a drive
+// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1).
+// --input FILE plays the keys,
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
 // At the end of a --frames run the game logs where the local player stands
 // ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
 // --list-rooms asks the master server for its rooms once the menu is ready
-// and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
+// and logs them; the run exits 1 when no list came. --quick-play asks the
+// master server for a game and plays it (each state of the game client is
+// logged as "NetGame state: <name>"). SIGINT and SIGTERM end
 // the run between frames, or at once when a frame does not end within a few
 // seconds (engine/quit_signals.h).
 //
@@ -41,6 +46,8 @@
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "survival/survival_services.h"
+#include "vehicles/drive_plan.h"
+#include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/audio/audio_output.h"
@@ -59,6 +66,7 @@
 #include "engine/window/engine_events.h"
 #include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
+#include "net/net_game.h"
 #include "net/net_services.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
@@ -89,7 +97,9 @@ struct Options {
   bool randomOffline = false;
   std::string map;
   long figures = 0;
+  std::string vehicle;
   bool listRooms = false;
+  bool quickPlay = false;
   std::string script;
   std::string call;
   std::string input;
@@ -141,6 +151,10 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
+    {"--vehicle", nullptr, "NAME",
+     "with --map: spawns that vehicle (Jeep1 ...) on the island once it is ready, the local\n"
+     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"",
+     [](Options& o, const char* v) { o.vehicle = v; }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
@@ -151,6 +165,8 @@ const OptionRow kOptions[] = {
      [](Options& o, const char* v) { o.input = v; }},
     {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",
      [](Options& o, const char*) { o.listRooms = true; }},
+    {"--quick-play", nullptr, nullptr, "starts quick play once the menu is ready, as the menu's button does",
+     [](Options& o, const char*) { o.quickPlay = true; }},
     {"--script", nullptr, "FILE", "runs a script file headless to its end and prints its log",
      [](Options& o, const char* v) { o.script = v; }},
     {"--call", nullptr, "FUNCTION", "with --script: the function to start (else the file's first)",
@@ -240,7 +256,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -285,18 +301,22 @@ int main(int argc, char** argv) {
   declareCharacterServices();
   declareHudServices();
   declareSurvivalServices();
+  declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   registerHudScenes(engine);
   registerSurvivalServiceScenes(engine);
+  registerVehicleServiceScenes(engine);
   builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
+  bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   bool roomsListPending = opt.listRooms;
+  bool quickPlayPending = opt.quickPlay;
   net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
@@ -334,9 +354,20 @@ int main(int argc, char** argv) {
       const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
       eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
     }
+    if (vehiclePending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      vehiclePending = false;
+      if (!spawnVehicleForOption(engine, opt.vehicle, !display.window)) {
+        status = 1;
+        break;
+      }
+    }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;
       roomsList.request();
+    }
+    if (quickPlayPending && isMainSceneReady("MainMenu")) {
+      quickPlayPending = false;
+      net::System_Multiplayer::RequestQuickPlay();
     }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
@@ -350,6 +381,8 @@ int main(int argc, char** argv) {
     // Frames of a fixed run take far less than 1/60 s, but the network does
     // not: while downloads run, each frame gives them a moment to move.
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
+    // The same for a match: each frame waits a moment for the game server.
+    if (fixedRun && net::NetGame::exists()) net::NetGame::Singleton().waitForServer(2000);
     if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();
