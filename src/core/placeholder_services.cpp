@@ -27,7 +27,6 @@ PLACEHOLDER_SERVICE(System_EnemyBoatsManager, kGame, "Additive_EnemyBoatsManager
 PLACEHOLDER_SERVICE(System_GameMode_BR, kGame, "Additive_GameMode_BR");
 PLACEHOLDER_SERVICE(System_GameSummary, kGame, "Additive_GameSummary");
 PLACEHOLDER_SERVICE(System_GameZone, kGame, "Additive_GameZone");
-PLACEHOLDER_SERVICE(System_Garage, kGame, "Additive_Garage_QX");
 PLACEHOLDER_SERVICE(System_HUD, kGame, "Additive_HUD");
 PLACEHOLDER_SERVICE(System_InputController, kGame);
 PLACEHOLDER_SERVICE(System_Interaction, kGame, "Additive_Interaction");
@@ -58,7 +57,6 @@ void declarePlaceholderServices() {
   SystemClasses::DeclarePlaceholder<System_GameMode_BR>();
   SystemClasses::DeclarePlaceholder<System_GameSummary>();
   SystemClasses::DeclarePlaceholder<System_GameZone>();
-  SystemClasses::DeclarePlaceholder<System_Garage>();
   SystemClasses::DeclarePlaceholder<System_HUD>();
   SystemClasses::DeclarePlaceholder<System_InputController>();
   SystemClasses::DeclarePlaceholder<System_Interaction>();

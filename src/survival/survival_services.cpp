@@ -69,6 +69,10 @@ void declareSurvivalServices() {
   CharacterSurvivalHooks::deleteAllInventorySlots = [] {
     if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
   };
+  // A worn helmet is a copy of the item's pickup without its pickup behaviour.
+  CharacterSurvivalHooks::instanceHelmetForId = [](ItemType t) -> eng::Object* {
+    return ItemManager::Singleton ? ItemManager::Singleton->instanceHelmetForId(t) : nullptr;
+  };
   // The player's water probe looks for the sea ahead while the player holds an empty mug.
   PlayerSurvivalHooks::hasItem = [](ItemType t, int count) {
     return System_Inventory::singleton && System_Inventory::singleton->hasItem(t, count);

@@ -70,7 +70,10 @@ class BuildingTest : public SurvivalTest {
   }
 
   // The local player at the point, holding the tool, with no weapon change under way.
+  // The camera comes first: a local player spawned without a main camera
+  // brings its own, which would then be the one the tools aim with.
   Character* playerWith(ItemType tool, const glm::vec3& at) {
+    mainCamera();
     Character* body = player(at);
     frame();  // the body starts with empty hands
     auto* held = engine.createObject(itemTypeName(tool), body->object())->addComponent<body_test::FakeWeapon>();
@@ -79,13 +82,15 @@ class BuildingTest : public SurvivalTest {
     body->wpState = CharWeaponState::Idle;
     return body;
   }
+  void mainCamera() {
+    if (camera) return;
+    camera = engine.createObject("Main Camera");
+    camera->setTag("MainCamera");
+    camera->addComponent<eng::Camera>();
+  }
   // A main camera 20 m above the point, looking straight down at it.
   void aimAt(const glm::vec3& p) {
-    if (!camera) {
-      camera = engine.createObject("Main Camera");
-      camera->setTag("MainCamera");
-      camera->addComponent<eng::Camera>();
-    }
+    mainCamera();
     camera->setPosition(p + glm::vec3(0, 20, 0));
     camera->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
   }
