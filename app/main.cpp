@@ -30,6 +30,7 @@
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
 #include "content/content_install.h"
 #include "characters/body/figure.h"
+#include "characters/weapons/weapon_content.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/terrain_generator_state.h"
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerCharacterScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
