@@ -55,6 +55,12 @@ class FakePlayer : public IPlayerCharacter {
   void sendAllItemsDropToServer() override { ++itemDrops; }
   void giveStartingItems_anyWeapon() override { ++anyWeaponKits; }
   void giveStartingItems_pistol() override { ++pistolKits; }
+  // The weapon side.
+  int reloadRequests = 0, recoils = 0, fpsAttachments = 0, fpsSwings = 0;
+  void requestReload() override { ++reloadRequests; }
+  void OnShoot(Character*, const eng::Ray&, Weapon*) override { ++recoils; }
+  void attachWeaponFPS(Weapon*) override { ++fpsAttachments; }
+  void doFPPMeleeAttackAnim() override { ++fpsSwings; }
 };
 
 // A bot's brain that records what the body tells it.
