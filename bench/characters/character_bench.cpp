@@ -2,6 +2,8 @@
 // walking in circles on its controller, 63 bot-style bodies carried along as
 // their navigation agents would, or standing), the offline damage entry, and
 // each registry query over 64 bodies.
+#include "bench_brain.h"
+
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "characters/body/character_input.h"
@@ -19,20 +21,6 @@
 #include <memory>
 
 namespace {
-
-class BenchBrain : public ICharacterAI {
-  ENG_TYPE(BenchBrain, ICharacterAI)
-
- public:
-  bool bMovementDisabled() const override { return false; }
-  void onCharacterDeath(Character*) override {}
-  void onDamageTakenFrom(Character*, float, ItemType) override {}
-  void onNavmeshModified() override {}
-  void onZoneDamageTaken(float) override {}
-  void refreshNavPath() override {}
-  void resetCharacterAI() override {}
-  bool shouldAttackOther(Character*, Character*) const override { return true; }
-};
 
 struct Crowd {
   explicit Crowd(int n, bool walking = true) : walking(walking) {

@@ -135,7 +135,12 @@ TEST_F(Explosion, ARocketFliesFortyMetresASecondAndIsGoneAfterFive) {
   EXPECT_FALSE(log.contains("Explosion at"));
 
   // Through its own shooter's body it flies on; at a wall it hurts, then pushes 0.2 s later.
-  wall(10);
+  // The wall's own script and barrel hear of it.
+  eng::Object* w = wall(10);
+  int scriptHeard = 0;
+  listenForBullets(w, scriptHeard);
+  std::vector<eng::Object*> barrels;
+  CharacterModeHooks::explodeBarrel = [&](eng::Object* o, Character*) { barrels.push_back(o); };
   Character* victim = bot({0.5f, 0, 9}, AITeam::Reds);
   frame();
   table().doRocketAttack({{0, 1, -2}, {0, 0, 1}}, shooter, false, ItemType::WP_Bazooka);
@@ -143,6 +148,8 @@ TEST_F(Explosion, ARocketFliesFortyMetresASecondAndIsGoneAfterFive) {
   EXPECT_TRUE(log.contains("Explosion at (0.0, 1.0, 10.0)"));
   EXPECT_LT(victim->health, 100);
   EXPECT_EQ(active("Explosion"), 1) << "the effect in view of the camera";
+  EXPECT_EQ(scriptHeard, 1);
+  EXPECT_EQ(barrels, std::vector<eng::Object*>{w});
 
   // A rocket whose shooter is gone still explodes, crediting nobody.
   log.clear();

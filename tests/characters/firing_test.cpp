@@ -8,7 +8,6 @@
 #include "core/running_game.h"
 #include "core/timed_components.h"
 
-#include "script/generic_events.h"
 
 namespace {
 
@@ -307,7 +306,12 @@ TEST_F(Firing, EachLayerTakesABulletItsOwnWayOfflineAndOnline) {
 }
 
 TEST_F(Firing, EveryShotFlashesSoundsAndIsHeard) {
-  wall(30);
+  // A script on the wall's parent object hears the bullet.
+  eng::Object* w = wall(30);
+  eng::Object* building = engine.createObject("Building");
+  w->setParent(building);
+  int scriptHeard = 0;
+  listenForBullets(building, scriptHeard);
   std::vector<eng::Ray> heard;
   CharacterBotHooks::aiManagerExists = [] { return true; };
   CharacterBotHooks::onCharacterShoot = [&](Character*, const eng::Ray& r, Weapon*) { heard.push_back(r); };
@@ -320,6 +324,7 @@ TEST_F(Firing, EveryShotFlashesSoundsAndIsHeard) {
   ASSERT_NE(flash->getComponent<HideAfterTime>(), nullptr);
   EXPECT_TRUE(flash->activeSelf());
   EXPECT_EQ(audio->shots, 1);
+  EXPECT_EQ(scriptHeard, 1);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].direction, glm::vec3(0, 0, 1));
   seconds(0.2f);

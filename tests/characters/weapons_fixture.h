@@ -16,6 +16,8 @@
 #include "characters/weapons/world_targets.h"
 
 #include "engine/random.h"
+#include "script/callback_list.h"
+#include "script/generic_events.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_file/scene_file.h"
 
@@ -131,6 +133,14 @@ class WeaponTest : public BodyTest {
     o->setPosition({0, 1, z + 0.5f});
     o->addComponent<eng::BoxCollider>()->setSize({20, 6, 1});
     return o;
+  }
+  // A script listener for bullets on an object; counts what it hears.
+  static void listenForBullets(eng::Object* o, int& heard) {
+    auto* listener = o->addComponent<SVM::OnBulletHitListener>();
+    listener->svm_onBulletHit = std::make_unique<SVM::SVMCallbackList>();
+    listener->svm_onBulletHit->addNext(
+        [&heard](SVM::ObjectId, const SVM::ValueRef&, const SVM::ValueRef&, const SVM::ValueRef&,
+                 const SVM::ValueRef&) { ++heard; });
   }
   int countObjectsNamed(const std::string& name) const {
     int n = 0;

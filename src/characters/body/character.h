@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -471,7 +472,8 @@ class Character : public eng::Component {
   eng::Object* findWeaponHand();
   void placeWeaponInHand(Weapon& w) const;
   void destroyWeaponObject(Weapon* w);
-  void bulletHit(const eng::RaycastHit& hit, Weapon& w, int dmg, float effectDistSq);
+  void bulletHit(const eng::RaycastHit& hit, Weapon& w, int dmg, float effectDistSq,
+                 const std::optional<glm::vec3>& camera);
   int helmetRule(Character& target, const glm::vec3& hitPoint, ItemType item, int dmg);
   void updateHookRules(bool released);
   void updateAxeAim();

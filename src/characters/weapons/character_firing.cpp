@@ -37,6 +37,18 @@ constexpr int kBodyLayer = 9, kHitboxLayer = 20, kVehicleLayer = 15;
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The nearest component of class T on o or one of its parents. Bullets look
+// up several per hit, and the type registry's chain is far cheaper to walk
+// than a cast per component.
+template <class T>
+T* inSelfOrParents(eng::Object* o) {
+  const eng::TypeInfo& want = eng::typeOf<T>();
+  for (; o; o = o->parent())
+    for (const auto& c : o->components())
+      if (!c->isDestroyed() && c->typeInfo().isA(want)) return static_cast<T*>(c.get());
+  return nullptr;
+}
+
 bool takesHelmetHits(ItemType t) {
   return t == ItemType::WP_Ak47 || t == ItemType::WP_Revolver || t == ItemType::WP_Makarov ||
          t == ItemType::WP_HeavyMachineGun || t == ItemType::WP_G36;
@@ -115,6 +127,7 @@ void Character::doFiring() {
   eng::PhysicsWorld& world = eng::physics(engine);
   WeaponManager* table = WeaponManager::Singleton.get();
   eng::Ray shot = aim;
+  const eng::Camera* cam = eng::Camera::main(engine);
   if (w->ammoType == ItemType::Ammo_Rocket || w->customProjectile) {
     // 7. A projectile aims from just behind the muzzle at what the aim ray meets.
     const glm::vec3 start = muzzle.origin - 0.2f * muzzle.direction;
@@ -162,7 +175,7 @@ void Character::doFiring() {
       }
       eng::RaycastHit hit;
       if (!world.raycast(aim.origin, n, &hit, kRayLength, shootableMaskInteger)) continue;
-      bulletHit(hit, *w, dmg, effectDistSq);
+      bulletHit(hit, *w, dmg, effectDistSq, cam ? std::optional<glm::vec3>(cam->object()->position()) : std::nullopt);
     }
   }
   // 10. The flash, the recoil, the sound and the noise bots hear.
@@ -179,21 +192,24 @@ void Character::doFiring() {
     CharacterBotHooks::onCharacterShoot(this, shot, w);
 }
 
-void Character::bulletHit(const eng::RaycastHit& hit, Weapon& w, int dmg, float effectDistSq) {
+void Character::bulletHit(const eng::RaycastHit& hit, Weapon& w, int dmg, float effectDistSq,
+                          const std::optional<glm::vec3>& camera) {
   eng::Object* go = hit.object();
   if (!go) return;
   const ItemType item = w.itemType;
   const bool online = RunningGame::isNetworkGame();
   WeaponManager* table = WeaponManager::Singleton.get();
+  // Without a camera every effect shows (its distance reads 0).
+  const float camDistSq = camera ? glm::dot(*camera - hit.point, *camera - hit.point) : 0.0f;
   auto impact = [&] {
-    if (table && getCamDistToPointSQUARED(hit.point) < effectDistSq) table->doFX_BulletHit(hit.point, hit.normal, false);
+    if (table && camDistSq < effectDistSq) table->doFX_BulletHit(hit.point, hit.normal, false);
   };
   // 4. A script on the object hit hears of it first.
-  if (auto* listener = go->getComponentInParent<SVM::OnBulletHitListener>()) listener->onBulletHit(object());
+  if (auto* listener = inSelfOrParents<SVM::OnBulletHitListener>(go)) listener->onBulletHit(object());
   // 5.
   const int layer = go->layer();
-  const int buildableLayer =
-      CharacterSurvivalHooks::buildableLayer ? CharacterSurvivalHooks::buildableLayer() : eng::Layers::fromName("Buildable");
+  static const int kBuildableLayer = eng::Layers::fromName("Buildable");
+  const int buildableLayer = CharacterSurvivalHooks::buildableLayer ? CharacterSurvivalHooks::buildableLayer() : kBuildableLayer;
   if (layer == kVehicleLayer) {
     if (IVehicle* v = go->getComponent<IVehicle>()) {
       if (!online) v->applyDamage_offline(this, static_cast<float>(dmg), item);
@@ -203,7 +219,7 @@ void Character::bulletHit(const eng::RaycastHit& hit, Weapon& w, int dmg, float 
     }
     impact();
   } else if (layer == kHitboxLayer || layer == kBodyLayer) {
-    Character* target = go->getComponentInParent<Character>();
+    Character* target = inSelfOrParents<Character>(go);
     if (!target || target == this) return;
     if (online) {
       if (CharacterNetHooks::onCharacterHitCharacter) CharacterNetHooks::onCharacterHitCharacter(this, target, dmg);
@@ -211,11 +227,11 @@ void Character::bulletHit(const eng::RaycastHit& hit, Weapon& w, int dmg, float 
       dmg = helmetRule(*target, hit.point, item, dmg);
       if (target->applyDamage_offline(this, static_cast<float>(dmg), item, hit.point)) addKill();
     }
-    if (table && (online || getCamDistToPointSQUARED(hit.point) < effectDistSq))
+    if (table && (online || camDistSq < effectDistSq))
       if (ParticleStream* blood = table->stream_blood.get()) blood->StreamParticleAt(hit.point, eng::lookRotation(hit.normal));
   } else if (layer == buildableLayer) {
     impact();
-    IBuildable* piece = go->getComponentInParent<IBuildable>();
+    IBuildable* piece = inSelfOrParents<IBuildable>(go);
     if (!piece) return;
     if (online) {
       if (bLocalPlayer && CharacterNetHooks::onBuildableHitByLocalPlayer)
