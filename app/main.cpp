@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N]] [--input FILE] [--list-rooms]
+//        [--map NAME [--figures N [--weapon NAME]]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help
 //
@@ -18,7 +18,8 @@
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234); --figures N then puts N built-in figures on the ground
-// in the camera's view once the island is ready. --input FILE plays the keys,
+// in the camera's view once the island is ready, and --weapon NAME gives them
+// all that weapon, the first firing it at the farthest. --input FILE plays the keys,
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
@@ -30,7 +31,9 @@
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
 #include "content/content_install.h"
 #include "characters/body/figure.h"
+#include "characters/body/character.h"
 #include "characters/weapons/weapon_content.h"
+#include "characters/weapons/weapon_drill.h"
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "world/terrain_generator_state.h"
@@ -78,6 +81,7 @@ struct Options {
   bool randomOffline = false;
   std::string map;
   long figures = 0;
+  std::string weapon;
   bool listRooms = false;
   std::string script;
   std::string call;
@@ -126,6 +130,8 @@ Options parse(int argc, char** argv) {
           o.ok = false;
         }
       }
+    } else if (arg == "--weapon") {
+      if (const char* v = value("a weapon name")) o.weapon = v;
     } else if (arg == "--screenshot") {
       if (const char* v = value("a file name")) o.screenshot = v;
     } else if (arg == "--data-dir") {
@@ -142,6 +148,10 @@ Options parse(int argc, char** argv) {
       eng::logError("unknown option '{}'", arg);
       o.ok = false;
     }
+  }
+  if (o.ok && !o.weapon.empty() && o.figures < 2) {
+    eng::logError("--weapon needs --figures with at least 2 figures");
+    o.ok = false;
   }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
   return o;
@@ -182,7 +192,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N]] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N [--weapon NAME]]] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -195,6 +205,8 @@ constexpr const char* kHelp =
     "  --random-offline    starts a random offline game once the menu is ready\n"
     "  --map NAME          starts an offline game on that map (RandomIsland-1234 ...)\n"
     "  --figures N         with --map: N built-in figures (0..64) stand in the camera's view once the world is ready\n"
+    "  --weapon NAME       with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
+    "                      the first firing it at the farthest\n"
     "  --input FILE        plays input from FILE, one event a line, frames from 0:\n"
     "                        FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
     "                        FRAME mouse move DX DY       (pixels, y up)\n"
@@ -250,6 +262,7 @@ int main(int argc, char** argv) {
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
+  long drillAtFrame = -1;  // the figures' weapons come once they have started
   bool roomsListPending = opt.listRooms;
   net::RoomsListLog roomsList;
   Display display;
@@ -279,6 +292,11 @@ int main(int argc, char** argv) {
       figuresPending = false;
       const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
       eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
+      if (!opt.weapon.empty()) drillAtFrame = f + 3;
+    }
+    if (f == drillAtFrame) {
+      const ItemType weapon = Character::parseWeaponName(opt.weapon);
+      if (weapon == ItemType::None || !WeaponDrill::start(weapon)) status = 1;
     }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;

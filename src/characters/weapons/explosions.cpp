@@ -48,8 +48,14 @@ void WeaponManager::doExplosion_Interaction(const glm::vec3& p, Character* owner
       }
     }
   // 2. Bodies, the owner's own included (the damage entry refuses self-hits).
-  int hurt = 0;
   const std::vector<Character*> bodies = Character::chars;
+  if (bApplyDamage) {
+    int within = 0;
+    for (const Character* body : bodies)
+      within += body->object() && glm::distance(p, body->object()->position()) <= kExplosionRadius;
+    eng::logInfo("Explosion at ({:.1f}, {:.1f}, {:.1f}) by {} with {}: {} bodies within {} m", p.x, p.y, p.z,
+                 owner ? owner->logName() : std::string("nobody"), itemTypeName(srcItem), within, kExplosionRadius);
+  }
   for (Character* body : bodies) {
     if (!body->object()) continue;
     const glm::vec3 at = body->object()->position();
@@ -57,7 +63,6 @@ void WeaponManager::doExplosion_Interaction(const glm::vec3& p, Character* owner
     if (d > kExplosionRadius) continue;
     const float k = 1.0f - std::min(d / kExplosionRadius, 1.0f);
     if (bApplyDamage) {
-      ++hurt;
       const int dmg = static_cast<int>(250.0f * k);
       if (online) {
         if (CharacterNetHooks::onRocketHitCharacter) CharacterNetHooks::onRocketHitCharacter(owner, body, dmg);
@@ -71,9 +76,6 @@ void WeaponManager::doExplosion_Interaction(const glm::vec3& p, Character* owner
       body->applyRagdollForce(k * 1000.0f * glm::normalize(glm::vec3(h.x, 6, h.z)));
     }
   }
-  if (bApplyDamage)
-    eng::logInfo("Explosion at ({:.1f}, {:.1f}, {:.1f}) by {} with {}: {} bodies within {} m", p.x, p.y, p.z,
-                 owner ? owner->logName() : std::string("nobody"), itemTypeName(srcItem), hurt, kExplosionRadius);
 }
 
 void WeaponManager::doRocketAttack(const eng::Ray& r, Character* character, bool bImmediateExplode,
