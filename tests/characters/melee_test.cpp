@@ -369,6 +369,17 @@ TEST_F(Melee, TheRodCastsAndReelsAndTheHookFliesOutAndBack) {
                                glm::vec2(p->object()->position().x, p->object()->position().z)),
               9.0f / 60, 0.01f);
   EXPECT_FALSE(hook->bAutoPullNow);
+
+  // A harpoon without its hook logic throws nothing and stays ready.
+  input(p).bAttack = false;
+  frame();
+  p->setWeaponNow(ItemType::WP_Harpoon);
+  input(p).bAttack = true;
+  frames(5);
+  input(p).bAttack = false;
+  frames(20);
+  EXPECT_EQ(p->wpState, CharWeaponState::Idle);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "the harpoon has no hook logic"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "characters/weapons/weapon.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene_data/camera.h"
 
@@ -32,7 +33,10 @@ void Character::toggleTorch() {
 void Character::startFishingThrow() {
   if (!hasFishingRodEquipped()) return;
   IFishingRod* rod = partOf<IFishingRod>(curWeapon.get());
-  if (!rod) return;
+  if (!rod) {
+    eng::logWarning("Character {}: the fishing rod has no rod logic; nothing is cast", logName());
+    return;
+  }
   if (ICharacterAudio* audio = chrAudio.get()) audio->OnRopeSound();
   if (rod->isFloaterThrown()) rod->doPull();
   else rod->doThrow(object()->forward());

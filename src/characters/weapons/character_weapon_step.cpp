@@ -9,6 +9,7 @@
 #include "characters/weapons/weapon.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/scene_data/camera.h"
 
 void Character::updateCharacterWeapon() {
@@ -98,6 +99,12 @@ void Character::updateHookRules(bool released) {
   if (lastHookActionAttackChangeCounter == static_cast<int>(attackChangeCounter) && !atTarget) return;
   // 2. A release throws.
   if ((wpState == CharWeaponState::NoWeapon || wpState == CharWeaponState::Idle) && released && !bHookThrowLocked) {
+    if (!hl) {
+      // Without the hook's own logic there is nothing to throw or to wait for.
+      eng::logWarning("Character {}: the harpoon has no hook logic; nothing is thrown", logName());
+      lastHookActionAttackChangeCounter = attackChangeCounter;
+      return;
+    }
     lastHookThrowForce = attackDownTime;
     setWeaponState(CharWeaponState::HookThrow);
     invoke("startHookThrow", 0.2f);
