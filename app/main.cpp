@@ -3,7 +3,7 @@
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
 //        [--map NAME [--figures N [--weapon NAME]]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
-//   game --help
+//   game --help   (prints the options and exits 0)
 //
 // With --script it runs that script file to its end in an empty headless
 // scene (at most N frames) and exits 0 when it ended, 1 when it failed or
@@ -24,44 +24,52 @@
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
 // --list-rooms asks the master server for its rooms once the menu is ready
-// and logs them; the run exits 1 when no list came.
+// and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
+// the run between frames, or at once when a frame does not end within a few
+// seconds (engine/quit_signals.h).
 //
 // Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
 // localhost:8001) is the content server the main menu fetches the map
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
 #include "content/content_install.h"
-#include "characters/body/figure.h"
 #include "characters/body/character.h"
+#include "characters/body/figure.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
 #include "core/core.h"
+#include "core/engine_appliers.h"
 #include "core/game_scenes.h"
+#include "survival/survival_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
-#include "engine/window/input_bridge.h"
+#include "engine/audio/audio_output.h"
+#include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/quit_signals.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_source.h"
 #include "engine/scene_data/display.h"
 #include "engine/window/engine_events.h"
+#include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
 #include "net/net_services.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/hud/hud_services.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +77,6 @@
 #include <thread>
 
 namespace {
-
-std::atomic<bool> g_interrupted{false};
 
 struct Options {
   bool headless = false;
@@ -90,63 +96,108 @@ struct Options {
   bool ok = true;
 };
 
+// Every option, once: its names, what follows it (none for a switch), what
+// it does (further lines of help after line feeds), and how it is stored.
+// Parsing and --help both read this table.
+struct OptionRow {
+  const char* name;
+  const char* alias;
+  const char* value;
+  const char* help;
+  void (*apply)(Options& o, const char* value);
+};
+
+const OptionRow kOptions[] = {
+    {"--headless", nullptr, nullptr, "no window (also when none can be opened)",
+     [](Options& o, const char*) { o.headless = true; }},
+    {"--fullscreen", nullptr, nullptr, "the window covers the screen",  //
+     [](Options& o, const char*) { o.fullscreen = true; }},
+    {"--frames", nullptr, "N", "runs N frames of 1/60 s as fast as it can, then exits",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.frames = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.frames < 0) {
+         eng::logError("--frames wants a whole number >= 0, not '{}'", v);
+         o.ok = false;
+       }
+     }},
+    {"--screenshot", nullptr, "FILE", "writes the last frame as a PNG (1 frame unless --frames)",
+     [](Options& o, const char* v) { o.screenshot = v; }},
+    {"--data-dir", nullptr, "DIR", "keeps settings and saves in DIR",  //
+     [](Options& o, const char* v) { o.dataDir = v; }},
+    {"--random-offline", nullptr, nullptr, "starts a random offline game once the menu is ready",
+     [](Options& o, const char*) { o.randomOffline = true; }},
+    {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
+     [](Options& o, const char* v) { o.map = v; }},
+    {"--figures", nullptr, "N", "with --map: N built-in figures (0..64) stand in the camera's view once the world is ready",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.figures = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.figures < 0 || o.figures > 64) {
+         eng::logError("--figures wants a whole number from 0 to 64, not '{}'", v);
+         o.ok = false;
+       }
+     }},
+    {"--weapon", nullptr, "NAME",
+     "with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
+     "the first firing it at the farthest",
+     [](Options& o, const char* v) { o.weapon = v; }},
+    {"--input", nullptr, "FILE",
+     "plays input from FILE, one event a line, frames from 0:\n"
+     "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
+     "  FRAME mouse move DX DY       (pixels, y up)\n"
+     "  FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
+     "  FRAME click NAME             (the centre of the active UI object NAME)\n"
+     "'#' starts a comment; a bad line stops the game (exit 2)",
+     [](Options& o, const char* v) { o.input = v; }},
+    {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",
+     [](Options& o, const char*) { o.listRooms = true; }},
+    {"--script", nullptr, "FILE", "runs a script file headless to its end and prints its log",
+     [](Options& o, const char* v) { o.script = v; }},
+    {"--call", nullptr, "FUNCTION", "with --script: the function to start (else the file's first)",
+     [](Options& o, const char* v) { o.call = v; }},
+    {"--help", "-h", nullptr, "prints this text and exits",  //
+     [](Options& o, const char*) { o.help = true; }},
+};
+
+// The option lines of --help, from the table.
+std::string optionHelp() {
+  constexpr std::size_t kColumn = 22;
+  std::string text;
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
+    left.resize(std::max(left.size() + 2, kColumn), ' ');
+    std::string_view help = row.help;
+    for (std::size_t line = 0; !help.empty(); ++line) {
+      const std::size_t end = help.find('\n');
+      text += (line == 0 ? left : std::string(kColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  return text +
+         "environment:\n"
+         "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
+         "                      catalogue from (default localhost:8001)\n"
+         "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
+}
+
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) {
-        eng::logError("option {} needs {}", arg, what);
-        o.ok = false;
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--frames") {
-      if (const char* v = value("a number of frames")) {
-        char* end = nullptr;
-        o.frames = std::strtol(v, &end, 10);
-        if (!end || *end != '\0' || o.frames < 0) {
-          eng::logError("--frames wants a whole number >= 0, not '{}'", v);
-          o.ok = false;
-        }
-      }
-    } else if (arg == "--random-offline") {
-      o.randomOffline = true;
-    } else if (arg == "--list-rooms") {
-      o.listRooms = true;
-    } else if (arg == "--map") {
-      if (const char* v = value("a map name")) o.map = v;
-    } else if (arg == "--figures") {
-      if (const char* v = value("a number of figures")) {
-        char* end = nullptr;
-        o.figures = std::strtol(v, &end, 10);
-        if (!end || *end != '\0' || o.figures < 0 || o.figures > 64) {
-          eng::logError("--figures wants a whole number from 0 to 64, not '{}'", v);
-          o.ok = false;
-        }
-      }
-    } else if (arg == "--weapon") {
-      if (const char* v = value("a weapon name")) o.weapon = v;
-    } else if (arg == "--screenshot") {
-      if (const char* v = value("a file name")) o.screenshot = v;
-    } else if (arg == "--data-dir") {
-      if (const char* v = value("a folder")) o.dataDir = v;
-    } else if (arg == "--script") {
-      if (const char* v = value("a script file")) o.script = v;
-    } else if (arg == "--call") {
-      if (const char* v = value("a function name")) o.call = v;
-    } else if (arg == "--input") {
-      if (const char* v = value("an input file")) o.input = v;
-    } else if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else {
+    const auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& r) {
+      return arg == r.name || (r.alias && arg == r.alias);
+    });
+    if (row == std::end(kOptions)) {
       eng::logError("unknown option '{}'", arg);
       o.ok = false;
+    } else if (!row->value) {
+      row->apply(o, nullptr);
+    } else if (i + 1 >= argc) {
+      eng::logError("option {} needs a value: {}", arg, row->value);
+      o.ok = false;
+    } else {
+      row->apply(o, argv[++i]);
     }
   }
   if (o.ok && !o.weapon.empty() && o.figures < 2) {
@@ -196,34 +247,10 @@ constexpr const char* kUsage =
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
-constexpr const char* kHelp =
-    "  --headless          no window (also when none can be opened)\n"
-    "  --fullscreen        the window covers the screen\n"
-    "  --frames N          runs N frames of 1/60 s as fast as it can, then exits\n"
-    "  --screenshot FILE   writes the last frame as a PNG (1 frame unless --frames)\n"
-    "  --data-dir DIR      keeps settings and saves in DIR\n"
-    "  --random-offline    starts a random offline game once the menu is ready\n"
-    "  --map NAME          starts an offline game on that map (RandomIsland-1234 ...)\n"
-    "  --figures N         with --map: N built-in figures (0..64) stand in the camera's view once the world is ready\n"
-    "  --weapon NAME       with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
-    "                      the first firing it at the farthest\n"
-    "  --input FILE        plays input from FILE, one event a line, frames from 0:\n"
-    "                        FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
-    "                        FRAME mouse move DX DY       (pixels, y up)\n"
-    "                        FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
-    "                        FRAME click NAME             (the centre of the active UI object NAME)\n"
-    "                      '#' starts a comment; a bad line stops the game (exit 2)\n"
-    "  --list-rooms        asks the master server for its rooms once the menu is ready and logs them\n"
-    "  --script FILE       runs a script file headless (--call FUNCTION: that function)\n"
-    "environment:\n"
-    "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
-    "                      catalogue from (default localhost:8001)\n"
-    "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
-
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (opt.help) {
-    std::printf("%s\n%s", kUsage, kHelp);
+    std::printf("%s\n%s", kUsage, optionHelp().c_str());
     return 0;
   }
   if (!opt.ok) {
@@ -240,8 +267,7 @@ int main(int argc, char** argv) {
     }
     eng::logInfo("Input: {} events from {}", inputFile->eventCount(), opt.input);
   }
-  std::signal(SIGINT, [](int) { g_interrupted = true; });
-  std::signal(SIGTERM, [](int) { g_interrupted = true; });
+  eng::quitSignals::install();
 
   if (!opt.dataDir.empty()) eng::files::setDataFolder(opt.dataDir);
   const auto dataFolder = eng::files::dataFolder();
@@ -251,12 +277,21 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   registerScriptBuiltins();
   installUiInput();
-  if (!opt.script.empty()) return SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
+  if (!opt.script.empty()) {
+    const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
+    eng::quitSignals::acknowledge();
+    return scriptStatus;
+  }
+  installEngineAppliers();
   declareWorldServices();
+  declareHudServices();
+  declareSurvivalServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
+  registerHudScenes(engine);
+  registerSurvivalServiceScenes(engine);
   registerCharacterScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
@@ -270,6 +305,10 @@ int main(int argc, char** argv) {
     display = openDisplay(engine, opt);
     if (!display.window) eng::logWarning("no window: running headless");
   }
+  // Sound plays through the sound card with a window; a headless run (or a
+  // machine without a card) mixes into the null device.
+  eng::AudioOutput::of(engine).open(display.window ? eng::AudioDeviceKind::SoundCard : eng::AudioDeviceKind::Null);
+  eng::SoundLibrary::of(engine);
 
   int status = 0;
   constexpr float kStep = 1.0f / 60.0f;
@@ -279,7 +318,11 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   for (long f = 0; !fixedRun || f < opt.frames; ++f) {
     if (display.window) display.window->pumpEvents(*display.events);
-    if (engine.quitRequested() || g_interrupted) break;
+    if (eng::quitSignals::requested()) {
+      eng::logInfo("quit signal: the game shuts down");
+      break;
+    }
+    if (engine.quitRequested()) break;
     if (randomGamePending && isMainSceneReady("MainMenu")) {
       randomGamePending = false;
       startRandomOfflineGame();
@@ -322,6 +365,7 @@ int main(int argc, char** argv) {
     // Paced by the swap when the display syncs; otherwise held to its rate.
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
+  eng::quitSignals::acknowledge();
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {
     eng::logError("--list-rooms: no rooms list came from the master server");

@@ -16,6 +16,8 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# Unicode case mapping for script texts, without the process locale.
+pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
 # glm ships a CMake config on Debian 12; fall back to the header path.
 find_package(glm CONFIG QUIET)

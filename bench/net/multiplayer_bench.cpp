@@ -97,7 +97,7 @@ BENCHMARK(BM_WriteEventBlock64);
 // No request pending, no game client and no promotion socket: the frame of
 // every menu and match that is not online.
 void BM_MultiplayerIdleFrame(benchmark::State& state) {
-  for (auto _ : state) net::System_Multiplayer::step(1.0f / 60.0f, 1.0f / 60.0f);
+  for (auto _ : state) net::System_Multiplayer::step(1.0f / 60.0f);
 }
 BENCHMARK(BM_MultiplayerIdleFrame);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,5 +67,18 @@ BENCHMARK(BM_EvaluateCondition);
 
 void BM_EvaluateCompound(benchmark::State& state) { evaluateInLoop(state, "x += 1"); }
 BENCHMARK(BM_EvaluateCompound);
+
+// An array of eight numbers made and released, as built-ins make them (every
+// array handle is listed for the cycle collection while it lives).
+void BM_ArrayMakeAndRelease(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<ValueRef> elements;
+    for (int i = 0; i < 8; ++i) elements.push_back(ScriptValue::makeFloat(static_cast<float>(i)));
+    ValueRef array = ScriptValue::makeArray(std::move(elements));
+    benchmark::DoNotOptimize(array.get());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ArrayMakeAndRelease);
 
 }  // namespace

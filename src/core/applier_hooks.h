@@ -1,13 +1,16 @@
 #pragma once
 // What the settings appliers need of the engine's cameras, render settings,
 // quality levels and canvas scalers, and of the water and sky services. The
-// layer that provides one installs it; until then the appliers keep what they
-// would apply in their own fields and the answers below hold.
+// game installs the engine's (installEngineAppliers, core/engine_appliers.h)
+// and the world its water and sky; while one is empty the appliers keep what
+// they would apply in their own fields and the answers below hold.
 
 #include "engine/math.h"
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace eng {
 class Object;
@@ -43,6 +46,8 @@ struct ApplierHooks {
   std::function<std::optional<eng::Color>()> skyboxBottomColor;
   // Number of the engine's quality level names; empty: 0 (no levels to choose from).
   std::function<int()> qualityLevelCount;
+  // The level names, lowest first; empty: "Quality N" for each counted level.
+  std::function<std::vector<std::string>()> qualityLevelNames;
   std::function<void(int)> setQualityLevel;
   // Sets the reference resolution of the canvas scaler on the object.
   std::function<void(eng::Object*, eng::Vec2)> setCanvasReferenceResolution;

@@ -194,6 +194,8 @@ void Core::UnloadSystem(const eng::TypeInfo& type, bool /*deleteInstance*/) {
   ISystem* service = findLoaded(type);
   if (!service) return;
   ServiceCallScope scope;
+  // A service that is going gets no OnReady, also not from the scene its Unload releases.
+  for (Core* core : liveCores()) std::erase(core->onReadyWaiter_, service);
   service->Unload();
 
   auto& list = updateList();
@@ -202,7 +204,6 @@ void Core::UnloadSystem(const eng::TypeInfo& type, bool /*deleteInstance*/) {
     retired().push_back(std::move(*it));
     list.erase(it);
   }
-  for (Core* core : liveCores()) std::erase(core->onReadyWaiter_, service);
   if (const SystemClass* cls = SystemClasses::Find(type); cls && cls->clearSingleton) cls->clearSingleton();
   Cleanup();
 }
@@ -279,7 +280,10 @@ void Core::LoadScene(const std::string& name, eng::LoadMode mode) {
 
 void Core::UnloadScene(const std::string& name) {
   if (eng::Engine* engine = eng::Engine::currentOrNull()) engine->unloadScene(name);
-  if (singleton) removeOne(singleton->additiveLoadingScenes_, name);
+  if (!singleton) return;
+  removeOne(singleton->additiveLoadingScenes_, name);
+  // Cancelling the last pending scene releases the wait as its load would have.
+  singleton->DoOnReadyGuard();
 }
 
 void Core::onSceneLoaded(eng::Scene& scene, eng::LoadMode mode) {

@@ -1,6 +1,7 @@
 #pragma once
 // Searches below a scene object, children in their order; the object itself
-// is never a match except in the two name-containing searches.
+// is never a match except in the two name-containing searches. A missing
+// object to search below is logged and finds nothing.
 
 #include "engine/object.h"
 

@@ -9,6 +9,9 @@
 #include "core/system_input_action.h"
 #include "core/system_main.h"
 
+#include "engine/handle.h"
+#include "engine/object.h"
+
 #include <string>
 
 // Cross-promotion window.
@@ -90,6 +93,8 @@ class System_UINotification : public ISystem {
   static constexpr SystemGroup group = SystemGroup::Engine;
   static void describe(eng::TypeBuilder<System_UINotification>& b) { b.staticField("__group", &group); }
   static inline System_UINotification* singleton = nullptr;
+  // The toast panel of "Additive_UINotification", set by the panel (ui) when it is created.
+  eng::Handle<eng::Component> ui_notifications;
   void Load() override;
   void Unload() override;
   // Shows the text as a toast; nothing happens while the toast panel is absent.

@@ -104,11 +104,6 @@ struct GameHooks {
   std::function<void(const std::string&)> sendUsageReport;
   // NetGame.onGoToMenu.
   std::function<void()> netGoToMenu;
-
-  // --- platform -------------------------------------------------------------------------------
-  // The engine's master audio volume.
-  std::function<void(float)> setMasterVolume;
-
 };
 
 // The installed hooks; `gameHooks = {}` empties them all.

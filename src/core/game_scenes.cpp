@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "core/debug_overlays.h"
+#include "core/engine_appliers.h"
 #include "core/game_hooks.h"
 #include "core/scene_main_menu.h"
 #include "core/scene_play.h"
@@ -24,6 +25,7 @@ void registerGameScenes(eng::Engine& engine) {
   engine.registerScene("Play", [](eng::Engine& e, eng::Scene&) { e.createObject("Play")->addComponent<Scene_Play>(); });
   registerSettingsScene(engine);
   registerDebugOverlayScenes(engine);
+  registerQualityChooserScene(engine);
 }
 
 bool startRandomOfflineGame() {

@@ -10,7 +10,7 @@ class Engine;
 
 // Registers "MainMenu" and "Play" (each a root object of the scene's name
 // carrying its bootstrap) and the core's own additive scenes: the settings
-// window, the debug text overlay and the log console.
+// window, the quality chooser, the debug text overlay and the log console.
 void registerGameScenes(eng::Engine& engine);
 
 // Marks the game as started from the menu's random action, fills the

@@ -1,11 +1,14 @@
 #pragma once
 // Small list, shuffle and weighted-choice helpers shared by the whole game.
-// Indices are passed to the list as given: an index outside the list in Swap,
-// or a negative size in Resize, is the caller's fault.
+// Script built-ins pass script values straight in, so a size or an index the
+// list cannot take is logged and changes nothing.
 
+#include "engine/log.h"
 #include "engine/random.h"
 
 #include <algorithm>
+#include <iterator>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -39,15 +42,28 @@ struct ListExtra {
     return 0;
   }
 
-  // Cuts the list to sz, or appends copies of c up to sz.
+  // The largest size Resize makes.
+  static constexpr int kMaxResize = 1 << 24;
+
+  // Cuts the list to sz, or appends copies of c up to sz. A negative size, or
+  // one above kMaxResize or the memory at hand, leaves the list as it is.
   template <class T>
   static void Resize(std::vector<T>& list, int sz, const T& c) {
+    if (sz < 0 || sz > kMaxResize) {
+      eng::logError("ListExtra.Resize: a list cannot have {} elements (0 to {}); it keeps its {}", sz, kMaxResize,
+                    list.size());
+      return;
+    }
     const auto size = static_cast<size_t>(sz);
     if (size < list.size()) {
       list.erase(list.begin() + sz, list.end());
     } else if (size > list.size()) {
-      if (list.capacity() < size) list.reserve(size);
-      list.insert(list.end(), size - list.size(), c);
+      try {
+        if (list.capacity() < size) list.reserve(size);
+        list.insert(list.end(), size - list.size(), c);
+      } catch (const std::bad_alloc&) {
+        eng::logError("ListExtra.Resize: no memory for {} elements; the list keeps its {}", sz, list.size());
+      }
     }
   }
   template <class T>
@@ -55,8 +71,14 @@ struct ListExtra {
     Resize(list, sz, T{});
   }
 
+  // Exchanges two elements; an index outside the list changes nothing.
   template <class List>
   static void Swap(List& list, int indexA, int indexB) {
+    const auto count = static_cast<long long>(std::size(list));
+    if (indexA < 0 || indexB < 0 || indexA >= count || indexB >= count) {
+      eng::logError("ListExtra.Swap: index {} or {} is outside the list of {}", indexA, indexB, count);
+      return;
+    }
     using std::swap;
     swap(list[static_cast<size_t>(indexA)], list[static_cast<size_t>(indexB)]);
   }

@@ -1,5 +1,7 @@
 #include "core/main_objective_state.h"
 
+#include "engine/scene_data/audio.h"
+
 void CheckMissionComplete::onStart() { startRoutine(waitForSwitch(), typeInfo().name); }
 
 eng::Routine CheckMissionComplete::waitForSwitch() {
@@ -8,8 +10,9 @@ eng::Routine CheckMissionComplete::waitForSwitch() {
   stopAllRoutines();
 }
 
-// The audio source is unmuted here once the platform has audio.
-void CheckMissionComplete::onSwitchSet() {}
+void CheckMissionComplete::onSwitchSet() {
+  if (auto* source = object()->getComponent<eng::AudioSource>()) source->mute = false;
+}
 
 void CheckMissionCompleteForAllChilds::onSwitchSet() {
   const std::vector<eng::Object*> children = object()->children();

@@ -14,22 +14,7 @@ void PlaceholderService::Unload() {
 
 namespace placeholder {
 
-// One stand-in class: its registry name, its group and its additive scenes.
-#define PLACEHOLDER_SERVICE(Name, Group, ...)                                                  \
-  class Name final : public PlaceholderService {                                               \
-    ENG_TYPE(Name, PlaceholderService)                                                         \
-                                                                                               \
-   public:                                                                                     \
-    static constexpr SystemGroup group = Group;                                                \
-    static void describe(eng::TypeBuilder<Name>& b) {                                          \
-      b.flags(eng::kTypeStandIn);                                                              \
-      if constexpr (group != SystemGroup::Default) b.staticField("__group", &group);           \
-    }                                                                                          \
-    std::vector<std::string> scenes() const override { return std::vector<std::string>{__VA_ARGS__}; } \
-  }
-
 constexpr SystemGroup kGame = SystemGroup::Game;
-constexpr SystemGroup kDefault = SystemGroup::Default;
 
 PLACEHOLDER_SERVICE(System_AI, kGame, "Additive_AI");
 PLACEHOLDER_SERVICE(System_AirDrop, kGame, "Additive_AirDrop");
@@ -45,11 +30,9 @@ PLACEHOLDER_SERVICE(System_GameMode_BR, kGame, "Additive_GameMode_BR");
 PLACEHOLDER_SERVICE(System_GameSummary, kGame, "Additive_GameSummary");
 PLACEHOLDER_SERVICE(System_GameZone, kGame, "Additive_GameZone");
 PLACEHOLDER_SERVICE(System_Garage, kGame, "Additive_Garage_QX");
-PLACEHOLDER_SERVICE(System_Gold, kGame, "Additive_UIGold");
 PLACEHOLDER_SERVICE(System_HUD, kGame, "Additive_HUD");
 PLACEHOLDER_SERVICE(System_InputController, kGame);
 PLACEHOLDER_SERVICE(System_Interaction, kGame, "Additive_Interaction");
-PLACEHOLDER_SERVICE(System_Inventory, kGame);
 PLACEHOLDER_SERVICE(System_LifeSystem, kGame, "Additive_LifeSystem");
 PLACEHOLDER_SERVICE(System_LoadScreen, kGame, "Additive_LoadScreen");
 PLACEHOLDER_SERVICE(System_MainMenu, kGame, "Additive_MainMenu_Old");
@@ -62,10 +45,6 @@ PLACEHOLDER_SERVICE(System_Upgrades, kGame, "Additive_Upgrades");
 PLACEHOLDER_SERVICE(System_Vehicle, kGame, "Additive_VehicleSystem");
 PLACEHOLDER_SERVICE(System_Water, kGame, "Additive_Water");
 PLACEHOLDER_SERVICE(System_Weather, kGame);
-PLACEHOLDER_SERVICE(System_Crafting, kDefault);
-PLACEHOLDER_SERVICE(System_Items, kDefault);
-
-#undef PLACEHOLDER_SERVICE
 
 }  // namespace placeholder
 
@@ -84,11 +63,9 @@ void declarePlaceholderServices() {
   SystemClasses::DeclarePlaceholder<System_GameSummary>();
   SystemClasses::DeclarePlaceholder<System_GameZone>();
   SystemClasses::DeclarePlaceholder<System_Garage>();
-  SystemClasses::DeclarePlaceholder<System_Gold>();
   SystemClasses::DeclarePlaceholder<System_HUD>();
   SystemClasses::DeclarePlaceholder<System_InputController>();
   SystemClasses::DeclarePlaceholder<System_Interaction>();
-  SystemClasses::DeclarePlaceholder<System_Inventory>();
   SystemClasses::DeclarePlaceholder<System_LifeSystem>();
   SystemClasses::DeclarePlaceholder<System_LoadScreen>();
   SystemClasses::DeclarePlaceholder<System_MainMenu>();
@@ -101,6 +78,4 @@ void declarePlaceholderServices() {
   SystemClasses::DeclarePlaceholder<System_Vehicle>();
   SystemClasses::DeclarePlaceholder<System_Water>();
   SystemClasses::DeclarePlaceholder<System_Weather>();
-  SystemClasses::DeclarePlaceholder<System_Crafting>();
-  SystemClasses::DeclarePlaceholder<System_Items>();
 }

@@ -21,5 +21,20 @@ class PlaceholderService : public ISystem {
   virtual std::vector<std::string> scenes() const { return {}; }
 };
 
+// One stand-in class: its registry name, its group and its additive scenes
+// (also for the tests of lower layers, which stand in for later services).
+#define PLACEHOLDER_SERVICE(Name, Group, ...)                                                  \
+  class Name final : public PlaceholderService {                                               \
+    ENG_TYPE(Name, PlaceholderService)                                                         \
+                                                                                               \
+   public:                                                                                     \
+    static constexpr SystemGroup group = Group;                                                \
+    static void describe(eng::TypeBuilder<Name>& b) {                                          \
+      b.flags(eng::kTypeStandIn);                                                              \
+      if constexpr (group != SystemGroup::Default) b.staticField("__group", &group);           \
+    }                                                                                          \
+    std::vector<std::string> scenes() const override { return std::vector<std::string>{__VA_ARGS__}; } \
+  }
+
 // Declares every stand-in in the table of service classes.
 void declarePlaceholderServices();

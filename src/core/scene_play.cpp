@@ -6,6 +6,8 @@
 #include "core/scene_main_menu.h"
 #include "core/settings.h"
 
+#include "engine/scene_data/audio.h"
+
 #include <initializer_list>
 
 namespace {
@@ -36,7 +38,7 @@ void call(const std::function<void()>& hook) {
 void Scene_Play::onCreate() {
   Core::SetScriptExecutionOrder(this, Core::ScriptExecutionOrder_MainScenes);
   Core::Start(object());
-  if (gameHooks.setMasterVolume) gameHooks.setMasterVolume(1.0f);
+  eng::AudioListener::setVolume(object()->engine(), 1.0f);
   Core::LoadAllSystemsByGroup(SystemGroup::Engine);
   loadServices({"System_Interaction", "System_Upgrades", "System_Maps"});
 

@@ -1,5 +1,6 @@
 // The content of "Additive_Settings": the options window laid out in code.
 #include "core/applier_hooks.h"
+#include "core/settings_appliers.h"
 #include "core/ui_settings.h"
 
 #include "engine/engine.h"
@@ -66,10 +67,12 @@ Toggle* toggle(eng::Engine& engine, Object* window, int index, const std::string
 
 // One entry per engine quality level; index 0 stands for the last level.
 std::vector<std::string> qualityOptions() {
-  const int count = applierHooks.qualityLevelCount ? applierHooks.qualityLevelCount() : 0;
-  std::vector<std::string> options;
-  for (int i = 0; i < count; ++i) options.push_back("Quality " + std::to_string(count - i));
-  return options;
+  std::vector<std::string> names = applierHooks.qualityLevelNames ? applierHooks.qualityLevelNames() : std::vector<std::string>{};
+  if (names.empty()) {
+    const int count = applierHooks.qualityLevelCount ? applierHooks.qualityLevelCount() : 0;
+    for (int i = 0; i < count; ++i) names.push_back("Quality " + std::to_string(i + 1));
+  }
+  return {names.rbegin(), names.rend()};
 }
 
 }  // namespace
@@ -80,7 +83,10 @@ UI_Settings* buildSettingsWindow(eng::Engine& engine) {
   // once every control is in place.
   root->setActive(false);
   root->addComponent<Canvas>();
-  root->addComponent<CanvasScaler>();
+  auto* scaler = root->addComponent<CanvasScaler>();
+  scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  scaler->matchWidthOrHeight = 1;  // the interface scale follows the screen height
+  root->addComponent<AutoCanvasUpdater>();
   root->addComponent<GraphicRaycaster>();
 
   Object* window = engine.createObject("OptionsWindow", root);

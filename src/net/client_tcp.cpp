@@ -1,5 +1,6 @@
 #include "net/client_tcp.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 #include <sys/socket.h>
@@ -59,7 +60,7 @@ bool ClientTCP::tryBind(eng::IpFamily family, const std::string& address, uint16
     }
   }
   st = NetState::Connecting;
-  waited_ = 0;
+  since_ = clockSeconds();
   const auto endpoint = eng::Endpoint::parse(address, port);
   if (!endpoint) {
     reportConnectError(version, eng::SocketError::InvalidArgument, EINVAL, "address \"" + address + "\"");
@@ -119,27 +120,34 @@ void ClientTCP::fail(const std::string& why) {
   onError();
 }
 
-void ClientTCP::updateTCP(float deltaSeconds) {
+double ClientTCP::clockSeconds() {
+  const eng::Engine* engine = eng::Engine::currentOrNull();
+  return engine ? engine->time().realtimeSinceStartup : 0.0;
+}
+
+void ClientTCP::updateTCP() {
   eng::logInfo("updateTCP: {}", netStateName(st));
   switch (st) {
     case NetState::Connecting: {
       if (!s.pollWritable(10)) {
-        waited_ += deltaSeconds;
-        if (connectTimeout_ > 0 && waited_ >= connectTimeout_) {
+        if (connectTimeout_ > 0 && clockSeconds() - since_ >= connectTimeout_) {
           if (fallBackToIPv6()) return;
           fail(fmt::format("no connection after {:g} s", connectTimeout_));
         }
         return;
       }
-      if (s.isConnected()) {
+      // The pending error is read once, by the connected test, which keeps it.
+      eng::SocketError error = eng::SocketError::Success;
+      int err = 0;
+      if (s.isConnected(&error, &err)) {
         st = NetState::Ready;
-        waited_ = 0;
+        since_ = clockSeconds();
         ipv6Fallback_.reset();
         onConnected();
       } else {
-        int err = 0;
-        const eng::SocketError error = s.pendingError(&err);
-        eng::logWarning("TCP - connection failed: {}", eng::describeSocketError(error, err));
+        eng::logWarning("TCP - connection failed: {}", error == eng::SocketError::Success
+                                                           ? std::string("no peer took the connection")
+                                                           : eng::describeSocketError(error, err));
         if (fallBackToIPv6()) return;
         st = NetState::ConnectionFailed;
         onError();
@@ -151,8 +159,7 @@ void ClientTCP::updateTCP(float deltaSeconds) {
       if (st != NetState::Ready) return;
       receivePackets();
       if (st == NetState::Ready && !exchangeDone()) {
-        waited_ += deltaSeconds;
-        if (replyTimeout_ > 0 && waited_ >= replyTimeout_) {
+        if (replyTimeout_ > 0 && clockSeconds() - since_ >= replyTimeout_) {
           fail(fmt::format("no complete reply after {:g} s", replyTimeout_));
         }
       }

@@ -45,8 +45,8 @@ class ClientTCP {
   // time-out) moves on to IPv6 once, when there is an IPv6 address.
   void connectToMaster(const std::string& ipv4, const std::string& ipv6, uint16_t port);
 
-  // One poll step; deltaSeconds (frame time) drives the time-outs.
-  void updateTCP(float deltaSeconds = 0.0f);
+  // One poll step. The time-outs run on the engine's real-time clock.
+  void updateTCP();
   void receivePackets();
   void closeTCPClient();
 
@@ -103,7 +103,10 @@ class ClientTCP {
   std::vector<uint8_t> outgoing_;
   float connectTimeout_ = kDefaultConnectTimeoutSeconds;
   float replyTimeout_ = kDefaultReplyTimeoutSeconds;
-  float waited_ = 0;
+  // The engine's real time since start-up (0 without an engine).
+  static double clockSeconds();
+  // When the connect started, or the connection was made.
+  double since_ = 0;
   bool delivered_ = false;
 };
 

@@ -17,9 +17,9 @@ void setLookingGameVisible(bool visible) {
   if (NetHooks::setLookingGameVisible) NetHooks::setLookingGameVisible(visible);
 }
 
-void stepRoomsList(float unscaledSeconds) {
+void stepRoomsList() {
   if (!System_Multiplayer::req_getServers) return;
-  System_Multiplayer::req_getServers->updateTCP(unscaledSeconds);
+  System_Multiplayer::req_getServers->updateTCP();
   switch (System_Multiplayer::req_getServers->state) {
     case RoomRequestState::Pending: return;
     case RoomRequestState::Error:
@@ -37,11 +37,11 @@ void stepRoomsList(float unscaledSeconds) {
   }
 }
 
-void stepQuickPlay(float deltaSeconds, float unscaledSeconds) {
+void stepQuickPlay(float deltaSeconds) {
   auto& request = System_Multiplayer::req_waitingForServer;
   if (!request) return;
   System_Multiplayer::gameSearchTime += deltaSeconds;
-  request->updateTCP(unscaledSeconds);
+  request->updateTCP();
   switch (request->state) {
     case RoomRequestState::Error:
       eng::logWarning("Quick play: the master server cannot be reached");
@@ -110,14 +110,14 @@ void System_Multiplayer::Trigger_OnMultiplayerServerConnectionRequestResult(
       [&](IListener_Multiplayer& l) { l.OnMultiplayerServerConnectionRequestResult(result, server); });
 }
 
-void System_Multiplayer::step(float deltaSeconds, float unscaledSeconds) {
+void System_Multiplayer::step(float deltaSeconds) {
   if (NetHooks::updateNetGame) {
     NetHooks::updateNetGame();
   } else {
     NetGameExtPromo::receivePacketsPromo();
   }
-  stepRoomsList(unscaledSeconds);
-  stepQuickPlay(deltaSeconds, unscaledSeconds);
+  stepRoomsList();
+  stepQuickPlay(deltaSeconds);
 }
 
 void System_Multiplayer::dropRequests() {
@@ -133,8 +133,7 @@ void System_Multiplayer::Load() {
 }
 
 void System_Multiplayer::OnUpdate() {
-  const eng::Time& time = eng::Engine::current().time();
-  step(time.deltaTime, time.unscaledDeltaTime);
+  step(eng::Engine::current().time().deltaTime);
 }
 
 void System_Multiplayer::Unload() {

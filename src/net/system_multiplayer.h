@@ -63,9 +63,9 @@ class System_Multiplayer : public ISystem {
   void OnUpdate() override;
   void Unload() override;
 
-  // One frame of the service: `deltaSeconds` advances the search clock,
-  // `unscaledSeconds` the requests' time-outs.
-  static void step(float deltaSeconds, float unscaledSeconds);
+  // One frame of the service: `deltaSeconds` advances the search clock; the
+  // requests' time-outs run on the engine's real-time clock.
+  static void step(float deltaSeconds);
   // Closes and drops both requests.
   static void dropRequests();
 };

@@ -1,6 +1,7 @@
 #include "script/object_accessor.h"
 
 #include "engine/log.h"
+#include "script/array_cycles.h"
 #include "script/script_random.h"
 #include "script/script_value.h"
 
@@ -38,10 +39,15 @@ void setPropertyProvider(PropertyProvider* provider) { g_properties = provider; 
 SVMObjectAccessor::SVMObjectAccessor() = default;
 SVMObjectAccessor::SVMObjectAccessor(HandleTargetKind kind, ObjectId target) : kind_(kind), target_(target) {}
 SVMObjectAccessor::SVMObjectAccessor(std::vector<ValueRef> list)
-    : kind_(HandleTargetKind::Array), array_(std::move(list)) {}
-SVMObjectAccessor::~SVMObjectAccessor() = default;
+    : kind_(HandleTargetKind::Array), array_(std::move(list)) {
+  arrayCycles::track(this);
+}
+SVMObjectAccessor::~SVMObjectAccessor() {
+  if (isArray()) arrayCycles::untrack(this);
+}
 
 void SVMObjectAccessor::setScriptObject(ObjectId svmObject) {
+  if (isArray()) arrayCycles::untrack(this);
   kind_ = HandleTargetKind::ScriptObject;
   target_ = svmObject;
   array_.clear();

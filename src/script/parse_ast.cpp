@@ -47,6 +47,7 @@ std::unique_ptr<ScriptAST> ParseAST::parseASTInternal(std::string_view text, Scr
   const ASTNode* target = nullptr;
   tree->assignsCall_ = tree->assignedCall(target) != nullptr;
   tree->numberStatement_ = tree->hasNumberStatementShape();
+  tree->isName_ = tree->nodes_[tree->root_].type == LexemType::Text;
   return tree;
 }
 

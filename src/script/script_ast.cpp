@@ -225,6 +225,15 @@ bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const 
   return true;
 }
 
+bool ScriptAST::nameHoldsValue(const FrameScope& scope) const {
+  const ASTNode& n = nodes_[root_];
+  if (n.plainName) {
+    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
+    return var && var->value;
+  }
+  return scope.getVariableInternal(n.stringValue) != nullptr;
+}
+
 [[gnu::always_inline]] inline bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   const ASTNode& leftNode = nodes_[kids[0]];

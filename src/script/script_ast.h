@@ -68,6 +68,10 @@ class ScriptAST {
   // new number), read straight from the scope; the value evaluateAST gives
   // once a Variable result is read. False (and nothing changed) otherwise.
   bool tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const;
+  // Whether the tree is one name (a variable, a member "a.b" or "$Name"),
+  // and for such a tree whether the variable holds a value of any kind.
+  bool isName() const { return isName_; }
+  bool nameHoldsValue(const FrameScope& scope) const;
   // A whole statement `name op= <numbers>` on a variable holding a number,
   // run straight on the scope as evaluateAST would run it; false (and
   // nothing changed) for any other statement.
@@ -129,6 +133,7 @@ class ScriptAST {
   std::uint32_t root_ = 0;
   bool assignsCall_ = false;
   bool numberStatement_ = false;
+  bool isName_ = false;
 };
 
 }  // namespace SVM

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/quit_signals.h"
 #include "script/script_file.h"
 #include "script/script_manager.h"
 #include "script/script_source.h"
@@ -25,7 +26,9 @@ int runScriptCommand(eng::Engine& engine, const ScriptCommand& command) {
   if (!std::filesystem::is_regular_file(path, ec)) {
     eng::logError("--script: there is no file {}", command.file);
   } else if (ScriptManager* manager = ScriptManager::Singleton()) {
-    // The file's own folder is the content folder: includes sit beside it.
+    // The file's own folder is the content folder: script files it starts by
+    // name sit beside it. Includes name scripts inside downloaded bundles,
+    // which this build cannot read yet (see docs/seams.md).
     const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
     scriptTextSource().setContentRoots({folder});
     const std::string name = path.filename().string();
@@ -35,13 +38,16 @@ int runScriptCommand(eng::Engine& engine, const ScriptCommand& command) {
     } else if (manager->runScriptFileOn(ObjectId{}, file, command.function)) {
       const long limit = command.maxFrames >= 0 ? command.maxFrames : kDefaultMaxFrames;
       long frames = 0;
-      while (frames < limit && !manager->liveThreads().empty() && !engine.quitRequested()) {
+      while (frames < limit && !manager->liveThreads().empty() && !engine.quitRequested() &&
+             !eng::quitSignals::requested()) {
         engine.step(1.0f / 60.0f);
         ++frames;
         manager = ScriptManager::existing();
         if (!manager) break;
       }
-      if (manager && !manager->liveThreads().empty()) {
+      if (eng::quitSignals::requested()) {
+        eng::logError("--script: stopped by a quit signal after {} frames", frames);
+      } else if (manager && !manager->liveThreads().empty()) {
         eng::logError("--script: {} thread(s) still running after {} frames", manager->liveThreads().size(), frames);
       } else {
         eng::logInfo("--script: {} ran to its end in {} frames", command.file, frames);

@@ -4,6 +4,7 @@
 #include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/scene_data/texture.h"
+#include "script/array_cycles.h"
 #include "script/engine_binding.h"
 #include "script/generic_events.h"
 #include "script/preprocessor_tool.h"
@@ -62,6 +63,8 @@ void ScriptManager::onDestroy() {
   downloads.clear();
   cachedFiles.clear();
   gameObjects.clear();
+  // Arrays of the scene's scripts that only held one another go with it.
+  arrayCycles::collect();
 }
 
 // --- objects ---------------------------------------------------------------------
@@ -237,9 +240,27 @@ std::shared_ptr<ScriptThread> ScriptManager::runScriptFileOn(ObjectId object, co
   return createThread(object, *function, arguments);
 }
 
+bool ScriptManager::refusesThreadStart() {
+  if (!runningThreads_ || startsThisUpdate_ < kMaxThreadStartsPerUpdate) return false;
+  if (!refusedThisUpdate_) {
+    refusedThisUpdate_ = true;
+    eng::logError("ScriptManager: {} threads were started in one frame; no further thread starts before the next "
+                  "frame (does a thread start itself before it waits?) {}",
+                  kMaxThreadStartsPerUpdate, getCurrentThreadInfoIfPossible());
+  }
+  return true;
+}
+
+std::shared_ptr<ScriptThread> ScriptManager::newThread() {
+  if (refusesThreadStart()) return nullptr;
+  if (runningThreads_) ++startsThisUpdate_;
+  return std::make_shared<ScriptThread>();
+}
+
 std::shared_ptr<ScriptThread> ScriptManager::createThread(ObjectId object, ScriptFunction& function,
                                                           std::span<const std::string> arguments) {
-  auto thread = std::make_shared<ScriptThread>();
+  auto thread = newThread();
+  if (!thread) return nullptr;
   thread->addFunctionCall(function, {});
   thread->setSelf(object);
   for (std::size_t i = 0; i < arguments.size(); ++i) thread->setArgument(static_cast<int>(i), arguments[i]);
@@ -248,7 +269,8 @@ std::shared_ptr<ScriptThread> ScriptManager::createThread(ObjectId object, Scrip
 }
 
 std::shared_ptr<ScriptThread> ScriptManager::createThread(const ValueRef& self, ScriptFunction& function) {
-  auto thread = std::make_shared<ScriptThread>();
+  auto thread = newThread();
+  if (!thread) return nullptr;
   thread->addFunctionCall(function, {});
   thread->setSelf(self);
   threads.push_back(thread);
@@ -270,6 +292,9 @@ void ScriptManager::callFunctionOnAllCachedFiles_Safe(std::string_view name) {
 
 void ScriptManager::update() {
   const float dt = eng::Engine::current().time().deltaTime;
+  runningThreads_ = true;
+  startsThisUpdate_ = 0;
+  refusedThisUpdate_ = false;
   for (std::size_t i = 0; i < threads.size();) {
     const std::shared_ptr<ScriptThread> thread = threads[i];
     currentThread = thread.get();
@@ -281,6 +306,7 @@ void ScriptManager::update() {
     }
     ++i;
   }
+  runningThreads_ = false;
   currentThread = nullptr;
 
   const auto objects = gameObjects;
@@ -298,6 +324,7 @@ void ScriptManager::update() {
     delay_every_ten_second = 0.0f;
     GenericEvents::postGenericEventSafe("onEveryTenSeconds", ObjectId{}, 0, false);
   }
+  arrayCycles::collectIfDue();
 }
 
 // --- waking --------------------------------------------------------------------------

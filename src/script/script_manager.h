@@ -42,6 +42,11 @@ class ScriptManager : public eng::Component {
   // Longest time a download may take, and the most it may bring.
   static constexpr double kDownloadTimeLimitSeconds = 60.0;
   static constexpr std::size_t kDownloadMaxBytes = 16u * 1024u * 1024u;
+  // Threads started while the manager runs its threads join the same pass,
+  // so a thread that starts another before it waits would keep the frame
+  // from ending. At most this many start within one pass; further starts
+  // are refused, with one logged error, until the next frame.
+  static constexpr int kMaxThreadStartsPerUpdate = 1000;
 
   ScriptManager();
   ~ScriptManager() override;
@@ -90,6 +95,9 @@ class ScriptManager : public eng::Component {
   std::shared_ptr<ScriptThread> createThread(ObjectId object, ScriptFunction& function,
                                              std::span<const std::string> arguments);
   std::shared_ptr<ScriptThread> createThread(const ValueRef& self, ScriptFunction& function);
+  // True (and logged once a frame) when no further thread may start in
+  // this pass over the threads.
+  bool refusesThreadStart();
   void callFunctionOnAllCachedFiles(std::string_view name);
   static void callFunctionOnAllCachedFiles_Safe(std::string_view name);
   const std::vector<std::shared_ptr<ScriptThread>>& liveThreads() const { return threads; }
@@ -132,6 +140,11 @@ class ScriptManager : public eng::Component {
 
  private:
   eng::Routine downloadRoutine(std::shared_ptr<ScriptDownload> download);
+  // A thread ready to be appended, or none when the start is refused.
+  std::shared_ptr<ScriptThread> newThread();
+  bool runningThreads_ = false;
+  int startsThisUpdate_ = 0;
+  bool refusedThisUpdate_ = false;
   std::shared_ptr<ScriptFile> findCached(std::string_view name) const;
 };
 

@@ -109,7 +109,10 @@ std::optional<std::string> ScriptTextSource::readHttpBundleEntry(std::string_vie
 }
 
 std::string ScriptTextSource::readBundleText(std::string_view path) {
-  eng::logWarning("No script bundles are loaded to read {}", path);
+  // Until the content layer reads downloaded bundles, no include can succeed.
+  eng::logWarning("{} is not read: #include and bundle scripts name scripts inside downloaded bundles, which this "
+                  "build cannot read yet",
+                  path);
   return {};
 }
 

@@ -113,6 +113,7 @@ ValueRef ScriptThread::runFunctionCall(std::string_view name, std::span<const Va
   ScriptThreadCall* top = scopeFrame();
   if (top && top->function && top->function->ownerFile) {
     if (ScriptFunction* function = top->function->ownerFile->findFunction(name)) {
+      if (stack.size() >= kMaxCallDepth) return refuseDeepCall(name, callType);
       addFunctionCall(*function, values);
       callType = SVMFunctionCallType::ScriptThread;
       return nullptr;
@@ -131,12 +132,23 @@ ValueRef ScriptThread::runSiteCall(std::string_view name, CallSiteCache& site, s
       site.fileId = file.uniqueFileID;
     }
     if (site.function) {
+      if (stack.size() >= kMaxCallDepth) return refuseDeepCall(name, callType);
       addFunctionCall(*site.function, values);
       callType = SVMFunctionCallType::ScriptThread;
       return nullptr;
     }
   }
   return runBuiltInCall(name, values, callType);
+}
+
+ValueRef ScriptThread::refuseDeepCall(std::string_view name, SVMFunctionCallType& callType) {
+  if (!stopRequested_) {
+    eng::logError("ScriptThread: calls of {} nest deeper than {} frames in {}; the thread is stopped", name,
+                  kMaxCallDepth, getFullThreadDesc());
+    stopRequested_ = true;
+  }
+  callType = SVMFunctionCallType::Failed;
+  return nullptr;
 }
 
 ValueRef ScriptThread::runBuiltInCall(std::string_view name, std::span<const ValueRef> values,
@@ -333,6 +345,7 @@ void ScriptThread::finishCurrentCall(const ValueRef& value) {
 
 void ScriptThread::forceStop() {
   while (!stack.empty()) popFrame();
+  stopRequested_ = false;
   waitingForKeyDown = 0;
   waitingFor = EventForThreadToWait::None;
   waitingForSource = {};
@@ -396,7 +409,9 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
     site.function = file.findFunction(call->stringValue);
     site.fileId = file.uniqueFileID;
   }
-  if (!site.function || call->childCount > ScriptAST::kMaxNumericArguments) return false;
+  if (!site.function || call->childCount > ScriptAST::kMaxNumericArguments || stack.size() >= kMaxCallDepth) {
+    return false;
+  }
   CallArguments args(call->childCount);
   if (!ast.readNumericArguments(*call, frame.scope, args.data())) return false;
   // The argument values move into the callee's parameters.
@@ -408,7 +423,7 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
   return true;
 }
 
-bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet) {
+bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet, bool ifRule) {
   quiet = true;
   if (!ast) return false;
   float number = 0.0f;
@@ -419,8 +434,11 @@ bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast, 
   if (result->type == ValueType::Variable) {
     // Read through the frame that owns the condition, not a frame the
     // condition may have started.
-    result = frame.scope.getVariableInternal(result->valueString);
-    if (!result) return false;
+    ValueRef held = frame.scope.getVariableInternal(result->valueString);
+    if (!held) return false;
+    // An if asks whether the name holds a value: "if (x)" is taken for x = 0 too.
+    if (ifRule) return !result->isFalse();
+    result = std::move(held);
   }
   return !result->isFalse();
 }
@@ -454,6 +472,19 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
   }
 }
 
+[[gnu::always_inline]] inline bool ScriptThread::runConditionHeader(ScriptThreadCall& frame, const ScriptBlock& block,
+                                                                   bool ifRule) {
+  float number = 0.0f;
+  if (block.ast && block.ast->tryEvaluateNumber(frame.scope, number)) {
+    jumpByCondition(frame, block, !ScriptValue::isFalseNumber(number));
+    return true;
+  }
+  bool quiet = true;
+  const bool truth = testCondition(frame, block.ast.get(), quiet, ifRule);
+  jumpByCondition(frame, block, truth);
+  return quiet;
+}
+
 // Inlined into the update loop: most blocks are a few instructions.
 [[gnu::always_inline]] inline bool ScriptThread::runBlock(ScriptThreadCall& frame, ScriptBlock* const* blocks) {
   const ScriptBlock& block = *blocks[frame.curBlock];
@@ -463,17 +494,14 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
   switch (block.type) {
     case BlockType::Operand_If:
     case BlockType::Operand_ElseIf:
-    case BlockType::Operand_While: {
-      float number = 0.0f;
-      if (block.ast && block.ast->tryEvaluateNumber(frame.scope, number)) {
-        jumpByCondition(frame, block, !ScriptValue::isFalseNumber(number));
+      if (block.ast && block.ast->isName()) {
+        // "if (name)": taken whenever the name holds a value, 0 and "" too.
+        jumpByCondition(frame, block, block.ast->nameHoldsValue(frame.scope));
         return true;
       }
-      bool quiet = true;
-      const bool truth = testCondition(frame, block.ast.get(), quiet);
-      jumpByCondition(frame, block, truth);
-      return quiet;
-    }
+      return runConditionHeader(frame, block, true);
+    case BlockType::Operand_While:
+      return runConditionHeader(frame, block, false);
     case BlockType::Bracket_Curly_Open: {
       // The "{" of a for loop tests the loop's condition.
       if (frame.curBlock == 0 || blocks[frame.curBlock - 1]->type != BlockType::Operand_For) {
@@ -482,7 +510,7 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
       }
       const ScriptBlock& header = *blocks[frame.curBlock - 1];
       bool quiet = true;
-      const bool truth = testCondition(frame, header.ast.get(), quiet);
+      const bool truth = testCondition(frame, header.ast.get(), quiet, false);
       jumpByCondition(frame, header, truth);
       return quiet;
     }
@@ -549,6 +577,10 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
 }
 
 void ScriptThread::updateThread(float seconds) {
+  if (stopRequested_) {
+    forceStop();
+    return;
+  }
   if (isBlockedByCurrentDownload()) return;
   if (waitingForKeyDown != 0) {
     if (!keyWentDown(waitingForKeyDown)) return;
@@ -595,6 +627,10 @@ void ScriptThread::updateThread(float seconds) {
           if (frame.curBlock < count) continue;
           finishCurrentCall(nullptr);
           break;
+        }
+        if (stopRequested_) {
+          forceStop();
+          return;
         }
         // A frame ended and used again for another call is not this one.
         if (stack.empty() || stack.back().get() != &frame || frame.activation != activation) break;

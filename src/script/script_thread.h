@@ -118,6 +118,9 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
  public:
   // A thread runs at most this many blocks per update.
   static constexpr int kBlocksPerUpdate = 1501;
+  // Script calls nest at most this deep: a call beyond it (a function that
+  // calls itself without end) logs an error and stops the thread.
+  static constexpr std::size_t kMaxCallDepth = 4000;
 
   ScriptThread();
   ~ScriptThread() override;
@@ -202,9 +205,17 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   // and the waits are as they were.
   bool runBlock(ScriptThreadCall& frame, ScriptBlock* const* blocks);
   // A condition of an if, while or for header: none, a Variable that reads
-  // none, and false values are false. `quiet` is set when the condition
+  // none, and false values are false. A Variable that holds a value is true
+  // for an if (`ifRule`: the name is set, whatever its value), and is read
+  // and tested by its value for a loop. `quiet` is set when the condition
   // called nothing.
-  bool testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet);
+  bool testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet, bool ifRule);
+  // A call that would nest deeper than kMaxCallDepth: logged once, and the
+  // thread stops after the block that made it.
+  ValueRef refuseDeepCall(std::string_view name, SVMFunctionCallType& callType);
+  // Runs an if, else-if or while header by its condition; true when the
+  // condition called nothing.
+  bool runConditionHeader(ScriptThreadCall& frame, const ScriptBlock& block, bool ifRule);
   // Moves past a condition header by its truth.
   void jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth);
   ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast);
@@ -224,6 +235,7 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   void popFrame();
   static constexpr std::size_t kSpareFrames = 64;
   std::uint32_t activations_ = 0;
+  bool stopRequested_ = false;
   std::vector<std::unique_ptr<ScriptThreadCall>> spareFrames_;
   // The frame whose statement is being evaluated, else the innermost.
   ScriptThreadCall* scopeFrame() const;

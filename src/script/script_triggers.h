@@ -4,6 +4,7 @@
 // triggers that fire when the local player walks in, spawn the bots assigned
 // to them and switch themselves off (or, the repeating kind, stay armed).
 
+#include "core/interactionable.h"
 #include "engine/object.h"
 #include "script/callback_list.h"
 
@@ -17,7 +18,7 @@ class Collider;
 
 namespace SVM {
 
-class TriggerUse : public eng::Component {
+class TriggerUse : public eng::Component, public Interactionable {
   ENG_TYPE(TriggerUse, eng::Component)
 
  public:
@@ -29,12 +30,12 @@ class TriggerUse : public eng::Component {
   void onDestroy() override;
 
   // As an interactable.
-  eng::Object* GetTarget() const { return object(); }
-  glm::vec3 GetInteractionablePosition() const;
-  std::string GetHint() const { return kHint; }
-  int GetInteractionIcoType() const { return kInteractionIconDoor; }
-  void OnLocalPlayerInteraction();
-  bool GetState() const { return true; }
+  eng::Object* GetTarget() const override { return object(); }
+  glm::vec3 GetInteractionablePosition() const override;
+  std::string GetHint() const override { return kHint; }
+  int GetInteractionIcoType() const override { return kInteractionIconDoor; }
+  void OnLocalPlayerInteraction() override;
+  bool GetState() const override { return true; }
 
   // Makes the path the only handler run when the player uses the trigger.
   void setOnPlayerUse(std::string path);

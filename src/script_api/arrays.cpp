@@ -100,7 +100,8 @@ ValueRef Function_insertToArray(ScriptThread*, Args args) {
 ObjectId transformOf(const ValueRef& v) { return v ? v->getTransform() : ObjectId{}; }
 
 ValueRef Function_removeFromArray(ScriptThread*, Args args) {
-  if (!hasArg(args, 0) || args.size() < 2) return {};
+  // An absent value to remove has no effect (it would match every element without a scene object).
+  if (!hasArg(args, 0) || !hasArg(args, 1)) return {};
   std::vector<ValueRef>* list = firstArray("Function_removeFromArray", args);
   if (!list) return {};
   // Elements without a live scene object all share the empty transform.
@@ -133,7 +134,7 @@ ValueRef Function_removeDeadOrNullGameObjectsFromArray(ScriptThread*, Args args)
 // under the language's "==".
 bool sameElement(const ValueRef& element, const ValueRef& value) {
   const bool elementIsObject = element->type == ValueType::SVMObject;
-  const bool valueIsObject = value && value->type == ValueType::SVMObject;
+  const bool valueIsObject = value->type == ValueType::SVMObject;
   if (elementIsObject || valueIsObject) {
     if (!elementIsObject || !valueIsObject) return false;
     if (element->valueGo == value->valueGo) return true;
@@ -157,6 +158,8 @@ ValueRef Function_findArrayElement(ScriptThread*, Args args) {
     eng::logError("Function_findArrayElement: first argument should be an array, it's {}!", args[0]->ToString());
     return {};
   }
+  // An absent value is no value to look for (it would equal an element 0).
+  if (!args[1]) return {};
   for (int i = 0; i < count(*list); ++i) {
     const ValueRef& e = (*list)[static_cast<std::size_t>(i)];
     if (e && sameElement(e, args[1])) return number(static_cast<float>(i));

@@ -67,7 +67,7 @@ ValueRef Function_startThread(ScriptThread* thread, Args args) {
   const std::string path = getStringValueSafe(args, 0, "");
   const ValueRef self = argAt(args, 1);
   ScriptManager* manager = ScriptManager::Singleton();
-  if (!manager) return {};
+  if (!manager || manager->refusesThreadStart()) return {};
 
   std::shared_ptr<ScriptThread> started;
   const ScriptThreadCall* top = thread ? thread->getTopCall() : nullptr;

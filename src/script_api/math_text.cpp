@@ -1,8 +1,10 @@
 // Maths, random numbers, value tests, conversions, text built-ins and the
 // two clock texts. Script numbers are 32-bit floats; integer built-ins
-// truncate toward zero. Texts never depend on the machine's locale.
+// truncate toward zero. Texts never depend on the machine's locale; case
+// follows the Unicode tables.
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/unicode_case.h"
 #include "script/script_text.h"
 #include "script_api/args.h"
 #include "script_api/clock_text.h"
@@ -168,12 +170,9 @@ ValueRef Function_toInteger(ScriptThread*, Args args) {
 
 // --- texts -------------------------------------------------------------------------
 
-std::string lower(std::string s) {
+// ASCII letters only: the dictionary order below folds case byte by byte.
+std::string asciiLower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -190,7 +189,7 @@ int utf16Length(std::string_view s) {
 // Dictionary order: letters compare ignoring case first, then a lower-case
 // letter comes before its upper-case form.
 int compareTexts(const std::string& a, const std::string& b) {
-  const int folded = lower(a).compare(lower(b));
+  const int folded = asciiLower(a).compare(asciiLower(b));
   if (folded != 0) return folded < 0 ? -1 : 1;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] == b[i]) continue;
@@ -221,7 +220,7 @@ ValueRef Function_strcmp(ScriptThread*, Args args) {
 ValueRef Function_stricmp(ScriptThread*, Args args) {
   std::string a, b;
   if (!twoTexts(args, a, b)) return {};
-  return number(static_cast<float>(compareTexts(lower(a), lower(b))));
+  return number(static_cast<float>(compareTexts(eng::unicodeLower(a), eng::unicodeLower(b))));
 }
 
 ValueRef Function_strContains(ScriptThread*, Args args) {
@@ -233,7 +232,7 @@ ValueRef Function_strContains(ScriptThread*, Args args) {
 ValueRef Function_strContainsIgnoreCase(ScriptThread*, Args args) {
   std::string a, b;
   if (!twoTexts(args, a, b)) return {};
-  return truth(upper(a).find(upper(b)) != std::string::npos);
+  return truth(eng::unicodeUpper(a).find(eng::unicodeUpper(b)) != std::string::npos);
 }
 
 ValueRef Function_startsWith(ScriptThread*, Args args) {
@@ -247,7 +246,7 @@ ValueRef Function_toUpper(ScriptThread*, Args args) {
     eng::logError("Function_toUpper: requires one argument");
     return {};
   }
-  return text(upper(args[0]->getStringValue()));
+  return text(eng::unicodeUpper(args[0]->getStringValue()));
 }
 
 ValueRef Function_toLower(ScriptThread*, Args args) {
@@ -255,7 +254,7 @@ ValueRef Function_toLower(ScriptThread*, Args args) {
     eng::logError("Function_toLower: requires one argument");
     return {};
   }
-  return text(lower(args[0]->getStringValue()));
+  return text(eng::unicodeLower(args[0]->getStringValue()));
 }
 
 ValueRef Function_capitalizeFirstLetter(ScriptThread*, Args args) {
@@ -267,9 +266,7 @@ ValueRef Function_capitalizeFirstLetter(ScriptThread*, Args args) {
     eng::logWarning("Function_capitalizeFirstLetter: NULL arrg given");
     return {};
   }
-  std::string s = args[0]->getStringValue();
-  if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
-  return text(std::move(s));
+  return text(eng::unicodeCapitalizeFirst(args[0]->getStringValue()));
 }
 
 template <std::string (*Format)(std::int32_t)>

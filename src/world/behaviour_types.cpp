@@ -1,5 +1,6 @@
 #include "world/behaviour_types.h"
 
+#include "core/dev_tools.h"
 #include "world/billboards.h"
 #include "world/house_prefabs_list.h"
 #include "world/map_helpers.h"
@@ -43,7 +44,8 @@ void registerWorldBehaviourTypes() {
     eng::typeOf<BillBoard>();
     eng::typeOf<SmartTree>();
     eng::typeOf<BillboardsManager>();
-    eng::typeOf<TreeToBillboard>();
+    // A developer tool: scene files of product builds cannot place it.
+    if constexpr (DevTools::kCompiledIn) eng::typeOf<TreeToBillboard>();
     return true;
   }();
   (void)done;

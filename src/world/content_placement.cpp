@@ -44,12 +44,10 @@ void finishRuin(eng::Object& copy, bool addCollider) {
 }
 
 // The starter items, drawn uniformly.
-constexpr std::array<StarterItemType, 13> kStarterItems = {
-    StarterItemType::Plank,         StarterItemType::Plank,         StarterItemType::Plank,
-    StarterItemType::Scrap,         StarterItemType::Scrap,         StarterItemType::Scrap,
-    StarterItemType::Stone,         StarterItemType::Stone,         StarterItemType::Stone,
-    StarterItemType::Potato,        StarterItemType::BottleOfWater, StarterItemType::BottleOfWater,
-    StarterItemType::Ammo_Flamer,
+constexpr std::array<ItemType, 13> kStarterItems = {
+    ItemType::Plank,  ItemType::Plank,         ItemType::Plank,         ItemType::Scrap, ItemType::Scrap,
+    ItemType::Scrap,  ItemType::Stone,         ItemType::Stone,         ItemType::Stone, ItemType::Potato,
+    ItemType::BottleOfWater, ItemType::BottleOfWater, ItemType::Ammo_Flamer,
 };
 
 }  // namespace
@@ -120,14 +118,18 @@ void TerrainManager::resetGems() { placeGems(); }
 void TerrainManager::removeAllGems() {}
 
 void TerrainManager::distributeRandomSurvivalItems(int maxCount) {
+  int made = 0;
   for (int i = 0; i < maxCount; ++i) {
     const float x = myRandomRange(-50.0f, 50.0f);
     const float z = myRandomRange(-50.0f, 50.0f);
-    const StarterItemType type = kStarterItems[static_cast<size_t>(myRandomRange(0, 13))];
+    const ItemType type = kStarterItems[static_cast<size_t>(myRandomRange(0, 13))];
     if (!SurvivalItemSeams::instantiateItemPickup) continue;
     eng::Object* pickup = SurvivalItemSeams::instantiateItemPickup(type, {x, 1000.0f, z}, 1);
-    if (pickup && SurvivalItemSeams::dropToTerrain) SurvivalItemSeams::dropToTerrain(pickup);
+    if (!pickup) continue;
+    ++made;
+    if (SurvivalItemSeams::dropToTerrain) SurvivalItemSeams::dropToTerrain(pickup);
   }
+  if (maxCount > 0) eng::logInfo("Starter items: {} of {} pickups placed", made, maxCount);
 }
 
 bool TerrainManager::spawnRandomPointOnTerrain(const eng::Object* pfb, const glm::vec3& center, float span,
@@ -139,24 +141,21 @@ bool TerrainManager::spawnRandomPointOnTerrain(const eng::Object* pfb, const glm
   return true;
 }
 
+// A missing template places nothing, but its searches draw as they would
+// with one, so every later draw of the island (starter items among them)
+// stays the same.
 int TerrainManager::spawnRandomPointsOnTerrain(const eng::Object* pfb, int count) {
-  if (!pfb) {
-    eng::logWarning("spawnRandomPointsOnTerrain: no marker template; {} markers skipped", count);
-    return 0;
-  }
+  if (!pfb) eng::logWarning("spawnRandomPointsOnTerrain: no marker template; {} markers are not placed", count);
   int placed = 0;
   for (int i = 0; i < count; ++i)
     if (spawnRandomPointOnTerrain(pfb, glm::vec3(0.0f), 2000.0f, 200)) ++placed;
-  eng::logInfo("spawnRandomPointsOnTerrain: {} of {} \"{}\" markers placed", placed, count, pfb->name());
-  return placed;
+  if (pfb) eng::logInfo("spawnRandomPointsOnTerrain: {} of {} \"{}\" markers placed", placed, count, pfb->name());
+  return pfb ? placed : 0;
 }
 
 int TerrainManager::setupSpawnsGroup(const eng::Object* pfb, const glm::vec3& start, const glm::vec3& dir,
                                      int targetCount) {
-  if (!pfb) {
-    eng::logWarning("setupSpawnsGroup: no marker template; no group placed");
-    return 0;
-  }
+  if (!pfb) eng::logWarning("setupSpawnsGroup: no marker template; the group is not placed");
   int placed = 0;
   glm::vec3 p = start;
   for (int step = 0; step < 6000 && placed <= targetCount; ++step) {
@@ -166,6 +165,7 @@ int TerrainManager::setupSpawnsGroup(const eng::Object* pfb, const glm::vec3& st
     for (int k = 0; k < 15 && placed <= targetCount; ++k)
       if (spawnRandomPointOnTerrain(pfb, p, 15.0f, 10)) ++placed;
   }
+  if (!pfb) return 0;
   eng::logInfo("setupSpawnsGroup: {} \"{}\" markers placed", placed, pfb->name());
   return placed;
 }

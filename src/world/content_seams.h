@@ -4,26 +4,17 @@
 // these; while they are empty no pickup is made (the draws still happen, so
 // later draws of the island stay where they were).
 
+#include "core/game_types.h"
 #include "engine/object.h"
 
 #include <glm/glm.hpp>
 
 #include <functional>
 
-// The starter items of a new survival base, by their stored item-type values.
-enum class StarterItemType : int {
-  Potato = 14,
-  Plank = 16,
-  Scrap = 17,
-  Ammo_Flamer = 24,
-  BottleOfWater = 25,
-  Stone = 73,
-};
-
 struct SurvivalItemSeams {
   // Makes the pickup of count items of the type at pos, with the next network
   // item id and no removal time; null when none was made.
-  static inline std::function<eng::Object*(StarterItemType, const glm::vec3& pos, int count)> instantiateItemPickup;
+  static inline std::function<eng::Object*(ItemType, const glm::vec3& pos, int count)> instantiateItemPickup;
   // Puts a pickup 0.25 m above the ground below it.
   static inline std::function<void(eng::Object* pickup)> dropToTerrain;
 

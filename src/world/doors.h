@@ -5,6 +5,7 @@
 // through the doorway. SmartDistanceSensingDoor is the simpler gate that
 // slides up once when the camera comes near.
 
+#include "core/interactionable.h"
 #include "engine/object.h"
 
 #include <glm/glm.hpp>
@@ -38,7 +39,7 @@ struct DoorHooks {
 
 DoorHooks& doorHooks();
 
-class Door : public eng::Component {
+class Door : public eng::Component, public Interactionable {
   ENG_TYPE(Door, eng::Component)
 
  public:
@@ -62,12 +63,12 @@ class Door : public eng::Component {
   eng::NavMeshObstacle* nmo = nullptr;
 
   // As an interactable.
-  eng::Object* GetTarget() const { return object(); }
-  glm::vec3 GetInteractionablePosition() const;
-  std::string GetHint() const;
-  int GetInteractionIcoType() const { return kInteractionIconDoor; }
-  void OnLocalPlayerInteraction();
-  bool GetState() const { return state == DoorState::Closed || state == DoorState::Open; }
+  eng::Object* GetTarget() const override { return object(); }
+  glm::vec3 GetInteractionablePosition() const override;
+  std::string GetHint() const override;
+  int GetInteractionIcoType() const override { return kInteractionIconDoor; }
+  void OnLocalPlayerInteraction() override;
+  bool GetState() const override { return state == DoorState::Closed || state == DoorState::Open; }
 
   bool isClosed() const { return state == DoorState::Closed; }
   // Start moving without any network event (bots, server events); a moving

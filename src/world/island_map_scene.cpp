@@ -191,6 +191,7 @@ eng::Object* buildIslandMapScene(eng::Engine& engine, bool doubleIsland) {
   light->type = eng::LightType::Directional;
   light->intensity = 1.1f;
   light->color = {1.0f, 0.96f, 0.88f, 1.0f};
+  light->shadows = eng::LightShadows::Soft;
 
   engine.createObject("NavBlocker");
   engine.createObject("Billboards")->addComponent<BillboardsManager>();

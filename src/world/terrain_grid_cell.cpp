@@ -63,13 +63,21 @@ void TerrainGridCell::SetupCell() {
   build_ = startRoutine(SetupCellInternal(), "SetupCellInternal");
 }
 
-eng::Routine TerrainGridCell::SetupCellInternal() {
-  TerrainManager* tm = TerrainManager::instance.get();
+// The manager the build started with, read again after each frame wait: it
+// may be destroyed while the cell waits, and the build then ends.
+TerrainManager* TerrainGridCell::managerOrEnd(const eng::Handle<TerrainManager>& manager) {
+  TerrainManager* tm = manager.get();
   if (!tm) {
     eng::logError("TerrainGridCell: no terrain manager; cell {} {} is not built", x, z);
     bCoroutineRunning = false;
-    co_return;
   }
+  return tm;
+}
+
+eng::Routine TerrainGridCell::SetupCellInternal() {
+  const eng::Handle<TerrainManager> manager = TerrainManager::instance;
+  TerrainManager* tm = managerOrEnd(manager);
+  if (!tm) co_return;
   const float patchSize = tm->PatchSize;
   oX = patchSize * static_cast<float>(x);
   oY = TerrainManager::terrainYOfs;
@@ -133,9 +141,12 @@ eng::Routine TerrainGridCell::SetupCellInternal() {
   }
   buildMaps(*tm);
   co_await eng::nextFrame();
+  if (!managerOrEnd(manager)) co_return;
 
   terrainData->setTerrainLayers(terrainLayersOf(TerrainManager::finalSplats));
   co_await eng::nextFrame();
+  tm = managerOrEnd(manager);
+  if (!tm) co_return;
 
   scatterObjects(*tm);
   TerrainManager::refreshDrawTreesAndFoliage();

@@ -71,6 +71,8 @@ class TerrainGridCell : public eng::Component {
 
  private:
   eng::Routine SetupCellInternal();
+  // The manager, or null (logged, the build marked ended) when it is gone.
+  TerrainManager* managerOrEnd(const eng::Handle<TerrainManager>& manager);
   void buildMaps(TerrainManager& tm);
   void scatterObjects(TerrainManager& tm);
   void makeFlatPlane(TerrainManager& tm);

@@ -1,8 +1,10 @@
-// Hooks of the terrain manager into subsystems that are not built yet. Each
-// stays empty (or returns the documented default) until its subsystem exists;
-// docs/seams.md lists them.
+// What the terrain manager asks of the game around it: the new-game settings,
+// the loading screen and the loading toast (through the core), the settings
+// and the terrain pool. What is not built yet is listed in docs/seams.md.
 #include "world/terrain_manager.h"
 
+#include "core/engine_systems.h"
+#include "core/game_hooks.h"
 #include "core/scene_play.h"
 #include "core/settings.h"
 #include "engine/physics/terrain.h"
@@ -15,13 +17,16 @@ TerrainManager::NewGameTerrain TerrainManager::readNewGameTerrain() {
   return {Scene_Play::pref_randomTerrainVQTLevel, Scene_Play::pref_randomTerrainVQTSeed};
 }
 
-// The loading overlay (user interface).
-void TerrainManager::showLoadScreen() {}
+// The loading overlay, through the core's hook (the user interface installs it).
+void TerrainManager::showLoadScreen() {
+  if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
+}
 
-// The toast "Please wait for world to load. Remember that you can harvest
-// trees and rocks by pressing attack key. Also search for items in the water."
-// (user interface).
-void TerrainManager::showWorldLoadingToast() {}
+void TerrainManager::showWorldLoadingToast() {
+  System_UINotification::SafeShow(
+      "Please wait for world to load. Remember that you can harvest trees and rocks by pressing attack key. Also "
+      "search for items in the water.");
+}
 
 // Registration with the settings service's listener list.
 void TerrainManager::addSettingsListener() { System_Settings::eventHandlers.AddHandler(this); }

@@ -1,5 +1,6 @@
 #include "world/tree_to_billboard.h"
 
+#include "core/dev_tools.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/io/image.h"
@@ -58,6 +59,10 @@ std::shared_ptr<eng::Material> TreeToBillboard::convertMat(const std::shared_ptr
 }
 
 void TreeToBillboard::onStart() {
+  if (!DevTools::enabled()) {
+    eng::logWarning("TreeToBillboard: a developer tool; it renders nothing while the developer tools are off");
+    return;
+  }
   eng::logInfo("TreeToBillboard::Start ");
   invoke("StartRend", kStartDelaySeconds);
 }
@@ -129,8 +134,8 @@ eng::Routine TreeToBillboard::render() {
   std::tm local{};
   localtime_r(&now, &local);
   const std::string fileName = billboardFileName(objectToRender->name(), local);
-  // The name comes from the scene; it may not lead the file out of the folder.
-  const std::optional<eng::files::Path> path = eng::files::safeJoin(eng::files::dataFolder() / "..", fileName);
+  // The name comes from the scene; it may not lead the file out of the data folder.
+  const std::optional<eng::files::Path> path = eng::files::safeJoin(eng::files::dataFolder(), fileName);
   if (!path) {
     eng::logError("TreeToBillboard: cannot write a billboard named '{}'", fileName);
     co_return;

@@ -4,7 +4,9 @@
 // it starts a quarter second after it starts, frames the model in an
 // orthographic view of imageWidth x imageHeight pixels in the lower left of
 // the screen, reads those pixels back, turns the background transparent and
-// writes "<model>_billboard_<yyyy-MM-dd HH-mm-ss>.png" beside the data folder.
+// writes "<model>_billboard_<yyyy-MM-dd HH-mm-ss>.png" into the data folder.
+// It acts only while the developer tools are on, and product builds do not
+// offer it to scene files at all.
 
 #include "engine/handle.h"
 #include "engine/object.h"

@@ -9,6 +9,7 @@
 #include "content/catalogue_reader.h"
 #include "content/content_install.h"
 #include "core/game_config.h"
+#include "core/survival_stand_ins.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/io/http_service.h"
@@ -40,6 +41,7 @@ struct RecordingEvents : BundlesInitEvents {
 class ContentTest : public ::testing::Test {
  protected:
   ContentTest() {
+    game_test::declareSurvivalStandIns();  // the menu loads the gold service
     eng::files::setDataFolder(dataDir.path());
     BundlesManager::intOffMode = false;
   }

@@ -3,6 +3,7 @@
 #include "core/main_objective_state.h"
 
 #include "engine/engine.h"
+#include "engine/scene_data/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +48,18 @@ TEST(CheckMissionCompleteTest, ChildrenStayAsTheSceneLeftThemUntilTheFixedSwitch
   MainObjectiveState::bMissionCompleteFIXED = false;
   EXPECT_TRUE(child->activeSelf());
   EXPECT_EQ(engine.routineCount(), 0u) << "it stops testing once it acted";
+}
+
+TEST(CheckMissionCompleteTest, UnmutesTheSourceOnItsObjectOnceTheFixedSwitchIsSet) {
+  eng::Engine engine;
+  eng::Object* o = engine.createObject("Music");
+  auto* source = o->addComponent<eng::AudioSource>();
+  source->mute = true;
+  o->addComponent<CheckMissionComplete>();
+  for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
+  EXPECT_TRUE(source->mute);
+  MainObjectiveState::bMissionCompleteFIXED = true;
+  for (int i = 0; i < 31; ++i) engine.step(1.0f / 60);
+  MainObjectiveState::bMissionCompleteFIXED = false;
+  EXPECT_FALSE(source->mute);
 }

@@ -12,6 +12,7 @@
 #include "core/game_scenes.h"
 #include "core/scene_play.h"
 #include "core/settings.h"
+#include "core/survival_stand_ins.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -29,6 +30,7 @@ namespace game_test {
 class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
+    declareSurvivalStandIns();
     eng::openPrefs(prefsDir.path());
     registerGameScenes(engine);
   }

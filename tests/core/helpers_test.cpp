@@ -66,6 +66,30 @@ TEST(ListExtra, AddUniqueResizeAndSwap) {
   EXPECT_EQ(s, (std::vector<int>{9, 8, 7}));
 }
 
+TEST(ListExtra, SizesAndIndicesTheListCannotTakeAreLoggedAndChangeNothing) {
+  eng::LogCapture log;
+  std::vector<int> n = {1, 2, 3};
+  for (int size : {-1, -2147483647 - 1, ListExtra::kMaxResize + 1, 2147483647}) {
+    SCOPED_TRACE(size);
+    log.clear();
+    ListExtra::Resize(n, size, 0);
+    ListExtra::Resize(n, size);
+    EXPECT_EQ(n, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 2);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "ListExtra.Resize: a list cannot have"));
+  }
+  for (const auto& [a, b] : {std::pair{0, 3}, {-1, 0}, {2, -5}, {3, 3}}) {
+    SCOPED_TRACE(testing::Message() << a << " " << b);
+    log.clear();
+    ListExtra::Swap(n, a, b);
+    EXPECT_EQ(n, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "ListExtra.Swap: index"));
+  }
+  std::vector<int> none;
+  ListExtra::Swap(none, 0, 0);
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(RandomExtensions, ShuffleIsARepeatablePermutationAndShortListsDrawNothing) {
   for (size_t size : {0u, 1u}) {
     std::vector<int> v(size, 3);
@@ -170,6 +194,16 @@ TEST_F(DeepChild, NameContainingSearchesStartWithTheParentAndDifferInCase) {
   EXPECT_EQ(TransformDeepChildExtension::FindDeepChildrenNameContaining(root, "Left"),
             (std::vector<eng::Object*>{arm, hand}));
   EXPECT_EQ(TransformDeepChildExtension::FindDeepChildrenNameContaining(root, "t").size(), 4u);
+}
+
+TEST_F(DeepChild, AMissingParentIsLoggedAndFindsNothing) {
+  eng::LogCapture log;
+  EXPECT_EQ(TransformDeepChildExtension::FindDeepChild(nullptr, "X"), nullptr);
+  EXPECT_TRUE(TransformDeepChildExtension::FindDeepChildren(nullptr, "X").empty());
+  EXPECT_EQ(TransformDeepChildExtension::FindDeepChildNameContaining(nullptr, "X"), nullptr);
+  EXPECT_TRUE(TransformDeepChildExtension::FindDeepChildrenNameContaining(nullptr, "X").empty());
+  EXPECT_EQ(log.count(eng::LogLevel::Error), 4);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "TransformDeepChildExtension.FindDeepChild: no object to search below"));
 }
 
 TEST(Helpers, IdentifiersBecomeDisplayText) {

@@ -131,6 +131,21 @@ TEST_F(CoreFixture, ReadyWaitsForEveryPendingSceneThenRunsInLoadOrderAndUpdatesF
   EXPECT_EQ(g_trace, (std::vector<std::string>{"update:FakeWater", "update:FakeZone"}));
 }
 
+TEST_F(CoreFixture, CancellingTheLastPendingSceneDeliversTheWaitingReadyCalls) {
+  startCore();
+  Core::LoadScene("Additive_Desert", eng::LoadMode::Additive);
+  Core::LoadScene("Additive_Forest", eng::LoadMode::Additive);
+  Core::LoadSystem<FakeCounter>();
+  Core::UnloadScene("Additive_Desert");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"load:FakeCounter"})) << "the forest is still pending";
+  Core::UnloadScene("Additive_Forest");
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"load:FakeCounter", "ready:FakeCounter"}));
+  frame();
+  frame();
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "ready:FakeCounter"), 1);
+  EXPECT_EQ(g_trace.back(), "update:FakeCounter");
+}
+
 TEST_F(CoreFixture, ReadyArrivesInsideLoadSystemWhenNothingIsPendingAndNeverWithoutACore) {
   Core::LoadSystem<FakeCounter>();
   EXPECT_EQ(g_trace, (std::vector<std::string>{"load:FakeCounter"}));
@@ -187,7 +202,8 @@ TEST_F(CoreFixture, UnloadsRunLastToFirstAndKeepWhatIsAskedFor) {
   Core::LoadSystem<System_Multiplayer>();
   g_trace.clear();
   Core::UnloadAllSystemsNotSupportingSceneChanging({&eng::typeOf<FakeCounter>()});
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"unload:FakeWater"}));
+  // The water's pending scene went with it, so the counter that waited for it is ready.
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"unload:FakeWater", "ready:FakeCounter"}));
   EXPECT_EQ(FakeWater::singleton, nullptr);
   EXPECT_EQ(updateOrder(), (std::vector<std::string>{"FakeCounter", "System_Multiplayer"}));
 

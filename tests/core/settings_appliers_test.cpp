@@ -120,7 +120,9 @@ TEST_F(Appliers, NoMainCameraKeepsTheFogStateAsItIs) {
 
 TEST_F(Appliers, EveryEnabledCanvasFollowsTheInterfaceScaleAtOnce) {
   std::vector<std::pair<std::string, eng::Vec2>> applied;
-  applierHooks.setCanvasReferenceResolution = [&](eng::Object* o, eng::Vec2 r) { applied.emplace_back(o->name(), r); };
+  applierHooks.setCanvasReferenceResolution = [&](eng::Object* o, eng::Vec2 r) {
+    if (o->name() == "HUD" || o->name() == "Menu") applied.emplace_back(o->name(), r);  // not the settings window's own
+  };
   auto* a = engine.createObject("HUD")->addComponent<AutoCanvasUpdater>();
   auto* b = engine.createObject("Menu")->addComponent<AutoCanvasUpdater>();
   EXPECT_EQ(a->referenceResolution, eng::Vec2(800, 650));

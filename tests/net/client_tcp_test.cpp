@@ -1,5 +1,6 @@
 #include "net/client_tcp.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "net/fake_tcp_peer.h"
 #include "net/packet.h"
@@ -36,8 +37,6 @@ class RecordingClient : public net::ClientTCP {
   int fd() const { return s.fd(); }
 };
 
-constexpr float kFrame = 1.0f / 30.0f;
-
 // Runs frames until the condition holds; each frame may wait up to 1 ms for
 // the loopback peer. Bounded by a frame count, not by the clock.
 bool runFrames(RecordingClient& client, FakeTcpPeer* peer, const std::function<bool()>& done,
@@ -48,7 +47,7 @@ bool runFrames(RecordingClient& client, FakeTcpPeer* peer, const std::function<b
       pollfd p{client.fd(), POLLIN | POLLOUT, 0};
       ::poll(&p, 1, 1);
     }
-    client.updateTCP(kFrame);
+    client.updateTCP();
     if (peer != nullptr) peer->pump();
   }
   return done();
@@ -76,6 +75,12 @@ void connect(RecordingClient& client, FakeTcpPeer& peer, const std::string& addr
 class ClientTcpOnLoopback : public ::testing::TestWithParam<std::string> {
  protected:
   void connectToPeer() { connect(client, peer, GetParam()); }
+  // Half a second of the engine's clock, then a poll.
+  void frame() {
+    engine.step(0.5f);
+    client.updateTCP();
+  }
+  eng::Engine engine;  // its clock drives the time-outs
   eng::LogCapture log;
   FakeTcpPeer peer{GetParam()};
   RecordingClient client;
@@ -145,15 +150,16 @@ TEST_P(ClientTcpOnLoopback, ServerThatNeverAnswersTimesOutWithAnError) {
   ASSERT_TRUE(peer.send({static_cast<uint8_t>(net::M2C_ServersList), 40, 0}));  // a header start, then silence
   int frames = 0;
   while (client.state() == NetState::Ready && frames < 1000) {
-    client.updateTCP(0.5f);
+    frame();
     ++frames;
   }
   EXPECT_EQ(client.state(), NetState::ConnectionFailed);
   EXPECT_EQ(client.errors, 1);
   EXPECT_EQ(client.ready, 0);
+  EXPECT_GE(frames, 6);
   EXPECT_LE(frames, 8);
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "no complete reply"));
-  client.updateTCP(0.5f);
+  frame();
   EXPECT_EQ(client.errors, 1);
 }
 
@@ -177,6 +183,9 @@ TEST_P(ClientTcpOnLoopback, RefusedConnectionFailsOnceThroughThePoll) {
   runFrames(client, nullptr, [] { return false; }, 5);
   EXPECT_EQ(client.errors, 1);
   EXPECT_EQ(client.connected, 0);
+  // The reason reaches the log.
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "TCP - connection failed: ConnectionRefused"));
+  EXPECT_FALSE(log.contains("Success"));
 }
 
 TEST_P(ClientTcpOnLoopback, ReplyWithAnImpossibleLengthIsAnError) {
@@ -205,7 +214,7 @@ TEST_P(ClientTcpOnLoopback, ConnectThatNeverCompletesTimesOut) {
   ASSERT_TRUE(v6 ? client.TryBindIPV6(GetParam(), at.port()) : client.TryBindIPV4(GetParam(), at.port()));
   int frames = 0;
   while (client.state() == NetState::Connecting && frames < 100) {
-    client.updateTCP(0.5f);
+    frame();
     ++frames;
   }
   if (client.connected > 0) GTEST_SKIP() << "this kernel took the connection despite the full queue";

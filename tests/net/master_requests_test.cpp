@@ -2,6 +2,7 @@
 // driven through the multiplayer service's frame step.
 #include "net/master_requests.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "net/device_info.h"
 #include "net/fake_tcp_peer.h"
@@ -24,12 +25,18 @@ using testing_support::FakeTcpPeer;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// One frame of the engine's clock (the requests' time-outs read it) and of the service.
+void frame(float dt = kFrame) {
+  if (eng::Engine* engine = eng::Engine::currentOrNull()) engine->step(dt);
+  System_Multiplayer::step(dt);
+}
+
 // Frames of the service (and of the peer) until the condition holds.
 bool runFrames(const std::function<bool()>& done, FakeTcpPeer* peer = nullptr, int maxFrames = 2000,
                float dt = kFrame) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
-    System_Multiplayer::step(dt, dt);
+    frame(dt);
     if (peer != nullptr) peer->pump();
     std::this_thread::yield();
   }
@@ -47,6 +54,8 @@ class MasterServer : public ::testing::Test {
   }
   ~MasterServer() override { net_test::resetNetworkClient(); }
 
+  eng::Engine engine;  // its clock drives the time-outs
+
   // Points the client at the peer; an empty IPv4 address leaves only IPv6.
   void useMaster(const std::string& ipv4, const std::string& ipv6, uint16_t port) {
     net::NetworkSettings::MASTER_IP = ipv4;
@@ -60,7 +69,7 @@ class MasterServer : public ::testing::Test {
     for (size_t n : chunks) {
       ASSERT_TRUE(peer.send({reply.begin() + at, reply.begin() + at + n}));
       at += n;
-      for (int i = 0; i < 3; ++i) System_Multiplayer::step(kFrame, kFrame);
+      for (int i = 0; i < 3; ++i) frame();
       ASSERT_TRUE(listener.lists.empty()) << "handed over before the whole reply was in";
     }
     ASSERT_TRUE(peer.send({reply.begin() + at, reply.end()}));
@@ -268,7 +277,7 @@ TEST_F(MasterServer, SilentOrWrongMasterIsDroppedAfterTheTimeOut) {
     }
     int frames = 0;
     while (System_Multiplayer::req_getServers && frames < 100) {
-      System_Multiplayer::step(1.0f, 1.0f);
+      frame(1.0f);
       ++frames;
     }
     EXPECT_EQ(System_Multiplayer::req_getServers, nullptr);
@@ -314,7 +323,7 @@ TEST_F(MasterServer, QuickPlayWaitsForItsSlotAndForTheClientToBeOffline) {
   ASSERT_TRUE(runFrames([&] { return master.received().size() >= 7; }, &master));
   EXPECT_EQ(master.received(), (std::vector<uint8_t>{2, 7, 0, 0, 0, 0, 0})) << "the header alone";
   EXPECT_EQ(texts.back(), "[0] Searching for game...");
-  for (int i = 0; i < 100; ++i) System_Multiplayer::step(1.0f, 1.0f);
+  for (int i = 0; i < 100; ++i) frame(1.0f);
   EXPECT_NE(System_Multiplayer::req_waitingForServer, nullptr) << "waiting for a slot does not time out";
   EXPECT_EQ(texts.back(), "[100] Searching for game...");
 
@@ -325,7 +334,7 @@ TEST_F(MasterServer, QuickPlayWaitsForItsSlotAndForTheClientToBeOffline) {
   EXPECT_TRUE(connects.empty());
 
   RunningGame::netState = 0;
-  System_Multiplayer::step(kFrame, kFrame);
+  frame();
   EXPECT_EQ(texts.back(), "Game found!");
   EXPECT_EQ(System_Multiplayer::req_waitingForServer, nullptr);
   ASSERT_EQ(connects.size(), 1u);

@@ -32,5 +32,19 @@ TEST(ScriptCommand, ExitStatusTellsWhetherTheScriptRanToItsEnd) {
   }
 }
 
+TEST(ScriptCommand, AnIncludeSaysThatBundlesCannotBeReadYet) {
+  // Scripts the file starts by name sit beside it; an include names a script
+  // inside a downloaded bundle, which this build cannot read.
+  testing_support::TempDir dir;
+  std::ofstream(dir.path() / "map.txt") << "void main() {\n#include lib.class/a.txt\nx = 1; }\n";
+  eng::Engine engine;
+  eng::LogCapture log;
+  EXPECT_EQ(SVM::runScriptCommand(engine, {(dir.path() / "map.txt").string(), "", 30}), 0);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning,
+                           "lib.class/a.txt is not read: #include and bundle scripts name scripts inside downloaded "
+                           "bundles, which this build cannot read yet"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Failed to open include file lib.class/a.txt!"));
+}
+
 }  // namespace
 }  // namespace script_test

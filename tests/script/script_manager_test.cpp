@@ -63,6 +63,37 @@ TEST_F(ScriptManagerTest, AThreadStartedByAScriptRunsInTheSameFrame) {
   EXPECT_TRUE(manager().liveThreads().empty());
 }
 
+TEST_F(ScriptManagerTest, ThreadsStartedWithinOneFrameAreBoundedSoTheFrameEnds) {
+  auto startRefusals = [&] {
+    int n = 0;
+    for (const auto& e : log.entries()) n += e.message.find("threads were started in one frame") != std::string::npos;
+    return n;
+  };
+  // Many starts in one frame all run in it.
+  start("void MyTest() { for (i = 0; i < 300; i += 1) { startThread(\"worker\"); } }\nvoid worker() { out(\"w\"); }\n");
+  step();
+  EXPECT_EQ(out.size(), 300u);
+  EXPECT_EQ(startRefusals(), 0);
+  manager().cachedFiles.clear();
+
+  // A thread that starts itself before it waits no longer keeps the frame
+  // from ending: the chain is cut with one error and ends.
+  out.clear();
+  start("void MyTest() { out(\"x\"); startThread(\"MyTest\"); }\n");
+  step();
+  EXPECT_TRUE(manager().liveThreads().empty());
+  EXPECT_EQ(out.size(), 1u + SVM::ScriptManager::kMaxThreadStartsPerUpdate);
+  step();
+  EXPECT_EQ(startRefusals(), 1);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "(does a thread start itself before it waits?) [t.txt::MyTest]"));
+
+  // The next frame takes starts again.
+  out.clear();
+  start("void MyTest() { startThread(\"worker\"); }\nvoid worker() { out(\"w\"); }\n", "MyTest", "u.txt");
+  step();
+  EXPECT_EQ(out, (std::vector<std::string>{"w"}));
+}
+
 TEST_F(ScriptManagerTest, PostsTheClockEventsWhenTheirTimeHasGathered) {
   file("void tick(var v) { out(\"s\" + v); }\nvoid ten(var v) { out(\"ten\"); }\n", "clock");
   GenericEvents::addGenericEventHandler("onEverySecond", "clock::tick");

@@ -234,12 +234,64 @@ TEST_F(ScriptThreadTest, UnknownFunctionsAreLoggedAndTheStatementGoesOn) {
 TEST_F(ScriptThreadTest, FramesUsedAgainStartWithoutTheLocalsOfEarlierCalls) {
   // f's second call reads x unset although its first call set x and waited;
   // deep recurses further than the frames a thread keeps for reuse.
-  start("void MyTest() { a = f(1); b = f(0); out(a); out(b); d = deep(150); out(d); d = deep(3); out(d); }\n"
+  start("void MyTest() { a = f(1); b = f(); out(a); out(b); d = deep(150); out(d); d = deep(3); out(d); }\n"
         "void f(var first) { if (first) { x = 5; } delay_frames(1); if (x) { return x; } return 0; }\n"
         "void deep(var n) { if (n < 1) { return 0; } s = deep(n - 1); return s + n; }\n");
   runToEnd();
   EXPECT_EQ(out, (std::vector<std::string>{"5", "0", "11325", "6"}));
   EXPECT_TRUE(manager().liveThreads().empty());
+}
+
+TEST_F(ScriptThreadTest, AnIfOnANameAsksWhetherItHoldsAValueAndAWhileReadsTheValue) {
+  struct Case {
+    const char* statements;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"x = 0; if (x) { out(\"if\"); }", "if"},
+      {"x = \"\"; if (x) { out(\"if\"); }", "if"},
+      {"if (x) { out(\"if\"); } else { out(\"else\"); }", "else"},  // x is not set
+      {"s = 0; if (s) { out(\"static\"); }", "static"},
+      {"x = 0; if (0) { out(\"if\"); } else if (x) { out(\"else if\"); }", "else if"},
+      {"x = 0; if (x + 0) { out(\"if\"); } else { out(\"sum\"); }", "sum"},  // a value, not a name
+      {"x = 0; while (x) { out(\"loop\"); x = 0; } out(\"while\");", "while"},
+      {"x = 0; for (i = 0; x; i += 1) { out(\"loop\"); } out(\"for\");", "for"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    out.clear();
+    start(std::string("static_var s;\nvoid MyTest() { ") + c.statements + " }\n");
+    runToEnd();
+    EXPECT_EQ(out, (std::vector<std::string>{c.expected}));
+    manager().cachedFiles.clear();
+  }
+}
+
+TEST_F(ScriptThreadTest, EndlessRecursionStopsItsThreadWithOneError) {
+  auto errorsNamingDepth = [&] {
+    int n = 0;
+    for (const auto& e : log.entries()) n += e.message.find("nest deeper than 4000 frames") != std::string::npos;
+    return n;
+  };
+  // The call as a statement, and as the whole right side of "=" (started
+  // straight from the block loop).
+  for (const char* body : {"down(); out(\"never\");", "r = down(1); out(\"never\");"}) {
+    SCOPED_TRACE(body);
+    out.clear();
+    log.clear();
+    start(std::string("void MyTest() { down(1); out(\"after\"); }\nvoid down(var n) { ") + body + " }\n");
+    EXPECT_LT(runToEnd(), 20);
+    EXPECT_TRUE(manager().liveThreads().empty());
+    EXPECT_TRUE(out.empty()) << "the whole thread stops";
+    EXPECT_EQ(errorsNamingDepth(), 1);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "calls of down nest deeper than 4000 frames in t.txt::down"));
+    manager().cachedFiles.clear();
+  }
+  // Other threads go on.
+  start("void MyTest() { deep(); }\nvoid deep() { deep(); }\nvoid Other() { delay_frames(1); out(\"other\"); }\n");
+  manager().runScriptFileOn({}, manager().cachedFiles.back(), "Other");
+  runToEnd();
+  EXPECT_EQ(out, (std::vector<std::string>{"other"}));
 }
 
 TEST_F(ScriptThreadTest, ACallFindsTheFunctionOfTheFileItRunsIn) {

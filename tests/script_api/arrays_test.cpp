@@ -3,6 +3,7 @@
 
 #include "case_table.h"
 
+#include "script/array_cycles.h"
 #include "script/svm_object.h"
 
 namespace script_api_test {
@@ -33,6 +34,7 @@ const ExpressionCase kReads[] = {
     {"findArrayElement(a, 40)", "-1"},
     {"findArrayElement(makeArray(), 1)", "-1"},
     {"findArrayElement(makeArray(abs(), 0), 0)", "1"},
+    {"findArrayElement(makeArray(0, 1), abs())", "NULL"},  // an absent value is not looked for
     {"arrayToStrings(makeArray(1, \"b\", 3))", "1, b, 3"},
     {"arrayToStrings(makeArray())", ""},
     {"arrayToStrings(7)", ""},
@@ -64,6 +66,7 @@ const Change kChanges[] = {
     {"b = a; addToArray(b, 40);", "10, 20, 30, 40"},
     {"addToArray(makeArray(a), 1);", "10, 20, 30"},
     {"removeFromArray(a, 20);", ""},  // no element has a scene object: all count as the same
+    {"removeFromArray(a, abs());", "10, 20, 30"},  // an absent value has no effect
 };
 
 TEST_F(Arrays, Changes) {
@@ -95,6 +98,15 @@ TEST_F(Arrays, AnArrayChangedInAnotherThreadIsChangedForBoth) {
   EXPECT_EQ(run("a = makeArray(1); startThread(\"grow\", 0, a); delay_frames(2); printf(arrayToStrings(a));",
                 "void grow(var list) { addToArray(list, 2); }\n"),
             (std::vector<std::string>{"1, 2"}));
+}
+
+TEST_F(Arrays, ArraysThatHoldThemselvesAreFreedOnceTheScriptDropsThem) {
+  const std::size_t before = SVM::arrayCycles::liveArrays();
+  EXPECT_EQ(run("a = makeArray(1); addToArray(a, a); b = makeArray(a); addToArray(a, b); "
+                "printf(getArraySize(getArrayElement(getArrayElement(a, 2), 0)));"),
+            (std::vector<std::string>{"3"}));
+  for (int frame = 0; frame < 61 && SVM::arrayCycles::liveArrays() > before; ++frame) engine.step(1.0f / 60.0f);
+  EXPECT_EQ(SVM::arrayCycles::liveArrays(), before);
 }
 
 class ArraysWithObjects : public BuiltinTest {

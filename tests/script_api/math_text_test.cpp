@@ -111,6 +111,13 @@ const ExpressionCase kTexts[] = {
     {"toLower(\"aBc1\")", "abc1"},
     {"capitalizeFirstLetter(\"abc\")", "Abc"},
     {"capitalizeFirstLetter(\"\")", ""},
+    // Letters beyond ASCII by the Unicode tables, whatever the machine's locale.
+    {"stricmp(\"\xC3\x89t\xC3\xA9\", \"\xC3\xA9T\xC3\x89\")", "0"},                 // Été, éTÉ
+    {"containsIgnoreCase(\"\xCE\xA3\xCE\xA9\xCE\xA3\", \"\xCF\x89\")", "1"},     // ΣΩΣ, ω
+    {"toUpper(\"caf\xC3\xA9 \xD0\xB4\")", "CAF\xC3\x89 \xD0\x94"},                  // café д
+    {"toLower(\"\xC3\x89\xC3\x80\xD0\x96\")", "\xC3\xA9\xC3\xA0\xD0\xB6"},      // ÉÀЖ
+    {"capitalizeFirstLetter(\"\xC3\xA9t\xC3\xA9\")", "\xC3\x89t\xC3\xA9"},          // été
+    {"toUpper(\"a\xFF\x62\")", "A\xFF\x42"},  // a byte that is no UTF-8 passes through
     {"strlen(getEnvironmentNewLine())", "1"},
     {"strlen()", "NULL"},
     {"contains(\"abc\")", "NULL"},

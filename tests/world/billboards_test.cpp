@@ -1,5 +1,6 @@
 // Billboards facing the camera, trees switching between full model and
 // billboard with the fog distance, and the billboard picture tool.
+#include "core/dev_tools.h"
 #include "world/billboards.h"
 #include "world/tree_to_billboard.h"
 
@@ -315,10 +316,17 @@ TEST(BillboardPicture, ConvertedMaterialsDrawUnlit) {
   EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "")) << "both unlit shaders are known";
 }
 
+// The tool is a developer tool: it acts only while the developer tools are on.
+struct DeveloperToolsOn {
+  DeveloperToolsOn() { DevTools::setEnabled(true); }
+  ~DeveloperToolsOn() { DevTools::setEnabled(false); }
+};
+
 TEST(BillboardPicture, HeadlessRenderWritesATransparentPng) {
   testing_support::TempDir dir;
   eng::files::setDataFolder(dir.path() / "data");
   eng::LogCapture log;
+  DeveloperToolsOn devTools;
   {
     eng::Engine engine;
     eng::Object* camObj = engine.createObject("Main Camera");
@@ -355,13 +363,14 @@ TEST(BillboardPicture, HeadlessRenderWritesATransparentPng) {
     EXPECT_FALSE(sky->enabled());
     EXPECT_EQ(model->getComponent<eng::MeshRenderer>()->sharedMaterial()->shader()->name(), "Unlit/Texture");
   }
-  std::vector<std::string> pngs = eng::files::list(dir.path(), ".png");
-  ASSERT_EQ(pngs.size(), 1u) << "written beside the data folder";
+  EXPECT_TRUE(eng::files::list(dir.path(), ".png").empty()) << "nothing outside the data folder";
+  std::vector<std::string> pngs = eng::files::list(dir.path() / "data", ".png");
+  ASSERT_EQ(pngs.size(), 1u) << "written into the data folder";
   EXPECT_TRUE(matchesWithDigits(pngs[0], "Oak_billboard_####-##-## ##-##-##.png")) << pngs[0];
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Written billboard file "));
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Starting to render "));
 
-  auto bytes = eng::files::readAll(dir.path() / pngs[0]);
+  auto bytes = eng::files::readAll(dir.path() / "data" / pngs[0]);
   ASSERT_TRUE(bytes);
   auto image = eng::decodeImage(bytes->data(), bytes->size(), 4);
   ASSERT_TRUE(image);
@@ -376,19 +385,30 @@ TEST(BillboardPicture, HeadlessRenderWritesATransparentPng) {
   eng::files::setDataFolder({});
 }
 
-TEST(BillboardPicture, NothingToRenderIsLoggedNotWritten) {
+TEST(BillboardPicture, NothingToRenderOrToolsOffIsLoggedNotWritten) {
   testing_support::TempDir dir;
   eng::files::setDataFolder(dir.path() / "data");
   eng::LogCapture log;
-  {
+  for (const bool toolsOn : {true, false}) {
+    SCOPED_TRACE(toolsOn ? "tools on, an empty model" : "tools off");
+    log.clear();
+    DevTools::setEnabled(toolsOn);
     eng::Engine engine;
     engine.createObject("Main Camera")->setTag("MainCamera");
     engine.find("Main Camera")->addComponent<eng::Camera>();
     auto* tool = engine.createObject("Tool")->addComponent<TreeToBillboard>();
-    tool->objectToRender = engine.createObject("Empty");
+    tool->objectToRender = toolsOn ? engine.createObject("Empty")
+                                   : eng::createPrimitive(engine, eng::PrimitiveType::Cube, "Oak");
     for (int i = 0; i < 30; ++i) engine.step(0.02f);
+    if (toolsOn) {
+      EXPECT_TRUE(log.contains(eng::LogLevel::Error, "has nothing that renders"));
+    } else {
+      EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "while the developer tools are off"));
+      EXPECT_FALSE(log.contains("Starting to render"));
+    }
+    EXPECT_TRUE(eng::files::list(dir.path() / "data", ".png").empty());
   }
-  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "has nothing that renders"));
+  DevTools::setEnabled(false);
   EXPECT_TRUE(eng::files::list(dir.path(), ".png").empty());
   eng::files::setDataFolder({});
 }

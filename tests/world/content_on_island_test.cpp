@@ -86,12 +86,12 @@ TEST_F(ContentOnIsland, TeamSpawnGroupsClusterWhereTheLandBeginsOnEachSide) {
   }
 
   // A walk whose 6000 half-metre steps end just short of the land within
-  // 15 m of its line finds only the sliver of land its last steps reach.
+  // 15 m of its line finds only the strip of land its last steps reach.
   float west = 0.0f;
   for (float z = -15.0f; z <= 15.0f; z += 0.5f)
     for (float x = -200.0f; x < west; x += 0.25f)
       if (manager->SampleHeightAt(x, z) > 0.0f) west = x;
-  const float end = west - 13.0f;
+  const float end = west - 8.0f;
   const int late = manager->setupSpawnsGroup(tpl("Late"), {end - 3000.0f, 0.0f, 0.0f}, {1, 0, 0}, 100);
   EXPECT_GT(late, 0);
   EXPECT_LT(late, 101);

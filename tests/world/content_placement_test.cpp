@@ -193,14 +193,14 @@ TEST_F(ContentPlacement, RuinsAreSkippedWithALogWhenNoGroundStandsAboveTheSea) {
 
 TEST_F(ContentPlacement, StarterItemsRepeatForASeedAndTheirDrawsHappenWithoutTheItemsLayer) {
   struct Made {
-    StarterItemType type;
+    ItemType type;
     V3 pos;
     int count;
     bool operator==(const Made&) const = default;
   };
   std::vector<Made> made;
   int dropped = 0;
-  SurvivalItemSeams::instantiateItemPickup = [&](StarterItemType t, const V3& p, int n) -> eng::Object* {
+  SurvivalItemSeams::instantiateItemPickup = [&](ItemType t, const V3& p, int n) -> eng::Object* {
     made.push_back({t, p, n});
     // Every third pickup fails to be made and so is not dropped.
     return made.size() % 3 == 0 ? nullptr : manager->object();
@@ -222,9 +222,8 @@ TEST_F(ContentPlacement, StarterItemsRepeatForASeedAndTheirDrawsHappenWithoutThe
   EXPECT_EQ(run(true), after);
   EXPECT_EQ(made, first);
 
-  const std::vector<StarterItemType> kinds = {StarterItemType::Plank,  StarterItemType::Scrap,
-                                              StarterItemType::Stone,  StarterItemType::Potato,
-                                              StarterItemType::BottleOfWater, StarterItemType::Ammo_Flamer};
+  const std::vector<ItemType> kinds = {ItemType::Plank,  ItemType::Scrap,         ItemType::Stone,
+                                       ItemType::Potato, ItemType::BottleOfWater, ItemType::Ammo_Flamer};
   bool varied = false;
   for (const Made& m : first) {
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), m.type), kinds.end());
@@ -237,6 +236,22 @@ TEST_F(ContentPlacement, StarterItemsRepeatForASeedAndTheirDrawsHappenWithoutThe
   EXPECT_TRUE(varied);
   // The same three draws per item are taken while no items layer exists.
   EXPECT_EQ(run(false), after);
+}
+
+TEST_F(ContentPlacement, AMissingMarkerTemplateMakesTheSameDrawsAndPlacesNothing) {
+  // Without colliders no try finds ground, so every try of every search draws.
+  eng::Object* marker = tpl("Marker");
+  const auto drawAfter = [&](const eng::Object* pfb) {
+    TerrainManager::newRandGen = std::make_shared<SeededRandom>(7);
+    manager->spawnRandomPointsOnTerrain(pfb, 2);
+    manager->setupSpawnsGroup(pfb, {-3000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 100);
+    return TerrainManager::myRandomRange(0, 1000000);
+  };
+  const int withTemplate = drawAfter(marker);
+  EXPECT_EQ(drawAfter(nullptr), withTemplate) << "the starter items after the markers come out the same";
+  EXPECT_TRUE(placed().empty());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "spawnRandomPointsOnTerrain: no marker template"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "setupSpawnsGroup: no marker template"));
 }
 
 TEST_F(ContentPlacement, HeightSpansAroundAPointAndAlongAPath) {

@@ -1,6 +1,7 @@
-// Island cells: the build is deterministic for a seed, the pool reuses
-// patches, stitched neighbours meet exactly, and the ground queries answer
-// from the built colliders and the navigation mesh.
+// Island cells: the build is deterministic for a seed and matches values
+// recorded for two seeds, its seed, rock and steepness rules hold, the pool
+// reuses patches, stitched neighbours meet exactly, and the ground queries
+// answer from the built colliders and the navigation mesh.
 #include "streamed_island_fixture.h"
 #include "world/terrain_grid_cell.h"
 #include "world/terrain_height_patch.h"
@@ -13,9 +14,14 @@
 #include "engine/physics/physics.h"
 #include "engine/scene_data/texture.h"
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,37 @@ struct CellSnapshot {
   std::vector<int> grass;
   std::vector<glm::vec3> trees, bushes, objects;
 };
+
+// FNV-1a over the bytes of the values.
+class Digest {
+ public:
+  template <class T>
+  void add(const T& value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 1099511628211ull;
+  }
+  template <class T>
+  void addAll(const std::vector<T>& values) {
+    for (const T& v : values) add(v);
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+// Digests of what a cell build made, and its counts of candidates and objects.
+struct CellRecord {
+  std::uint64_t heights, splats, grass, trees, bushes, objects;
+  std::size_t treeCount, bushCount, objectCount;
+};
+
+std::string describe(const CellRecord& r) {
+  const auto hex = [](std::uint64_t v) { return fmt::format("0x{:016x}ull", v); };
+  return fmt::format("{{{}, {}, {}, {}, {}, {}, {}, {}, {}}}", hex(r.heights), hex(r.splats), hex(r.grass),
+                     hex(r.trees), hex(r.bushes), hex(r.objects), r.treeCount, r.bushCount, r.objectCount);
+}
 
 class TerrainCells : public testing::Test {
  protected:
@@ -70,6 +107,25 @@ class TerrainCells : public testing::Test {
     for (const auto& h : c.pooledObjects) s.objects.push_back(h->position());
     return s;
   }
+  static CellRecord record(const TerrainGridCell& c) {
+    const eng::TerrainData& td = *c.terrainData;
+    const int res = td.heightmapResolution(), a = td.alphamapResolution(), d = td.detailResolution();
+    Digest heights, splats, grass, trees, bushes, objects;
+    heights.addAll(td.heights(0, 0, res, res).data);
+    splats.addAll(td.alphamaps(0, 0, a, a).data);
+    grass.addAll(td.detailLayer(0, 0, d, d, 0).data);
+    trees.addAll(c.treePositions);
+    bushes.addAll(c.bushPositions);
+    for (const auto& h : c.pooledObjects) {
+      objects.add(h->position());
+      objects.add(h->rotation());
+      objects.add(h->localScale());
+      objects.add(h->layer());
+    }
+    return {heights.value(), splats.value(),         grass.value(),           trees.value(),
+            bushes.value(),  objects.value(),        c.treePositions.size(), c.bushPositions.size(),
+            c.pooledObjects.size()};
+  }
 
   eng::LogCapture log;
   eng::Engine engine;
@@ -111,6 +167,116 @@ TEST_F(TerrainCells, BuildSpansThreeFramesAndRepeatsForTheSameSeed) {
   EXPECT_EQ(a.trees, b.trees);
   EXPECT_EQ(a.bushes, b.bushes);
   EXPECT_EQ(a.objects, b.objects);
+}
+
+TEST_F(TerrainCells, EachCellDrawsFromItsOwnSeed) {
+  // extraSeed + 1000 x + z: x and z are not interchangeable. Heights and maps
+  // draw nothing, so right after SetupCell the generator is fresh.
+  for (const auto& [x, z] : {std::pair{2, -3}, {-3, 2}, {1, 0}, {0, 1}}) {
+    SCOPED_TRACE(testing::Message() << x << " " << z);
+    const TerrainGridCell* c = startCell(x, z);
+    SeededRandom expected(manager->extraSeed + x * 1000 + z);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c->newRandGen->Next(0, 1000000), expected.Next(0, 1000000));
+  }
+}
+
+TEST_F(TerrainCells, TheRockInsteadOfTreeChanceTurnsAcceptedTreePointsIntoRocks) {
+  // Every grid point above the sand is accepted; no other rocks are made.
+  TerrainManager::bForceTrees = true;
+  TerrainManager::bSkipRocks = true;
+  TerrainManager::forcedRocksPerPatch = 0;
+  const int rockLayer = eng::Layers::fromName("Rock");
+  for (const float chance : {1.0f, 0.0f}) {
+    SCOPED_TRACE(chance);
+    TerrainManager::rockInsteadTreeChance = chance;
+    TerrainGridCell* c = buildCell(0, 0);
+    int rocks = 0;
+    for (const auto& h : c->pooledObjects) rocks += h->layer() == rockLayer ? 1 : 0;
+    if (chance == 1.0f) {
+      EXPECT_GT(rocks, 0);
+      EXPECT_TRUE(c->treePositions.empty());
+      EXPECT_TRUE(c->bushPositions.empty());
+    } else {
+      EXPECT_EQ(rocks, 0);
+      EXPECT_FALSE(c->treePositions.empty());
+    }
+    c->prepareToRemove();
+    engine.destroy(c->object());
+    manager->ter.clear();
+    engine.step(1.0f / 60.0f);
+  }
+}
+
+TEST_F(TerrainCells, RockWeightRampsFromNoneAt22_5DegreesToFourAt45) {
+  const TerrainGridCell* c = buildCell(0, 0);
+  const eng::TerrainData& td = *c->terrainData;
+  const int a = td.alphamapResolution();
+  const eng::AlphaMap m = td.alphamaps(0, 0, a, a);
+  int gentle = 0, ramp = 0;
+  for (int r = 0; r < a; ++r)
+    for (int col = 0; col < a; ++col) {
+      const float steep = td.steepness(static_cast<float>(col) / static_cast<float>(a),
+                                       static_cast<float>(r) / static_cast<float>(a));
+      // Grass and ground weigh 1 together before the weights are divided by
+      // their sum, so the rock weight is rock / (grass + ground).
+      const float rock = m.at(r, col, 3) / (m.at(r, col, 0) + m.at(r, col, 2));
+      const float expected = steep <= 22.5f ? 0.0f : (steep >= 45.0f ? 4.0f : (steep / 90.0f - 0.25f) * 16.0f);
+      ASSERT_NEAR(rock, expected, 1e-3f) << "steepness " << steep << " at " << r << " " << col;
+      gentle += steep <= 22.5f ? 1 : 0;
+      ramp += (steep > 23.0f && steep < 44.0f) ? 1 : 0;
+    }
+  EXPECT_GT(gentle, 0);
+  EXPECT_GT(ramp, 0) << "the cell has slopes on the ramp";
+}
+
+TEST_F(TerrainCells, ABuildWhoseManagerIsDestroyedWhileItWaitsEnds) {
+  const eng::Handle<TerrainGridCell> cell(startCell(0, 0));
+  engine.step(1.0f / 60.0f);  // the final textures; the scatter waits for the next frame
+  ASSERT_TRUE(cell->bCoroutineRunning);
+  engine.destroyImmediate(manager->object());  // the cells go only at the end of the next frame
+  manager = nullptr;
+  engine.step(1.0f / 60.0f);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "TerrainGridCell: no terrain manager; cell 0 0"));
+  for (int i = 0; i < 3; ++i) engine.step(1.0f / 60.0f);
+  EXPECT_FALSE(cell) << "the cells went with the manager's parent object";
+}
+
+// Saved bases and every client of an online game rebuild the island from its
+// seed, so a cell must come out bit for bit the same on every machine and
+// compiler: a fused multiply-add, a changed draw order or a changed placement
+// rule shows here as a digest that no longer matches the recorded one.
+TEST_F(TerrainCells, CellsOfTwoSeedsMatchTheirRecordedValues) {
+  struct Case {
+    int playerSeed, x, z;
+    CellRecord recorded;
+  };
+  const Case cases[] = {
+      // The big coast island (level 10), and the README's island (level 5).
+      {1239, 0, -1, {0xde57a6ee4cdc7c09ull, 0x2ead807e05cd9553ull, 0x384de14c65c97e44ull, 0xcf59157a85b6eda2ull,
+                     0x16c65378ca222252ull, 0x6cddf72b1af050e1ull, 18, 13, 32}},
+      {1239, -1, 0, {0x19ffe0c2d1ca69ccull, 0x6a4e3190b4549a22ull, 0x49f42ba6641f03f4ull, 0x70969dcc20f64182ull,
+                     0x7c520d6895d20885ull, 0x03c03f6584fa3250ull, 59, 57, 126}},
+      {1234, -1, 0, {0x7f1827dd7bc56119ull, 0x5ac19f4dcba4d668ull, 0xf06688f93752c1e4ull, 0x71e43dabe3bd0990ull,
+                     0x5d080d4b1c57d351ull, 0x3bbf479cdf2af994ull, 2, 4, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.playerSeed << ", cell " << c.x << " " << c.z);
+    // The generation a played map sets up for the player seed (its own presets, no test overrides).
+    manager->extraSeed = c.playerSeed / 10 + 123;
+    ASSERT_TRUE(manager->setupGeneration(std::to_string(c.playerSeed % 10 + 1)));
+    const CellRecord got = record(*buildCell(c.x, c.z));
+    const CellRecord& want = c.recorded;
+    EXPECT_EQ(got.heights, want.heights) << "heights";
+    EXPECT_EQ(got.splats, want.splats) << "splat weights";
+    EXPECT_EQ(got.grass, want.grass) << "grass map";
+    EXPECT_EQ(got.trees, want.trees) << "tree positions";
+    EXPECT_EQ(got.bushes, want.bushes) << "bush positions";
+    EXPECT_EQ(got.objects, want.objects) << "placed rocks, trees and bushes";
+    EXPECT_EQ(got.treeCount, want.treeCount);
+    EXPECT_EQ(got.bushCount, want.bushCount);
+    EXPECT_EQ(got.objectCount, want.objectCount);
+    if (HasFailure()) ADD_FAILURE() << "now " << describe(got);
+  }
 }
 
 TEST_F(TerrainCells, SplatWeightsSumToOneAndGrassFollowsTheGrassWeight) {

@@ -42,7 +42,7 @@ class WorldPreparation : public testing::TestWithParam<ModeCase> {
     H::forceEverybodyRespawn = [this](bool) { note("respawn"); };
     H::makeSureThatPlayerIsOverTerrain = [this] { note("over"); };
     // Starter items arrive one by one; a run of them reads "itemsN".
-    SurvivalItemSeams::instantiateItemPickup = [this](StarterItemType, const glm::vec3&, int) -> eng::Object* {
+    SurvivalItemSeams::instantiateItemPickup = [this](ItemType, const glm::vec3&, int) -> eng::Object* {
       if (calls.empty() || calls.back().rfind("items", 0) != 0) calls.emplace_back("items0");
       calls.back() = "items" + std::to_string(std::stoi(calls.back().substr(5)) + 1);
       return nullptr;

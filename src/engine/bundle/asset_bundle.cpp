@@ -162,6 +162,15 @@ std::vector<std::shared_ptr<const TextAsset>> AssetBundle::textAssets() const {
   return contents_ ? contents_->texts() : std::vector<std::shared_ptr<const TextAsset>>{};
 }
 
+std::shared_ptr<AudioClip> AssetBundle::findLoadedClip(Engine& engine, std::string_view name) {
+  const std::vector<AssetBundle*>& bundles = engine.subsystem<LiveSet>().bundles;
+  for (auto it = bundles.rbegin(); it != bundles.rend(); ++it)
+    if ((*it)->contents_)
+      for (const auto& [n, clip] : (*it)->contents_->assets().all<AudioClip>())
+        if (n == name) return clip;
+  return nullptr;
+}
+
 void AssetBundle::unload() {
   if (!contents_) return;
   if (engine_) {

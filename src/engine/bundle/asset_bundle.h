@@ -59,6 +59,10 @@ class AssetBundle {
   // Text assets in bundle order (binary assets are not among them).
   std::vector<std::shared_ptr<const TextAsset>> textAssets() const;
 
+  // The clip of that name among the assets of the engine's loaded bundles, the
+  // latest loaded first; null when none has it.
+  static std::shared_ptr<AudioClip> findLoadedClip(Engine& engine, std::string_view name);
+
   // Destroys every template the bundle made (copies made from them belong to
   // their scenes and stay), forgets its scene names (a loaded scene stays until
   // it is unloaded) and drops its assets. Harmless when already unloaded.

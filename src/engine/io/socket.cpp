@@ -130,9 +130,10 @@ bool TcpSocket::pollWritable(int waitMicroseconds) const {
   return (p.revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
 }
 
-bool TcpSocket::isConnected() const {
-  if (fd_ < 0) return false;
-  if (pendingError() != SocketError::Success) return false;
+bool TcpSocket::isConnected(SocketError* error, int* err) const {
+  const SocketError pending = pendingError(err);
+  if (error) *error = pending;
+  if (pending != SocketError::Success) return false;
   sockaddr_storage peer{};
   socklen_t len = sizeof peer;
   return getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &len) == 0;

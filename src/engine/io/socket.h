@@ -59,7 +59,10 @@ class TcpSocket : public SocketHandle {
   SocketError connect(const Endpoint& to, int* err = nullptr);
   // True when the socket can be written to within the wait (a connect has finished, well or badly).
   bool pollWritable(int waitMicroseconds) const;
-  bool isConnected() const;
+  // True when a peer is connected. Reading this takes the socket's pending
+  // error (SO_ERROR clears on read), so the reason a connect failed is
+  // handed out here, in `error` and `err`, when asked for.
+  bool isConnected(SocketError* error = nullptr, int* err = nullptr) const;
   SocketIo send(const uint8_t* data, size_t size);
   SocketIo recv(uint8_t* buffer, size_t capacity);
   IpFamily family() const { return family_; }

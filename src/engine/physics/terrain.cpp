@@ -186,11 +186,13 @@ void TerrainData::setDetailResolution(int resolution, int perPatch) {
   detailPerPatch_ = std::clamp(perPatch, 1, 128);
   if (resolution == detailResolution_) return;
   detailResolution_ = resolution;
+  ++appearanceVersion_;
   for (auto& layer : detailLayers_) layer.assign(static_cast<size_t>(resolution) * resolution, 0);
 }
 
 void TerrainData::setDetailPrototypes(std::vector<DetailPrototype> prototypes) {
   detailPrototypes_ = std::move(prototypes);
+  ++appearanceVersion_;
   detailLayers_.resize(detailPrototypes_.size());
   for (auto& layer : detailLayers_)
     if (layer.size() != static_cast<size_t>(detailResolution_) * detailResolution_)
@@ -221,6 +223,7 @@ void TerrainData::setDetailLayer(int x, int y, int layer, const Grid<int>& block
   auto& dst = detailLayers_[static_cast<size_t>(layer)];
   forBlockInside(x, y, block.width, block.height, detailResolution_,
                  [&](int r, int c, size_t i) { dst[i] = block.at(r, c); });
+  ++appearanceVersion_;
 }
 
 // --- terrain component ---------------------------------------------------------------

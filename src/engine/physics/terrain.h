@@ -127,7 +127,7 @@ class TerrainData {
 
   // Grows with every change of the heights or size (colliders rebuild then).
   uint64_t version() const { return version_; }
-  // Grows with every change of the layers or their weights (what it looks like).
+  // Grows with every change of the layers, their weights or the grass (what it looks like).
   uint64_t appearanceVersion() const { return appearanceVersion_; }
 
  private:

@@ -25,7 +25,8 @@ FrameRenderer::~FrameRenderer() {
 
 void FrameRenderer::renderFrame(const UiDrawList* ui) {
   const Screen& s = Screen::of(engine_);
-  if (!ready() || !screen_.ensure(s.width, s.height)) return;
+  // The quality level's anti-aliasing takes effect with the next frame.
+  if (!ready() || !screen_.ensure(s.width, s.height, QualitySettings::of(engine_).antiAliasing)) return;
   screen_.bind();
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);

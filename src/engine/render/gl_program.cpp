@@ -56,6 +56,11 @@ bool GlProgram::build(std::string_view label, const char* vertexSource, const ch
   return true;
 }
 
+void GlProgram::bindBlock(const char* name, GLuint binding) {
+  const GLuint index = glGetUniformBlockIndex(id_, name);
+  if (index != GL_INVALID_INDEX) glUniformBlockBinding(id_, index, binding);
+}
+
 GLint GlProgram::uniform(const char* name) {
   auto it = locations_.find(name);
   if (it != locations_.end()) return it->second;

@@ -21,6 +21,9 @@ class GlProgram {
   // Compiles and links; false with the driver's messages logged.
   bool build(std::string_view label, const char* vertexSource, const char* fragmentSource);
   bool valid() const { return id_ != 0; }
+  GLuint id() const { return id_; }
+  // Binds the named uniform block to a binding point (nothing when the program has no such block).
+  void bindBlock(const char* name, GLuint binding);
   void use() const { glUseProgram(id_); }
 
   GLint uniform(const char* name);
@@ -31,6 +34,7 @@ class GlProgram {
   void set(const char* name, const glm::vec4& v) { glUniform4f(uniform(name), v.x, v.y, v.z, v.w); }
   void set(const char* name, const glm::mat4& m) { glUniformMatrix4fv(uniform(name), 1, GL_FALSE, &m[0][0]); }
   void set(const char* name, const glm::mat3& m) { glUniformMatrix3fv(uniform(name), 1, GL_FALSE, &m[0][0]); }
+  void set(const char* name, const glm::vec4* v, int count) { glUniform4fv(uniform(name), count, &v[0][0]); }
 
  private:
   GLuint id_ = 0;

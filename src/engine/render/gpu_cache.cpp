@@ -3,6 +3,7 @@
 #include "engine/scene_data/mesh.h"
 #include "engine/scene_data/texture.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace eng {
@@ -36,6 +37,7 @@ uint64_t signatureOf(const Mesh& m) {
   s.add(m.vertices());
   s.add(m.normals());
   s.add(m.uv());
+  s.add(m.boneWeights());
   s.add(static_cast<uint64_t>(m.subMeshCount()));
   for (int i = 0; i < m.subMeshCount(); ++i) s.add(m.triangles(i));
   return s.h;
@@ -99,6 +101,32 @@ GpuMesh::~GpuMesh() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (skinVbo_) glDeleteBuffers(1, &skinVbo_);
+}
+
+void GpuMesh::uploadSkin(std::span<const GpuSkin> skin) {
+  maxBone_ = -1;
+  skinned_ = !skin.empty() && vao_;
+  if (!vao_) return;
+  glBindVertexArray(vao_);
+  if (!skinned_) {
+    glDisableVertexAttribArray(4);
+    glDisableVertexAttribArray(5);
+    glBindVertexArray(0);
+    return;
+  }
+  if (!skinVbo_) glGenBuffers(1, &skinVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, skinVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size_bytes()), skin.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(GpuSkin));
+  glEnableVertexAttribArray(4);
+  glVertexAttribIPointer(4, 4, GL_INT, stride, reinterpret_cast<void*>(offsetof(GpuSkin, bones)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuSkin, weights)));
+  glBindVertexArray(0);
+  for (const GpuSkin& k : skin)
+    for (int i = 0; i < 4; ++i)
+      if (k.weights[i] > 0.0f) maxBone_ = std::max(maxBone_, k.bones[i]);
 }
 
 void GpuMesh::upload(std::span<const GpuVertex> vertices, std::span<const uint32_t> indices, std::vector<int> subMeshes,
@@ -143,6 +171,17 @@ void GpuMesh::draw(int subMesh) const {
                  reinterpret_cast<void*>(static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4));
 }
 
+void GpuMesh::drawInstanced(int subMesh, int count) const {
+  const bool whole = subMesh < 0;
+  if (count <= 0 || (!whole && (subMesh >= subMeshCount() || counts_[static_cast<size_t>(subMesh)] == 0)) ||
+      (whole && indexCount_ == 0))
+    return;
+  glBindVertexArray(vao_);
+  const int n = whole ? indexCount_ : counts_[static_cast<size_t>(subMesh)];
+  const uintptr_t offset = whole ? 0 : static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4;
+  glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), count);
+}
+
 void GpuMesh::drawAll() const {
   if (indexCount_ == 0) return;
   glBindVertexArray(vao_);
@@ -150,7 +189,7 @@ void GpuMesh::drawAll() const {
 }
 
 void meshToGpu(const Mesh& mesh, std::vector<GpuVertex>& vertices, std::vector<uint32_t>& indices,
-               std::vector<int>& subMeshes) {
+               std::vector<int>& subMeshes, std::vector<GpuSkin>* skin) {
   const auto& p = mesh.vertices();
   std::vector<glm::vec3> normals = mesh.normals();
   if (normals.size() != p.size()) {
@@ -162,6 +201,16 @@ void meshToGpu(const Mesh& mesh, std::vector<GpuVertex>& vertices, std::vector<u
   vertices.resize(p.size());
   for (size_t i = 0; i < p.size(); ++i)
     vertices[i] = {p[i], normals[i], i < uv.size() ? uv[i] : glm::vec2(0.0f), glm::vec4(1.0f)};
+  if (skin) {
+    skin->clear();
+    const auto& weights = mesh.boneWeights();
+    if (weights.size() == p.size()) {
+      skin->resize(p.size());
+      for (size_t i = 0; i < p.size(); ++i)
+        (*skin)[i] = {glm::ivec4(weights[i].bones[0], weights[i].bones[1], weights[i].bones[2], weights[i].bones[3]),
+                      glm::vec4(weights[i].weights[0], weights[i].weights[1], weights[i].weights[2], weights[i].weights[3])};
+    }
+  }
   indices.clear();
   subMeshes.clear();
   for (int s = 0; s < mesh.subMeshCount(); ++s) {
@@ -193,9 +242,11 @@ const GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<int> subs;
-  meshToGpu(*m, vertices, indices, subs);
+  std::vector<GpuSkin> skin;
+  meshToGpu(*m, vertices, indices, subs, &skin);
   if (!e.gpu) e.gpu = std::make_unique<GpuMesh>();
   e.gpu->upload(vertices, indices, std::move(subs));
+  e.gpu->uploadSkin(skin);
   e.source = m;
   e.signature = sig;
   return e.gpu.get();

@@ -25,7 +25,14 @@ struct GpuVertex {
   glm::vec4 color{1.0f};
 };
 
-// One vertex buffer, one index buffer, index ranges per sub-mesh.
+// What binds a vertex to up to four bones (attribute 4: indices, 5: weights).
+struct GpuSkin {
+  glm::ivec4 bones{0};
+  glm::vec4 weights{0.0f};
+};
+
+// One vertex buffer, one index buffer, index ranges per sub-mesh, and for a
+// skinned mesh a second vertex buffer with each vertex's bones.
 class GpuMesh {
  public:
   GpuMesh() = default;
@@ -36,19 +43,29 @@ class GpuMesh {
   // subMeshes: index count of each sub-mesh, in order, summing to indices.size().
   void upload(std::span<const GpuVertex> vertices, std::span<const uint32_t> indices, std::vector<int> subMeshes,
               GLenum usage = GL_STATIC_DRAW);
+  // One entry per vertex of the last upload; an empty span drops the bones.
+  void uploadSkin(std::span<const GpuSkin> skin);
+  bool skinned() const { return skinned_; }
+  // The largest bone index a vertex names (-1 without bones).
+  int maxBone() const { return maxBone_; }
   int subMeshCount() const { return static_cast<int>(counts_.size()); }
   void draw(int subMesh) const;
   void drawAll() const;
+  // `count` copies of a sub-mesh (-1: the whole mesh) in one call.
+  void drawInstanced(int subMesh, int count) const;
 
  private:
-  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, skinVbo_ = 0;
+  bool skinned_ = false;
+  int maxBone_ = -1;
   std::vector<int> counts_, offsets_;
   int indexCount_ = 0;
 };
 
-// Builds the vertex stream of a scene mesh (normals recomputed when missing).
+// Builds the vertex stream of a scene mesh (normals recomputed when missing),
+// and its bones when it has one bone weight per vertex.
 void meshToGpu(const Mesh& mesh, std::vector<GpuVertex>& vertices, std::vector<uint32_t>& indices,
-               std::vector<int>& subMeshes);
+               std::vector<int>& subMeshes, std::vector<GpuSkin>* skin = nullptr);
 
 class GpuCache {
  public:

@@ -1,26 +1,31 @@
 #include "engine/render/scene_renderer.h"
 
-#include "engine/physics/terrain.h"
-
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/terrain.h"
+#include "engine/render/frustum.h"
 #include "engine/render/primitives.h"
 #include "engine/render/scene_shaders.h"
-#include "engine/render/terrain_colors.h"
 #include "engine/render/world_surfaces.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/display.h"
 #include "engine/scene_data/light.h"
+#include "engine/scene_data/particles.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/sky.h"
+#include "engine/scene_data/texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace eng {
 
 WorldSurfaces& WorldSurfaces::of(Engine& engine) { return engine.subsystem<WorldSurfaces>(); }
+
+enum class Blend { Opaque, Alpha, Additive };
 
 struct SceneRenderer::Item {
   int queue = 0;
@@ -34,11 +39,29 @@ struct SceneRenderer::Item {
   glm::vec4 textureST{1, 1, 0, 0};
   bool lit = true;
   float cutoff = -1;
+  int palette = -1;  // skinned: first matrix in palettes_ (bones, then the renderer's own)
+  int bones = 0;
+  Blend blend = Blend::Opaque;
+  bool twoSided = false;
+  bool flipBackFaces = true;  // false: a back face is lit as the front
+  bool receiveShadows = true;
+};
+
+// The sun: its direction and colour, and whether it casts this frame.
+struct SceneRenderer::Sun {
+  glm::vec3 direction{0.0f, -1.0f, 0.0f};
+  glm::vec3 colour{0.0f};
+  const Light* light = nullptr;
+  bool casts = false;
+  uint32_t cullingMask = 0xFFFFFFFFu;
+  float strength = 1.0f;
+  float distance = 0.0f;
 };
 
 namespace {
 
 constexpr int kTransparentFrom = 2500;
+enum Fault { kLinePoints = 1, kLineNotFinite, kBoneIndex, kTooManyBones, kParticleNotFinite };
 
 bool isUnlit(const Shader* s) {
   if (!s) return false;
@@ -48,59 +71,104 @@ bool isUnlit(const Shader* s) {
   return false;
 }
 
-// The six planes of a view volume, each (normal, distance) pointing inwards.
-std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
-  auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-  return {row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+bool isAdditive(const Material* m) {
+  return m && m->shader() && m->shader()->name().find("Additive") != std::string::npos;
 }
 
-bool outside(const std::array<glm::vec4, 6>& planes, const Aabb& box) {
-  for (const glm::vec4& p : planes) {
-    const glm::vec3 n(p);
-    if (glm::dot(n, box.center) + p.w + glm::dot(glm::abs(n), box.extents) < 0) return true;
-  }
-  return false;
-}
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 glm::vec3 rgb(const glm::vec4& c) { return glm::vec3(c); }
-
-// The sun: the sky's when there is one, else the first enabled directional light.
-void sunOf(Engine& engine, glm::vec3& direction, glm::vec3& colour) {
-  direction = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
-  colour = glm::vec3(0.0f);
-  if (const Sky* sky = engine.findObjectOfType<Sky>()) {
-    direction = sky->sunDirection();
-    const Object* sun = sky->sunLight.get();
-    const Light* light = sun ? sun->getComponent<Light>() : nullptr;
-    const float daylight = std::clamp(-direction.y * 4.0f, 0.0f, 1.0f);
-    colour = light && light->isActiveAndEnabled() ? rgb(light->color) * light->intensity * daylight : glm::vec3(daylight);
-    return;
-  }
-  for (const Light* light : engine.findObjectsOfType<Light>())
-    if (light->type == LightType::Directional) {
-      direction = light->object()->forward();
-      colour = rgb(light->color) * light->intensity;
-      return;
-    }
-}
 
 glm::vec4 materialColor(const Renderer& r, const Material& m, int slot) {
   for (const char* name : {"_Color", "_Col"})
     if (r.propertyBlock().findVector(name) || m.hasProperty(name)) return r.effectiveColor(name, slot);
+  // Particle shaders tint at twice the colour: their grey default shows the particles as they are.
+  if (r.propertyBlock().findVector("_TintColor") || m.hasProperty("_TintColor"))
+    return glm::clamp(r.effectiveColor("_TintColor", slot) * 2.0f, 0.0f, 1.0f);
   return glm::vec4(1.0f);
+}
+
+// A soft round spot, white, fading to clear at its rim.
+std::shared_ptr<Texture2D> makeParticleTexture() {
+  constexpr int kSize = 32;
+  auto t = std::make_shared<Texture2D>(kSize, kSize, TextureFormat::RGBA32, false);
+  t->name = "Default-Particle";
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      t->setPixel(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+    }
+  t->apply();
+  return t;
 }
 
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  lit_.build("Lit", shaders::kLitVertex, shaders::kLitFragment);
+  for (int skinned = 0; skinned < 2; ++skinned) {
+    for (int shadows = 0; shadows < 2; ++shadows) {
+      const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + std::to_string(skinned) +
+                                  "\n#define SHADOWS " + std::to_string(shadows) + "\n";
+      const std::string vertex = defines + shaders::kVertexCommon + shaders::kLitVertexMain;
+      const std::string fragment = defines + shaders::kLitFragment;
+      GlProgram& p = lit_[skinned][shadows];
+      p.build("Lit", vertex.c_str(), fragment.c_str());
+      p.bindBlock("Bones", 0);
+    }
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + (kind == 1 ? "1" : "0") +
+                                "\n#define INSTANCED " + (kind == 2 ? "1" : "0") + "\n#define SHADOWS 0\n";
+    const std::string vertex = defines + shaders::kVertexCommon + shaders::kDepthVertexMain;
+    const std::string fragment = defines + shaders::kDepthFragment;
+    depth_[kind].build("ShadowCaster", vertex.c_str(), fragment.c_str());
+    depth_[kind].bindBlock("Bones", 0);
+  }
+  glGenBuffers(1, &instanceBuffer_);
+  glGenTextures(1, &instanceTexture_);
   sky_.build("Sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &bonesUbo_);
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, (shaders::kMaxBones + 1) * sizeof(glm::mat4), nullptr, GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  glGenTextures(1, &noShadow_);
+  glBindTexture(GL_TEXTURE_2D, noShadow_);
+  const uint32_t far = 0xFFFFFFFFu;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glBindTexture(GL_TEXTURE_2D, 0);
   waterMaterial_ = std::make_shared<Material>(Shader::standard(), "Water");
+  particleTexture_ = makeParticleTexture();
 }
 
 SceneRenderer::~SceneRenderer() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (bonesUbo_) glDeleteBuffers(1, &bonesUbo_);
+  if (noShadow_) glDeleteTextures(1, &noShadow_);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (instanceTexture_) glDeleteTextures(1, &instanceTexture_);
+}
+
+bool SceneRenderer::ready() const {
+  for (const auto& row : lit_)
+    for (const GlProgram& p : row)
+      if (!p.valid()) return false;
+  for (const GlProgram& p : depth_)
+    if (!p.valid()) return false;
+  return sky_.valid();
+}
+
+GlProgram& SceneRenderer::litFor(const Item& it) {
+  return lit_[it.palette >= 0 ? 1 : 0][shadowsOn_ && it.receiveShadows && it.lit ? 1 : 0];
+}
+
+bool SceneRenderer::warnOnce(const void* renderer, int kind) {
+  const auto* c = static_cast<const Component*>(renderer);
+  return warned_.emplace(static_cast<uint64_t>(c->slot()) << 32 | c->generation(), kind).second;
 }
 
 void SceneRenderer::drawSky(const Camera& camera, const glm::mat4& viewProjection) {
@@ -127,26 +195,6 @@ void SceneRenderer::drawSky(const Camera& camera, const glm::mat4& viewProjectio
   ++stats_.drawCalls;
 }
 
-std::shared_ptr<const HeightGrid> SceneRenderer::terrainGrid(const Terrain& terrain) {
-  const std::shared_ptr<TerrainData>& data = terrain.terrainData();
-  if (!data) return nullptr;
-  TerrainGrid& e = terrainGrids_[data.get()];
-  const glm::vec3 origin = terrain.object()->position();
-  if (e.grid && e.version == data->version() && e.appearance == data->appearanceVersion() && e.origin == origin)
-    return e.grid;
-  const int n = data->heightmapResolution();
-  auto grid = std::make_shared<HeightGrid>();
-  grid->origin = origin;
-  grid->size = data->size();
-  grid->resolutionX = grid->resolutionZ = n;
-  grid->heights = data->heights(0, 0, n, n).data;
-  grid->colors = terrainSampleColors(*data);
-  grid->layer = terrain.object()->layer();
-  grid->revision = e.grid ? e.grid->revision + 1 : 1;
-  e = {data->version(), data->appearanceVersion(), origin, grid};
-  return grid;
-}
-
 const GpuMesh* SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& grid) {
   GridEntry& e = grids_[grid.get()];
   if (e.gpu && e.source.lock() == grid && e.revision == grid->revision) return e.gpu.get();
@@ -161,8 +209,10 @@ const GpuMesh* SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& 
   for (int z = 0; z < nz; ++z)
     for (int x = 0; x < nx; ++x) {
       const size_t i = static_cast<size_t>(z) * nx + x;
-      const glm::vec3 n = glm::normalize(glm::vec3((height(x - 1, z) - height(x + 1, z)) / (2 * dx), 1.0f,
-                                                   (height(x, z - 1) - height(x, z + 1)) / (2 * dz)));
+      const glm::vec3 n = !grid->normals.empty()
+                              ? grid->normals[i]
+                              : glm::normalize(glm::vec3((height(x - 1, z) - height(x + 1, z)) / (2 * dx), 1.0f,
+                                                         (height(x, z - 1) - height(x, z + 1)) / (2 * dz)));
       vertices[i] = {grid->origin + glm::vec3(x * dx, height(x, z), z * dz), n,
                      glm::vec2(static_cast<float>(x) / (nx - 1), static_cast<float>(z) / (nz - 1)),
                      grid->colors.empty() ? glm::vec4(0.36f, 0.52f, 0.25f, 1.0f) : grid->colors[i]};
@@ -182,19 +232,45 @@ const GpuMesh* SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& 
   return e.gpu.get();
 }
 
-void SceneRenderer::collect(Engine& engine, const Camera& camera, const glm::mat4& culling, std::vector<Item>& items) {
-  const auto planes = frustumPlanes(culling);
+void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Sun& sun, std::vector<Item>& items,
+                                  std::vector<Item>& casters) {
+  const auto planes = frustumPlanes(camera.cullingMatrix());
   const glm::vec3 eye = camera.object()->position();
   auto visible = [&](int layer) { return (camera.cullingMask >> layer) & 1u; };
 
-  auto addRenderer = [&](Renderer& r, const std::shared_ptr<Mesh>& mesh, const glm::mat4& model) {
-    if (!mesh || !visible(r.object()->layer())) return;
+  auto addRenderer = [&](Renderer& r, const std::shared_ptr<Mesh>& mesh, const glm::mat4& model,
+                         const SkinnedMeshRenderer* skin) {
+    if (!mesh) return;
+    const int layer = r.object()->layer();
     const Aabb bounds = r.worldBounds();
-    if (outside(planes, bounds)) {
+    const bool seen = visible(layer) && r.shadowCasting != ShadowCasting::ShadowsOnly &&
+                      ((skin && skin->updateWhenOffscreen) || !outside(planes, bounds));
+    const bool casts = sun.casts && r.shadowCasting != ShadowCasting::Off && ((sun.cullingMask >> layer) & 1u) &&
+                       !shadow_.outside(bounds);
+    if (!seen && !casts) {
       ++stats_.culled;
       return;
     }
     const GpuMesh* gpu = cache_.mesh(mesh);
+    int palette = -1, bones = 0;
+    if (skin && gpu->skinned() && !skin->bones.empty()) {
+      // The palette: each bone's pose times its bind pose, then the renderer's own matrix for stray indices.
+      bones = std::min(static_cast<int>(skin->bones.size()), shaders::kMaxBones);
+      if (static_cast<int>(skin->bones.size()) > shaders::kMaxBones && warnOnce(skin, kTooManyBones))
+        logWarning("SkinnedMeshRenderer on '{}': {} bones, only the first {} move the mesh", r.object()->name(),
+                   skin->bones.size(), shaders::kMaxBones);
+      if (gpu->maxBone() >= bones && warnOnce(skin, kBoneIndex))
+        logWarning("SkinnedMeshRenderer on '{}': the mesh names bone {} of {}; those vertices stay in place",
+                   r.object()->name(), gpu->maxBone(), bones);
+      palette = static_cast<int>(palettes_.size());
+      const auto& binds = mesh->bindPoses();
+      for (int b = 0; b < bones; ++b) {
+        const Object* bone = skin->bones[static_cast<size_t>(b)].get();
+        const glm::mat4 bind = b < static_cast<int>(binds.size()) ? binds[static_cast<size_t>(b)] : glm::mat4(1.0f);
+        palettes_.push_back(bone ? bone->localToWorld() * bind : model);
+      }
+      palettes_.push_back(model);
+    }
     const auto& materials = r.sharedMaterials();
     const float distance = glm::length(bounds.center - eye);
     for (int s = 0; s < gpu->subMeshCount() && s < static_cast<int>(materials.size()); ++s) {
@@ -210,23 +286,182 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const glm::mat
       it.texture = r.effectiveTexture("_MainTex", s);
       it.textureST = glm::vec4(m->getTextureScale("_MainTex"), m->getTextureOffset("_MainTex"));
       it.lit = !isUnlit(m->shader().get());
+      it.palette = palette;
+      it.bones = bones;
+      it.receiveShadows = r.receiveShadows;
+      it.twoSided = r.shadowCasting == ShadowCasting::TwoSided;
+      if (it.queue >= kTransparentFrom) it.blend = isAdditive(m) ? Blend::Additive : Blend::Alpha;
       if (it.queue >= RenderQueue::AlphaTest && it.queue < kTransparentFrom) it.cutoff = m->getFloat("_Cutoff");
-      items.push_back(std::move(it));
+      if (casts) casters.push_back(it);
+      if (seen) items.push_back(std::move(it));
     }
   };
 
   for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
     const MeshFilter* f = r->object()->getComponent<MeshFilter>();
-    if (f) addRenderer(*r, f->sharedMesh(), r->object()->localToWorld());
+    if (f) addRenderer(*r, f->sharedMesh(), r->object()->localToWorld(), nullptr);
   }
-  // Skinned meshes are drawn in their bind pose until animation drives the bones.
   for (SkinnedMeshRenderer* r : engine.findObjectsOfType<SkinnedMeshRenderer>())
-    addRenderer(*r, r->sharedMesh, r->object()->localToWorld());
+    addRenderer(*r, r->sharedMesh, r->object()->localToWorld(), r);
+}
+
+void SceneRenderer::collectParticles(Engine& engine, const Camera& camera, std::vector<Item>& items) {
+  const auto planes = frustumPlanes(camera.cullingMatrix());
+  const glm::vec3 eye = camera.object()->position();
+  struct Drawn {
+    const ParticleSystemRenderer* renderer;
+    const ParticleSystem* system;
+    float distance;
+  };
+  std::vector<Drawn> drawn;
+  for (ParticleSystemRenderer* r : engine.findObjectsOfType<ParticleSystemRenderer>()) {
+    const ParticleSystem* ps = r->object()->getComponent<ParticleSystem>();
+    if (!ps || ps->particles().empty() || !((camera.cullingMask >> r->object()->layer()) & 1u)) continue;
+    const Aabb bounds = r->worldBounds();
+    if (!finite(bounds.center) || !finite(bounds.extents)) {
+      if (warnOnce(r, kParticleNotFinite))
+        logWarning("ParticleSystem on '{}': particles are not at finite places; not drawn", r->object()->name());
+      continue;
+    }
+    if (outside(planes, bounds)) {
+      ++stats_.culled;
+      continue;
+    }
+    drawn.push_back({r, ps, glm::length(bounds.center - eye)});
+  }
+  // The quality level's budget goes to the nearest systems first.
+  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.distance < b.distance; });
+  int budget = std::max(QualitySettings::of(engine).particleBudget, 0);
+  const glm::mat4 view = camera.worldToCameraMatrix();
+  const glm::vec3 right = glm::normalize(glm::vec3(view[0][0], view[1][0], view[2][0]));
+  const glm::vec3 up = glm::normalize(glm::vec3(view[0][1], view[1][1], view[2][1]));
+  std::vector<BillboardPoint> points;
+  for (const Drawn& d : drawn) {
+    if (budget <= 0) break;
+    const Material* m = d.renderer->sharedMaterial().get();
+    const bool additive = isAdditive(m);
+    points.clear();
+    for (const Particle& p : d.system->particles()) {
+      if (static_cast<int>(points.size()) >= budget) break;
+      const glm::vec3 at = d.system->worldPosition(p);
+      const float size = d.system->sizeOf(p);
+      if (!finite(at) || !(size > 0.0f)) continue;
+      points.push_back({at, size, d.system->colorOf(p)});
+    }
+    if (points.empty()) continue;
+    if (!additive)  // blended smoke reads right only back to front
+      std::sort(points.begin(), points.end(), [&](const BillboardPoint& a, const BillboardPoint& b) {
+        return glm::length(a.position - eye) > glm::length(b.position - eye);
+      });
+    budget -= static_cast<int>(points.size());
+    stats_.particles += static_cast<int>(points.size());
+    Item it;
+    it.queue = m ? std::max(m->renderQueue(), static_cast<int>(RenderQueue::Transparent)) : RenderQueue::Transparent;
+    it.distance = d.distance;
+    it.mesh = &dynamicMesh_;
+    it.subMesh = dynamic_.begin();
+    appendBillboards(dynamic_, points, right, up);
+    it.material = m;
+    it.color = m ? materialColor(*d.renderer, *m, 0) : glm::vec4(1.0f);
+    it.texture = d.renderer->effectiveTexture("_MainTex", 0);
+    if (!it.texture) it.texture = particleTexture_;
+    it.lit = false;
+    it.blend = additive ? Blend::Additive : Blend::Alpha;
+    it.twoSided = true;
+    it.receiveShadows = false;
+    items.push_back(std::move(it));
+  }
+}
+
+void SceneRenderer::collectBands(Engine& engine, const Camera& camera, std::vector<Item>& items) {
+  const auto planes = frustumPlanes(camera.cullingMatrix());
+  const glm::vec3 eye = camera.object()->position();
+  std::vector<BandPoint> points;
+  auto add = [&](const Renderer& r, bool blended, bool loop) {
+    Item it;
+    const Material* m = r.sharedMaterial().get();
+    it.queue = m ? m->renderQueue() : RenderQueue::Transparent;
+    if (blended) it.queue = std::max(it.queue, kTransparentFrom);
+    it.distance = glm::length(r.worldBounds().center - eye);
+    it.mesh = &dynamicMesh_;
+    it.subMesh = dynamic_.begin();
+    appendBand(dynamic_, points, eye, loop);
+    it.material = m;
+    it.color = m ? materialColor(r, *m, 0) : glm::vec4(1.0f);
+    it.texture = r.effectiveTexture("_MainTex", 0);
+    it.lit = false;
+    it.blend = it.queue >= kTransparentFrom ? (isAdditive(m) ? Blend::Additive : Blend::Alpha) : Blend::Opaque;
+    it.twoSided = true;
+    it.receiveShadows = false;
+    ++stats_.bands;
+    items.push_back(std::move(it));
+  };
+  auto seen = [&](const Renderer& r) {
+    if (!((camera.cullingMask >> r.object()->layer()) & 1u)) return false;
+    if (outside(planes, r.worldBounds())) {
+      ++stats_.culled;
+      return false;
+    }
+    return true;
+  };
+
+  for (LineRenderer* l : engine.findObjectsOfType<LineRenderer>()) {
+    if (l->positions.size() < 2) {
+      if (warnOnce(l, kLinePoints))
+        logWarning("LineRenderer on '{}': {} point(s), a line needs two; not drawn", l->object()->name(), l->positions.size());
+      continue;
+    }
+    points.clear();
+    const glm::mat4 toWorld = l->object()->localToWorld();
+    bool good = true;
+    const bool blended = l->startColor.a < 1.0f || l->endColor.a < 1.0f;
+    const float last = static_cast<float>(l->positions.size() - 1);
+    for (size_t i = 0; i < l->positions.size(); ++i) {
+      const glm::vec3 p = l->useWorldSpace ? l->positions[i] : glm::vec3(toWorld * glm::vec4(l->positions[i], 1.0f));
+      const float t = static_cast<float>(i) / last;
+      const float width = l->widthAt(t);
+      good = good && finite(p) && std::isfinite(width);
+      points.push_back({p, width, l->colorAt(t)});
+    }
+    if (!good) {
+      if (warnOnce(l, kLineNotFinite))
+        logWarning("LineRenderer on '{}': a point or width is not a finite number; not drawn", l->object()->name());
+      continue;
+    }
+    if (seen(*l)) add(*l, blended, l->loop);
+  }
+
+  const double now = engine.time().time;
+  for (TrailRenderer* t : engine.findObjectsOfType<TrailRenderer>()) {
+    const auto& laid = t->points();
+    if (laid.empty()) continue;
+    points.clear();
+    const float life = std::isfinite(t->time) && t->time > 0 ? t->time : 1.0f;
+    // Oldest first, then the object where the trail is still being laid.
+    for (const TrailRenderer::Point& p : laid) {
+      const float age = std::clamp(static_cast<float>(now - p.laid) / life, 0.0f, 1.0f);
+      points.push_back({p.position, t->startWidth + (t->endWidth - t->startWidth) * age,
+                        glm::mix(t->startColor, t->endColor, age)});
+    }
+    const glm::vec3 head = t->object()->position();
+    if (t->emitting && finite(head) && glm::length(head - laid.back().position) > 1e-4f)
+      points.push_back({head, t->startWidth, t->startColor});
+    if (points.size() < 2 || !seen(*t)) continue;
+    add(*t, true, false);
+  }
+}
+
+void SceneRenderer::collect(Engine& engine, const Camera& camera, const Sun& sun, std::vector<Item>& items,
+                            std::vector<Item>& casters) {
+  const glm::vec3 eye = camera.object()->position();
+  auto visible = [&](int layer) { return (camera.cullingMask >> layer) & 1u; };
+  collectMeshes(engine, camera, sun, items, casters);
+  collectParticles(engine, camera, items);
+  collectBands(engine, camera, items);
 
   WorldSurfaces& world = WorldSurfaces::of(engine);
   std::vector<std::shared_ptr<const HeightGrid>> grids = world.grids;
-  for (Terrain* t : Terrain::activeTerrains(engine))
-    if (auto g = terrainGrid(*t)) grids.push_back(std::move(g));
+  for (auto& g : terrain_.grids(engine)) grids.push_back(std::move(g));
   for (const auto& grid : grids) {
     if (!grid || !grid->valid() || !visible(grid->layer)) continue;
     Item it;
@@ -234,11 +469,15 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const glm::mat
     it.mesh = gridMesh(grid);
     items.push_back(std::move(it));
   }
-  std::erase_if(terrainGrids_, [&](const auto& kv) {
-    for (Terrain* t : Terrain::activeTerrains(engine))
-      if (t->terrainData().get() == kv.first) return false;
-    return true;
-  });
+  for (const TerrainSurfaces::GrassDraw& g : terrain_.grass(eye)) {
+    Item it;
+    it.queue = RenderQueue::Geometry;
+    it.mesh = g.mesh;
+    it.subMesh = g.block;
+    it.twoSided = true;
+    it.flipBackFaces = false;
+    items.push_back(std::move(it));
+  }
   if (world.water.visible && visible(world.water.layer)) {
     Item it;
     it.queue = world.water.color.a < 1.0f ? RenderQueue::Transparent : RenderQueue::Geometry;
@@ -250,23 +489,108 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const glm::mat
     it.distance = std::abs(eye.y - world.water.level);
     it.color = world.water.color;
     it.material = waterMaterial_.get();
+    it.blend = it.queue >= kTransparentFrom ? Blend::Alpha : Blend::Opaque;
+    it.receiveShadows = false;
     items.push_back(std::move(it));
   }
   // Drop grid entries whose grid is gone.
   std::erase_if(grids_, [](const auto& kv) { return kv.second.source.expired(); });
 }
 
-void SceneRenderer::draw(const Item& it) {
-  lit_.set("uModel", it.model);
-  lit_.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(it.model))));
-  lit_.set("uColor", it.color);
-  lit_.set("uTextureST", it.textureST);
-  lit_.set("uLit", it.lit ? 1 : 0);
-  lit_.set("uCutoff", it.cutoff);
-  glBindTexture(GL_TEXTURE_2D, cache_.texture(it.texture));
+void SceneRenderer::bindBones(const Item& it) {
+  if (it.palette < 0) return;
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>((it.bones + 1) * sizeof(glm::mat4)),
+                  &palettes_[static_cast<size_t>(it.palette)]);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, bonesUbo_);
+}
+
+void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
+  if (it.palette >= 0) {
+    program.set("uBoneCount", it.bones);
+    bindBones(it);
+  } else {
+    program.set("uModel", it.model);
+    if (lit) program.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(it.model))));
+  }
+  if (lit) {
+    program.set("uColor", it.color);
+    program.set("uTextureST", it.textureST);
+    program.set("uLit", it.lit ? 1 : 0);
+    program.set("uBackFacesFlip", it.flipBackFaces ? 1 : 0);
+    program.set("uCutoff", it.cutoff);
+    glBindTexture(GL_TEXTURE_2D, cache_.texture(it.texture));
+  }
   if (it.subMesh < 0) it.mesh->drawAll();
   else it.mesh->draw(it.subMesh);
   ++stats_.drawCalls;
+}
+
+void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  shadow_.begin();
+  for (GlProgram& p : depth_) {
+    p.use();
+    p.set("uViewProjection", shadow_.lightViewProjection());
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // The faces turned away from the sun cast: those turned towards it would shadow themselves,
+  // and half the triangles go before they are drawn. Two-sided renderers cast with both.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+
+  // Skinned casters one by one; the others grouped by mesh and sidedness, each group in one instanced call.
+  std::vector<const Item*> plain;
+  depth_[1].use();
+  for (const Item& it : casters) {
+    if (it.blend != Blend::Opaque) continue;
+    ++stats_.shadowCasters;
+    if (it.palette < 0) {
+      plain.push_back(&it);
+      continue;
+    }
+    if (it.twoSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    draw(depth_[1], it, false);
+  }
+  auto sameGroup = [](const Item* a, const Item* b) {
+    return a->mesh == b->mesh && a->subMesh == b->subMesh && a->twoSided == b->twoSided;
+  };
+  std::sort(plain.begin(), plain.end(), [](const Item* a, const Item* b) {
+    if (a->mesh != b->mesh) return a->mesh < b->mesh;
+    return a->subMesh != b->subMesh ? a->subMesh < b->subMesh : a->twoSided < b->twoSided;
+  });
+  instances_.clear();
+  for (const Item* it : plain) instances_.push_back(it->model);
+  glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
+  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)), instances_.data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer_);
+  glActiveTexture(GL_TEXTURE0);
+  GlProgram& many = depth_[2];
+  many.use();
+  many.set("uInstances", 2);
+  for (size_t first = 0; first < plain.size();) {
+    size_t last = first + 1;
+    while (last < plain.size() && sameGroup(plain[last], plain[first])) ++last;
+    if (plain[first]->twoSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    many.set("uFirstInstance", static_cast<int>(first));
+    plain[first]->mesh->drawInstanced(plain[first]->subMesh, static_cast<int>(last - first));
+    ++stats_.drawCalls;
+    first = last;
+  }
+  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
 void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth, int targetHeight) {
@@ -276,10 +600,55 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   const int x = static_cast<int>(px.x), y = static_cast<int>(px.y);
   const int w = std::min(static_cast<int>(px.width), targetWidth - x), h = std::min(static_cast<int>(px.height), targetHeight - y);
   if (w <= 0 || h <= 0) return;
+
+  // The sun: the sky's when there is one, else the first enabled directional light.
+  Sun sun;
+  std::vector<const Light*> lamps;
+  const Light* directional = nullptr;
+  for (const Light* light : engine.findObjectsOfType<Light>()) {
+    if (light->type == LightType::Directional && !directional) directional = light;
+    if (light->type == LightType::Point || light->type == LightType::Spot) lamps.push_back(light);
+  }
+  if (const Sky* sky = engine.findObjectOfType<Sky>()) {
+    sun.direction = sky->sunDirection();
+    const Object* sunObject = sky->sunLight.get();
+    const Light* light = sunObject ? sunObject->getComponent<Light>() : nullptr;
+    const float daylight = std::clamp(-sun.direction.y * 4.0f, 0.0f, 1.0f);
+    const bool on = light && light->isActiveAndEnabled();
+    sun.colour = on ? rgb(light->color) * light->intensity * daylight : glm::vec3(daylight);
+    sun.light = on ? light : nullptr;
+  } else if (directional) {
+    sun.direction = directional->object()->forward();
+    sun.colour = rgb(directional->color) * directional->intensity;
+    sun.light = directional;
+  } else {
+    sun.direction = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+  }
+  const QualitySettings& quality = QualitySettings::of(engine);
+  sun.distance = std::min(quality.shadowDistance, camera.farClipPlane);
+  sun.casts = sun.light && sun.light->shadows != LightShadows::None && sun.distance > 0 &&
+              quality.shadowResolution > 0 && glm::length(sun.colour) > 0.0f && shadow_.ensure(quality.shadowResolution);
+  if (sun.casts) {
+    sun.cullingMask = sun.light->cullingMask;
+    sun.strength = std::clamp(sun.light->shadowStrength, 0.0f, 1.0f);
+    shadow_.fit(camera, sun.direction, sun.distance);
+  }
+
+  // Kept between frames: thousands of items, no allocation each frame.
+  std::vector<Item>& items = items_;
+  std::vector<Item>& casters = casters_;
+  items.clear();
+  casters.clear();
+  dynamic_.clear();
+  palettes_.clear();
+  collect(engine, camera, sun, items, casters);
+  dynamicMesh_.upload(dynamic_.vertices, dynamic_.indices, dynamic_.ranges, GL_STREAM_DRAW);
+  shadowsOn_ = sun.casts && !casters.empty();
+  if (shadowsOn_) drawShadowMap(casters);
+
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
-
   const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   switch (camera.clearFlags) {
     case ClearFlags::SolidColor: {
@@ -296,8 +665,6 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
     case ClearFlags::Nothing: break;
   }
 
-  std::vector<Item> items;
-  collect(engine, camera, camera.cullingMatrix(), items);
   auto transparent = [](const Item& i) { return i.queue >= kTransparentFrom; };
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -305,23 +672,55 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
     return a.material < b.material;
   });
 
+  // The nearest lamps light pixels, as many as the quality level allows.
+  const glm::vec3 eye = camera.object()->position();
+  std::sort(lamps.begin(), lamps.end(), [&](const Light* a, const Light* b) {
+    return glm::length(a->object()->position() - eye) < glm::length(b->object()->position() - eye);
+  });
+  const int lampCount = std::clamp(quality.pixelLightCount, 0, std::min(shaders::kMaxPixelLights, static_cast<int>(lamps.size())));
+  std::array<glm::vec4, shaders::kMaxPixelLights> lampPosition{}, lampColour{}, lampSpot{};
+  for (int i = 0; i < lampCount; ++i) {
+    const Light& l = *lamps[static_cast<size_t>(i)];
+    lampPosition[static_cast<size_t>(i)] = glm::vec4(l.object()->position(), std::max(l.range, 0.0f));
+    lampColour[static_cast<size_t>(i)] = glm::vec4(rgb(l.color) * l.intensity, 1.0f);
+    lampSpot[static_cast<size_t>(i)] = l.type == LightType::Spot
+                                           ? glm::vec4(l.object()->forward(), std::cos(glm::radians(l.spotAngle * 0.5f)))
+                                           : glm::vec4(0, 0, 1, -2.0f);
+  }
+
   const RenderSettings& rs = RenderSettings::of(engine);
-  glm::vec3 sunDirection, sunColour;
-  sunOf(engine, sunDirection, sunColour);
-  lit_.use();
-  lit_.set("uViewProjection", viewProjection);
-  lit_.set("uMainTex", 0);
-  lit_.set("uSunDirection", sunDirection);
-  lit_.set("uSunColor", sunColour);
-  lit_.set("uTrilight", rs.ambientMode == AmbientMode::Trilight ? 1 : 0);
-  lit_.set("uAmbientSky", rgb(rs.ambientSkyColor) * rs.ambientIntensity);
-  lit_.set("uAmbientEquator", rgb(rs.ambientEquatorColor) * rs.ambientIntensity);
-  lit_.set("uAmbientGround", rgb(rs.ambientGroundColor) * rs.ambientIntensity);
-  lit_.set("uCameraPosition", camera.object()->position());
-  lit_.set("uFogMode", rs.fog ? static_cast<int>(rs.fogMode) : 0);
-  lit_.set("uFogColor", rgb(rs.fogColor));
-  lit_.set("uFogParams", glm::vec3(rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity));
+  for (auto& row : lit_)
+    for (int shadows = 0; shadows < 2; ++shadows) {
+      GlProgram& p = row[shadows];
+      p.use();
+      p.set("uViewProjection", viewProjection);
+      p.set("uMainTex", 0);
+      p.set("uSunDirection", sun.direction);
+      p.set("uSunColor", sun.colour);
+      p.set("uTrilight", rs.ambientMode == AmbientMode::Trilight ? 1 : 0);
+      p.set("uAmbientSky", rgb(rs.ambientSkyColor) * rs.ambientIntensity);
+      p.set("uAmbientEquator", rgb(rs.ambientEquatorColor) * rs.ambientIntensity);
+      p.set("uAmbientGround", rgb(rs.ambientGroundColor) * rs.ambientIntensity);
+      p.set("uCameraPosition", eye);
+      p.set("uFogMode", rs.fog ? static_cast<int>(rs.fogMode) : 0);
+      p.set("uFogColor", rgb(rs.fogColor));
+      p.set("uFogParams", glm::vec3(rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity));
+      p.set("uLightCount", lampCount);
+      p.set("uLightPosition", lampPosition.data(), shaders::kMaxPixelLights);
+      p.set("uLightColor", lampColour.data(), shaders::kMaxPixelLights);
+      p.set("uLightSpot", lampSpot.data(), shaders::kMaxPixelLights);
+      if (shadows == 1 && shadowsOn_) {
+        p.set("uShadowMap", 1);
+        p.set("uShadowMatrix", shadow_.textureMatrix());
+        p.set("uShadowStrength", sun.strength);
+        p.set("uShadowFade", glm::vec2(sun.distance * 0.8f, sun.distance));
+        p.set("uShadowNormalOffset", shadow_.texelWorldSize() * 1.5f);
+      }
+    }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadow_.texture() : noShadow_);
   glActiveTexture(GL_TEXTURE0);
+  const GlProgram* current = nullptr;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -329,17 +728,31 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // left-handed: front faces wind clockwise on screen
   glDisable(GL_BLEND);
-  bool blending = false;
+  Blend blend = Blend::Opaque;
+  bool culling = true;
   for (const Item& it : items) {
-    if (transparent(it) != blending) {
-      blending = transparent(it);
-      if (blending) {
+    if (it.blend != blend) {
+      blend = it.blend;
+      if (blend == Blend::Opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      } else {
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_SRC_ALPHA, blend == Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
     }
-    draw(it);
+    if (it.twoSided == culling) {
+      culling = !it.twoSided;
+      if (culling) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+    }
+    GlProgram& p = litFor(it);
+    if (&p != current) {
+      p.use();
+      current = &p;
+    }
+    draw(p, it, true);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -1,25 +1,33 @@
 #pragma once
-// Draws what a camera sees: the sky (or the clear colour), every enabled mesh
-// renderer of the loaded scenes on a layer in the camera's culling mask, the
-// height grids and the water plane. Opaque queues first, front to back by
-// material; transparent queues (above 2500) after, back to front, blended.
-// Needs a current OpenGL 3.3 context.
+// Draws what a camera sees: the sky (or the clear colour), every enabled
+// renderer of the loaded scenes on a layer in the camera's culling mask (mesh
+// renderers, skinned meshes deformed by their bones on the GPU, particle
+// systems as camera-facing quads, lines and trails as bands), the terrains
+// with their grass, the height grids and the water plane. Opaque queues first,
+// by material; transparent queues (2500 and above) after, back to front,
+// blended (particles with additive shaders add). When the quality level gives
+// the sun a shadow distance and the sun's light casts shadows, the renderers
+// that cast are first drawn into the sun's shadow map, which the lit surfaces
+// that receive then read. Needs a current OpenGL 3.3 context.
 
+#include "engine/render/dynamic_geometry.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_cache.h"
+#include "engine/render/shadow_map.h"
+#include "engine/render/terrain_surfaces.h"
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace eng {
 
-class Terrain;
-class TerrainData;
-
 class Engine;
 class Camera;
 class Material;
+class Light;
+class Texture2D;
 struct HeightGrid;
 
 class SceneRenderer {
@@ -29,7 +37,7 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  bool ready() const { return lit_.valid() && sky_.valid(); }
+  bool ready() const;
   // Draws into the bound frame buffer of targetWidth x targetHeight pixels,
   // inside the camera's pixel rectangle, clearing it as the camera says.
   void render(Engine& engine, const Camera& camera, int targetWidth, int targetHeight);
@@ -38,36 +46,54 @@ class SceneRenderer {
   struct Stats {
     int drawCalls = 0;
     int culled = 0;
+    int shadowCasters = 0;  // draws into the shadow map
+    int particles = 0;      // particles drawn
+    int bands = 0;          // lines and trails drawn
   };
   const Stats& lastStats() const { return stats_; }
 
  private:
   struct Item;
-  struct Lighting;
+  struct Sun;
   void drawSky(const Camera& camera, const glm::mat4& viewProjection);
-  void collect(Engine& engine, const Camera& camera, const glm::mat4& culling, std::vector<Item>& items);
-  void draw(const Item& item);
+  void collect(Engine& engine, const Camera& camera, const Sun& sun, std::vector<Item>& items, std::vector<Item>& casters);
+  void collectMeshes(Engine& engine, const Camera& camera, const Sun& sun, std::vector<Item>& items,
+                     std::vector<Item>& casters);
+  void collectParticles(Engine& engine, const Camera& camera, std::vector<Item>& items);
+  void collectBands(Engine& engine, const Camera& camera, std::vector<Item>& items);
+  void drawShadowMap(const std::vector<Item>& casters);
+  void bindBones(const Item& item);
+  GlProgram& litFor(const Item& item);
+  void draw(GlProgram& program, const Item& item, bool lit);
   const GpuMesh* gridMesh(const std::shared_ptr<const HeightGrid>& grid);
+  // One warning per renderer and kind of fault.
+  bool warnOnce(const void* renderer, int kind);
 
-  GlProgram lit_, sky_;
+  GlProgram lit_[2][2];  // [skinned][reads the shadow map]
+  GlProgram depth_[3];   // one mesh, skinned, many copies of one mesh
+  GlProgram sky_;
   GLuint skyVao_ = 0;
+  GLuint bonesUbo_ = 0;
+  GLuint noShadow_ = 0;  // a 1x1 depth picture bound while there are no shadows
+  GLuint instanceBuffer_ = 0, instanceTexture_ = 0;  // model matrices of instanced shadow casters
+  std::vector<glm::mat4> instances_;
   GpuCache cache_;
+  ShadowMap shadow_;
+  bool shadowsOn_ = false;
+  TerrainSurfaces terrain_;
+  DynamicGeometry dynamic_;
+  GpuMesh dynamicMesh_;
+  std::vector<glm::mat4> palettes_;  // the bones of every skinned draw of the frame
+  std::vector<Item> items_, casters_;
   struct GridEntry {
     std::weak_ptr<const HeightGrid> source;
     uint64_t revision = 0;
     std::unique_ptr<GpuMesh> gpu;
   };
   std::map<const HeightGrid*, GridEntry> grids_;
-  // Height grids made from the active terrains' data, rebuilt when it changes.
-  struct TerrainGrid {
-    uint64_t version = 0;
-    uint64_t appearance = 0;
-    glm::vec3 origin{0.0f};
-    std::shared_ptr<HeightGrid> grid;
-  };
-  std::map<const TerrainData*, TerrainGrid> terrainGrids_;
-  std::shared_ptr<const HeightGrid> terrainGrid(const Terrain& terrain);
   std::shared_ptr<Material> waterMaterial_;
+  std::shared_ptr<Texture2D> particleTexture_;  // a soft round spot for particles without a picture
+  std::set<std::pair<uint64_t, int>> warned_;
   Stats stats_;
 };
 

@@ -1,32 +1,86 @@
 #pragma once
-// GLSL sources of the scene pass: one lit shader (sun, ambient, fog) and the sky gradient.
+// GLSL sources of the scene pass: the lit shader (sun with its shadow map, a
+// few point and spot lights, ambient, fog; vertex colours; bone skinning),
+// the depth-only shader of the sun's shadow map, and the sky gradient.
 
 namespace eng::shaders {
 
-inline constexpr const char* kLitVertex = R"(#version 330 core
+inline constexpr int kMaxBones = 255;       // plus one slot: the renderer's own matrix
+inline constexpr int kMaxPixelLights = 8;
+
+// The lit and depth shaders come in variants, chosen per draw: SKINNED (bone
+// palette), SHADOWS (the sun's shadow map is read) and, for the shadow map,
+// INSTANCED (many copies of one mesh in one call); a software renderer runs
+// every branch of a shader, so what a draw does not need is left out.
+inline constexpr const char* kVersion = "#version 330 core\n";
+
+// Where a vertex lands: the model matrix, or the weighted bones of a skinned
+// mesh. Bone slot uBoneCount holds the renderer's own matrix, which an index
+// outside the bones (or a vertex without weights) falls back on.
+inline constexpr const char* kVertexCommon = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#if SKINNED
+layout(location = 4) in ivec4 aBones;
+layout(location = 5) in vec4 aWeights;
+uniform int uBoneCount;
+layout(std140) uniform Bones { mat4 uBones[256]; };
+mat4 bone(int i) { return uBones[(i < 0 || i >= uBoneCount) ? uBoneCount : i]; }
+mat4 skin() {
+  float sum = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+  return sum > 0.0 ? (bone(aBones.x) * aWeights.x + bone(aBones.y) * aWeights.y + bone(aBones.z) * aWeights.z +
+                      bone(aBones.w) * aWeights.w) / sum
+                   : uBones[uBoneCount];
+}
+void place(out vec4 world, out vec3 normal) {
+  mat4 m = skin();
+  world = m * vec4(aPosition, 1.0);
+  normal = mat3(m) * aNormal;
+}
+vec4 placePosition() { return skin() * vec4(aPosition, 1.0); }
+#elif INSTANCED
+// Model matrices of many copies, four texels (columns) each.
+uniform samplerBuffer uInstances;
+uniform int uFirstInstance;
+vec4 placePosition() {
+  int i = (uFirstInstance + gl_InstanceID) * 4;
+  mat4 m = mat4(texelFetch(uInstances, i), texelFetch(uInstances, i + 1), texelFetch(uInstances, i + 2),
+                texelFetch(uInstances, i + 3));
+  return m * vec4(aPosition, 1.0);
+}
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+void place(out vec4 world, out vec3 normal) {
+  world = uModel * vec4(aPosition, 1.0);
+  normal = uNormalMatrix * aNormal;
+}
+vec4 placePosition() { return uModel * vec4(aPosition, 1.0); }
+#endif
+)";
+
+inline constexpr const char* kLitVertexMain = R"(
+uniform mat4 uViewProjection;
 uniform vec4 uTextureST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world;
+  vec3 normal;
+  place(world, normal);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = normal;
   vUv = aUv * uTextureST.xy + uTextureST.zw;
   vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
+inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -34,6 +88,7 @@ in vec4 vColor;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform int uLit;
+uniform int uBackFacesFlip;     // 0: both faces are lit as the front (grass blades)
 uniform float uCutoff;          // < 0: no alpha test
 uniform vec3 uSunDirection;     // the way the light travels
 uniform vec3 uSunColor;
@@ -45,18 +100,52 @@ uniform vec3 uCameraPosition;
 uniform int uFogMode;           // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;        // start, end, density
+uniform int uLightCount;
+uniform vec4 uLightPosition[8]; // xyz, range
+uniform vec4 uLightColor[8];    // rgb times intensity
+uniform vec4 uLightSpot[8];     // direction the light shines, cosine of half the cone (-2: a point light)
 out vec4 fragColor;
+
+#if SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+uniform float uShadowStrength;
+uniform vec2 uShadowFade;       // distance where shadows start to fade, and where they are gone
+// Looked up a little off the surface (along n), so a surface does not shadow itself;
+// one lookup filters the four nearest texels of the map.
+float sunShadow(vec3 n) {
+  float fade = clamp((length(vWorld - uCameraPosition) - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3), 0.0, 1.0);
+  if (fade >= 1.0) return 1.0;
+  vec3 p = (uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0)).xyz;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = texture(uShadowMap, p);
+  return mix(1.0, mix(1.0, lit, uShadowStrength), 1.0 - fade);
+}
+#else
+float sunShadow(vec3 n) { return 1.0; }
+#endif
+
 void main() {
   vec4 base = texture(uMainTex, vUv) * uColor * vColor;
   if (uCutoff >= 0.0 && base.a < uCutoff) discard;
   vec3 rgb = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    if (!gl_FrontFacing && uBackFacesFlip == 1) n = -n;
     vec3 ambient = uAmbientSky;
     if (uTrilight == 1)
       ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-    rgb *= ambient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = ambient + uSunColor * max(dot(n, -uSunDirection), 0.0) * sunShadow(n);
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 toLight = uLightPosition[i].xyz - vWorld;
+      float d = length(toLight);
+      vec3 l = toLight / max(d, 1e-4);
+      float reach = clamp(1.0 - d / max(uLightPosition[i].w, 1e-3), 0.0, 1.0);
+      float cone = uLightSpot[i].w < -1.0 ? 1.0 : smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), dot(-l, uLightSpot[i].xyz));
+      light += uLightColor[i].rgb * reach * reach * cone * max(dot(n, l), 0.0);
+    }
+    rgb *= light;
   }
   if (uFogMode > 0) {
     float d = length(vWorld - uCameraPosition);
@@ -68,6 +157,18 @@ void main() {
   }
   fragColor = vec4(rgb, base.a);
 }
+)";
+
+// The sun's shadow map: depth only.
+inline constexpr const char* kDepthVertexMain = R"(
+uniform mat4 uViewProjection;
+void main() {
+  gl_Position = uViewProjection * placePosition();
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 // A full-screen triangle; the colour runs from the ground through the horizon to the top.

@@ -22,13 +22,14 @@ struct HeightGrid {
   int resolutionZ = 0;   // samples along z (>= 2)
   std::vector<float> heights;    // resolutionX * resolutionZ, normalised 0..1
   std::vector<glm::vec4> colors; // the splat mix per sample; empty: one grass colour
+  std::vector<glm::vec3> normals; // per sample; empty: from the heights inside the grid
   int layer = 0;                 // layer index, checked against the cameras' culling masks
   uint64_t revision = 0;         // bump after changing the samples so the renderer rebuilds them
 
   bool valid() const {
     return resolutionX >= 2 && resolutionZ >= 2 &&
            heights.size() == static_cast<size_t>(resolutionX) * static_cast<size_t>(resolutionZ) &&
-           (colors.empty() || colors.size() == heights.size());
+           (colors.empty() || colors.size() == heights.size()) && (normals.empty() || normals.size() == heights.size());
   }
 };
 

@@ -19,6 +19,9 @@ AudioSystem& AudioSystem::of(Engine& engine) { return engine.subsystem<AudioSyst
 
 void AudioSystem::record(AudioEvent e) {
   if (output) output(e);
+  // A long game sends a call per footstep: the record keeps the latest ones.
+  if (events_.size() >= kRecordLimit) events_.erase(events_.begin(), events_.begin() + kRecordLimit / 2);
+  e.clipData.reset();  // the record names the clip; the output took its samples
   events_.push_back(std::move(e));
 }
 
@@ -37,12 +40,28 @@ void AudioSource::describe(TypeBuilder<AudioSource>& b) {
       .field("priority", &AudioSource::priority);
 }
 
-void AudioSource::send(AudioEvent::Kind kind, const AudioClip* c, float vol) {
+bool AudioClip::setPcm(std::vector<int16_t> data, int sampleRate, int channelCount) {
+  if (channelCount < 1 || channelCount > 2 || sampleRate < 1 || sampleRate > 384000 ||
+      data.size() % static_cast<size_t>(channelCount) != 0) {
+    logError("audio clip '{}': {} channel(s) at {} Hz are refused", name, channelCount, sampleRate);
+    return false;
+  }
+  frequency = sampleRate;
+  channels = channelCount;
+  length = static_cast<float>(data.size() / static_cast<size_t>(channelCount)) / static_cast<float>(sampleRate);
+  pcm = std::make_shared<const std::vector<int16_t>>(std::move(data));
+  return true;
+}
+
+void AudioSource::send(AudioEvent::Kind kind, const std::shared_ptr<AudioClip>& c, float vol, float scale) {
   if (!object()) return;
   AudioEvent e;
   e.kind = kind;
   e.object = object()->name();
   e.clip = c ? c->name : std::string();
+  e.clipData = c;
+  e.source = Handle<AudioSource>(this);
+  e.volumeScale = scale;
   e.volume = vol;
   e.pitch = pitch;
   e.position = object()->position();
@@ -63,7 +82,7 @@ void AudioSource::play() {
   playing_ = true;
   paused_ = false;
   time_ = 0.0f;
-  send(AudioEvent::Kind::Play, clip.get(), volume);
+  send(AudioEvent::Kind::Play, clip, volume);
 }
 
 void AudioSource::stop() {
@@ -71,19 +90,19 @@ void AudioSource::stop() {
   playing_ = paused_ = false;
   time_ = 0.0f;
   oneShotsLeft_.clear();
-  if (was) send(AudioEvent::Kind::Stop, clip.get(), volume);
+  if (was) send(AudioEvent::Kind::Stop, clip, volume);
 }
 
 void AudioSource::pause() {
   if (!playing_ || paused_) return;
   paused_ = true;
-  send(AudioEvent::Kind::Pause, clip.get(), volume);
+  send(AudioEvent::Kind::Pause, clip, volume);
 }
 
 void AudioSource::unPause() {
   if (!paused_) return;
   paused_ = false;
-  send(AudioEvent::Kind::Resume, clip.get(), volume);
+  send(AudioEvent::Kind::Resume, clip, volume);
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
@@ -93,7 +112,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
   }
   if (!isActiveAndEnabled()) return;
   oneShotsLeft_.push_back(oneShot->length / std::max(std::abs(pitch), 0.01f));
-  send(AudioEvent::Kind::OneShot, oneShot.get(), volume * volumeScale);
+  send(AudioEvent::Kind::OneShot, oneShot, volume * volumeScale, volumeScale);
 }
 
 bool AudioSource::isPlaying() const { return (playing_ && !paused_) || !oneShotsLeft_.empty(); }
@@ -132,7 +151,7 @@ void AudioSource::update() {
     } else {
       playing_ = false;
       time_ = 0.0f;
-      send(AudioEvent::Kind::Ended, clip.get(), volume);
+      send(AudioEvent::Kind::Ended, clip, volume);
     }
   }
 }

@@ -1,14 +1,16 @@
 #pragma once
-// Audio as data. Clips have a length; sources play, stop, pause and fire
-// one-shots, with their playback time advanced by the frame clock. The
-// engine's audio system records every call in order (the silent backend
-// tests read) and hands each to an output, which the window issue may fill
-// with real sound. One listener; the master volume lives with it.
+// Audio as data. Clips have a length and, when decoded or generated, their
+// samples; sources play, stop, pause and fire one-shots, with their playback
+// time advanced by the frame clock. The engine's audio system records every
+// call in order (the silent backend tests read) and hands each to the audio
+// output (engine/audio), which mixes the sources into the sound card or the
+// null device. One listener; the master volume lives with it.
 
 #include "engine/object.h"
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,9 +28,21 @@ class AudioClip {
   int frequency = 44100;
   int channels = 1;
   int samples() const { return static_cast<int>(length * static_cast<float>(frequency)); }
+
+  // The sound: interleaved 16-bit samples, frames x channels, shared by
+  // copies of the clip. Empty for a clip known only by its length, which
+  // plays as silence.
+  std::shared_ptr<const std::vector<int16_t>> pcm;
+  std::string sourceFile;  // the file it was decoded from, when it came from one
+  // Sets the sound (1 or 2 channels, 1..384000 Hz); length, frequency and
+  // channels follow it. False (logged) when the shape is refused.
+  bool setPcm(std::vector<int16_t> samples, int sampleRate, int channelCount);
+  int pcmFrames() const { return pcm && channels > 0 ? static_cast<int>(pcm->size() / static_cast<size_t>(channels)) : 0; }
 };
 
 enum class AudioRolloff { Logarithmic = 0, Linear = 1, Custom = 2 };
+
+class AudioSource;
 
 struct AudioEvent {
   enum class Kind { Play, Stop, Pause, Resume, OneShot, Ended };
@@ -40,6 +54,11 @@ struct AudioEvent {
   glm::vec3 position{0.0f};
   bool loop = false;
   float spatialBlend = 0.0f;
+  // For the audio output: the source that sent it, the clip itself and the
+  // one-shot's volume scale (volume above already includes it).
+  Handle<AudioSource> source;
+  std::shared_ptr<const AudioClip> clipData;
+  float volumeScale = 1.0f;
 };
 
 // Per engine.
@@ -47,9 +66,12 @@ class AudioSystem {
  public:
   static AudioSystem& of(Engine& engine);
   float masterVolume = 1.0f;  // the listener's volume, 0..1
-  bool paused = false;        // pauses every source's clock
+  bool paused = false;        // pauses every source's clock (and the sound)
+  bool applicationPaused = false;  // the window is minimised: the sound holds
+  // The audio output's ear on the calls (engine/audio/audio_output.h installs it).
   std::function<void(const AudioEvent&)> output;
 
+  static constexpr size_t kRecordLimit = 8192;  // beyond it the older half is dropped
   void record(AudioEvent e);
   const std::vector<AudioEvent>& events() const { return events_; }
   void clearEvents() { events_.clear(); }
@@ -100,7 +122,7 @@ class AudioSource : public Component {
   void update() override;
 
  private:
-  void send(AudioEvent::Kind kind, const AudioClip* c, float vol);
+  void send(AudioEvent::Kind kind, const std::shared_ptr<AudioClip>& c, float vol, float scale = 1.0f);
 
   bool playing_ = false;
   bool paused_ = false;

@@ -19,6 +19,7 @@ void registerSceneDataTypes() {
     typeOf<MeshRenderer>();
     typeOf<SkinnedMeshRenderer>();
     typeOf<LineRenderer>();
+    typeOf<TrailRenderer>();
     typeOf<LodGroup>();
     typeOf<Camera>();
     typeOf<Skybox>();

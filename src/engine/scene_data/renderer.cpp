@@ -1,8 +1,10 @@
 #include "engine/scene_data/renderer.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -156,6 +158,41 @@ Aabb LineRenderer::worldBounds() const {
   auto world = [&](const glm::vec3& p) { return useWorldSpace || !object() ? p : object()->transformPoint(p); };
   Aabb b{world(positions[0]), glm::vec3(0.0f)};
   for (const glm::vec3& p : positions) b.encapsulate(world(p));
+  b.extents += glm::vec3(std::max(startWidth, endWidth) * 0.5f);
+  return b;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void TrailRenderer::describe(TypeBuilder<TrailRenderer>& b) {
+  b.field("time", &TrailRenderer::time)
+      .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .field("emitting", &TrailRenderer::emitting)
+      .field("startWidth", &TrailRenderer::startWidth)
+      .field("endWidth", &TrailRenderer::endWidth);
+}
+
+void TrailRenderer::onEnable() { points_.clear(); }
+
+void TrailRenderer::lateUpdate() {
+  const double now = object()->engine().time().time;
+  const double life = std::isfinite(time) ? std::max(time, 0.0f) : 0.0;
+  std::erase_if(points_, [&](const Point& p) { return now - p.laid > life; });
+  if (!emitting) return;
+  const glm::vec3 at = object()->position();
+  if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) return;
+  const float step = std::isfinite(minVertexDistance) ? std::max(minVertexDistance, 0.0f) : 0.0f;
+  if (points_.empty() || glm::length(at - points_.back().position) >= step) points_.push_back({at, now});
+  // Thousands of points make no better band; the oldest go first.
+  if (points_.size() > kMaxPoints) points_.erase(points_.begin(), points_.begin() + (points_.size() - kMaxPoints));
+}
+
+Aabb TrailRenderer::worldBounds() const {
+  if (points_.empty()) return Renderer::worldBounds();
+  Aabb b{points_[0].position, glm::vec3(0.0f)};
+  for (const Point& p : points_) b.encapsulate(p.position);
   b.extents += glm::vec3(std::max(startWidth, endWidth) * 0.5f);
   return b;
 }

@@ -124,6 +124,44 @@ class LineRenderer : public Renderer {
   void setPosition(int index, const glm::vec3& p);
   glm::vec3 position(int index) const;
   Aabb worldBounds() const override;
+  // Width and colour at a fraction 0..1 of the way from the first point to the last.
+  float widthAt(float t) const { return startWidth + (endWidth - startWidth) * t; }
+  glm::vec4 colorAt(float t) const { return glm::mix(startColor, endColor, t); }
+};
+
+// A band left behind the moving object: after each frame in which the object
+// has moved at least minVertexDistance from the last point, a new point is laid
+// at its position (in world space); a point goes `time` seconds (scaled game
+// time) after it was laid. The band runs from the object (start width and
+// colour) to the oldest point (end width and colour), so old parts fade when
+// the end colour is transparent. Skid marks and smoke trails.
+class TrailRenderer : public Renderer {
+  ENG_TYPE(TrailRenderer, Renderer)
+ public:
+  static void describe(TypeBuilder<TrailRenderer>& b);
+  struct Point {
+    glm::vec3 position{0.0f};
+    double laid = 0.0;  // game time it was laid
+  };
+
+  float time = 5.0f;
+  float minVertexDistance = 0.1f;
+  bool emitting = true;  // off: no new points, the old ones still go
+  float startWidth = 1.0f;
+  float endWidth = 1.0f;
+  glm::vec4 startColor{1.0f};
+  glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
+
+  static constexpr size_t kMaxPoints = 2000;
+  const std::vector<Point>& points() const { return points_; }
+  int positionCount() const { return static_cast<int>(points_.size()); }
+  void clear() { points_.clear(); }
+  Aabb worldBounds() const override;
+  void onEnable() override;
+  void lateUpdate() override;
+
+ private:
+  std::vector<Point> points_;
 };
 
 }  // namespace eng

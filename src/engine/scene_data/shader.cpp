@@ -28,6 +28,10 @@ struct ShaderTable {
         {{"_MainTex", P::Texture, {}}, {"_Cutoff", P::Float, {0.5f, 0, 0, 0}}});
     add("Sprites/Default", RenderQueue::Transparent, {{"_MainTex", P::Texture, {}}, {"_Color", P::Color, white}});
     add("Particles/Standard Unlit", RenderQueue::Transparent, {{"_MainTex", P::Texture, {}}, {"_Color", P::Color, white}});
+    // Particles and lines: light adds up (fire, flashes, tracers) or covers by its alpha (smoke, blood).
+    const glm::vec4 grey(0.5f, 0.5f, 0.5f, 0.5f);
+    add("Particles/Additive", RenderQueue::Transparent, {{"_MainTex", P::Texture, {}}, {"_TintColor", P::Color, grey}});
+    add("Particles/Alpha Blended", RenderQueue::Transparent, {{"_MainTex", P::Texture, {}}, {"_TintColor", P::Color, grey}});
     add("Skybox/Procedural", RenderQueue::Background,
         {{"_SkyTint", P::Color, {0.5f, 0.5f, 0.5f, 1.0f}}, {"_GroundColor", P::Color, {0.37f, 0.35f, 0.34f, 1.0f}},
          {"_Exposure", P::Float, {1.3f, 0, 0, 0}}, {"_SunSize", P::Float, {0.04f, 0, 0, 0}}});

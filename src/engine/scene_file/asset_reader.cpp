@@ -1,10 +1,12 @@
 #include "engine/scene_file/assets_xml.h"
 
+#include "engine/audio/sound_decode.h"
 #include "engine/log.h"
 #include "engine/scene_file/text_values.h"
 #include "engine/scene_file/xml_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng::scene_file {
 
@@ -227,11 +229,29 @@ void readMesh(const pugi::xml_node& n, AssetLibrary& lib, const Where& w) {
   lib.add(*name, mesh);
 }
 
-void readClip(const pugi::xml_node& n, AssetLibrary& lib, const Where& w) {
+// A clip is its sound file (WAV or Ogg Vorbis), or only a length. A file that
+// cannot be read or decoded leaves a silent clip of the stated length (0 without one).
+void readClip(const pugi::xml_node& n, AssetLibrary& lib, const FileReader& files, const Where& w) {
   auto name = nameOf(n, w);
+  if (!name) return;
+  if (has(n, "file")) {
+    const std::string file(text(n, "file"));
+    const std::optional<std::vector<uint8_t>> bytes = files ? files(file) : std::nullopt;
+    std::shared_ptr<AudioClip> clip = bytes ? clipFromSoundFile(*name, *bytes) : nullptr;
+    if (!clip) {
+      logError("{}: clip '{}': file '{}' {}; it plays as silence", w.at(n), *name, file,
+               bytes ? "does not decode" : "could not be read");
+      clip = std::make_shared<AudioClip>(*name, 0.0f);
+      optional(n, "length", parseFloat, clip->length, w);
+      clip->length = std::isfinite(clip->length) ? std::max(clip->length, 0.0f) : 0.0f;
+    }
+    clip->sourceFile = file;
+    lib.add(*name, clip);
+    return;
+  }
   auto length = required(n, "length", parseFloat, w);
-  if (!name || !length) return;
-  auto clip = std::make_shared<AudioClip>(*name, std::max(*length, 0.0f));
+  if (!length) return;
+  auto clip = std::make_shared<AudioClip>(*name, std::isfinite(*length) ? std::max(*length, 0.0f) : 0.0f);
   optional(n, "frequency", parseInt, clip->frequency, w);
   optional(n, "channels", parseInt, clip->channels, w);
   lib.add(*name, clip);
@@ -395,7 +415,7 @@ void readAssets(const pugi::xml_node& root, AssetLibrary& library, const FileRea
   for (pugi::xml_node n : root.children("renderTexture")) readRenderTexture(n, library, w);
   for (pugi::xml_node n : root.children("sprite")) readSprite(n, library, w);
   for (pugi::xml_node n : root.children("mesh")) readMesh(n, library, w);
-  for (pugi::xml_node n : root.children("clip")) readClip(n, library, w);
+  for (pugi::xml_node n : root.children("clip")) readClip(n, library, files, w);
   for (pugi::xml_node n : root.children("avatar")) readAvatar(n, library, w);
   for (pugi::xml_node n : root.children("controller")) readController(n, library, w);
   for (pugi::xml_node n : root.children("material")) readMaterial(n, library, w);

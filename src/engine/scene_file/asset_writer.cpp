@@ -97,6 +97,10 @@ void writeMesh(pugi::xml_node parent, const std::string& key, const Mesh& mesh) 
 void writeClip(pugi::xml_node parent, const std::string& key, const AudioClip& clip) {
   pugi::xml_node n = parent.append_child("clip");
   set(n, "name", key);
+  if (!clip.sourceFile.empty()) {
+    set(n, "file", clip.sourceFile);
+    return;
+  }
   set(n, "length", formatFloat(clip.length));
   if (clip.frequency != 44100) set(n, "frequency", std::to_string(clip.frequency));
   if (clip.channels != 1) set(n, "channels", std::to_string(clip.channels));

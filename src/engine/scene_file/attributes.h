@@ -6,6 +6,7 @@
 // here under a field's name takes its place in files. Any layer may add
 // attributes for its own component classes.
 
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene_file/asset_library.h"
 #include "engine/scene_file/text_values.h"
@@ -230,6 +231,38 @@ Attribute objectListAttribute(std::string name, std::vector<Handle<Object>> T::*
           out += id.empty() ? "-" : id;
         }
         return out;
+      });
+}
+
+// A component on the object named by "#id": the first one of the class C
+// (or derived from it); an object without one is logged and gives null.
+template <class T, class C>
+Attribute componentAttribute(std::string name, Handle<C> T::*member) {
+  const std::string label = name;
+  return makeAttribute<T>(
+      std::move(name),
+      [member, label](T& t, std::string_view v, ReadContext& ctx) {
+        if (!isReferenceList(v) || splitWords(v).size() != 1 || v == "-") {
+          ctx.fail("expected one \"#id\"");
+          return false;
+        }
+        Handle<Component> h(&t);
+        ctx.defer([h, member, text = std::string(v), label](const ReadContext::IdMap& ids) {
+          auto objs = resolveObjects(text, ids, label);
+          auto* c = static_cast<T*>(h.get());
+          if (!c || objs.empty() || !objs.front()) return;
+          C* found = objs.front()->template getComponent<C>();
+          if (!found) logWarning("scene file: '{}' of {} names '{}', which has no {}", label, c->typeInfo().name,
+                                 objs.front()->name(), typeOf<C>().name);
+          c->*member = Handle<C>(found);
+        });
+        return true;
+      },
+      [member](const T& t, WriteContext& ctx) -> std::optional<std::string> {
+        const C* c = (t.*member).get();
+        if (!c || !c->object()) return std::nullopt;
+        std::string id = ctx.object(c->object());
+        return id.empty() ? std::nullopt : std::optional<std::string>(id);
       });
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene_data/sky.h"
 #include "engine/scene_file/attributes.h"
 #include "engine/scene_file/physics_attributes.h"
+#include "engine/scene_file/ui_attributes.h"
 
 namespace eng::scene_file {
 
@@ -95,6 +96,47 @@ Attribute positionsAttribute() {
         for (const glm::vec3& p : l.positions) f.insert(f.end(), {p.x, p.y, p.z});
         return formatFloats(f);
       });
+}
+
+// "0 30 | 0.5 10 3 0.1": per burst its time and count, optionally its cycles and interval.
+Attribute burstsAttribute() {
+  return makeAttribute<ParticleSystem>(
+      "bursts",
+      [](ParticleSystem& p, std::string_view v, ReadContext& ctx) {
+        std::vector<ParticleBurst> bursts;
+        for (std::string_view piece : splitList(v, '|')) {
+          auto f = parseFloatList(piece);
+          if (!f || (f->size() != 2 && f->size() != 4)) {
+            ctx.fail("expected 'time count' or 'time count cycles interval' per burst");
+            return false;
+          }
+          ParticleBurst b;
+          b.time = (*f)[0];
+          b.count = static_cast<int>(std::clamp((*f)[1], -1e9f, 1e9f));
+          if (f->size() == 4) {
+            b.cycles = static_cast<int>(std::clamp((*f)[2], -1e9f, 1e9f));
+            b.interval = (*f)[3];
+          }
+          bursts.push_back(b);
+        }
+        p.bursts = std::move(bursts);
+        return true;
+      },
+      [](const ParticleSystem& p, WriteContext&) -> std::optional<std::string> {
+        if (p.bursts.empty()) return std::nullopt;
+        std::string out;
+        for (const ParticleBurst& b : p.bursts) {
+          if (!out.empty()) out += " | ";
+          const float f[] = {b.time, static_cast<float>(b.count), static_cast<float>(b.cycles), b.interval};
+          out += formatFloats(f);
+        }
+        return out;
+      });
+}
+
+const EnumTable& particleShapeNames() {
+  static const EnumTable t{{"Cone", 0}, {"Sphere", 1}};
+  return t;
 }
 
 // "0.5 #a #b | 0.1 #c": per level the screen height, then the objects whose renderers it shows.
@@ -187,6 +229,7 @@ void registerSceneDataAttributes() {
   static const bool done = [] {
     registerSceneDataTypes();
     registerPhysicsAttributes();
+    registerUiAttributes();
     addAttribute(typeOf<Renderer>(), materialsAttribute());
     addAttribute(typeOf<Renderer>(), enumAttribute<Renderer>("shadowCasting", &Renderer::shadowCasting, shadowCastingNames()));
     addAttribute(typeOf<MeshFilter>(), assetAttribute<MeshFilter, Mesh>(
@@ -199,6 +242,8 @@ void registerSceneDataAttributes() {
     addAttribute(typeOf<LineRenderer>(), positionsAttribute());
     addAttribute(typeOf<LineRenderer>(), colorAttribute<LineRenderer>("startColor", &LineRenderer::startColor));
     addAttribute(typeOf<LineRenderer>(), colorAttribute<LineRenderer>("endColor", &LineRenderer::endColor));
+    addAttribute(typeOf<TrailRenderer>(), colorAttribute<TrailRenderer>("startColor", &TrailRenderer::startColor));
+    addAttribute(typeOf<TrailRenderer>(), colorAttribute<TrailRenderer>("endColor", &TrailRenderer::endColor));
     addAttribute(typeOf<LodGroup>(), lodsAttribute());
     addAttribute(typeOf<Camera>(), enumAttribute<Camera>("clearFlags", &Camera::clearFlags, clearFlagNames()));
     addAttribute(typeOf<Camera>(), colorAttribute<Camera>("backgroundColor", &Camera::backgroundColor));
@@ -219,6 +264,12 @@ void registerSceneDataAttributes() {
     addAttribute(typeOf<ParticleSystem>(), colorAttribute<ParticleSystem>("startColor", &ParticleSystem::startColor));
     addAttribute(typeOf<ParticleSystem>(),
                  enumAttribute<ParticleSystem>("simulationSpace", &ParticleSystem::simulationSpace, particleSpaceNames()));
+    addAttribute(typeOf<ParticleSystem>(), enumAttribute<ParticleSystem>("shape", &ParticleSystem::shape, particleShapeNames()));
+    addAttribute(typeOf<ParticleSystem>(),
+                 colorAttribute<ParticleSystem>("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart));
+    addAttribute(typeOf<ParticleSystem>(),
+                 colorAttribute<ParticleSystem>("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd));
+    addAttribute(typeOf<ParticleSystem>(), burstsAttribute());
     addAttribute(typeOf<ParticleSystemRenderer>(),
                  assetAttribute<ParticleSystemRenderer, Material>("trailMaterial", &ParticleSystemRenderer::trailMaterial));
     return true;

@@ -141,8 +141,36 @@ class Builder {
         logWarning("{}: {} has no field '{}'; ignored", where_.at(n), type->name, key);
         continue;
       }
+      if (f->kind == FieldKind::Entity) {
+        if (!entityField(*c, *f, value)) bad(n, key, value, what);
+        continue;
+      }
       if (!setField(*c, *f, value)) bad(n, key, value, what);
     }
+  }
+
+  // A reference field ("#id"): once the file is built, the first component of
+  // the named object that the field takes (the field's setter decides what fits).
+  bool entityField(Component& c, const FieldInfo& f, std::string_view v) {
+    if (!isReferenceList(v) || splitWords(v).size() != 1 || v == "-") {
+      ctx_.fail("expected one \"#id\"");
+      return false;
+    }
+    Handle<Component> h(&c);
+    const std::string label = f.name;
+    ctx_.defer([h, &f, text = std::string(v), label](const ReadContext::IdMap& ids) {
+      Component* self = h.get();
+      auto objs = resolveObjects(text, ids, label);
+      if (!self || objs.empty() || !objs.front()) return;
+      for (const auto& other : objs.front()->components()) {
+        Entity* e = other.get();
+        f.set(self, Variant(e));
+        if (f.get(self) == Variant(e)) return;
+      }
+      logWarning("scene file: '{}' of {} names '{}', which has no component it takes", label, self->typeInfo().name,
+                 objs.front()->name());
+    });
+    return true;
   }
 
   Engine& engine_;

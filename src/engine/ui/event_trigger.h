@@ -36,6 +36,12 @@ class EventTrigger : public Component,
     if (auto it = entries_.find(type); it != entries_.end()) it->second.removeListener(id);
   }
   void clear() { entries_.clear(); }
+  // The event of one kind, for stored calls (scene files bind methods to it).
+  UiEvent<PointerEventData&>& event(EventTriggerType type) { return entries_[type]; }
+  const UiEvent<PointerEventData&>* findEvent(EventTriggerType type) const {
+    auto it = entries_.find(type);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
   int count(EventTriggerType type) const {
     auto it = entries_.find(type);
     return it == entries_.end() ? 0 : it->second.listenerCount();

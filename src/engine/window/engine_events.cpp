@@ -1,6 +1,7 @@
 #include "engine/window/engine_events.h"
 
 #include "engine/engine.h"
+#include "engine/scene_data/audio.h"
 #include "engine/scene_data/display.h"
 
 namespace eng {
@@ -40,6 +41,7 @@ void EngineWindowEvents::focusChanged(bool focused) {
 }
 
 void EngineWindowEvents::pauseChanged(bool paused) {
+  AudioSystem::of(engine_).applicationPaused = paused;
   engine_.notifyPause(paused);
   if (input_) input_->pauseChanged(paused);
 }

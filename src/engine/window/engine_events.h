@@ -1,6 +1,7 @@
 #pragma once
 // The window's events applied to an engine: a resize sets the engine's screen
-// size, minimising pauses the application (and restoring resumes it), closing
+// size, minimising pauses the application and holds its sound (restoring
+// resumes both), closing
 // the window asks the engine to quit. Input events go on to the input layer's
 // sink when one is set.
 

@@ -1,6 +1,6 @@
 // The UI toolkit's canvases drawn over the scene (Xvfb with Mesa's software renderer).
 #include "engine/input/input.h"
-#include "engine/render/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/ui_source.h"
 #include "engine/scene_data/camera.h"
@@ -58,13 +58,7 @@ class UiSourceTest : public GlTest {
     t->alignment = align;
     return t;
   }
-  void draw() {
-    eng::UiDrawList list;
-    engine->step(1.0f / 60.0f);
-    source->build(list);
-    renderer->renderFrame(&list);
-    frame = eng::captureScreen(*engine);
-  }
+  void draw() { drawFrameWithUi(*source); }
   // The bounding box of the pixels that are not the blue background, and how many there are.
   struct Lit {
     int count = 0;

@@ -1,5 +1,5 @@
 // The renderer under a real OpenGL context (Xvfb with Mesa's software renderer).
-#include "engine/render/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "engine/render/primitives.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/world_surfaces.h"

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/render/frame_renderer.h"
+#include "engine/render/ui_source.h"
 #include "engine/window/window.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ class GlTest : public ::testing::Test {
   // The pixel of the last frame at (x, y) from the lower-left corner, 0..255 per channel.
   glm::ivec4 pixel(int x, int y);
   void drawFrame(const eng::UiDrawList* ui = nullptr);
+  // One frame with the canvases of the engine drawn over the scene.
+  void drawFrameWithUi(eng::UiSource& source);
 
   std::unique_ptr<eng::Engine> engine;
   std::unique_ptr<eng::Window> window;

@@ -1,4 +1,6 @@
-#include "engine/render/gl_fixture.h"
+#include "support/gl_fixture.h"
+
+#include "engine/render/ui_draw_list.h"
 
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/capture.h"
@@ -16,10 +18,17 @@
 
 extern char** environ;
 
+// After Mesa's software renderer has run, a dynamic thread-local block can hold
+// an address the leak checker cannot read at exit (it then stops with a fatal
+// error instead of a report), so thread-local storage is left out of the roots
+// it scans; the dynamic loader's own lists, held there, are suppressed below.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
 // Mesa and the X libraries keep a few allocations for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:_dri.so\nleak:libLLVM\n"
-         "leak:libgallium\nleak:libglapi\nleak:libdbus\nleak:libSDL2\nleak:libdrm\nleak:libexpat\n";
+         "leak:libgallium\nleak:libglapi\nleak:libdbus\nleak:libSDL2\nleak:libdrm\nleak:libexpat\n"
+         "leak:add_to_global_resize\nleak:_dl_map_object_deps\nleak:_dl_new_object\nleak:_dl_check_map_versions\n";
 }
 
 namespace render_test {
@@ -128,6 +137,14 @@ eng::Camera* GlTest::addCamera(const glm::vec4& background) {
 void GlTest::drawFrame(const eng::UiDrawList* ui) {
   engine->step(1.0f / 60.0f);
   renderer->renderFrame(ui);
+  frame = eng::captureScreen(*engine);
+}
+
+void GlTest::drawFrameWithUi(eng::UiSource& source) {
+  eng::UiDrawList list;
+  engine->step(1.0f / 60.0f);
+  source.build(list);
+  renderer->renderFrame(&list);
   frame = eng::captureScreen(*engine);
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The sun's shadow map: one depth picture seen from the sun, covering the
+// part of the camera's view up to the quality level's shadow distance. The
+// covered box is a sphere around that part of the view, its centre moved in
+// whole texels, so shadows keep still while the camera turns and moves.
+// Needs a current OpenGL 3.3 context.
+
+#include "engine/render/frustum.h"
+#include "engine/render/gl.h"
+
+#include <glm/glm.hpp>
+
+
+namespace eng {
+
+class Camera;
+
+class ShadowMap {
+ public:
+  ShadowMap() = default;
+  ~ShadowMap();
+  ShadowMap(const ShadowMap&) = delete;
+  ShadowMap& operator=(const ShadowMap&) = delete;
+
+  // (Re)makes the depth picture at size x size texels; false (logged once) when the driver refuses.
+  bool ensure(int size);
+  // Aims the light at the camera's view up to `distance` metres; sunDirection is the way the light travels.
+  void fit(const Camera& camera, const glm::vec3& sunDirection, float distance);
+  // Binds the map for drawing casters: depth cleared, viewport set.
+  void begin() const;
+  // Whether a box lies outside what the map covers (casters there are not drawn).
+  bool outside(const Aabb& box) const;
+
+  const glm::mat4& lightViewProjection() const { return viewProjection_; }
+  // World point to (u, v, depth) in 0..1.
+  glm::mat4 textureMatrix() const;
+  GLuint texture() const { return depth_; }
+  int size() const { return size_; }
+  // Metres one texel covers: what a receiver looks up off its surface.
+  float texelWorldSize() const { return texelWorld_; }
+
+ private:
+  void release();
+  GLuint fbo_ = 0, depth_ = 0;
+  int size_ = 0;
+  bool refused_ = false;
+  glm::mat4 viewProjection_{1.0f};
+  Frustum planes_{};
+  float texelWorld_ = 0.1f;
+};
+
+}  // namespace eng

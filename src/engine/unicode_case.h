@@ -1,0 +1,17 @@
+#pragma once
+// Case mapping of UTF-8 text by the Unicode character tables (utf8proc), one
+// character to one character and the same on every machine whatever its
+// locale: "É" and "é", "Σ" and "σ" are each other's case. Bytes that are no
+// valid UTF-8 pass through unchanged.
+
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+std::string unicodeUpper(std::string_view text);
+std::string unicodeLower(std::string_view text);
+// The text with its first character in upper case and the rest unchanged.
+std::string unicodeCapitalizeFirst(std::string_view text);
+
+}  // namespace eng

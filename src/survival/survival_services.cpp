@@ -1,0 +1,86 @@
+#include "survival/survival_services.h"
+
+#include "characters/body/character_hooks.h"
+#include "core/game_hooks.h"
+#include "core/system_classes.h"
+#include "survival/box_of_items.h"
+#include "survival/crafting.h"
+#include "survival/gold.h"
+#include "survival/harvest_lock.h"
+#include "survival/inventory.h"
+#include "survival/item_desc_setter.h"
+#include "survival/item_manager.h"
+#include "survival/item_pickup.h"
+#include "survival/item_table.h"
+#include "survival/pickup_behaviours.h"
+#include "survival/pickup_templates.h"
+#include "survival/salt_water.h"
+#include "survival/ui_bridge.h"
+#include "world/content_seams.h"
+
+#include "engine/engine.h"
+
+#include <climits>
+
+namespace {
+
+constexpr const char* kRaftItemsScene = "Additive_RaftItems";
+
+void registerSurvivalTypes() {
+  static const bool done = [] {
+    eng::typeOf<ItemPickup>();
+    eng::typeOf<ItemManager>();
+    eng::typeOf<ItemDescSetter>();
+    eng::typeOf<ItemsIconData>();
+    eng::typeOf<RemoveRigidBodyAfterFall>();
+    eng::typeOf<DroppedItemWaterPhysics>();
+    eng::typeOf<ItemRotateInAir>();
+    eng::typeOf<ItemPickupText>();
+    eng::typeOf<ExtraWeaponPack>();
+    eng::typeOf<BoxOfItems>();
+    eng::typeOf<UI_GoldWindow>();
+    eng::typeOf<HarvestableObjectCounter>();
+    eng::typeOf<FakeWaterInteraction>();
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+void declareSurvivalServices() {
+  registerSurvivalTypes();
+  SystemClasses::Declare<System_Items>();
+  SystemClasses::Declare<System_Crafting>();
+  SystemClasses::Declare<System_Inventory>();
+  SystemClasses::Declare<System_Gold>();
+  installSurvivalUiBridge();
+  gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
+  // The body asks how much the player holds (a count no rule reacts to while
+  // the inventory is not loaded) and empties the inventory when the player
+  // dies, turns zombie or is reset.
+  CharacterSurvivalHooks::inventoryItemCount = [](ItemType t) {
+    return System_Inventory::singleton ? System_Inventory::singleton->getItemCount(t) : INT_MAX;
+  };
+  CharacterSurvivalHooks::deleteAllInventorySlots = [] {
+    if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
+  };
+  // Starter items of a survival base: a falling pickup with the next network
+  // id and no removal time, then dropped onto the ground below it.
+  SurvivalItemSeams::instantiateItemPickup = [](ItemType type, const glm::vec3& pos, int count) -> eng::Object* {
+    if (!ItemManager::Singleton) return nullptr;
+    ItemPickup* pickup = ItemManager::Singleton->instantiateItemPickupAndSetupPhysics(
+        type, pos, count, ItemPickup::getAndIncreaseNetItemCounter(), -1);
+    return pickup ? pickup->object() : nullptr;
+  };
+  SurvivalItemSeams::dropToTerrain = [](eng::Object* pickup) {
+    if (auto* p = pickup ? pickup->getComponent<ItemPickup>() : nullptr) p->dropToTerrain();
+  };
+}
+
+void registerSurvivalServiceScenes(eng::Engine& engine) {
+  if (!engine.hasScene(kRaftItemsScene))
+    engine.registerScene(kRaftItemsScene, [](eng::Engine& e, eng::Scene&) { buildRaftItemsScene(e); });
+  if (!engine.hasScene(System_Gold::kScene))
+    engine.registerScene(System_Gold::kScene, [](eng::Engine& e, eng::Scene&) { buildGoldWindowScene(e); });
+}

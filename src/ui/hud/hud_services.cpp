@@ -1,0 +1,131 @@
+#include "ui/hud/hud_services.h"
+
+#include "ui/hud/compass.h"
+#include "ui/hud/crosshair.h"
+#include "ui/hud/feeds.h"
+#include "ui/hud/gold_bar.h"
+#include "ui/hud/hud_attributes.h"
+#include "ui/hud/interaction.h"
+#include "ui/hud/load_screen.h"
+#include "ui/hud/safe_area.h"
+#include "ui/hud/system_hud.h"
+#include "ui/hud/text_dots.h"
+#include "ui/hud/toast.h"
+#include "ui/hud/ui_hud.h"
+#include "ui/hud/ui_interaction.h"
+#include "ui/windows/action_chooser.h"
+#include "ui/windows/anims_window.h"
+#include "ui/windows/item_shop.h"
+#include "ui/windows/item_slot.h"
+#include "ui/windows/sleep_window.h"
+
+#include "characters/body/character_hooks.h"
+#include "core/game_config.h"
+#include "core/game_hooks.h"
+#include "core/system_classes.h"
+#include "script/scene_hooks.h"
+#include "world/doors.h"
+#include "world/world_preparation.h"
+
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/scene_file/scene_file.h"
+
+namespace {
+
+template <class Fn>
+void onPanel(Fn&& fn) {
+  if (UI_HUD* panel = UI_HUD::current()) fn(*panel);
+}
+
+// What a body tells the HUD and the interaction service.
+void installCharacterHudHooks() {
+  using H = CharacterHudHooks;
+  H::updateHpBar = [](float frac, float clamped) {
+    if (System_HUD::singleton) System_HUD::singleton->UpdateHpBar(frac, clamped);
+  };
+  H::updateStaminaBar = [](float frac, float clamped) {
+    if (System_HUD::singleton) System_HUD::singleton->UpdateStaminaBar(frac, clamped);
+  };
+  H::updateAirBar = [](float frac, float clamped) { onPanel([&](UI_HUD& p) { p.UpdateAirBar(frac, clamped); }); };
+  H::setAirBarVisible = [](bool b) { onPanel([&](UI_HUD& p) { p.SetAirBarVisible(b); }); };
+  H::updateLeftScreenLabel = [](const std::string& t) { onPanel([&](UI_HUD& p) { p.UpdateLeftScreenLabel(t); }); };
+  H::killNotificationCustom = [](const std::string& t) {
+    if (System_HUD::singleton) System_HUD::singleton->TriggerKillNotifcation_Custom(t);
+  };
+  H::fastNotification = [](const std::string& left, const std::string& right) {
+    if (System_HUD::singleton)
+      System_HUD::singleton->TriggerFastNotifcation(left, right, System_HUD::DefaultFastNotifDuration);
+  };
+  H::setSpecMode = [](bool b) { onPanel([&](UI_HUD& p) { p.SetSpecMode(b); }); };
+  H::setInteractionActive = [](bool b) {
+    if (System_Interaction::singleton) System_Interaction::singleton->SetActive(b);
+  };
+}
+
+}  // namespace
+
+void declareHudServices() {
+  eng::typeOf<UI_Notification>();
+  eng::typeOf<UI_LoadScreen>();
+  eng::typeOf<SafeArenaHUDHack>();
+  eng::typeOf<mainmenusafearena>();
+  eng::typeOf<AnimateTextDots>();
+  eng::typeOf<UI_FastNotif>();
+  eng::typeOf<UI_FastNotifcations>();
+  eng::typeOf<UI_FastKillNotifications>();
+  eng::typeOf<UI_HUD>();
+  eng::typeOf<UICompass>();
+  eng::typeOf<Crosshair>();
+  eng::typeOf<GoldBar>();
+  eng::typeOf<UI_Interaction>();
+  eng::typeOf<UI_ActionChooser>();
+  eng::typeOf<UI_ActionChooserItem>();
+  eng::typeOf<UI_AnimsWin>();
+  eng::typeOf<UI_AnimItem>();
+  eng::typeOf<UI_BuyItems>();
+  eng::typeOf<UI_Sleep>();
+  eng::typeOf<UI_ItemSlot>();
+  registerHudAttributes();
+
+  SystemClasses::Declare<System_Interaction>();
+  SystemClasses::Declare<System_LoadScreen>();
+  SystemClasses::Declare<System_HUD>();
+  SystemClasses::Declare<System_UIBase>();
+
+  gameHooks.showToast = showToastOnPanel;
+  gameHooks.showLoadScreen = [] { System_LoadScreen::Show(); };
+  WorldPreparationHooks::hideLoadScreen = [] { System_LoadScreen::Hide(); };
+  doorHooks().registerInteraction = registerInteractableComponent;
+  doorHooks().unregisterInteraction = unregisterInteractableComponent;
+  SVM::scriptSceneHooks().registerInteraction = registerInteractableComponent;
+  SVM::scriptSceneHooks().unregisterInteraction = unregisterInteractableComponent;
+  installCharacterHudHooks();
+}
+
+const std::vector<std::string>& hudSceneNames() {
+  static const std::vector<std::string> names = {
+      "Additive_HUD",          "Additive_Interaction", "Additive_ActionChooser", "Additive_UINotification",
+      "Additive_LoadScreen",   "Additive_UIBase",      "Additive_UIItems",
+  };
+  return names;
+}
+
+void registerHudScenes(eng::Engine& engine) {
+  const auto folder = GameConfig::packagedAssetsFolder();
+  for (const std::string& name : hudSceneNames()) {
+    if (engine.hasScene(name)) continue;
+    const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
+    if (!path) {
+      eng::logError("HUD scenes: no path for {}", name);
+      continue;
+    }
+    auto file = eng::scene_file::SceneFile::load(*path);
+    if (!file) {
+      eng::logError("HUD scenes: {} cannot be read; the scene {} stays empty", path->string(), name);
+      continue;
+    }
+    file->registerAsScene(engine, name);
+  }
+}

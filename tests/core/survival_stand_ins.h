@@ -1,0 +1,25 @@
+#pragma once
+// Stand-ins for the survival items' services (the item table, crafting, the
+// inventory and gold), for the tests of the layers below survival that boot
+// the game's scenes: they load and release the same additive scenes and do
+// nothing else. A test that links the survival layer declares the real
+// classes, which take these stand-ins' places.
+
+#include "core/placeholder_services.h"
+#include "core/system_classes.h"
+
+namespace game_test {
+
+PLACEHOLDER_SERVICE(System_Items, SystemGroup::Default);
+PLACEHOLDER_SERVICE(System_Crafting, SystemGroup::Default);
+PLACEHOLDER_SERVICE(System_Inventory, SystemGroup::Game);
+PLACEHOLDER_SERVICE(System_Gold, SystemGroup::Game, "Additive_UIGold");
+
+inline void declareSurvivalStandIns() {
+  SystemClasses::DeclarePlaceholder<System_Items>();
+  SystemClasses::DeclarePlaceholder<System_Crafting>();
+  SystemClasses::DeclarePlaceholder<System_Inventory>();
+  SystemClasses::DeclarePlaceholder<System_Gold>();
+}
+
+}  // namespace game_test
