@@ -9,6 +9,8 @@
 
 #include "characters/body/character.h"
 
+#include "core/interactionable.h"
+
 #include "engine/handle.h"
 
 #include <string>
@@ -16,13 +18,11 @@
 
 class Weapon;
 
-class Turret : public ITurret {
+class Turret : public ITurret, public Interactionable {
   ENG_TYPE(Turret, ITurret)
 
  public:
   static void describe(eng::TypeBuilder<Turret>& b);
-  // The interaction icon of a turret (the air-drop icon).
-  static constexpr int kInteractionIcoAirdrop = 2;
 
   // Every turret created and not yet destroyed.
   static inline std::vector<eng::Handle<Turret>> allTurs;
@@ -39,12 +39,12 @@ class Turret : public ITurret {
   void remapReferences(const std::vector<std::pair<eng::Object*, eng::Object*>>& map) override;
 
   // The interaction contract (the interaction service lists the turret).
-  std::string GetHint() const { return "MOUNT"; }
-  int GetInteractionIcoType() const { return kInteractionIcoAirdrop; }
-  bool GetState() const { return !owner; }  // offered only while nobody mans it
-  glm::vec3 GetInteractionablePosition() const;
-  eng::Object* GetTarget() const { return object(); }
-  void OnLocalPlayerInteraction();
+  std::string GetHint() const override { return "MOUNT"; }
+  int GetInteractionIcoType() const override { return static_cast<int>(InteractionIconType::Airdrop); }
+  bool GetState() const override { return !owner; }  // offered only while nobody mans it
+  glm::vec3 GetInteractionablePosition() const override;
+  eng::Object* GetTarget() const override { return object(); }
+  void OnLocalPlayerInteraction() override;
 
   // Geometry and aiming.
   glm::vec3 getFacinggDir() const override;
