@@ -30,7 +30,8 @@
 //
 // Settings from the environment: GAME_CONTENT_SERVER ("host:port", default
 // localhost:8001) is the content server the main menu fetches the map
-// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it.
+// catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it;
+// GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
 #include "content/content_install.h"
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
@@ -178,7 +179,9 @@ std::string optionHelp() {
          "environment:\n"
          "  GAME_CONTENT_SERVER host:port of the content server the menu fetches the map\n"
          "                      catalogue from (default localhost:8001)\n"
-         "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n";
+         "  GAME_SPECIAL_KEY    catalogue entries that name this key are always listed\n"
+         "  GAME_SAMPLE_ZIP_URL a ZIP archive the menu fetches and unpacks into Resources/testzip\n"
+         "                      of the data folder (unset: none)\n";
 }
 
 Options parse(int argc, char** argv) {

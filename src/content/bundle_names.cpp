@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "engine/text.h"
 
+#include <unordered_map>
+
 namespace bundle_names {
 
 std::string_view fileNamePart(std::string_view name) {
@@ -76,9 +78,24 @@ std::optional<std::filesystem::path> constructBundleZipPath(std::string_view san
   return path;
 }
 
+std::optional<std::filesystem::path> storedFileOf(std::string_view bundleName) {
+  static std::string knownFor;
+  static std::unordered_map<std::string, std::optional<std::filesystem::path>> known;
+  const std::string folder = eng::files::dataFolder().native();
+  if (folder != knownFor) {
+    known.clear();
+    knownFor = folder;
+  }
+  std::string key(bundleName);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  std::optional<std::filesystem::path> path = constructBundleZipPath(sanitizeBundleName(bundleName));
+  known.emplace(std::move(key), path);
+  return path;
+}
+
 bool hasBundle(const OptText& bundleName) {
   if (!bundleName) return false;
-  const auto path = constructBundleZipPath(sanitizeBundleName(*bundleName));
+  const auto path = storedFileOf(*bundleName);
   return path && eng::files::isFile(*path);
 }
 

@@ -37,6 +37,10 @@ std::string sanitizeBundleName(std::string_view bundleName);
 // The stored file of a sanitised name, below the data folder's "Bundles";
 // nullopt (logged) for a name that would leave that folder.
 std::optional<std::filesystem::path> constructBundleZipPath(std::string_view sanitizedName);
+// The stored file of a catalogue name (sanitised, then placed below
+// "Bundles"); worked out once per name and data folder, as the update check
+// asks for every entry on every visit of the menu.
+std::optional<std::filesystem::path> storedFileOf(std::string_view bundleName);
 // Whether the stored file of the name exists; false for an absent name.
 bool hasBundle(const OptText& bundleName);
 

@@ -5,6 +5,7 @@
 // after 0.5 s of real time, for as long as it takes.
 #include "content/bundles_manager.h"
 
+#include "content/asset_download.h"
 #include "content/startup_screen.h"
 #include "core/core.h"
 #include "core/edition.h"
@@ -55,6 +56,7 @@ void BundlesManager::update() { timeSinceLastGetMapsList += object()->engine().t
 
 void BundlesManager::onDestroy() {
   if (sing == this) sing = nullptr;
+  unloadAllBundles();
 }
 
 void BundlesManager::resetBundlesManagerInternal() {
@@ -242,13 +244,26 @@ eng::Routine BundlesManager::parseMapsSettings(std::string xmlText, std::functio
     for (const auto& p : allAvailablePacks) prepend(p->package);
   }
 
+  const eng::RoutineHandle check =
+      startRoutine(checkForRequiredUpdatesAndRefreshDataFromNet_coro(false), "checkForRequiredUpdates");
+  co_await eng::waitFor(check);
+
   const std::vector<std::string> downloads = startDownloadList();
   const int count = static_cast<int>(downloads.size());
   if (initEvents) initEvents->onFirstRequestOk(count);
   eng::logInfo("[BundlesManager] There are {} downloads.", count);
-  // The download window takes the list once it exists; until then nothing
-  // downloads and the start goes on at once.
-  startAutoRunPackages_internal();
+  if (downloads.empty()) {
+    startAutoRunPackages_internal();
+    // The campaign page refreshes here once the menus exist.
+    bParsingMapSettingsNow = false;
+    co_return;
+  }
+  while (UICanvasAssetDownload::isBusy()) co_await eng::nextFrame();
+  if (!UICanvasAssetDownload::beginDownload(downloads, "", downloadListener())) {
+    // Without a download window (a scene without the menu) the start goes on with what is on disk.
+    eng::logWarning("[BundlesManager] there is no download window; {} files are not downloaded", count);
+    startAutoRunPackages_internal();
+  }
   bParsingMapSettingsNow = false;
 }
 
@@ -274,16 +289,44 @@ std::vector<std::string> BundlesManager::startDownloadList() const {
   return out;
 }
 
-void BundlesManager::startAutoRunPackages_internal() {
-  if (initEvents) initEvents->onEverythingReady();
-}
-
 // --- the download window's reports ---------------------------------------------------------------
 
 void BundlesManager::onDownloadSuccess() { startAutoRunPackages_internal(); }
 
-void BundlesManager::onDownloadError(int, const std::string&, const std::string&) {}
+void BundlesManager::onDownloadError(int, const std::string&, const std::string& urlName) {
+  // A file that never arrived still ends the start-up; the window shows the failure.
+  eng::logWarning("[BundlesManager] the start-up download gave up at {}; starting the packages that are on disk",
+                  eng::escapeForLog(urlName));
+  startAutoRunPackages_internal();
+}
 
 void BundlesManager::onDownloadProgress(int whichDone, int totalDownloads, const std::string& currentTargetName) {
   if (initEvents) initEvents->onDownloadProgress(whichDone, totalDownloads, currentTargetName);
+}
+
+namespace {
+
+// Forwards the download window's reports to a manager that may be gone by then.
+struct ManagerDownloadListener : IMapDownloadedListener {
+  eng::Handle<BundlesManager> manager;
+  void onDownloadSuccess() override {
+    if (BundlesManager* m = manager.get()) m->onDownloadSuccess();
+  }
+  void onDownloadError(int retryIndex, const std::string& errorText, const std::string& urlName) override {
+    if (BundlesManager* m = manager.get()) m->onDownloadError(retryIndex, errorText, urlName);
+  }
+  void onDownloadProgress(int whichDone, int totalDownloads, const std::string& currentTargetName) override {
+    if (BundlesManager* m = manager.get()) m->onDownloadProgress(whichDone, totalDownloads, currentTargetName);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<IMapDownloadedListener> BundlesManager::downloadListener() {
+  if (!downloadListener_) {
+    auto listener = std::make_shared<ManagerDownloadListener>();
+    listener->manager = eng::Handle<BundlesManager>(this);
+    downloadListener_ = std::move(listener);
+  }
+  return downloadListener_;
 }

@@ -5,9 +5,11 @@
 // an empty text; flags stay texts and are tested on their first character.
 
 #include "core/game_types.h"
+#include "script/scene_access.h"
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@ namespace eng {
 class XmlReader;
 }
 namespace SVM {
+class ScriptAST;
 class ScriptFile;
 }
 
@@ -38,6 +41,13 @@ struct CatalogueRules;
 struct LinkMapScript {
   std::string scriptPath;
   OptText condition;
+  // The condition as an expression tree, made on first use.
+  std::shared_ptr<SVM::ScriptAST> conditionParsed;
+
+  // An absent or empty condition holds; otherwise the expression, read
+  // against the session globals, must give a true value. A condition that
+  // does not parse is false (warned) and is parsed again next time.
+  bool isConditionMet();
 };
 
 class PackageBase {
@@ -197,9 +207,18 @@ class PackageWrapper : public PackageBase {
 struct EventHandlerInternal {
   std::string eventName;
   std::string script;
+  // Stored only: a handler runs whatever its condition says.
   std::string condition;
   std::shared_ptr<SVM::ScriptFile> script_parsed;
+  // Handler scripts whose compilation was tried; numbers their file names.
   static inline int totalParsed = 0;
+
+  bool checkCondition() const { return true; }
+  // Compiles the script on first use as "GameXMLScript_" + eventName +
+  // "_Handler" + totalParsed, then starts its first function on self with
+  // the values from argsOffset on and runs it once at once. 1 when started;
+  // 0 when there is no compiled file (the next event compiles again).
+  int runScript(SVM::ObjectId self, std::span<const SVM::ValueRef> args, int argsOffset);
 };
 
 class EventHandlerWrapper : public PackageBase {

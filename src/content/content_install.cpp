@@ -1,10 +1,17 @@
 #include "content/content_install.h"
 
+#include "content/asset_download.h"
 #include "content/bundles_manager.h"
+#include "content/content_script_source.h"
+#include "content/image_streamer.h"
+#include "content/materials_fixer.h"
+#include "content/resource_manager.h"
 #include "content/startup_screen.h"
 #include "core/core_hooks.h"
 #include "core/game_hooks.h"
 #include "engine/engine.h"
+#include "script/generic_events.h"
+#include "world/terrain_grid_cell.h"
 
 namespace {
 
@@ -26,6 +33,17 @@ CataloguePackage cataloguePackageOf(const std::shared_ptr<PackageWrapper>& p) {
 
 int g_menuListener = 0;
 eng::Engine* g_listenedEngine = nullptr;
+
+// What every load of the menu scene gets: the first screen, the download
+// window, the image streamer and the resource manager with its sample.
+void furnishMenuScene(eng::Engine& engine, eng::Object* root) {
+  buildFirstScreen(engine, root);
+  buildDownloadWindow(engine, root);
+  engine.createObject("ImageStreamer", root)->addComponent<ImageStreamer>();
+  eng::Object* resources = engine.createObject("ResourceManager", root);
+  resources->addComponent<ResourceManager>();
+  resources->addComponent<SampleDownloadUnzip>();
+}
 
 }  // namespace
 
@@ -57,12 +75,32 @@ void installContent(eng::Engine& engine) {
     return out;
   };
   gameHooks.resetBundlesManagerAndGoToMainMenu = [] { BundlesManager::resetBundlesManagerAndGoToMainMenu(); };
+  gameHooks.fixAllSceneMaterials = [] { BundlesMaterialsFixer::fixAllSceneMaterials(); };
+  gameHooks.precacheMap = [](const std::string& map) {
+    if (BundlesManager* m = BundlesManager::Singleton()) m->precacheMap(map);
+  };
+  gameHooks.startMapUpdateIfRequired = [](const std::string& map) {
+    BundlesManager* m = BundlesManager::Singleton();
+    return m && m->startMapUpdateIfRequired(map);
+  };
+  gameHooks.runSceneStartScripts = [](const std::string& map) {
+    if (BundlesManager* m = BundlesManager::Singleton()) m->runSceneStartScripts(map);
+  };
+  SVM::GenericEvents::setCatalogueEventHandler(
+      [](std::string_view event, SVM::ObjectId self, std::span<const SVM::ValueRef> values, int offset) {
+        if (BundlesManager* m = BundlesManager::existing()) m->postGenericEvent(event, self, values, offset);
+      });
+  TerrainTextureHooks::bundleTexture = [](std::string_view name) -> std::shared_ptr<eng::Texture> {
+    BundlesManager* m = BundlesManager::existing();
+    return m ? m->findBundleTexture(name) : nullptr;
+  };
+  installContentScriptSource();
 
   if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
   g_listenedEngine = &engine;
   g_menuListener = engine.onSceneLoaded([&engine](eng::Scene& scene, eng::LoadMode) {
     if (scene.name() != "MainMenu" || scene.roots().empty()) return;
-    buildFirstScreen(engine, scene.roots().front());
+    furnishMenuScene(engine, scene.roots().front());
   });
   engine.onShutdown([&engine] {
     if (g_listenedEngine == &engine) g_listenedEngine = nullptr;
@@ -77,6 +115,13 @@ void uninstallContent() {
   gameHooks.findPackageByAlias = nullptr;
   gameHooks.allAvailablePacks = nullptr;
   gameHooks.resetBundlesManagerAndGoToMainMenu = nullptr;
+  gameHooks.fixAllSceneMaterials = nullptr;
+  gameHooks.precacheMap = nullptr;
+  gameHooks.startMapUpdateIfRequired = nullptr;
+  gameHooks.runSceneStartScripts = nullptr;
+  SVM::GenericEvents::setCatalogueEventHandler({});
+  TerrainTextureHooks::bundleTexture = nullptr;
+  uninstallContentScriptSource();
   if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
   g_listenedEngine = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "content/startup_screen.h"
 
+#include "content/asset_download.h"
 #include "content/bundles_manager.h"
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -57,7 +58,8 @@ void UIInitializingGame::onEverythingReady() {
 
 void UIInitializingGame::finishEverything() {
   object()->setActive(false);
-  // The download window closes here too once it exists.
+  // A window that gave up stays open: the player sees the failure and closes it.
+  if (!UICanvasAssetDownload::hasFailedSafe()) UICanvasAssetDownload::hideNowSafe();
 }
 
 // --- the two first-screen lines -------------------------------------------------------------

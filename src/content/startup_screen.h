@@ -33,7 +33,7 @@ class UIInitializingGame : public eng::Component, public BundlesInitEvents {
   void onFirstRequestOk(int remainingToDownloadOrUpdate) override;
   void onEverythingReady() override;
   void onDownloadProgress(int whichDone, int totalDownloads, const std::string& currentTargetName) override;
-  // Closes the status screen and the download window.
+  // Closes the status screen and the download window (unless it shows a failure).
   void finishEverything();
 
   void onCreate() override;

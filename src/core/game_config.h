@@ -21,6 +21,7 @@ struct GameConfig {
   static constexpr std::string_view kPackagedAssets = "GAME_ASSETS";         // folder of the packaged files
   static constexpr std::string_view kContentServer = "GAME_CONTENT_SERVER";  // "host:port" of the content server
   static constexpr std::string_view kSpecialKey = "GAME_SPECIAL_KEY";        // shows catalogue entries that name it
+  static constexpr std::string_view kSampleZipUrl = "GAME_SAMPLE_ZIP_URL";   // the resource sample's archive
 
   static std::string value(std::string_view name);
   // Sets a value for the rest of the run (an empty text clears it back to the environment).

@@ -61,6 +61,15 @@ struct GameHooks {
   std::function<bool(const std::string&)> isMapDisabledForRandomGame;
   // BundlesMaterialsFixer.fixAllSceneMaterials.
   std::function<void()> fixAllSceneMaterials;
+  // BundlesManager.precacheMap(name): opens a downloaded map's bundles so that
+  // its scene "Additive_" + name loads (the map service, before it loads it).
+  std::function<void(const std::string&)> precacheMap;
+  // BundlesManager.startMapUpdateIfRequired(name): true when the map is being
+  // updated, so the match must not start (the menus' play buttons); empty: false.
+  std::function<bool(const std::string&)> startMapUpdateIfRequired;
+  // BundlesManager.runSceneStartScripts(name): the map's start scripts (the
+  // game mode service, when the match is ready).
+  std::function<void(const std::string&)> runSceneStartScripts;
   // AdsFramework.HideBottomBanner.
   std::function<void()> hideBottomBanner;
   // BundlesManager.resetBundlesManagerAndGoToMainMenu; empty: loads "MainMenu".

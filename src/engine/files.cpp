@@ -185,6 +185,13 @@ bool isFile(const Path& path) {
   return fs::is_regular_file(path, ec);
 }
 
+std::optional<FileStamp> stamp(const Path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool isDirectory(const Path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);

@@ -40,6 +40,15 @@ bool writeText(const Path& path, std::string_view text);
 
 bool exists(const Path& path);
 bool isFile(const Path& path);
+// A regular file's size and last change, read in one call: two equal stamps
+// mean the file is (as far as the file system tells) the same.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// Nothing when the path is no regular file.
+std::optional<FileStamp> stamp(const Path& path);
 bool isDirectory(const Path& path);
 // Deletes a file or an empty folder; true when it is gone (a missing path included).
 bool remove(const Path& path);

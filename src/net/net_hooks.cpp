@@ -12,9 +12,6 @@ void NetHooks::resetAll() {
   showYesNoDialog = nullptr;
   setLifeFunctionsVisible = nullptr;
   setCraftingButtonActive = nullptr;
-  catalogueHasMapBundle = nullptr;
-  hasMapAvailable = nullptr;
-  beginDownloadMap = nullptr;
   showRewardVideo = nullptr;
   promoShowMessage = nullptr;
   promoDownloadAndShowBanner = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // Calls of the multiplayer client into parts of the game that are not built
-// yet: the menus, dialogs and HUD, the map list, the content catalogue with
-// its download window, ads and cross-promotion window, and the UDP game
-// client. An empty hook does what the comment beside it says.
+// yet: the menus, dialogs and HUD, the map list, ads and the cross-promotion
+// window, and the UDP game client. An empty hook does what the comment beside
+// it says. (The content catalogue and its download window are below the
+// client and called directly.)
 
 #include <functional>
 #include <memory>
@@ -44,13 +45,6 @@ struct NetHooks {
   static inline std::function<bool(const std::string&)> isMapKnown;
 
   // --- content ---------------------------------------------------------------------------
-  // Whether the catalogue has the bundle "Additive_" + map; empty: no catalogue.
-  static inline std::function<bool(const std::string&)> catalogueHasMapBundle;
-  // BundlesManager.hasMapAvailable; empty: false.
-  static inline std::function<bool(const std::string&)> hasMapAvailable;
-  // BundlesManager.findMap_any handed to UICanvasAssetDownload.beginDownloadMap
-  // with the room as listener; false when the map or the window is missing.
-  static inline std::function<bool(const std::string&, std::shared_ptr<ServerInfo>)> beginDownloadMap;
   // AdsFramework.ShowRewardVideo(name, room); empty: the video counts as
   // watched at once, as every rewarded video does in this edition.
   static inline std::function<void(const std::string&, std::shared_ptr<ServerInfo>)> showRewardVideo;

@@ -1,5 +1,7 @@
 #include "net/server_info.h"
 
+#include "content/asset_download.h"
+#include "content/bundles_manager.h"
 #include "core/engine_systems.h"
 #include "core/game_hooks.h"
 #include "engine/engine.h"
@@ -21,7 +23,8 @@ bool ServerInfo::isMapKnown(const std::string& map) {
   if (const eng::Engine* engine = eng::Engine::currentOrNull()) {
     if (engine->hasScene(map) || engine->hasScene("Additive_" + map)) return true;
   }
-  return NetHooks::catalogueHasMapBundle && NetHooks::catalogueHasMapBundle(map);
+  const BundlesManager* catalogue = BundlesManager::existing();
+  return catalogue && catalogue->hasMapBought("Additive_" + map);
 }
 
 void ServerInfo::beginConnecting(const std::string& /*passwd*/) {
@@ -34,7 +37,8 @@ void ServerInfo::beginConnecting(const std::string& /*passwd*/) {
   }
   eng::logInfo("Room '{}': map {} is not here", name, map);
   System_UINotification::SafeShow("You don't have this map. Please get it from Map Store or try updating your game!");
-  if (NetHooks::hasMapAvailable && NetHooks::hasMapAvailable(map) && NetHooks::showYesNoDialog) {
+  const BundlesManager* catalogue = BundlesManager::existing();
+  if (catalogue && catalogue->hasMapAvailable(map) && NetHooks::showYesNoDialog) {
     NetHooks::showYesNoDialog("Unlock map?",
                               "You don't have this map. Do you want to download it for watching a short video ad?",
                               false, self());
@@ -60,7 +64,7 @@ void ServerInfo::OnRewardAdResult(const std::string& /*name*/, AdsFrameworkRewar
 }
 
 void ServerInfo::startMapDownload() {
-  if (!NetHooks::beginDownloadMap || !NetHooks::beginDownloadMap(map, self())) {
+  if (!UICanvasAssetDownload::beginDownloadMap(map, self())) {
     eng::logWarning("Room '{}': map {} cannot be downloaded here", name, map);
     return;
   }

@@ -4,6 +4,7 @@
 // a short video; the room itself listens to the dialog, the video and the
 // download, and joins once the map is there.
 
+#include "content/bundles_init_events.h"
 #include "core/game_types.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace net {
 
 enum class AdsFrameworkRewardVideoResult { Finished = 0, Failed = 1 };
 
-class ServerInfo : public std::enable_shared_from_this<ServerInfo> {
+class ServerInfo : public std::enable_shared_from_this<ServerInfo>, public IMapDownloadedListener {
  public:
   bool bWatchedAdForDownload = false;
   int id = 0;
@@ -37,14 +38,14 @@ class ServerInfo : public std::enable_shared_from_this<ServerInfo> {
   void onPressedYes();
   void onPressedNo() {}
   // The map download.
-  void onDownloadSuccess();
-  void onDownloadError(int /*retryIndex*/, const std::string& /*errorText*/, const std::string& /*urlName*/) {}
-  void onDownloadProgress(int /*whichDone*/, int /*totalDownload*/, const std::string& /*currentTargetName*/) {}
+  void onDownloadSuccess() override;
+  void onDownloadError(int /*retryIndex*/, const std::string& /*errorText*/, const std::string& /*urlName*/) override {}
+  void onDownloadProgress(int /*whichDone*/, int /*totalDownload*/, const std::string& /*currentTargetName*/) override {}
   // The rewarded video "getMap".
   void OnRewardAdResult(const std::string& name, AdsFrameworkRewardVideoResult result);
 
-  // Generated islands, built-in map scenes and maps the catalogue has a
-  // bundle for (the map list's own answer once it exists).
+  // Generated islands, built-in map scenes and maps whose bundles the
+  // catalogue has on disk (the map list's own answer once it exists).
   static bool isMapKnown(const std::string& map);
 
  private:

@@ -22,6 +22,8 @@ std::shared_ptr<eng::Texture> textureNamed(const TextureRef& name) {
   if (name.empty()) return nullptr;
   if (const TerrainManager* tm = TerrainManager::instance.get())
     if (auto it = tm->textureAssets.find(name); it != tm->textureAssets.end() && it->second) return it->second;
+  if (TerrainTextureHooks::bundleTexture)
+    if (auto t = TerrainTextureHooks::bundleTexture(name)) return t;
   static std::map<std::string, std::weak_ptr<eng::Texture>> cache;
   if (auto t = cache[name].lock()) return t;
   auto t = std::make_shared<eng::Texture>();

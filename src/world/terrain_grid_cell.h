@@ -17,7 +17,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TerrainPoolObject;
@@ -87,5 +89,12 @@ class TerrainGridCell : public eng::Component {
 TerrainGridCell* findCellIn(const std::vector<eng::Handle<TerrainGridCell>>& cells, int x, int z);
 eng::Terrain* findCellTerrainIn(const std::vector<eng::Handle<TerrainGridCell>>& cells, int x, int z);
 
-// Ground layers as terrain texture layers (textures by name).
+// Ground layers as terrain texture layers (textures by name: the map
+// scene's pictures first, then the pictures of the map's opened bundles).
 std::vector<eng::TerrainLayer> terrainLayersOf(const GroundLayers& layers);
+
+// The picture of that name in the map's opened bundles; the content layer
+// installs it. Empty: none, the name stays an empty, named texture.
+struct TerrainTextureHooks {
+  static inline std::function<std::shared_ptr<eng::Texture>(std::string_view)> bundleTexture;
+};

@@ -8,12 +8,19 @@
 #include "content/bundles_manager.h"
 #include "content/catalogue_reader.h"
 #include "content/content_install.h"
+#include "core/core.h"
+#include "core/core_hooks.h"
 #include "core/game_config.h"
+#include "core/game_hooks.h"
+#include "core/game_scenes.h"
+#include "core/scene_play.h"
 #include "core/survival_stand_ins.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/io/fake_http_server.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +92,27 @@ class ContentTest : public ::testing::Test {
   testing_support::TempDir dataDir;
   eng::LogCapture log;
   eng::Engine engine;
+};
+
+// The game's own scenes with the content layer installed and a loopback
+// content server, for loading the menu scene as the game does.
+class MenuSceneTest : public ContentTest {
+ protected:
+  MenuSceneTest() {
+    eng::openPrefs(dataDir.path());
+    installContent(engine);
+    registerGameScenes(engine);
+    GameConfig::set(GameConfig::kContentServer, "127.0.0.1:" + std::to_string(server.port()));
+  }
+  ~MenuSceneTest() override {
+    Core::UnloadAllSystems();
+    Core::Stop();
+    gameHooks = {};
+    CoreHooks::Reset();
+    Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
+    eng::prefs().close();
+  }
+  testing_support::FakeHttpServer server;
 };
 
 // A catalogue document around the given entries.

@@ -103,27 +103,12 @@ TEST_F(StartupScreen, TheMessageLineTakesTheColourOfItsKind) {
   EXPECT_EQ(UIFirstScreenErrorMessage::Singleton, nullptr);
 }
 
-class MenuFetch : public ContentTest {
+class MenuFetch : public MenuSceneTest {
  protected:
-  MenuFetch() {
-    eng::openPrefs(dataDir.path());
-    installContent(engine);
-    registerGameScenes(engine);
-    GameConfig::set(GameConfig::kContentServer, "127.0.0.1:" + std::to_string(server.port()));
-  }
-  ~MenuFetch() override {
-    Core::UnloadAllSystems();
-    Core::Stop();
-    gameHooks = {};
-    CoreHooks::Reset();
-    Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
-    eng::prefs().close();
-  }
   eng::ui::Text* line(const char* name) {
     eng::Object* o = engine.find(std::string("MainMenu/FirstScreen/") + name);
     return o ? o->getComponent<eng::ui::Text>() : nullptr;
   }
-  FakeHttpServer server;
 };
 
 TEST_F(MenuFetch, TheMenuSceneShowsTheFetchAndFinishes) {

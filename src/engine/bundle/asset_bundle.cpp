@@ -162,6 +162,10 @@ std::vector<std::shared_ptr<const TextAsset>> AssetBundle::textAssets() const {
   return contents_ ? contents_->texts() : std::vector<std::shared_ptr<const TextAsset>>{};
 }
 
+std::shared_ptr<Texture> AssetBundle::findTexture(std::string_view name) const {
+  return contents_ ? contents_->assets().findTexture(name) : nullptr;
+}
+
 std::shared_ptr<AudioClip> AssetBundle::findLoadedClip(Engine& engine, std::string_view name) {
   const std::vector<AssetBundle*>& bundles = engine.subsystem<LiveSet>().bundles;
   for (auto it = bundles.rbegin(); it != bundles.rend(); ++it)

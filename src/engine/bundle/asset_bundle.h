@@ -58,6 +58,9 @@ class AssetBundle {
   std::vector<BundleAsset> loadAllAssets();
   // Text assets in bundle order (binary assets are not among them).
   std::vector<std::shared_ptr<const TextAsset>> textAssets() const;
+  // The texture of that exact name among the bundle's assets (2-D first),
+  // without making any template; null when there is none.
+  std::shared_ptr<Texture> findTexture(std::string_view name) const;
 
   // The clip of that name among the assets of the engine's loaded bundles, the
   // latest loaded first; null when none has it.
