@@ -21,6 +21,17 @@ constexpr std::array<std::string_view, Layers::kCount> kLayerNames = {
     "GhostPlaneLayer", "AirDropSpawnArea", "", "Constructable", "", "Rock", "", ""};
 }  // namespace
 
+// --- tags ----------------------------------------------------------------------
+
+bool Tags::isDefined(std::string_view tag) {
+  static constexpr std::array<std::string_view, 15> kTags = {
+      "Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController", "Ruins",
+      "Items", "Tree", "Rock", "Road", "BuildableGround", "Terrain", "Platform"};
+  for (std::string_view t : kTags)
+    if (t == tag) return true;
+  return false;
+}
+
 std::string_view Layers::name(int layer) {
   if (layer < 0 || layer >= kCount) return {};
   return kLayerNames[static_cast<size_t>(layer)];

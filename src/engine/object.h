@@ -118,6 +118,11 @@ struct Layers {
   static uint32_t mask(std::initializer_list<std::string_view> names);
 };
 
+// The project's tags (the engine's standard ones and the game's own).
+struct Tags {
+  static bool isDefined(std::string_view tag);
+};
+
 class Object : public Entity {
  public:
   ~Object() override;

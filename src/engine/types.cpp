@@ -26,6 +26,26 @@ const FieldInfo* TypeInfo::findStatic(std::string_view n) const {
   return nullptr;
 }
 
+const ScriptFieldInfo* TypeInfo::findScriptField(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const ScriptFieldInfo& f : t->scriptFields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+const ScriptMethodInfo* TypeInfo::findScriptMethod(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const ScriptMethodInfo& m : t->scriptMethods)
+      if (m.name == n) return &m;
+  return nullptr;
+}
+
+bool TypeInfo::isGameClass() const {
+  // The platform's own kinds live in namespace eng (eng::ui, ... included);
+  // their mangled names begin with it.
+  return cppType && !std::string_view(cppType->name()).starts_with("N3eng");
+}
+
 bool TypeInfo::isA(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t == &other) return true;

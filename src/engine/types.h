@@ -4,6 +4,8 @@
 // methods by name through it, the service registry reads declarations from
 // it, scene files create components through it, and scripts reach properties.
 
+#include "engine/handle.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -14,14 +16,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace eng {
 
 class Entity;
+class EnumTable;
 
 // A value passed through the registry (fields, method arguments, statics).
 using Variant = std::variant<std::monostate, bool, int, float, double, std::string, glm::vec3, glm::quat, Entity*>;
@@ -87,6 +92,36 @@ struct MethodInfo {
   std::function<Variant(void* self, std::span<const Variant> args)> invoke;
 };
 
+// Members scripts reach by name (the reflection built-ins): they read public
+// fields, static ones too, write non-public instance fields and call public
+// methods. Only members a class lists here are reachable; they are kept apart
+// from the fields scene files read and the methods named calls run.
+enum class ScriptAccess : uint8_t { Public, NonPublic };
+
+struct ScriptFieldInfo {
+  std::string name;
+  ScriptAccess access = ScriptAccess::Public;
+  bool isStatic = false;
+  FieldKind kind = FieldKind::None;
+  // The value's short class name ("Single", "Int32", "Boolean", "String",
+  // "Vector3", an enum's or a component class's name), for messages.
+  std::string typeName;
+  const EnumTable* enumNames = nullptr;  // enum fields: the names of their values
+  std::function<Variant(const void* self)> get;         // self is ignored for statics
+  std::function<bool(void* self, const Variant&)> set;  // false when the value does not convert
+};
+
+struct ScriptMethodInfo {
+  std::string name;
+  ScriptAccess access = ScriptAccess::Public;
+  bool isStatic = false;
+  std::vector<FieldKind> params;  // the kinds of the parameters, in order
+  // Converts each argument for its parameter and calls; false, with the
+  // reason, when the count differs, an argument does not convert or an
+  // instance method has no instance. The result is dropped.
+  std::function<bool(void* self, std::span<const Variant> args, std::string& failure)> call;
+};
+
 enum TypeFlags : uint32_t {
   kTypeNone = 0,
   kTypeComponent = 1u << 0,
@@ -109,11 +144,18 @@ struct TypeInfo {
   std::function<void*(const void*)> clone;   // copy-construct, null when not copyable
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  std::vector<ScriptFieldInfo> scriptFields;
+  std::vector<ScriptMethodInfo> scriptMethods;
 
   const FieldInfo* findField(std::string_view n) const;    // walks the base chain
   const MethodInfo* findMethod(std::string_view n) const;  // walks the base chain
   const FieldInfo* findStatic(std::string_view n) const;   // this class only (declarations are per class)
+  // Script members by name, walking the base chain (the first match wins).
+  const ScriptFieldInfo* findScriptField(std::string_view n) const;
+  const ScriptMethodInfo* findScriptMethod(std::string_view n) const;
   bool isA(const TypeInfo& other) const;
+  // A class of the game's own rather than one of the platform's (engine) kinds.
+  bool isGameClass() const;
 };
 
 // Names -> types, in registration order.
@@ -144,6 +186,93 @@ const T* selfAs(const void* self) {
   else return static_cast<const T*>(self);
 }
 
+// The short class name scripts see for a member's type.
+template <class V>
+constexpr const char* scriptTypeName() {
+  if constexpr (std::is_same_v<V, bool>) return "Boolean";
+  else if constexpr (std::is_same_v<V, int32_t>) return "Int32";
+  else if constexpr (std::is_same_v<V, int64_t>) return "Int64";
+  else if constexpr (std::is_same_v<V, int16_t>) return "Int16";
+  else if constexpr (std::is_same_v<V, int8_t>) return "SByte";
+  else if constexpr (std::is_same_v<V, uint8_t>) return "Byte";
+  else if constexpr (std::is_same_v<V, uint16_t>) return "UInt16";
+  else if constexpr (std::is_same_v<V, uint32_t>) return "UInt32";
+  else if constexpr (std::is_same_v<V, uint64_t>) return "UInt64";
+  else if constexpr (std::is_same_v<V, float>) return "Single";
+  else if constexpr (std::is_same_v<V, double>) return "Double";
+  else if constexpr (std::is_same_v<V, std::string>) return "String";
+  else if constexpr (std::is_same_v<V, glm::vec3>) return "Vector3";
+  else if constexpr (std::is_same_v<V, glm::quat>) return "Quaternion";
+  else return "Object";
+}
+
+namespace detail {
+// A pointer or weak handle to an entity class (an Object or a component).
+template <class V>
+struct EntityRef : std::false_type {};
+template <class X>
+  requires std::is_base_of_v<Entity, X>
+struct EntityRef<X*> : std::true_type {
+  using Target = X;
+  static X* read(X* v) { return v; }
+  static void write(X*& v, X* p) { v = p; }
+};
+template <class X>
+struct EntityRef<Handle<X>> : std::true_type {
+  using Target = X;
+  static X* read(const Handle<X>& v) { return v.get(); }
+  static void write(Handle<X>& v, X* p) { v = p; }
+};
+template <class X>
+constexpr const char* entityTypeName() {
+  if constexpr (requires { X::kTypeName; }) return X::kTypeName;
+  else return "GameObject";
+}
+
+// An argument converted for a script method's parameter of type P.
+template <class P>
+std::optional<std::decay_t<P>> scriptArgument(const Variant& v) {
+  using D = std::decay_t<P>;
+  if constexpr (std::is_pointer_v<D>) {
+    auto* e = std::get_if<Entity*>(&v);
+    if (!e) return std::nullopt;
+    if (!*e) return D{nullptr};
+    if (auto* p = dynamic_cast<D>(*e)) return p;
+    return std::nullopt;
+  } else {
+    return fromVariant<D>(v);
+  }
+}
+
+template <class P>
+constexpr FieldKind scriptParamKind() {
+  using D = std::decay_t<P>;
+  if constexpr (std::is_pointer_v<D>) return FieldKind::Entity;
+  else return fieldKindOf<D>();
+}
+
+// Converts the arguments one by one and calls fn with them.
+template <class... P, class Fn>
+bool callConverted(std::span<const Variant> args, std::string& failure, Fn&& fn) {
+  if (args.size() != sizeof...(P)) {
+    failure = "Parameter count mismatch (" + std::to_string(args.size()) + " given, " +
+              std::to_string(sizeof...(P)) + " expected)";
+    return false;
+  }
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    std::tuple<std::optional<std::decay_t<P>>...> converted{scriptArgument<P>(args[I])...};
+    size_t bad = 0;
+    (void)((std::get<I>(converted).has_value() || (bad = I + 1, false)) && ...);
+    if (bad != 0) {
+      failure = "argument " + std::to_string(bad) + " cannot be converted to its parameter";
+      return false;
+    }
+    fn(*std::get<I>(converted)...);
+    return true;
+  }(std::index_sequence_for<P...>{});
+}
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
  public:
@@ -154,13 +283,8 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = fieldKindOf<V>();
-    f.get = [member](const void* self) { return toVariant(selfAs<T>(self)->*member); };
-    f.set = [member](void* self, const Variant& v) {
-      auto x = fromVariant<V>(v);
-      if (!x) return false;
-      selfAs<T>(self)->*member = *x;
-      return true;
-    };
+    f.get = memberGetter(member);
+    f.set = memberSetter(member);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -171,17 +295,8 @@ class TypeBuilder {
     f.name = std::move(name);
     f.kind = fieldKindOf<std::remove_cv_t<V>>();
     f.isStatic = true;
-    f.get = [address](const void*) { return toVariant(*address); };
-    if constexpr (!std::is_const_v<V>) {
-      f.set = [address](void*, const Variant& v) {
-        auto x = fromVariant<V>(v);
-        if (!x) return false;
-        *address = *x;
-        return true;
-      };
-    } else {
-      f.set = [](void*, const Variant&) { return false; };
-    }
+    f.get = staticGetter(address);
+    f.set = staticSetter(address);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -226,6 +341,83 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field scripts reach by name: numbers, texts, vectors, rotations, and
+  // pointers or weak handles to objects and components.
+  template <class V>
+  TypeBuilder& scriptField(std::string name, V T::*member, ScriptAccess access) {
+    ScriptFieldInfo f;
+    f.name = std::move(name);
+    f.access = access;
+    if constexpr (detail::EntityRef<V>::value) {
+      using Ref = detail::EntityRef<V>;
+      using X = typename Ref::Target;
+      f.kind = FieldKind::Entity;
+      f.typeName = detail::entityTypeName<X>();
+      f.get = [member](const void* self) -> Variant {
+        return static_cast<Entity*>(Ref::read(selfAs<T>(self)->*member));
+      };
+      f.set = [member](void* self, const Variant& v) {
+        auto* e = std::get_if<Entity*>(&v);
+        X* p = e ? dynamic_cast<X*>(*e) : nullptr;
+        if (!p) return false;
+        Ref::write(selfAs<T>(self)->*member, p);
+        return true;
+      };
+    } else {
+      f.kind = fieldKindOf<V>();
+      f.typeName = scriptTypeName<V>();
+      f.get = memberGetter(member);
+      f.set = memberSetter(member);
+    }
+    info_.scriptFields.push_back(std::move(f));
+    return *this;
+  }
+
+  // An enum field scripts reach by name; it reads as the name of its value.
+  template <class V>
+    requires std::is_enum_v<V>
+  TypeBuilder& scriptEnumField(std::string name, V T::*member, ScriptAccess access, const EnumTable& names,
+                               std::string typeName) {
+    scriptField(std::move(name), member, access);
+    info_.scriptFields.back().enumNames = &names;
+    info_.scriptFields.back().typeName = std::move(typeName);
+    return *this;
+  }
+
+  template <class V>
+  TypeBuilder& scriptStaticField(std::string name, V* address, ScriptAccess access) {
+    ScriptFieldInfo f;
+    f.name = std::move(name);
+    f.access = access;
+    f.isStatic = true;
+    f.kind = fieldKindOf<std::remove_cv_t<V>>();
+    f.typeName = scriptTypeName<std::remove_cv_t<V>>();
+    f.get = staticGetter(address);
+    f.set = staticSetter(address);
+    info_.scriptFields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A method scripts call by name (parameters: numbers, texts, vectors and
+  // pointers to objects or components); its result is dropped.
+  template <class R, class... P>
+  TypeBuilder& scriptMethod(std::string name, R (T::*fn)(P...), ScriptAccess access = ScriptAccess::Public) {
+    return addScriptMethod<P...>(std::move(name), access, false, [fn](void* self, auto&&... a) {
+      (selfAs<T>(self)->*fn)(std::forward<decltype(a)>(a)...);
+    });
+  }
+  template <class R, class... P>
+  TypeBuilder& scriptMethod(std::string name, R (T::*fn)(P...) const, ScriptAccess access = ScriptAccess::Public) {
+    return addScriptMethod<P...>(std::move(name), access, false, [fn](void* self, auto&&... a) {
+      (selfAs<T>(self)->*fn)(std::forward<decltype(a)>(a)...);
+    });
+  }
+  template <class R, class... P>
+  TypeBuilder& scriptStaticMethod(std::string name, R (*fn)(P...), ScriptAccess access = ScriptAccess::Public) {
+    return addScriptMethod<P...>(std::move(name), access, true,
+                                 [fn](void*, auto&&... a) { fn(std::forward<decltype(a)>(a)...); });
+  }
+
   TypeBuilder& updateOrder(int order) {
     info_.updateOrder = order;
     return *this;
@@ -236,6 +428,55 @@ class TypeBuilder {
   }
 
  private:
+  template <class V>
+  static auto memberGetter(V T::*member) {
+    return [member](const void* self) { return toVariant(selfAs<T>(self)->*member); };
+  }
+  template <class V>
+  static auto memberSetter(V T::*member) {
+    return [member](void* self, const Variant& v) {
+      auto x = fromVariant<V>(v);
+      if (!x) return false;
+      selfAs<T>(self)->*member = *x;
+      return true;
+    };
+  }
+  template <class V>
+  static auto staticGetter(V* address) {
+    return [address](const void*) { return toVariant(*address); };
+  }
+  template <class V>
+  static std::function<bool(void*, const Variant&)> staticSetter(V* address) {
+    if constexpr (std::is_const_v<V>) {
+      return [](void*, const Variant&) { return false; };
+    } else {
+      return [address](void*, const Variant& v) {
+        auto x = fromVariant<V>(v);
+        if (!x) return false;
+        *address = *x;
+        return true;
+      };
+    }
+  }
+
+  template <class... P, class Call>
+  TypeBuilder& addScriptMethod(std::string name, ScriptAccess access, bool isStatic, Call call) {
+    ScriptMethodInfo m;
+    m.name = std::move(name);
+    m.access = access;
+    m.isStatic = isStatic;
+    m.params = {detail::scriptParamKind<P>()...};
+    m.call = [call, isStatic](void* self, std::span<const Variant> args, std::string& failure) {
+      if (!isStatic && !self) {
+        failure = "Non-static method requires a target";
+        return false;
+      }
+      return detail::callConverted<P...>(args, failure, [&](auto&&... a) { call(self, a...); });
+    };
+    info_.scriptMethods.push_back(std::move(m));
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 

@@ -2,6 +2,14 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene_data/camera.h"
+#include "engine/scene_data/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "script/global_variables.h"
 #include "script/script_manager.h"
 #include "script/svm_object.h"
@@ -68,9 +76,18 @@ class ScriptEngineBinding::EngineScene : public SceneAccess {
   ObjectId componentOf(ObjectId id, HandleTargetKind kind) override {
     eng::Object* object = SVM::objectOf(id);
     if (!object) return {};
-    // Other component kinds come with the script API's property tables.
-    if (kind == HandleTargetKind::ScriptObject) return idOf(object->getComponent<SVMObject>());
-    return {};
+    switch (kind) {
+      case HandleTargetKind::ScriptObject: return idOf(object->getComponent<SVMObject>());
+      case HandleTargetKind::MeshRenderer: return idOf(object->getComponent<eng::MeshRenderer>());
+      case HandleTargetKind::RigidBody: return idOf(object->getComponent<eng::Rigidbody>());
+      case HandleTargetKind::Camera: return idOf(object->getComponent<eng::Camera>());
+      case HandleTargetKind::Canvas: return idOf(object->getComponent<eng::ui::Canvas>());
+      case HandleTargetKind::Image: return idOf(object->getComponent<eng::ui::Image>());
+      case HandleTargetKind::Text: return idOf(object->getComponent<eng::ui::Text>());
+      case HandleTargetKind::Button: return idOf(object->getComponent<eng::ui::Button>());
+      case HandleTargetKind::Collider: return idOf(object->getComponent<eng::Collider>());
+      default: return {};  // materials, sprites, textures, shaders, contacts, arrays: no components
+    }
   }
 
   glm::vec3 worldPosition(ObjectId id) override {

@@ -154,6 +154,10 @@ ValueRef ScriptValue::makeEngineObject(ObjectId object) {
   return makeScriptObject(svmObject);
 }
 
+ValueRef ScriptValue::makeTransform(ObjectId object) {
+  return object ? makeEngineObject(object) : makeScriptObject({});
+}
+
 ValueRef ScriptValue::makeTarget(HandleTargetKind kind, ObjectId target) {
   return makeHandle(makeRef<SVMObjectAccessor>(kind, target));
 }
@@ -320,6 +324,22 @@ ObjectId ScriptValue::getComponent(HandleTargetKind kind) const {
 }
 
 bool ScriptValue::isMaterial() const { return type == ValueType::SVMObject && valueGo && valueGo->isMaterial(); }
+
+std::shared_ptr<eng::Material> ScriptValue::getMaterial() const {
+  return (type == ValueType::SVMObject && valueGo) ? valueGo->getMaterial() : nullptr;
+}
+
+std::shared_ptr<const eng::Shader> ScriptValue::getShader() const {
+  return (type == ValueType::SVMObject && valueGo) ? valueGo->getShader() : nullptr;
+}
+
+std::shared_ptr<eng::Sprite> ScriptValue::getSprite() const {
+  return (type == ValueType::SVMObject && valueGo) ? valueGo->getSprite() : nullptr;
+}
+
+std::shared_ptr<eng::Texture2D> ScriptValue::getTexture() const {
+  return (type == ValueType::SVMObject && valueGo) ? valueGo->getTexture() : nullptr;
+}
 
 bool ScriptValue::isArray() const { return type == ValueType::SVMObject && valueGo && valueGo->isArray(); }
 

@@ -61,8 +61,11 @@ class ScriptValue final : public RefCounted {
   static ValueRef makeHandle(HandleRef handle);
   static ValueRef makeArray(std::vector<ValueRef> list);
   // Null without an object; else an object value on the object's script
-  // object (attached when missing). Also used for transforms.
+  // object (attached when missing).
   static ValueRef makeEngineObject(ObjectId object);
+  // The same for a transform, except that a missing one gives an object
+  // value with an empty handle.
+  static ValueRef makeTransform(ObjectId object);
   // An object value on a new handle holding a component or engine thing.
   static ValueRef makeTarget(HandleTargetKind kind, ObjectId target);
 
@@ -113,13 +116,14 @@ class ScriptValue final : public RefCounted {
   ObjectId getTransform() const;
   ObjectId getComponent(HandleTargetKind kind) const;
   ObjectId getMeshRenderer() const { return getComponent(HandleTargetKind::MeshRenderer); }
-  ObjectId getMaterial() const { return getComponent(HandleTargetKind::Material); }
-  ObjectId getShader() const { return getComponent(HandleTargetKind::Shader); }
   ObjectId getText() const { return getComponent(HandleTargetKind::Text); }
   ObjectId getImage() const { return getComponent(HandleTargetKind::Image); }
   ObjectId getButton() const { return getComponent(HandleTargetKind::Button); }
-  ObjectId getSprite() const { return getComponent(HandleTargetKind::Sprite); }
-  ObjectId getTexture() const { return getComponent(HandleTargetKind::Texture); }
+  // The held thing of these kinds (never one found on an object), or none.
+  std::shared_ptr<eng::Material> getMaterial() const;
+  std::shared_ptr<const eng::Shader> getShader() const;
+  std::shared_ptr<eng::Sprite> getSprite() const;
+  std::shared_ptr<eng::Texture2D> getTexture() const;
   bool isMaterial() const;
 
   // Arrays.

@@ -68,6 +68,10 @@ class SVMObject : public eng::Component {
   RefPtr<ASTVariableList> vars;
   std::unique_ptr<SVMIntervalList> intervals;
   std::unique_ptr<SVMCallbackList> onClickCalls;
+  // The button whose click event runs buttonClickHandler, and the listener
+  // id there: the handler is attached to a button once.
+  eng::Handle<eng::Component> clickButton;
+  int clickListener = 0;
   eng::Handle<SVMObject_OnCollisionEnter> onCollisionEnterCallbackObject;
   eng::Handle<SVMObject_OnCollisionExit> onCollisionExitCallbackObject;
   eng::Handle<SVMObject_OnTriggerEnter> onTriggerEnterCallbackObject;

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "script_api/args.h"
+#include "script_api/property_dispatch.h"
 
 #include <mutex>
 #include <string>
@@ -75,6 +76,10 @@ const HandlerTable& builtHandlers() {
     addMathTextHandlers(t);
     addArrayHandlers(t);
     addStreamLogHandlers(t);
+    addObjectHandlers(t);
+    addTransformHandlers(t);
+    addComponentHandlers(t);
+    addReflectionHandlers(t);
     return t;
   }();
   return table;
@@ -86,6 +91,7 @@ void registerScriptBuiltins() {
   static std::once_flag once;
   std::call_once(once, [] {
     using namespace SVM::FunctionAccessors;
+    SVM::installPropertyTables();
     auto& api = SVM::FunctionAccessors::api();
     const HandlerTable& built = builtHandlers();
     for (const FunctionAccessor& entry : list()) {

@@ -66,6 +66,10 @@ void addFlowHandlers(HandlerTable& table);
 void addMathTextHandlers(HandlerTable& table);
 void addArrayHandlers(HandlerTable& table);
 void addStreamLogHandlers(HandlerTable& table);
+void addObjectHandlers(HandlerTable& table);
+void addTransformHandlers(HandlerTable& table);
+void addComponentHandlers(HandlerTable& table);
+void addReflectionHandlers(HandlerTable& table);
 
 // Every built handler, by handler name.
 const HandlerTable& builtHandlers();

@@ -87,9 +87,10 @@ ValueRef FakeProperties::getPropertyValue(SVMObjectAccessor& handle, std::string
   return it == values.end() ? nullptr : it->second;
 }
 
-void FakeProperties::setPropertyValue(SVMObjectAccessor& handle, std::string_view name, const ValueRef& value) {
+ValueRef FakeProperties::setPropertyValue(SVMObjectAccessor& handle, std::string_view name, const ValueRef& value) {
   writes.push_back(std::to_string(handle.getSVMObject().value) + ":" + std::string(name));
   values[{handle.getSVMObject().value, std::string(name)}] = value;
+  return nullptr;
 }
 
 ValueRef TestContext::runFunctionCall(std::string_view name, std::span<const ValueRef> values,

@@ -62,7 +62,7 @@ class FakeProperties : public SVM::PropertyProvider {
   FakeProperties();
   ~FakeProperties() override;
   SVM::ValueRef getPropertyValue(SVM::SVMObjectAccessor& handle, std::string_view name) override;
-  void setPropertyValue(SVM::SVMObjectAccessor& handle, std::string_view name, const SVM::ValueRef& value) override;
+  SVM::ValueRef setPropertyValue(SVM::SVMObjectAccessor& handle, std::string_view name, const SVM::ValueRef& value) override;
 
   // (script object id, property name) -> value
   std::map<std::pair<std::uint64_t, std::string>, SVM::ValueRef> values;
