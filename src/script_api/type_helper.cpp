@@ -1,7 +1,6 @@
 #include "script_api/type_helper.h"
 
 #include "characters/body/character_type_info.h"
-#include "characters/weapons/weapon_types.h"
 #include "engine/physics/physics.h"
 #include "engine/scene_data/register_types.h"
 #include "engine/ui/ui_system.h"
@@ -44,7 +43,6 @@ void registerNamedClasses() {
     eng::typeOf<SVM::TriggerRunOver>();
     registerWorldBehaviourTypes();
     registerCharacterBodyTypes();
-    registerWeaponTypes();
     return true;
   }();
   (void)done;

@@ -203,8 +203,6 @@ TEST_F(Objects, BadCallsLogTheirMessageAndGiveNoValue) {
 TEST(ClassNames, GameClassesAndPlatformKindsResolveCaseSensitively) {
   ASSERT_TRUE(GetTypeHelper::GetType("Character"));
   EXPECT_TRUE(GetTypeHelper::GetType("Character")->isGameClass());
-  ASSERT_TRUE(GetTypeHelper::GetType("Weapon"));
-  EXPECT_TRUE(GetTypeHelper::GetType("Weapon")->isGameClass());
   ASSERT_TRUE(GetTypeHelper::GetType("ScriptTimer"));
   EXPECT_TRUE(GetTypeHelper::GetType("ScriptTimer")->isGameClass());
   ASSERT_TRUE(GetTypeHelper::GetType("Rigidbody"));
