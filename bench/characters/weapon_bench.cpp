@@ -19,11 +19,14 @@
 #include "engine/physics/physics.h"
 #include "engine/random.h"
 #include "engine/scene_data/camera.h"
+#include "engine/scene_data/object_pool.h"
 #include "engine/scene_file/scene_file.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -106,33 +109,39 @@ void BM_Explosion(benchmark::State& state) {
 }
 BENCHMARK(BM_Explosion)->Unit(benchmark::kMicrosecond);
 
-// Whole frames with n rockets in flight, each launched again as it goes.
+// Whole frames with n rockets in flight. Before their 5 s are up the round is
+// called back and launched afresh, so every measured frame moves all n.
 void BM_RocketsFrame(benchmark::State& state) {
   Range range(0);
   WeaponManager* table = WeaponManager::Singleton.get();
   const int n = static_cast<int>(state.range(0));
-  auto launch = [&](int i) {
-    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-    table->doRocketAttack({{0, 20, 0}, {std::cos(a), 0.05f, std::sin(a)}}, range.shooter, false, ItemType::WP_Bazooka);
-  };
-  for (int i = 0; i < n; ++i) launch(i);
-  auto flying = [&] {
-    int k = 0;
+  auto flyingRockets = [&] {
+    std::vector<eng::Object*> out;
     range.engine.forEachObject([&](eng::Object* o) {
-      if (o->activeInHierarchy() && o->getComponent<Rocket>()) ++k;
+      if (o->activeInHierarchy() && o->getComponent<Rocket>()) out.push_back(o);
     }, false);
-    return k;
+    return out;
   };
+  auto launchRound = [&] {
+    for (eng::Object* o : flyingRockets()) eng::ObjectPool::of(range.engine).giveBack(o);
+    for (int i = 0; i < n; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+      table->doRocketAttack({{0, 20, 0}, {std::cos(a), 0.05f, std::sin(a)}}, range.shooter, false, ItemType::WP_Bazooka);
+    }
+  };
+  launchRound();
   int frames = 0;
+  size_t fewest = flyingRockets().size();
   for (auto _ : state) {
     range.engine.step(1.0f / 60.0f);
-    if (++frames % 250 == 0) {  // before the 5 s are up, a fresh round
+    if (++frames % 250 == 0) {
       state.PauseTiming();
-      for (int i = flying(); i < n; ++i) launch(i);
+      fewest = std::min(fewest, flyingRockets().size());
+      launchRound();
       state.ResumeTiming();
     }
   }
-  state.counters["flying"] = flying();
+  state.counters["fewest flying"] = static_cast<double>(std::min(fewest, flyingRockets().size()));
 }
 BENCHMARK(BM_RocketsFrame)->Arg(20)->Unit(benchmark::kMicrosecond);
 
