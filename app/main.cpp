@@ -23,6 +23,8 @@
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
+// At the end of a --frames run the game logs where the local player stands
+// ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
 // the run between frames, or at once when a frame does not end within a few
@@ -35,6 +37,7 @@
 #include "content/content_install.h"
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
+#include "characters/player/local_player.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
 #include "core/core.h"
@@ -47,6 +50,7 @@
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/input/input.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -113,7 +117,9 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.headless = true; }},
     {"--fullscreen", nullptr, nullptr, "the window covers the screen",  //
      [](Options& o, const char*) { o.fullscreen = true; }},
-    {"--frames", nullptr, "N", "runs N frames of 1/60 s as fast as it can, then exits",
+    {"--frames", nullptr, "N",
+     "runs N frames of 1/60 s as fast as it can, logs where the local player stands\n"
+     "(\"Local player: ...\") and exits",
      [](Options& o, const char* v) {
        char* end = nullptr;
        o.frames = std::strtol(v, &end, 10);
@@ -280,6 +286,7 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   registerScriptBuiltins();
   installUiInput();
+  installLocalPlayer();
   if (!opt.script.empty()) {
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
@@ -360,6 +367,7 @@ int main(int argc, char** argv) {
     // Frames of a fixed run take far less than 1/60 s, but the network does
     // not: while downloads run, each frame gives them a moment to move.
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
+    if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
@@ -369,6 +377,7 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   eng::quitSignals::acknowledge();
+  if (fixedRun) eng::logInfo("{}", describeLocalPlayer());
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {
     eng::logError("--list-rooms: no rooms list came from the master server");

@@ -2,7 +2,7 @@
 // walking in circles on its controller, 63 bot-style bodies carried along as
 // their navigation agents would, or standing), the offline damage entry, and
 // each registry query over 64 bodies.
-#include "bench_brain.h"
+#include "bench_bodies.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
@@ -22,22 +22,17 @@
 
 namespace {
 
+
 struct Crowd {
   explicit Crowd(int n, bool walking = true) : walking(walking) {
     eng::setLogToStderr(false);
     RunningGame::aiGameMode = AIGameMode::Deathmatch;
-    // Flat ground of two triangles (as terrain and ground meshes collide).
-    auto ground = std::make_shared<eng::CollisionMesh>();
-    ground->vertices = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, 100}, {100, 0, -100}};
-    ground->indices = {0, 1, 2, 0, 2, 3};
-    engine.createObject("Floor")->addComponent<eng::MeshCollider>()->setMesh(ground);
+    bench::addFlatGround(engine);
     player = CharacterFigure::assembleFigureBody(engine, {0, 0, 0}, true);
     for (int i = 1; i < n; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
       Character* b = CharacterFigure::assembleFigureBody(engine, {20 * std::cos(a), 0, 20 * std::sin(a)}, false);
-      auto* brain = b->object()->addComponent<BenchBrain>();
-      brain->ch = b;
-      b->myAI = brain;
+      bench::addBrain(b);
       b->team = i % 2 ? AITeam::Reds : AITeam::Blues;
       bots.push_back(b);
     }

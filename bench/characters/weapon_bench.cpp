@@ -2,7 +2,7 @@
 // among 64 bodies and 16 vehicles, a frame with 20 rockets in flight, and
 // the random weapon choice over a table of 64 slots. The camera stands far
 // off, so shots and blasts make no effects (their cost is the templates').
-#include "bench_brain.h"
+#include "bench_bodies.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
@@ -73,9 +73,7 @@ struct Range {
   ~Range() { resetAllCharacterHooks(); }
   Character* bot(const glm::vec3& at, AITeam team) {
     Character* b = CharacterFigure::assembleFigureBody(engine, at, false);
-    auto* brain = b->object()->addComponent<BenchBrain>();
-    brain->ch = b;
-    b->myAI = brain;
+    bench::addBrain(b);
     b->team = team;
     return b;
   }

@@ -9,9 +9,7 @@
 #include <string>
 
 void FakeWaterInteraction::describe(eng::TypeBuilder<FakeWaterInteraction>& b) {
-  b.field("accessible", &FakeWaterInteraction::accessible)
-      .field("targetPos", &FakeWaterInteraction::targetPos)
-      .field("timeUntilNextUse", &FakeWaterInteraction::timeUntilNextUse);
+  b.field("timeUntilNextUse", &FakeWaterInteraction::timeUntilNextUse);
 }
 
 void FakeWaterInteraction::OnLocalPlayerInteraction() {

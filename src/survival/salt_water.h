@@ -3,6 +3,7 @@
 // player controller keeps up to date while the player holds an empty mug.
 // Using it fills one empty mug with salt water, for the water purifier.
 
+#include "characters/player/player_parts.h"
 #include "core/interactionable.h"
 
 #include "engine/object.h"
@@ -11,8 +12,9 @@
 
 #include <string>
 
-class FakeWaterInteraction : public eng::Component, public Interactionable {
-  ENG_TYPE(FakeWaterInteraction, eng::Component)
+// accessible and targetPos (the base's) are the player's controller's to write.
+class FakeWaterInteraction : public IWaterInteraction, public Interactionable {
+  ENG_TYPE(FakeWaterInteraction, IWaterInteraction)
 
  public:
   static void describe(eng::TypeBuilder<FakeWaterInteraction>& b);
@@ -20,8 +22,6 @@ class FakeWaterInteraction : public eng::Component, public Interactionable {
   static constexpr float kGlideSpeed = 4.0f;    // m/s towards targetPos
   static constexpr float kUseInterval = 0.25f;  // seconds between uses
 
-  bool accessible = false;   // the player controller found water ahead
-  glm::vec3 targetPos{0.0f};  // the water point ahead
   float timeUntilNextUse = 0;
 
   // As an interactable.

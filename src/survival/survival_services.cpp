@@ -1,6 +1,7 @@
 #include "survival/survival_services.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_hooks.h"
 #include "characters/weapons/weapon.h"
 #include "characters/weapons/weapon_manager.h"
 #include "core/game_hooks.h"
@@ -19,6 +20,7 @@
 #include "survival/salt_water.h"
 #include "survival/survival_hooks.h"
 #include "survival/ui_bridge.h"
+#include "ui/input/input_controller_hooks.h"
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
@@ -114,6 +116,18 @@ void declareSurvivalServices() {
   };
   CharacterSurvivalHooks::deleteAllInventorySlots = [] {
     if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
+  };
+  // The player's water probe looks for the sea ahead while the player holds an empty mug.
+  PlayerSurvivalHooks::hasItem = [](ItemType t, int count) {
+    return System_Inventory::singleton && System_Inventory::singleton->hasItem(t, count);
+  };
+  PlayerSurvivalHooks::addWaterInteraction = [](eng::Object* o) -> IWaterInteraction* {
+    return o->addComponent<FakeWaterInteraction>();
+  };
+  // The gold window stops play while it is open.
+  inputControllerHooks().goldWindowOpen = [] {
+    const UI_GoldWindow* w = System_Gold::singleton ? System_Gold::singleton->ui_goldWindow.get() : nullptr;
+    return w && w->IsVisibile();
   };
   installWeaponBridge();
   // Starter items of a survival base: a falling pickup with the next network

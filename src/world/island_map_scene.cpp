@@ -176,8 +176,8 @@ void giveTemplates(TerrainManager& tm, const IslandTemplates& t) {
 eng::Object* buildIslandMapScene(eng::Engine& engine, bool doubleIsland) {
   const IslandTemplates& templates = engine.subsystem<IslandTemplates>();
 
-  // Stands in for the player's camera until a player exists: above the
-  // island's centre, looking out over it.
+  // The main camera the cells stream around: above the island's centre,
+  // looking out over it, until the local player's controller drives it.
   eng::Object* camera = engine.createObject("Main Camera");
   camera->setTag("MainCamera");
   camera->setPosition({0.0f, 90.0f, -60.0f});

@@ -20,6 +20,10 @@ class IVehicle : public eng::Component {
  public:
   eng::Handle<Character> owner;  // the driver, none
   eng::Handle<eng::Object> turret;  // a tank's turret object, none
+  // The player's camera aims a driven vehicle: the wanted turret yaw (world
+  // degrees) and gun pitch.
+  float targetTurretRot = 0;
+  float targetGunRot = 0;
 
   // Passes a hit on a seated body to the vehicle.
   virtual void applyDamage_offline(Character* attacker, float dmg, ItemType cause) = 0;
@@ -33,6 +37,8 @@ class IVehicle : public eng::Component {
   virtual glm::vec3 GetTankTurretCommanderLocalPos() const = 0;
   virtual bool isArmed() const = 0;
   virtual void repairTank() = 0;
+  // The driver holds the attack input: the vehicle fires its gun when it can.
+  virtual void onAttackHeld() {}
   bool isOwner(const Character* ot) const { return ot && owner.get() == ot; }
 };
 

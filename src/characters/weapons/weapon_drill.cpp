@@ -15,8 +15,9 @@ bool WeaponDrill::start(ItemType weapon) {
     return false;
   }
   std::vector<Character*> bodies;
+  // The figures only: the local player's shots follow its own camera.
   for (Character* ch : Character::chars)
-    if (ch->isAlive()) bodies.push_back(ch);
+    if (ch->isAlive() && !ch->myPC) bodies.push_back(ch);
   if (bodies.size() < 2) {
     eng::logError("--weapon: {} bodies stand here; the drill needs two", bodies.size());
     return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The weapon drill of the game's command line (--figures N --weapon NAME):
-// every body in the scene takes the named weapon from the weapon table, and
+// every figure (not the local player) takes the named weapon from the table, and
 // the first opens fire at the farthest, so shots, hits, deaths and blasts
 // show in the log on a real island.
 

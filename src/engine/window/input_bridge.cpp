@@ -15,15 +15,17 @@ void InputBridge::keyChanged(std::string_view keyName, bool down) {
 
 void InputBridge::textEntered(std::string_view utf8) { Input::of(engine_).injectText(utf8); }
 
+// While the cursor is free the input layer derives the motion from successive
+// positions; a locked cursor stays put and only its motion counts.
 void InputBridge::mouseMoved(const glm::vec2& position, const glm::vec2& delta) {
   Input& in = Input::of(engine_);
-  in.injectMouseMove(position);
-  (void)delta;  // the input layer derives the delta from successive positions
+  if (in.cursorLockState() == CursorLockMode::Locked) in.injectMouseMotion(delta);
+  else in.injectMouseMove(position);
 }
 
 void InputBridge::mouseButtonChanged(int button, bool down, const glm::vec2& position) {
   Input& in = Input::of(engine_);
-  in.injectMouseMove(position);
+  if (in.cursorLockState() != CursorLockMode::Locked) in.injectMouseMove(position);
   in.injectMouseButton(button, down);
 }
 

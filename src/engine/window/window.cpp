@@ -1,5 +1,6 @@
 #include "engine/window/window.h"
 
+#include "engine/input/input.h"
 #include "engine/log.h"
 #include "engine/render/gl.h"
 
@@ -81,6 +82,23 @@ void Window::setFullscreen(bool on) {
 void Window::setCursorLocked(bool locked) { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); }
 
 void Window::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void Window::followCursor(const Input& input) {
+  // A locked cursor is hidden by the relative mode itself.
+  const bool locked = input.cursorLockState() == CursorLockMode::Locked;
+  const bool visible = input.cursorVisible();
+  if (locked != cursorLocked_) {
+    setCursorLocked(locked);
+    cursorLocked_ = locked;
+    if (!locked) {
+      setCursorVisible(visible);
+      cursorVisible_ = visible;
+    }
+  } else if (!locked && visible != cursorVisible_) {
+    setCursorVisible(visible);
+    cursorVisible_ = visible;
+  }
+}
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 

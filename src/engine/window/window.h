@@ -9,6 +9,7 @@ struct SDL_Window;
 
 namespace eng {
 
+class Input;
 class InputSink;
 
 struct WindowOptions {
@@ -39,6 +40,9 @@ class Window {
   // Relative mouse mode: the cursor is hidden and held in the window.
   void setCursorLocked(bool locked);
   void setCursorVisible(bool visible);
+  // Locks, frees, shows or hides the cursor as the game's input state asks
+  // (called once a frame; only changes reach the system).
+  void followCursor(const Input& input);
   void swap();
   // Hands every pending event to the sink; resizes are reported in drawable pixels.
   void pumpEvents(InputSink& sink);
@@ -51,6 +55,8 @@ class Window {
   bool vsync_ = false;
   bool fullscreen_ = false;
   bool minimised_ = false;
+  bool cursorLocked_ = false;
+  bool cursorVisible_ = true;
 };
 
 }  // namespace eng

@@ -21,13 +21,15 @@
 #include "ui/windows/item_slot.h"
 #include "ui/windows/sleep_window.h"
 
-#include "characters/body/character_hooks.h"
 #include "characters/body/character.h"
+#include "characters/body/character_hooks.h"
+#include "characters/player/player_character.h"
+#include "characters/player/player_hooks.h"
 #include "characters/weapons/sniper_zoom.h"
 #include "characters/weapons/tool_parts.h"
 #include "characters/weapons/weapon.h"
-#include "characters/weapons/weapon_types.h"
 #include "characters/weapons/weapon_manager.h"
+#include "characters/weapons/weapon_types.h"
 #include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
@@ -101,6 +103,24 @@ void installCharacterHudHooks() {
   };
 }
 
+// What the local player's controller shows on the HUD, and what the HUD
+// asks of it.
+void installPlayerHudHooks() {
+  PlayerHudHooks::toggleCrosshair = [](bool b) {
+    if (System_HUD::singleton) System_HUD::singleton->ToggleCrosshair(b);
+  };
+  PlayerHudHooks::setScopeVisibility = [](bool b) { onPanel([&](UI_HUD& p) { p.SetScopeVisibility(b); }); };
+  PlayerHudHooks::updateExitVehTouchButtonVis = [] { onPanel([](UI_HUD& p) { p.UpdateExitVehTouchButtonVis(); }); };
+  LocalPlayerHooks::isUsingAimInFPPMode = [] {
+    const PlayerCharacter* pc = PlayerCharacter::Singleton();
+    return pc && pc->isUsingAimInFPPMode();
+  };
+  LocalPlayerHooks::cameraHasCollision = [] { return PlayerCharacter::bCameraHasCollision; };
+  LocalPlayerHooks::onChatTextModified = [] {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onChatTextModified();
+  };
+}
+
 }  // namespace
 
 void declareHudServices() {
@@ -140,6 +160,7 @@ void declareHudServices() {
   SVM::scriptSceneHooks().registerInteraction = registerInteractableComponent;
   SVM::scriptSceneHooks().unregisterInteraction = unregisterInteractableComponent;
   installCharacterHudHooks();
+  installPlayerHudHooks();
 }
 
 const std::vector<std::string>& hudSceneNames() {

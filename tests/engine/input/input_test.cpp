@@ -1,6 +1,7 @@
 // Injected keys, mouse, axes and touches reach the queries with the right edges.
 #include "engine/engine.h"
 #include "engine/input/input.h"
+#include "engine/window/input_bridge.h"
 #include "engine/log.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,28 @@ TEST_F(InputTest, MouseButtonsPositionAndAxes) {
   frame();
   EXPECT_EQ(input.mousePosition(), centre);
   EXPECT_FLOAT_EQ(input.axisRaw("Mouse X"), -1.0f);
+}
+
+TEST_F(InputTest, TheWindowsMouseEventsTurnIntoMotionOnlyWhileTheCursorIsLocked) {
+  eng::InputBridge bridge(engine);
+  bridge.mouseMoved({100, 50}, {0, 0});
+  frame();
+  bridge.mouseMoved({110, 45}, {10, -5});
+  frame();
+  EXPECT_EQ(input.mousePosition(), Vec2(110, 45));
+  EXPECT_FLOAT_EQ(input.axisRaw("Mouse X"), 1.0f);
+
+  // Locked, the system keeps reporting where the cursor was held; only the
+  // motion counts, and a click does not jump the view.
+  input.setCursorLockState(eng::CursorLockMode::Locked);
+  const Vec2 centre = input.mousePosition();
+  bridge.mouseMoved({3, 700}, {4, 2});
+  bridge.mouseButtonChanged(0, true, {900, 10});
+  frame();
+  EXPECT_EQ(input.mousePosition(), centre);
+  EXPECT_FLOAT_EQ(input.axisRaw("Mouse X"), 0.4f);
+  EXPECT_FLOAT_EQ(input.axisRaw("Mouse Y"), 0.2f);
+  EXPECT_TRUE(input.mouseButtonDown(0));
 }
 
 TEST_F(InputTest, KeyAxesRawEasedAndReset) {

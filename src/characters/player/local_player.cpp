@@ -1,0 +1,86 @@
+// The local player as the layers below see it, and its stand-in spawn. Until
+// the game modes spawn the player, world preparation's respawn call puts the
+// built-in figure on the island; the modes take that call over.
+#include "characters/player/local_player.h"
+
+#include "characters/body/character.h"
+#include "characters/body/figure.h"
+#include "characters/player/player_character.h"
+
+#include "core/dev_tool_components.h"
+#include "core/running_game.h"
+
+#include "world/terrain_manager.h"
+#include "world/world_preparation.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/scene_data/camera.h"
+#include "script/scene_hooks.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+eng::Object* playerObject() {
+  PlayerCharacter* pc = PlayerCharacter::Singleton();
+  return pc ? pc->object() : nullptr;
+}
+
+}  // namespace
+
+void installLocalPlayer() {
+  eng::typeOf<PlayerCharacter>();
+  WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
+    if (eng::Engine* engine = eng::Engine::currentOrNull()) spawnLocalPlayerStandIn(*engine);
+  };
+  WorldPreparationHooks::makeSureThatPlayerIsOverTerrain = [] {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->makeSureThatPlayerIsOverTerrain();
+  };
+  TestWarpPlayerHere::warpLocalPlayer = [](const glm::vec3& p) {
+    PlayerCharacter* pc = PlayerCharacter::Singleton();
+    if (!pc) return false;
+    pc->setPlayerPosition(p);
+    return true;
+  };
+  SVM::ScriptSceneHooks& script = SVM::scriptSceneHooks();
+  script.localPlayerObject = playerObject;
+  script.playerCamera = []() -> eng::Camera* {
+    PlayerCharacter* pc = PlayerCharacter::Singleton();
+    return pc ? pc->cameraUsedByPlayer.get() : nullptr;
+  };
+  script.setPlayerCamera = [](eng::Camera* camera) {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->cameraUsedByPlayer = camera;
+  };
+}
+
+Character* spawnLocalPlayerStandIn(eng::Engine& engine) {
+  if (RunningGame::isNetworkGame() || PlayerCharacter::Singleton()) return nullptr;
+  if (const eng::Scene* scene = engine.activeScene(); scene && scene->name() == "MainMenu") return nullptr;
+  const TerrainManager* terrain = TerrainManager::instance.get();
+  if (!terrain || !terrain->mainPoint) {
+    eng::logWarning("Local player: the island has no reachable point to spawn on");
+    return nullptr;
+  }
+  Character* body = CharacterFigure::assembleFigureBody(engine, terrain->mainPoint->p + glm::vec3(0, 2, 0), true);
+  if (!body) return nullptr;
+  eng::Object* o = body->object();
+  o->setName("LocalPlayer");
+  o->addComponent<PlayerCharacter>();
+  body->handleRespawn(false, false);
+  const glm::vec3 p = o->position();
+  eng::logInfo("Local player spawned at ({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);
+  return body;
+}
+
+std::string describeLocalPlayer() {
+  PlayerCharacter* pc = PlayerCharacter::Singleton();
+  const Character* body = pc ? pc->ch.get() : nullptr;
+  if (!body) return "Local player: none";
+  const glm::vec3 p = pc->object()->position();
+  // The active inventory slot is the characters service's, a stand-in so far.
+  return fmt::format("Local player: position ({:.2f}, {:.2f}, {:.2f}), camera yaw {:.2f}, pitch {:.2f}, health {:.2f}, "
+                     "active slot {}",
+                     p.x, p.y, p.z, pc->camYaw, pc->camPitch, body->health, "none");
+}

@@ -1,0 +1,58 @@
+#pragma once
+// System_InputController: maps the player's controls onto the game. When the
+// play scene is ready it registers the game's actions with their keys and
+// touch buttons, binds the four axis actions by the control mode and the look
+// sensitivity, and listens to every action edge: presses go to the local
+// player, the characters service, the building tools, the windows and the
+// interaction service. Moves and looks are not pushed anywhere; the player's
+// controller reads the four axis actions each frame. Every frame it also
+// decides whether a window blocks play and writes the game speed (0 while
+// one does offline), so in the play scene it owns System_Main.gameSpeed.
+
+#include "core/input_action.h"
+#include "core/settings.h"
+#include "core/system.h"
+
+#include <string>
+
+class System_InputController : public ISystem, public IActionInputListener, public IListener_Settings {
+  ENG_TYPE(System_InputController, ISystem)
+
+ public:
+  static constexpr SystemGroup group = SystemGroup::Game;
+  static void describe(eng::TypeBuilder<System_InputController>& b) { b.staticField("__group", &group); }
+  static inline System_InputController* singleton = nullptr;
+  // "MoveX", "MoveY", "LookX", "LookY" of the action service, set when the
+  // inputs are set up; null before and after.
+  static inline InputAction* actionMoveX = nullptr;
+  static inline InputAction* actionMoveY = nullptr;
+  static inline InputAction* lookX = nullptr;
+  static inline InputAction* lookY = nullptr;
+
+  // Touch look on top of the user's sensitivity.
+  float baseScreenLookSensitivity = 2;
+  // What this service wrote to System_Main.gameSpeed last frame (1 before the first).
+  float lastGameSpeed = 1;
+
+  static constexpr float kDefaultSensitivity = 0.25f;
+
+  void Load() override;
+  void OnReady() override;
+  void OnUpdate() override;
+  void Unload() override;
+
+  void SetupInputs();
+  void UpdateControllMode();
+  void OnSettingsChanged(const std::string& name) override;
+  void OnInputAction(TypeActionInput type, const std::string& actionName, float value) override;
+
+  // True while any window that stops play is open; an absent one counts as closed.
+  static bool isAnyGUIBlockingInput();
+
+  // The look sensitivity as stored, or 0.25 (warned) when it is not a number,
+  // negative or above 100.
+  static float lookSensitivity();
+
+ private:
+  void onDown(const std::string& actionName);
+};
