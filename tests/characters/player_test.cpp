@@ -322,6 +322,32 @@ TEST_F(PlayerCamera, FirstPersonHidesTheBodyAndTheF8KeyTogglesIt) {
   EXPECT_FALSE(pc->bFirstPerson);
 }
 
+TEST_F(PlayerCamera, TheHeldWeaponGoesToTheFirstPersonHolderAndBackAndItsScopeIsUsed) {
+  PlayerCharacter* pc = spawn();
+  Character* body = pc->ch.get();
+  auto* sniper = engine.createObject("Sniper")->addComponent<Weapon>();
+  sniper->itemType = ItemType::WP_Sniper;
+  sniper->bHasScope = true;
+  body->setWeaponNow(sniper);
+  const eng::Object* hand = sniper->object()->parent();
+  ASSERT_NE(hand, nullptr);
+
+  pc->setFirstPersonView(true);
+  const eng::Object* holder = sniper->object()->parent();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->name(), "FPPTag");
+  EXPECT_EQ(holder->parent(), camera);
+  EXPECT_NEAR(glm::distance(sniper->object()->localPosition(), glm::vec3(0.152f, -0.176f, 0.145f)), 0, 1e-4f);
+  pc->setFirstPersonView(false);
+  EXPECT_EQ(sniper->object()->parent(), hand) << "back in the hand";
+
+  // Aiming a scoped weapon is aiming through its scope; the gun itself hides.
+  pc->inp->bAim = true;
+  frame();
+  EXPECT_TRUE(pc->inp->bAimScope);
+  EXPECT_FALSE(sniper->object()->activeSelf());
+}
+
 TEST_F(PlayerCamera, InAVehicleTheOrbitIsWiderAndAimsTheVehicle) {
   PlayerCharacter* pc = spawn();
   Character* body = pc->ch.get();
