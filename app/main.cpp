@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N [--weapon NAME]]] [--input FILE] [--list-rooms]
+//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -19,7 +19,10 @@
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234); --figures N then puts N built-in figures on the ground
 // in the camera's view once the island is ready, and --weapon NAME gives them
-// all that weapon, the first firing it at the farthest. --input FILE plays the keys,
+// all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
+// vehicle on the island with the local player at the wheel (headless, a drive
+// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1).
+// --input FILE plays the keys,
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
@@ -44,6 +47,8 @@
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "survival/survival_services.h"
+#include "vehicles/drive_plan.h"
+#include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
 #include "engine/audio/audio_output.h"
@@ -93,6 +98,7 @@ struct Options {
   std::string map;
   long figures = 0;
   std::string weapon;
+  std::string vehicle;
   bool listRooms = false;
   std::string script;
   std::string call;
@@ -149,6 +155,10 @@ const OptionRow kOptions[] = {
      "with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
      "the first firing it at the farthest",
      [](Options& o, const char* v) { o.weapon = v; }},
+    {"--vehicle", nullptr, "NAME",
+     "with --map: spawns that vehicle (Jeep1 ...) on the island once it is ready, the local\n"
+     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"",
+     [](Options& o, const char* v) { o.vehicle = v; }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
@@ -252,7 +262,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N [--weapon NAME]]] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -296,6 +306,7 @@ int main(int argc, char** argv) {
   declareWorldServices();
   declareHudServices();
   declareSurvivalServices();
+  declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
@@ -303,11 +314,13 @@ int main(int argc, char** argv) {
   registerHudScenes(engine);
   registerSurvivalServiceScenes(engine);
   registerCharacterScenes(engine);
+  registerVehicleServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
   long drillAtFrame = -1;  // the figures' weapons come once they have started
+  bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   bool roomsListPending = opt.listRooms;
   net::RoomsListLog roomsList;
   Display display;
@@ -350,6 +363,13 @@ int main(int argc, char** argv) {
     if (f == drillAtFrame) {
       const ItemType weapon = Character::parseWeaponName(opt.weapon);
       if (weapon == ItemType::None || !WeaponDrill::start(weapon)) status = 1;
+    }
+    if (vehiclePending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      vehiclePending = false;
+      if (!spawnVehicleForOption(engine, opt.vehicle, !display.window)) {
+        status = 1;
+        break;
+      }
     }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;

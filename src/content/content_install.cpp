@@ -10,8 +10,10 @@
 #include "content/startup_screen.h"
 #include "core/core_hooks.h"
 #include "core/game_hooks.h"
+#include "core/scene_play.h"
 #include "engine/engine.h"
 #include "script/generic_events.h"
+#include "vehicles/vehicle_hooks.h"
 #include "world/terrain_grid_cell.h"
 
 namespace {
@@ -50,6 +52,28 @@ void furnishMenuScene(eng::Engine& engine, eng::Object* root) {
 
 void installContent(eng::Engine& engine) {
   CoreHooks::ensureContentManager = [] { BundlesManager::ensureExists(); };
+  // The vehicle manager registers the required packages' vehicles, weapons and pickups.
+  VehicleContentHooks::requiredPackages = [] {
+    std::vector<RequiredPackageInfo> out;
+    for (const auto& p : Scene_Play::toInit) {
+      if (!p) continue;
+      RequiredPackageInfo info;
+      info.nameOrAlias = p->getNameOrAlias();
+      info.hasPackageSet = p->hasPackageSet();
+      info.package = p->package.value_or("");
+      info.registerVehicle = p->registerVehicle.value_or(std::vector<std::string>{});
+      info.registerWeapon = p->registerWeapon.value_or(std::vector<std::string>{});
+      info.registerPickup = p->registerPickup.value_or(std::vector<std::string>{});
+      out.push_back(std::move(info));
+    }
+    return out;
+  };
+  VehicleContentHooks::registerBundle = [](const std::string& package) -> RegisteredBundle {
+    BundlesManager* m = BundlesManager::Singleton();
+    BundleWrapper* w = m ? m->registerBundle(package) : nullptr;
+    if (!w) return {};
+    return {w->bundle, w->path};
+  };
   gameHooks.tryToGetMaxEnemiesCount = [](const std::string& map, int& a, int& b) {
     if (BundlesManager* m = BundlesManager::Singleton()) m->tryToGetMaxEnemiesCount(map, a, b);
   };
@@ -111,6 +135,8 @@ void installContent(eng::Engine& engine) {
 
 void uninstallContent() {
   CoreHooks::ensureContentManager = nullptr;
+  VehicleContentHooks::requiredPackages = nullptr;
+  VehicleContentHooks::registerBundle = nullptr;
   gameHooks.tryToGetMaxEnemiesCount = nullptr;
   gameHooks.isMapDisabledForRandomGame = nullptr;
   gameHooks.findMapOnlyDownloaded = nullptr;

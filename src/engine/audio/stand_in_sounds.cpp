@@ -85,6 +85,7 @@ constexpr Recipe kRecipes[] = {
     {"airdrop_announce", 1.2f, 0.0f, 1000, 0.01f, 0.6f, 440, 440, 0.8f, 0.02f},
     // engines (loops)
     {"engine_car", 1.0f, 0.15f, 400, 0, 0.6f, 40, 40, 0},
+    {"engine_jeep", 1.0f, 0.2f, 450, 0, 0.6f, 36, 36, 0},
     {"engine_tank", 1.0f, 0.25f, 300, 0, 0.7f, 30, 30, 0},
     {"engine_boat", 1.0f, 0.2f, 500, 0, 0.5f, 50, 50, 0},
     {"engine_plane", 1.0f, 0.2f, 800, 0, 0.5f, 70, 70, 0},

@@ -73,6 +73,7 @@ void WheelCollider::unregisterFromWorld() {
   if (!*registered_) return;
   *registered_ = false;
   worldOf(object()->engine()).removeWheel(this);
+  *body_ = nullptr;
   *grounded_ = false;
   *hit_ = WheelHit{};
 }
@@ -100,6 +101,7 @@ void WheelCollider::physicsStep(float dt) {
   Object& o = *object();
   Rigidbody* rb = nullptr;
   for (Object* p = &o; p && !rb; p = p->parent()) rb = p->getComponent<Rigidbody>();
+  *body_ = rb;
   BodyState* b = rb ? rb->state() : nullptr;
   const bool drives = b && b->inWorld && !rb->isKinematic();
 
@@ -160,7 +162,9 @@ void WheelCollider::physicsStep(float dt) {
   }
   int sharing = 0;
   for (WheelCollider* other : w.wheels)
-    if (other->isActiveAndEnabled() && (other == this || *other->grounded_) && other->attachedRigidbody() == rb) ++sharing;
+    // The body each wheel found in its own step: looking it up again for every
+    // pair of wheels would cost more than the rest of the step.
+    if (other->isActiveAndEnabled() && (other == this || *other->grounded_) && *other->body_ == rb) ++sharing;
   // Mass the tyre moves along each direction at the contact (turning
   // included), split between the wheels on the ground.
   auto massAlong = [&](const glm::vec3& d) {

@@ -76,6 +76,7 @@ class WheelCollider : public Collider {
 
  private:
   Transient<bool> registered_;
+  Transient<Rigidbody*> body_;  // the body found in the last step
   Transient<bool> grounded_;
   Transient<WheelHit> hit_;
   Transient<float> spin_;       // rad/s

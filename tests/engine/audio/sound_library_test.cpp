@@ -42,7 +42,7 @@ TEST(StandInSounds, EveryNameTheGamePlaysHasAGeneratedSoundThatIsTheSameEachRun)
 }
 
 TEST(StandInSounds, LoopsJoinTheirEndToTheirStartWithoutAClick) {
-  for (const char* name : {"wind", "water", "engine_car", "engine_tank", "engine_boat", "engine_plane"}) {
+  for (const char* name : {"wind", "water", "engine_car", "engine_jeep", "engine_tank", "engine_boat", "engine_plane"}) {
     SCOPED_TRACE(name);
     const auto clip = eng::makeStandInSound(name);
     const auto& s = *clip->pcm;

@@ -1,0 +1,59 @@
+#pragma once
+// The --vehicle option: once the world is ready the named vehicle is spawned
+// 2 m above the island's main point with the local player at the wheel. A
+// headless run drives it by a fixed plan (1 s idle, 5 s throttle, 3 s also
+// full right steer, then full reverse until it stops) and logs the result.
+
+#include "engine/handle.h"
+#include "engine/object.h"
+
+#include <string>
+
+class Character;
+class VehiclePhysics;
+
+class DrivePlan : public eng::Component {
+  ENG_TYPE(DrivePlan, eng::Component)
+
+ public:
+  static constexpr float kIdleEnd = 1, kThrottleEnd = 6, kSteerEnd = 9, kGiveUp = 20;
+  static constexpr float kStoppedKmh = 1;
+
+  std::string vehicleName;
+  eng::Handle<VehiclePhysics> physics;
+  // False with a window: the player drives; the plan only seats the driver.
+  bool drives = true;
+  // The body to seat once it has started; none once seated.
+  eng::Handle<Character> driver;
+  // The ground point below the spawn, where the way ahead is judged from.
+  glm::vec3 ground{0.0f};
+
+  float elapsed() const { return time_; }
+  bool finished() const { return done_; }
+  float topSpeedKmh() const { return topKmh_; }
+  int topGear() const { return topGear_; }
+  float turnedDegrees() const { return turned_; }
+  float brakingDistance() const { return brakeDist_; }
+
+  // Runs after the driver's controls, so its values reach the next physics step.
+  void lateUpdate() override;
+
+ private:
+  float time_ = 0;
+  bool done_ = false;
+  bool headingChosen_ = false;
+  bool braking_ = false;
+  float topKmh_ = 0;
+  int topGear_ = 0;
+  float turned_ = 0;
+  float lastYaw_ = 0;
+  bool hasYaw_ = false;
+  float brakeDist_ = 0;
+  glm::vec3 lastPos_{0.0f};
+};
+
+// Spawns the vehicle facing the most level dry ground and seats the local
+// player (a built-in figure body when no player exists yet); with drivePlan
+// the plan drives it, otherwise the free camera follows it. False, with an error
+// logged, when the name is unknown or there is no vehicle manager or island.
+bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool drivePlan);

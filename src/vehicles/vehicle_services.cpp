@@ -1,0 +1,72 @@
+// The vehicle service, its scene and the vehicle types the scene files and
+// bundles name.
+#include "vehicles/vehicle_services.h"
+
+#include "vehicles/handling.h"
+#include "vehicles/jeep_template.h"
+#include "vehicles/player_vehicle_controller.h"
+#include "vehicles/vehicle.h"
+#include "vehicles/vehicle_camera_free.h"
+#include "vehicles/vehicle_door.h"
+#include "vehicles/vehicle_manager.h"
+#include "vehicles/vehicle_physics.h"
+
+#include "characters/body/character.h"
+#include "characters/body/character_hooks.h"
+#include "core/core.h"
+#include "core/system_classes.h"
+
+#include "engine/engine.h"
+
+void System_Vehicle::Load() {
+  ISystem::Load();
+  singleton = this;
+  Core::LoadScene(kScene, eng::LoadMode::Additive);
+}
+
+void System_Vehicle::Unload() {
+  ISystem::Unload();
+  Core::UnloadScene(kScene);
+  singleton = nullptr;
+}
+
+void declareVehicleServices() {
+  static const bool done = [] {
+    eng::typeOf<Handling>();
+    eng::typeOf<ZORVAHandling>();
+    eng::typeOf<ForceNetworkingIndex>();
+    eng::typeOf<Vehicle>();
+    eng::typeOf<VehiclePhysics>();
+    eng::typeOf<VehicleManager>();
+    eng::typeOf<PlayerVehicleController>();
+    eng::typeOf<VehicleComponentInteraction>();
+    eng::typeOf<VehicleCameraFree>();
+    eng::typeOf<PassengerSpot>();
+    return true;
+  }();
+  (void)done;
+  SystemClasses::Declare<System_Vehicle>();
+  // Explosions reach every vehicle of the scene.
+  CharacterVehicleHooks::allVehicles = [] {
+    std::vector<IVehicle*> out;
+    out.reserve(Vehicle::allVehs.size());
+    for (const eng::Handle<Vehicle>& v : Vehicle::allVehs)
+      if (Vehicle* p = v.get()) out.push_back(p);
+    return out;
+  };
+}
+
+void registerVehicleServiceScenes(eng::Engine& engine) {
+  if (engine.hasScene(System_Vehicle::kScene)) return;
+  engine.registerScene(System_Vehicle::kScene, [](eng::Engine& e, eng::Scene&) {
+    // The built-in slot is filled before the manager wakes, so a package
+    // asking for it is told the slot is taken.
+    eng::Object* o = e.createObject("VehicleManager");
+    o->setActive(false);
+    auto* manager = o->addComponent<VehicleManager>();
+    eng::Object* jeep = makeJeepTemplate(e);
+    manager->loadVehicles.emplace_back(jeep);
+    manager->ownedTemplates.emplace_back(jeep);
+    o->setActive(true);
+  });
+}
