@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms]
+//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -29,7 +29,9 @@
 // At the end of a --frames run the game logs where the local player stands
 // ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
 // --list-rooms asks the master server for its rooms once the menu is ready
-// and logs them; the run exits 1 when no list came. SIGINT and SIGTERM end
+// and logs them; the run exits 1 when no list came. --quick-play asks the
+// master server for a game and plays it (each state of the game client is
+// logged as "NetGame state: <name>"). SIGINT and SIGTERM end
 // the run between frames, or at once when a frame does not end within a few
 // seconds (engine/quit_signals.h).
 //
@@ -67,6 +69,7 @@
 #include "engine/window/engine_events.h"
 #include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
+#include "net/net_game.h"
 #include "net/net_services.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
@@ -100,6 +103,7 @@ struct Options {
   std::string weapon;
   std::string vehicle;
   bool listRooms = false;
+  bool quickPlay = false;
   std::string script;
   std::string call;
   std::string input;
@@ -169,6 +173,8 @@ const OptionRow kOptions[] = {
      [](Options& o, const char* v) { o.input = v; }},
     {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",
      [](Options& o, const char*) { o.listRooms = true; }},
+    {"--quick-play", nullptr, nullptr, "starts quick play once the menu is ready, as the menu's button does",
+     [](Options& o, const char*) { o.quickPlay = true; }},
     {"--script", nullptr, "FILE", "runs a script file headless to its end and prints its log",
      [](Options& o, const char* v) { o.script = v; }},
     {"--call", nullptr, "FUNCTION", "with --script: the function to start (else the file's first)",
@@ -262,7 +268,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms]\n"
+    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -322,6 +328,7 @@ int main(int argc, char** argv) {
   long drillAtFrame = -1;  // the figures' weapons come once they have started
   bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   bool roomsListPending = opt.listRooms;
+  bool quickPlayPending = opt.quickPlay;
   net::RoomsListLog roomsList;
   Display display;
   if (!opt.headless) {
@@ -375,6 +382,10 @@ int main(int argc, char** argv) {
       roomsListPending = false;
       roomsList.request();
     }
+    if (quickPlayPending && isMainSceneReady("MainMenu")) {
+      quickPlayPending = false;
+      net::System_Multiplayer::RequestQuickPlay();
+    }
     const auto now = std::chrono::steady_clock::now();
     float dt = kStep;
     if (!fixedRun) {
@@ -387,6 +398,8 @@ int main(int argc, char** argv) {
     // Frames of a fixed run take far less than 1/60 s, but the network does
     // not: while downloads run, each frame gives them a moment to move.
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
+    // The same for a match: each frame waits a moment for the game server.
+    if (fixedRun && net::NetGame::exists()) net::NetGame::Singleton().waitForServer(2000);
     if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();

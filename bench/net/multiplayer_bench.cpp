@@ -17,6 +17,9 @@
 #include <new>
 #include <string>
 
+// Heap allocations so far (the game client's benchmarks count with it too).
+long benchAllocations() { return g_allocations.load(); }
+
 namespace {
 
 std::vector<uint8_t> roomsList(int count) {

@@ -72,6 +72,13 @@ void BinaryUtils::writeHalfVec(ByteWriter& writer, float x, float y, float z) {
 
 float BinaryUtils::readHalf(ByteReader& reader) { return shortToCoord(reader.readI16()); }
 
+eng::Vec3 BinaryUtils::readHalfVec(ByteReader& reader) {
+  const float x = readHalf(reader);
+  const float y = readHalf(reader);
+  const float z = readHalf(reader);
+  return {x, y, z};
+}
+
 int8_t BinaryUtils::angleToByte(float degrees) {
   const float steps = degrees * 256.0f / 360.0f;
   return static_cast<int8_t>(static_cast<uint8_t>(truncateToInt32Bits(steps) & 0xFFu));

@@ -3,6 +3,7 @@
 // signed 16-bit fixed point in steps of 0.05 units, and angles as one signed
 // byte of 256 steps per turn (1.40625 degrees a step).
 
+#include "engine/math.h"
 #include "net/byte_stream.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct BinaryUtils {
   static void writeHalf(ByteWriter& writer, float value);
   static void writeHalfVec(ByteWriter& writer, float x, float y, float z);
   static float readHalf(ByteReader& reader);
+  static eng::Vec3 readHalfVec(ByteReader& reader);
 
   static int8_t angleToByte(float degrees);
   static void writeAngle360AsByte(ByteWriter& writer, float degrees);

@@ -2,6 +2,7 @@
 
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
+#include "net/game_client_install.h"
 #include "net/net_game_ext.h"
 #include "net/net_game_ext_promo.h"
 #include "net/network_settings.h"
@@ -12,6 +13,7 @@ namespace net {
 void declareNetServices() {
   NetworkSettings::loadFromConfig();
   SystemClasses::Declare<System_Multiplayer>();
+  installGameClient();
   gameHooks.sendPromo = [](const std::string& text, const std::string& address) {
     NetGameExtPromo::sendPacketPromo(text, address);
   };

@@ -24,6 +24,7 @@ class UdpSideChannel {
   bool isOpen() const { return client.isOpen(); }
   const std::optional<eng::Endpoint>& remoteEndPoint() const { return remote; }
   eng::UdpSocket& socket() { return client; }
+  const eng::UdpSocket& socket() const { return client; }
 
   // Sends the written bytes in one datagram; failures are ignored.
   void send(const ByteWriter& datagram);

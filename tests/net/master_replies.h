@@ -4,6 +4,8 @@
 
 #include "core/game_config.h"
 #include "core/running_game.h"
+#include "core/scene_main_menu.h"
+#include "net/game_client_hooks.h"
 #include "net/binary_utils.h"
 #include "net/net_game.h"
 #include "net/net_game_ext.h"
@@ -81,6 +83,11 @@ inline void resetNetworkClient() {
   net::NetGameExtPromo::reset();
   net::NetGame::lastPositiveTcpProtocol = net::IPV4;
   net::NetGame::goldSource = nullptr;
+  net::NetGame::resetForTests();
+  net::gameClientHooks = {};
+  Scene_MainMenu::onStartConnectTo.reset();
+  Scene_MainMenu::bOnStartConnectTo = false;
+  Scene_MainMenu::startingMessage.clear();
   net::NetworkSettings::MASTER_IP.clear();
   net::NetworkSettings::MASTER_IP_6.clear();
   net::NetworkSettings::MASTER_PORT = net::NetworkSettings::kDefaultMasterPort;

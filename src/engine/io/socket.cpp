@@ -121,6 +121,14 @@ SocketError TcpSocket::connect(const Endpoint& to, int* err) {
   return report(errno, err);
 }
 
+bool SocketHandle::pollReadable(int waitMicroseconds) const {
+  if (fd_ < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  const int us = waitMicroseconds < 0 ? 0 : waitMicroseconds;
+  timespec wait{us / 1000000, static_cast<long>(us % 1000000) * 1000};
+  return ::ppoll(&p, 1, &wait, nullptr) > 0 && (p.revents & POLLIN) != 0;
+}
+
 bool TcpSocket::pollWritable(int waitMicroseconds) const {
   if (fd_ < 0) return false;
   pollfd p{fd_, POLLOUT, 0};

@@ -36,6 +36,9 @@ class SocketHandle {
   void close();
   // Bytes waiting to be read (0 when none or closed).
   int available() const;
+  // True when something can be read within the wait (a fixed-step run gives
+  // a peer a moment this way; the game's own frames never wait).
+  bool pollReadable(int waitMicroseconds) const;
   std::optional<Endpoint> localEndpoint() const;
   // The error of the last failed open, or of a pending connect (SO_ERROR).
   SocketError pendingError(int* err = nullptr) const;

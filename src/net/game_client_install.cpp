@@ -1,0 +1,191 @@
+// Puts the game client where the rest of the game calls it: the multiplayer
+// service's connect and per-frame calls, leaving a match, the doors', boxes',
+// chat's and body's reports, the world's network questions, and the game
+// client's own calls into the HUD, doors, water, items, boxes and inventory.
+#include "net/game_client_install.h"
+
+#include "characters/body/character_hooks.h"
+#include "characters/body/character.h"
+#include "characters/body/character_input.h"
+#include "characters/player/player_character.h"
+#include "characters/player/player_hooks.h"
+#include "core/game_hooks.h"
+#include "core/game_scenes.h"
+#include "core/running_game.h"
+#include "core/scene_main_menu.h"
+#include "engine/engine.h"
+#include "survival/box_of_items.h"
+#include "survival/inventory.h"
+#include "survival/item_pickup.h"
+#include "survival/survival_hooks.h"
+#include "ui/hud/system_hud.h"
+#include "ui/hud/ui_hooks.h"
+#include "ui/hud/ui_hud.h"
+#include "world/doors.h"
+#include "world/water.h"
+#include "world/world_preparation.h"
+#include "net/net_game.h"
+#include "net/net_hooks.h"
+#include "net/server_info.h"
+
+namespace net {
+namespace {
+
+// The main menu's connect-on-start request (a reconnect order, or a map the
+// server named that this game lacked): joined once the menu is ready.
+void joinPendingServer() {
+  if (!Scene_MainMenu::bOnStartConnectTo || !isMainSceneReady("MainMenu")) return;
+  Scene_MainMenu::bOnStartConnectTo = false;
+  if (auto server = std::move(Scene_MainMenu::onStartConnectTo)) server->beginConnecting("");
+}
+
+void installGameClientCalls() {
+  NetHooks::beginConnect = [](std::shared_ptr<ServerInfo> server) { NetGame::Singleton().BeginConnect(server); };
+  NetHooks::updateNetGame = [] {
+    joinPendingServer();
+    const eng::Engine* engine = eng::Engine::currentOrNull();
+    NetGame::Singleton().updateNetGame(engine ? engine->time().deltaTime : 0.0f);
+  };
+  gameHooks.netGoToMenu = [] { NetGame::onGoToMenu(); };
+
+  doorHooks().onDoorStartedOpening = [](std::uint16_t id) { NetGame::Singleton().OnDoorStartedOpening(id); };
+  doorHooks().onDoorStartedClosing = [](std::uint16_t id) { NetGame::Singleton().OnDoorStartedClosing(id); };
+  survivalHooks().onBoxOpened = [](BoxOfItems& box) { NetGame::Singleton().onBoxOpened(box.netBoxID); };
+  survivalHooks().tryTakeItemFromChest = [](BoxOfItems& box, ItemType type, int count) {
+    NetGame::Singleton().onLocalPlayerTryTakeItemFromChest(box.netBoxID, type, count);
+  };
+  survivalHooks().tryAddItemToChest = [](BoxOfItems& box, ItemType type, int count) {
+    NetGame::Singleton().onLocalPlayerTryAddItemToChest(box.netBoxID, type, count);
+  };
+  uiHooks().chatSay = [](const std::string& text) { NetGame::OnLocalPlayerChatSay(text); };
+
+  CharacterNetHooks::onLocalPlayerZoneDamage = [] { NetGame::onLocalPlayerZoneDamage(); };
+  CharacterNetHooks::fellBelowKillPlane = [] { NetGame::Singleton().eventsQueue.addEvent_FellBelowKillPlaneY(); };
+  CharacterNetHooks::onLocalPlayerLeavesHisProp = [](int id) { NetGame::onLocalPlayerLeavesHisProp(id); };
+  CharacterNetHooks::clientExists = [] { return NetGame::exists(); };
+  PlayerNetHooks::onAFKTimeReached = [](int seconds) { NetGame::onAFKTimeReached(seconds); };
+  CharacterNetHooks::timeSinceLastServerPacket = [] {
+    return NetGame::exists() ? NetGame::Singleton().timeSinceLastServerPacket : 0.0f;
+  };
+
+  WorldPreparationHooks::isNetworkGame = [] { return RunningGame::isNetworkGame(); };
+  WorldPreparationHooks::netGameType = [] {
+    switch (NetGame::gameType) {
+      case MultiGameType::ENDLESS_TDM: return NetGameTypeForWorld::ENDLESS_TDM;
+      case MultiGameType::ROUNDS_TDM: return NetGameTypeForWorld::ROUNDS_TDM;
+      default: return NetGameTypeForWorld::Other;
+    }
+  };
+}
+
+// The local player's body, when the play scene has one.
+Character* localBody() {
+  PlayerCharacter* pc = PlayerCharacter::Singleton();
+  return pc && pc->ch.alive() ? pc->ch.get() : nullptr;
+}
+
+// The local player: its body's place, view and movement for the
+// player-state packet (weapons, vehicles and turrets are not built yet, so
+// the weapon is 0 and the player rides nothing), its health, its position
+// and spectating.
+void installLocalPlayerCalls() {
+  GameClientHooks& h = gameClientHooks;
+  h.localPlayer = []() -> std::optional<LocalPlayerSnapshot> {
+    Character* body = localBody();
+    if (!body) return std::nullopt;
+    LocalPlayerSnapshot snapshot;
+    snapshot.position = body->object()->position();
+    snapshot.yaw = body->object()->eulerAngles().y;
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton(); pc && pc->inp.alive()) snapshot.pitch = pc->inp->pitch;
+    if (body->isInAir()) snapshot.bodyFlags |= PF_InAir;
+    if (body->isCrouched()) snapshot.bodyFlags |= PF_Crouched;
+    if (body->isSprinting()) snapshot.bodyFlags |= PF_Sprinting;
+    if (body->isAiming()) snapshot.bodyFlags |= PF_Aiming;
+    if (body->isAttackHeld()) snapshot.bodyFlags |= PF_Attack;
+    if (body->isParachuting()) snapshot.bodyFlags |= PF_HasParachute;
+    return snapshot;
+  };
+  h.localHealth = []() -> std::optional<int> {
+    Character* body = localBody();
+    if (!body) return std::nullopt;
+    return static_cast<int>(body->health);
+  };
+  h.setLocalHealth = [](int health) {
+    Character* body = localBody();
+    if (!body) return;
+    body->setHealth(static_cast<float>(health));  // tells onHealthChange
+    if (health <= 0)
+      if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onPlayerDeath(ItemType::None, false);
+  };
+  h.setLocalPlayerPosition = [](const eng::Vec3& pos) {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->setPlayerPosition(pos);
+  };
+  h.startSpectator = [] {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->startSpectator();
+  };
+}
+
+void installWorldSideCalls() {
+  GameClientHooks& h = gameClientHooks;
+  h.chatOutput = [](const std::string& text, const eng::Color& colour, float duration) {
+    if (UI_HUD* hud = UI_HUD::current()) hud->CHAT_OUTPUT(text, colour, duration);
+  };
+  h.killNotification = [](const std::string& text) {
+    if (System_HUD::singleton) System_HUD::singleton->TriggerKillNotifcation_Custom(text);
+  };
+  h.fastNotification = [](const std::string& left, const std::string& right, float seconds) {
+    if (System_HUD::singleton) System_HUD::singleton->TriggerFastNotifcation(left, right, seconds);
+  };
+  h.updatePlayerNum = [](int a, int b, int c, int d) {
+    if (UI_HUD* hud = UI_HUD::current()) hud->UpdatePlayerNum(a, b, c, d);
+  };
+  h.updatePlayerNumTeam = [](int ra, int rt, int ba, int bt, int za, int zt) {
+    if (UI_HUD* hud = UI_HUD::current()) hud->UpdatePlayerNumTeam(ra, rt, ba, bt, za, zt);
+  };
+  h.updatePlayerNumZombie = [](int za, int zt, int sa, int st) {
+    if (UI_HUD* hud = UI_HUD::current()) hud->UpdatePlayerNumZombie(za, zt, sa, st);
+  };
+  h.setWaterLevel = [](float level) { System_Water::SetWaterLevel(level); };
+  h.doorOpen = [](int id) {
+    if (Door* door = Door::findDoorForID(id)) door->startOpening();
+  };
+  h.doorClose = [](int id) {
+    if (Door* door = Door::findDoorForID(id)) door->startClosing();
+  };
+  h.removeItem = [](int id) {
+    if (ItemPickup* item = ItemPickup::findItemForID(id)) item->object()->setActive(false);
+  };
+  h.dropItem = [](int id, const eng::Vec3& pos) {
+    if (ItemPickup* item = ItemPickup::findItemForID(id)) {
+      item->object()->setPosition(pos);
+      item->object()->setActive(true);
+      item->enableRigidBody();
+    }
+  };
+  h.setBoxContents = [](int id, const std::vector<InventorySlotCount>& rows) {
+    BoxOfItems* box = BoxOfItems::findBoxForID(id);
+    if (!box) return;
+    std::vector<InventorySlot> contents;
+    for (const InventorySlotCount& row : rows) contents.push_back({row.count, row.itemType});
+    box->setContents(std::move(contents));
+  };
+  h.addInventoryItem = [](ItemType type, int count) {
+    if (System_Inventory::singleton) System_Inventory::singleton->addItem(type, count);
+  };
+  h.takeAllItems = [] {
+    if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
+  };
+  h.takeAllItemsOfType = [](ItemType type) {
+    if (System_Inventory::singleton) System_Inventory::singleton->removeAllItemsOfType(type);
+  };
+}
+
+}  // namespace
+
+void installGameClient() {
+  installGameClientCalls();
+  installLocalPlayerCalls();
+  installWorldSideCalls();
+}
+
+}  // namespace net

@@ -1,0 +1,141 @@
+// Quick play seen from the command line: a loopback master server assigns the
+// game to a loopback UDP game server, which connects it, sends game states
+// with numbered events and then disconnects it. The game must log its three
+// online states, acknowledge the events in its player-state packets, go
+// Offline after the Disconnect, send nothing more and exit 0.
+//
+//   quick_play_smoke GAME WORK_DIR      exit 0 when everything holds
+#include "engine/files.h"
+#include "net/fake_tcp_peer.h"
+#include "net/game_server_messages.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using net_test::Ev;
+
+int fail(const std::string& why, const std::string& log = {}) {
+  std::fprintf(stderr, "quick play smoke: %s\n%s\n", why.c_str(), log.c_str());
+  return 1;
+}
+
+pid_t startGame(const std::string& game, const fs::path& data, const fs::path& log, uint16_t masterPort) {
+  std::vector<std::string> envs = {"GAME_MASTER_IP=127.0.0.1", "GAME_MASTER_PORT=" + std::to_string(masterPort)};
+  for (char** e = environ; *e; ++e)
+    if (!std::string(*e).starts_with("GAME_MASTER_")) envs.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {game, "--headless", "--frames", "900", "--quick-play", "--data-dir", data.string()};
+  std::vector<char*> argp;
+  for (auto& a : args) argp.push_back(a.data());
+  argp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, game.c_str(), &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// The acknowledgement of a player-state packet without a local player: the
+// u16 before the one-byte physics block.
+int ackOf(const std::vector<uint8_t>& p) { return p[p.size() - 3] | p[p.size() - 2] << 8; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return fail("usage: quick_play_smoke GAME WORK_DIR");
+  const fs::path work = argv[2];
+  std::error_code ec;
+  fs::remove_all(work, ec);
+  fs::create_directories(work, ec);
+  testing_support::FakeTcpPeer master("127.0.0.1");
+  net_test::FakeGameServer server("127.0.0.1");
+  if (!master.listening() || !server.open()) return fail("no loopback sockets");
+  const fs::path log = work / "game.log";
+  const pid_t pid = startGame(argv[1], work / "D", log, master.port());
+  if (pid < 0) return fail("the game could not be started");
+
+  enum class Step { Assign, Connect, Play, Disconnected } step = Step::Assign;
+  int statesSeen = 0, nextEvent = 1, lastSentEvent = 0, acksFollowed = 0, afterDisconnect = 0;
+  net_test::Events window;
+  int status = 0;
+  std::string problem;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return fail("the game did not end", eng::files::readText(log).value_or(""));
+    }
+    if (step == Step::Assign) {
+      master.acceptPending();
+      master.pump();
+      if (!master.received().empty() && master.received()[0] == net::C2M_RegisterWaiter) {
+        master.send(net_test::assignmentReply("RandomIsland-5", server.port()));
+        step = Step::Connect;
+      }
+    }
+    while (auto d = server.receive(1)) {
+      const std::vector<uint8_t>& p = d->bytes;
+      if (p.empty()) continue;
+      if (step == Step::Disconnected) {
+        ++afterDisconnect;
+      } else if (p[0] == net::C2G_Connect && step == Step::Connect) {
+        server.send(net_test::connectedMessage("RandomIsland-5", 3));
+        step = Step::Play;
+      } else if (p[0] == net::C2G_PlayerState && step == Step::Play) {
+        ++statesSeen;
+        const int ack = ackOf(p);
+        if (ack > lastSentEvent) problem = "an acknowledgement of events never sent (" + std::to_string(ack) + ")";
+        const bool acknowledged = lastSentEvent > 0 && ack == lastSentEvent;
+        if (acknowledged && ++acksFollowed >= 5) {
+          server.send(net_test::disconnectMessage("The match is over"));
+          step = Step::Disconnected;
+          continue;
+        }
+        // Two new events once the window is acknowledged; until then the
+        // same window again, as a server repeats what was not acknowledged.
+        if (lastSentEvent == 0 || acknowledged) {
+          window = net_test::Events{nextEvent, {}};
+          for (int i = 0; i < 2; ++i) window.events.push_back(Ev(20).str("line " + std::to_string(nextEvent + i)));
+          lastSentEvent = nextEvent + 1;
+          nextEvent += 2;
+        }
+        server.send(net_test::stateMessage(net_test::stateBody(1, {{2, 4, 1, 4, net::PF_Blues}}, window), statesSeen % 2 == 0));
+      }
+    }
+    std::this_thread::yield();
+  }
+  const std::string out = eng::files::readText(log).value_or("");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("the game did not exit 0", out);
+  if (step != Step::Disconnected) return fail("the exchange did not reach the disconnect", out);
+  if (!problem.empty()) return fail(problem, out);
+  // One packet may have left in the frame the Disconnect was on its way; a
+  // client that kept playing would send eight a second.
+  if (afterDisconnect > 1) return fail(std::to_string(afterDisconnect) + " packets came after the disconnect", out);
+  for (const char* line : {"NetGame state: Connecting", "NetGame state: Spawning", "NetGame state: Playing",
+                           "NetGame state: Offline"})
+    if (out.find(line) == std::string::npos) return fail(std::string("no line \"") + line + "\"", out);
+  if (out.find("[error]") != std::string::npos) return fail("an error was logged", out);
+  std::printf("quick play smoke: %d player-state packets, %d event windows acknowledged, %d packets after the disconnect\n",
+              statesSeen, acksFollowed, afterDisconnect);
+  return 0;
+}
