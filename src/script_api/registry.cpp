@@ -80,6 +80,7 @@ const HandlerTable& builtHandlers() {
     addTransformHandlers(t);
     addComponentHandlers(t);
     addReflectionHandlers(t);
+    addStubHandlers(t);
     return t;
   }();
   return table;
