@@ -80,6 +80,8 @@ const HandlerTable& builtHandlers() {
     addTransformHandlers(t);
     addComponentHandlers(t);
     addReflectionHandlers(t);
+    addCanvasHandlers(t);
+    addLayoutHandlers(t);
     addStubHandlers(t);
     return t;
   }();
