@@ -82,6 +82,8 @@ const HandlerTable& builtHandlers() {
     addReflectionHandlers(t);
     addCanvasHandlers(t);
     addLayoutHandlers(t);
+    addHudMessageHandlers(t);
+    addCameraInputHandlers(t);
     addStubHandlers(t);
     return t;
   }();

@@ -72,6 +72,8 @@ void addComponentHandlers(HandlerTable& table);
 void addReflectionHandlers(HandlerTable& table);
 void addCanvasHandlers(HandlerTable& table);
 void addLayoutHandlers(HandlerTable& table);
+void addHudMessageHandlers(HandlerTable& table);
+void addCameraInputHandlers(HandlerTable& table);
 // The built-ins kept as names without an effect, across several families.
 void addStubHandlers(HandlerTable& table);
 
