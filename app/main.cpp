@@ -70,9 +70,9 @@
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
-#include "ui/hud/hud_services.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
+#include "ui/ui_setup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -297,14 +297,14 @@ int main(int argc, char** argv) {
   }
   installEngineAppliers();
   declareWorldServices();
-  declareHudServices();
+  declareUiServices();
   declareSurvivalServices();
   declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
-  registerHudScenes(engine);
+  registerUiScenes(engine);
   registerSurvivalServiceScenes(engine);
   registerVehicleServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);

@@ -23,17 +23,12 @@
 #include "characters/body/character_hooks.h"
 #include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
-#include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "script/scene_hooks.h"
 #include "world/doors.h"
 #include "world/world_preparation.h"
 
-#include "engine/engine.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/scene_file/scene_file.h"
 
 namespace {
 
@@ -124,30 +119,4 @@ void declareHudServices() {
   SVM::scriptSceneHooks().unregisterInteraction = unregisterInteractableComponent;
   installCharacterHudHooks();
   installPlayerHudHooks();
-}
-
-const std::vector<std::string>& hudSceneNames() {
-  static const std::vector<std::string> names = {
-      "Additive_HUD",          "Additive_Interaction", "Additive_ActionChooser", "Additive_UINotification",
-      "Additive_LoadScreen",   "Additive_UIBase",      "Additive_UIItems",
-  };
-  return names;
-}
-
-void registerHudScenes(eng::Engine& engine) {
-  const auto folder = GameConfig::packagedAssetsFolder();
-  for (const std::string& name : hudSceneNames()) {
-    if (engine.hasScene(name)) continue;
-    const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
-    if (!path) {
-      eng::logError("HUD scenes: no path for {}", name);
-      continue;
-    }
-    auto file = eng::scene_file::SceneFile::load(*path);
-    if (!file) {
-      eng::logError("HUD scenes: {} cannot be read; the scene {} stays empty", path->string(), name);
-      continue;
-    }
-    file->registerAsScene(engine, name);
-  }
 }
