@@ -2,8 +2,10 @@
 // fast-notification feed, the hint arrow points at a UI element with a
 // text, and an information box opens the message box. None of them makes
 // the script wait; each does nothing while its panel is not loaded.
+#include "core/engine_systems.h"
 #include "engine/log.h"
 #include "script/hint_arrow.h"
+#include "script/script_thread.h"
 #include "script_api/args.h"
 #include "script_api/handles.h"
 #include "script_api/registry.h"
@@ -56,6 +58,17 @@ ValueRef Function_setUIHintArrowVisible(ScriptThread*, Args args) {
   return {};
 }
 
+// The box stays open while the script goes on; nothing is called back.
+ValueRef Function_showInfoBox(ScriptThread* thread, Args args) {
+  if (args.size() < 2) {
+    eng::logWarning("Function_showInfoBox: requites two arguments, check {}", thread ? thread->getCallStack() : "");
+    return {};
+  }
+  System_SimplyDialog::SHOW_MESSAGEBOX_DIALOG(getStringValueSafe(args, 0, ""), getStringValueSafe(args, 1, ""), false,
+                                              nullptr);
+  return {};
+}
+
 }  // namespace
 
 void addHudMessageHandlers(HandlerTable& t) {
@@ -66,6 +79,7 @@ void addHudMessageHandlers(HandlerTable& t) {
   t["Function_setUIHintArrowText"] = &Function_setUIHintArrowText;
   t["Function_setUIHintArrowPosition"] = &Function_setUIHintArrowPosition;
   t["Function_setUIHintArrowVisible"] = &Function_setUIHintArrowVisible;
+  t["Function_showInfoBox"] = &Function_showInfoBox;
 }
 
 }  // namespace SVM::FunctionAccessors

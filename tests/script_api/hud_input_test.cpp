@@ -3,6 +3,8 @@
 // between two cameras.
 
 #include "case_table.h"
+#include "core/engine_systems.h"
+#include "core/simply_dialog.h"
 #include "engine/input/input.h"
 #include "engine/scene_data/camera.h"
 #include "engine/ui/text.h"
@@ -55,6 +57,37 @@ TEST_F(CenterPrint, ReachesTheFeedWithItsSeconds) {
 }
 
 using Hud = BuiltinTest;
+
+// Records the boxes it is asked to open.
+struct FakeDialog : ISimplyDialogPanel {
+  void Open(SimplyDialogType type, const std::string& title, const std::string& content, bool fromServer,
+            std::shared_ptr<ISimplyDialogListener> listener) override {
+    opened.push_back(title + "|" + content);
+    lastType = type;
+    lastFromServer = fromServer;
+    lastHadListener = listener != nullptr;
+  }
+  std::vector<std::string> opened;
+  SimplyDialogType lastType{};
+  bool lastFromServer = true;
+  bool lastHadListener = true;
+};
+
+TEST_F(Hud, InfoBoxOpensTheMessageBoxAndTheOtherBoxesNothing) {
+  FakeDialog dialog;
+  System_SimplyDialog::dialog = &dialog;
+  EXPECT_EQ(run("showInfoBox(\"Note\"); showInfoBox(\"Title\", \"Body\", \"extra\"); "
+                "showYesNoBox(\"Q\", \"Sure?\", \"Yes\", \"No\"); showChooseBox(\"Q\", \"a\", \"b\", \"F\"); printf(\"on\");",
+                "void Yes() { printf(\"yes\"); }\nvoid No() { printf(\"no\"); }\n"),
+            (std::vector<std::string>{"on"}));
+  System_SimplyDialog::dialog = nullptr;
+  EXPECT_EQ(dialog.opened, (std::vector<std::string>{"Title|Body"}));
+  EXPECT_EQ(dialog.lastType, SimplyDialogType::MessageBox);
+  EXPECT_FALSE(dialog.lastFromServer);
+  EXPECT_FALSE(dialog.lastHadListener);
+  EXPECT_TRUE(log.contains(L::Warning, "Function_showInfoBox: requites two arguments, check "));
+  EXPECT_EQ(problems().size(), 1u);
+}
 
 TEST_F(Hud, WithoutTheHudOrTheArrowNothingHappensAndTheScriptGoesOn) {
   EXPECT_EQ(run("centerPrint(\"x\"); setUIHintArrowText(\"t\"); setUIHintArrowVisible(1); "
