@@ -84,6 +84,7 @@ const HandlerTable& builtHandlers() {
     addLayoutHandlers(t);
     addHudMessageHandlers(t);
     addCameraInputHandlers(t);
+    addDownloadHandlers(t);
     addStubHandlers(t);
     return t;
   }();

@@ -74,6 +74,7 @@ void addCanvasHandlers(HandlerTable& table);
 void addLayoutHandlers(HandlerTable& table);
 void addHudMessageHandlers(HandlerTable& table);
 void addCameraInputHandlers(HandlerTable& table);
+void addDownloadHandlers(HandlerTable& table);
 // The built-ins kept as names without an effect, across several families.
 void addStubHandlers(HandlerTable& table);
 

@@ -95,9 +95,6 @@ TEST(BuiltinTable, EveryBuiltFamilyHasAllItsHandlers) {
   const HandlerTable& built = builtHandlers();
   for (const auto& e : list()) {
     const bool isBuilt = built.count(e.handler) > 0;
-    // Families whose handlers are being added are checked once they are whole.
-    if (e.family == Family::Downloads)
-      continue;
     const bool ownFamily = e.family <= Family::World;
     EXPECT_EQ(isBuilt, ownFamily) << e.name;
   }
