@@ -27,12 +27,20 @@ eng::Input* input() {
 
 // The key the argument names, ignoring case; none for a missing or empty
 // name, and a warning for a name that is no key.
+// Scripts ask for the same key frame after frame: the last name read is
+// remembered with its key, so the name table is searched once per change.
 std::optional<eng::KeyCode> keyAt(Args args, std::string_view handler) {
-  const std::string name = getStringValueSafe(args, 0, "");
+  const ValueRef value = argAt(args, 0);
+  const std::string name = value ? (value->type == ValueType::String ? value->valueString : value->getStringValue()) : "";
   if (name.empty()) return std::nullopt;
-  const auto key = eng::parseKeyCode(name);
-  if (!key) eng::logWarning("{}: unknown key {}", handler, name);
-  return key;
+  static std::string lastName;
+  static std::optional<eng::KeyCode> lastKey;
+  if (name != lastName) {
+    lastKey = eng::parseKeyCode(name);
+    lastName = name;
+  }
+  if (!lastKey) eng::logWarning("{}: unknown key {}", handler, name);
+  return lastKey;
 }
 
 ValueRef Function_getKeyHold(ScriptThread*, Args args) {
