@@ -13,6 +13,8 @@
 #include "script/svm_object.h"
 #include "script_api/registry.h"
 
+#include "bench_scene.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -20,20 +22,8 @@
 namespace {
 
 using namespace SVM;
-
-struct Scene {
-  Scene() {
-    registerScriptBuiltins();
-    ScriptManager::Singleton();
-  }
-  eng::Engine engine;
-  eng::LogCapture quiet;
-};
-
-ValueRef call(const char* name, const std::vector<ValueRef>& args) {
-  bool found = false;
-  return FunctionAccessors::api().callFunction(nullptr, name, args, found);
-}
+using script_api_bench::call;
+using script_api_bench::Scene;
 
 void BM_StubCall(benchmark::State& state) {
   Scene scene;
