@@ -41,6 +41,7 @@
 #include "content/content_install.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
+#include "characters/spawn/character_content.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
@@ -297,6 +298,7 @@ int main(int argc, char** argv) {
   }
   installEngineAppliers();
   declareWorldServices();
+  declareCharacterServices();
   declareUiServices();
   declareSurvivalServices();
   declareVehicleServices();
@@ -307,6 +309,7 @@ int main(int argc, char** argv) {
   registerUiScenes(engine);
   registerSurvivalServiceScenes(engine);
   registerVehicleServiceScenes(engine);
+  builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();

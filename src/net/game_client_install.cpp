@@ -57,6 +57,12 @@ void installGameClientCalls() {
   survivalHooks().tryAddItemToChest = [](BoxOfItems& box, ItemType type, int count) {
     NetGame::Singleton().onLocalPlayerTryAddItemToChest(box.netBoxID, type, count);
   };
+  survivalHooks().onBuildablePlaced = [](int type, int x, int y, int z, int rot) {
+    NetGame::Singleton().onBuildablePlaced(type, x, y, z, rot);
+  };
+  survivalHooks().onConstructablePlaced = [](ItemType type, const glm::vec3& position, const glm::vec3& angles) {
+    NetGame::onConstructablePlaced(type, position, angles);
+  };
   uiHooks.chatSay = [](const std::string& text) { NetGame::OnLocalPlayerChatSay(text); };
 
   CharacterNetHooks::onLocalPlayerZoneDamage = [] { NetGame::onLocalPlayerZoneDamage(); };

@@ -114,20 +114,6 @@ class FakeVehicleAI : public IVehicleAI {
   bool isAlive() const override { return alive; }
 };
 
-class FakeAnimator : public ICharacterAnimator {
-  ENG_TYPE(FakeAnimator, ICharacterAnimator)
-
- public:
-  std::vector<CharacterState> forced;
-  void onRespawn() override {}
-  void onDamageTaken(Character*, float, ItemType) override {}
-  void forceState(CharacterState s) override { forced.push_back(s); }
-  void setAnimation(CharacterState) override {}
-  void setTorsoAnimation(CharacterTorsoState) override {}
-  void setAllowHeadLook(bool) override {}
-  void enableOverride() override {}
-};
-
 class FakeAudio : public ICharacterAudio {
   ENG_TYPE(FakeAudio, ICharacterAudio)
 

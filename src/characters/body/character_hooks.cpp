@@ -28,6 +28,7 @@ void resetAllCharacterHooks() {
   CharacterSurvivalHooks::deleteAllInventorySlots = nullptr;
   CharacterSurvivalHooks::isLadder = nullptr;
   CharacterSurvivalHooks::hookAtTarget = nullptr;
+  CharacterSurvivalHooks::instanceHelmetForId = nullptr;
   CharacterNetHooks::onLocalPlayerZoneDamage = nullptr;
   CharacterNetHooks::fellBelowKillPlane = nullptr;
   CharacterNetHooks::onLocalPlayerLeavesHisProp = nullptr;
@@ -39,17 +40,4 @@ void resetAllCharacterHooks() {
   CharacterWeaponHooks::getWeaponName = nullptr;
   CharacterWeaponHooks::fireEffectTemplate = nullptr;
   CharacterWeaponHooks::setupHookBackInHand = nullptr;
-  CharacterLooksHooks::findAddons = nullptr;
-  CharacterLooksHooks::applyTeamColor = nullptr;
-  CharacterLooksHooks::setZombieLook = nullptr;
-  CharacterLooksHooks::hasClothes = nullptr;
-  CharacterLooksHooks::isBlocky = nullptr;
-  CharacterLooksHooks::setBlockyClothes = nullptr;
-  CharacterLooksHooks::applyTeamSkin = nullptr;
-  CharacterLooksHooks::setSkin = nullptr;
-  CharacterLooksHooks::setRandomSkin = nullptr;
-  CharacterLooksHooks::setPlayerLookFromPrefs = nullptr;
-  CharacterLooksHooks::setTransparency = nullptr;
-  CharacterLooksHooks::dressCoopFriend = nullptr;
-  CharacterLooksHooks::instantiateChute = nullptr;
 }
