@@ -10,7 +10,6 @@
 #include "characters/spawn/spawn_hooks.h"
 
 #include "core/dev_tool_components.h"
-#include "core/running_game.h"
 
 #include "world/terrain_manager.h"
 #include "world/world_preparation.h"
@@ -60,7 +59,9 @@ void installLocalPlayer() {
 }
 
 Character* spawnLocalPlayerStandIn(eng::Engine& engine) {
-  if (RunningGame::isNetworkGame() || PlayerCharacter::Singleton()) return nullptr;
+  // Online as offline: the game server places and revives the body later
+  // (its teleport and health), but a match needs a body to report first.
+  if (PlayerCharacter::Singleton()) return nullptr;
   if (const eng::Scene* scene = engine.activeScene(); scene && scene->name() == "MainMenu") return nullptr;
   const TerrainManager* terrain = TerrainManager::instance.get();
   if (!terrain || !terrain->mainPoint) {
