@@ -413,7 +413,7 @@ bool localPlayerHoldsTool(ItemType tool) {
   const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
   const Character* body = pc ? pc->getComponent<Character>() : nullptr;
   if (!body) return false;
-  const IWeapon* held = body->curWeapon.get();
+  const Weapon* held = body->curWeapon.get();
   const bool switching = body->nextWeapon.alive() || body->wpState == CharWeaponState::Raise ||
                          body->wpState == CharWeaponState::Lower;
   return held && held->itemType == tool && !switching;

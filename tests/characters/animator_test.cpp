@@ -5,6 +5,7 @@
 #include "looks_fixture.h"
 
 #include "characters/looks/character_addons.h"
+#include "characters/weapons/weapon.h"
 
 #include "core/system_main.h"
 
@@ -38,9 +39,11 @@ class CharacterAnimatorTest : public LooksTest {
     np->timeSinceDeltaBecameZero = 0;
     ch->myNetPlayer = np;
   }
-  eng::Object* holding(Character* ch, ItemType item) {
-    auto* w = engine.createObject("Weapon")->addComponent<FakeWeapon>();
+  // A weapon of the table's kind for the item (class as in the weapon table).
+  eng::Object* holding(Character* ch, ItemType item, WeaponClass kind = WeaponClass::Rifle) {
+    auto* w = engine.createObject("Weapon")->addComponent<Weapon>();
     w->itemType = item;
+    w->weaponClass = kind;
     ch->curWeapon = w;
     return w->object();
   }
@@ -108,7 +111,7 @@ TEST_F(CharacterAnimatorTest, SituationsSelectTheirBodyAndTorsoStates) {
       {"swimming just after a shot",
        [](F& f, Character* c) {
          c->bForceSwimming = true;
-         f.holding(c, ItemType::WP_Revolver);
+         f.holding(c, ItemType::WP_Revolver, WeaponClass::WP_Pistol);
          c->wpState = CharWeaponState::Aim;
          c->timeUntilNextAttack = 0.1f;
        },
@@ -139,22 +142,42 @@ TEST_F(CharacterAnimatorTest, SituationsSelectTheirBodyAndTorsoStates) {
        T::FishingThrow},
       {"throwing a grenade",
        [](F& f, Character* c) {
-         f.holding(c, ItemType::Grenade);
+         f.holding(c, ItemType::Grenade, WeaponClass::Grenade);
          c->wpState = CharWeaponState::ThrowGrenade;
        },
        S::UnarmedIdle, T::Throw},
       {"holding the torch",
        [](F& f, Character* c) {
-         f.holding(c, ItemType::Torch);
+         f.holding(c, ItemType::Torch, WeaponClass::Melee);
          c->wpState = CharWeaponState::Idle;
        },
        S::UnarmedIdle, T::TorchLeft},
-      {"aiming a bazooka",
+      {"aiming a bazooka (a rifle-class weapon)",
        [](F& f, Character* c) {
          f.holding(c, ItemType::WP_Bazooka);
          c->wpState = CharWeaponState::Aim;
        },
-       S::UnarmedIdle, T::Unarmed},
+       S::UnarmedIdle, T::RifleAim},
+      {"aiming a pistol",
+       [](F& f, Character* c) {
+         f.holding(c, ItemType::WP_Makarov, WeaponClass::WP_Pistol);
+         c->wpState = CharWeaponState::Aim;
+       },
+       S::UnarmedIdle, T::PistolAim},
+      {"reloading a pistol",
+       [](F& f, Character* c) {
+         f.holding(c, ItemType::WP_Makarov, WeaponClass::WP_Pistol);
+         c->wpState = CharWeaponState::Reload;
+       },
+       S::UnarmedIdle, T::PistolReload},
+      {"running with an axe (a melee weapon)",
+       [](F& f, Character* c) {
+         f.moving(c);
+         f.holding(c, ItemType::Axe, WeaponClass::Melee);
+         c->wpState = CharWeaponState::Idle;
+         input(c).forwardMove = 1;
+       },
+       S::UnarmedRunForward, T::UnarmedRunForward},
   };
   for (const Situation& s : cases) {
     SCOPED_TRACE(s.name);

@@ -6,6 +6,7 @@
 
 #include "characters/looks/audio_manager.h"
 #include "characters/looks/character_audio.h"
+#include "characters/weapons/weapon.h"
 
 #include "world/doors.h"
 #include "world/prop_behaviours.h"
@@ -151,9 +152,9 @@ TEST_F(CharacterAudioTest, AnOpeningGateSoundsWhereItStands) {
   ASSERT_NE(single->source, nullptr);
   EXPECT_EQ(single->source->clip->name, "openGate");
 
-  CharacterAudio::OnWeaponHit(true, ItemType::WP_Revolver, nullptr, {});
+  audio->OnWeaponHit(true, ItemType::WP_Revolver, nullptr, {});
   EXPECT_EQ(engine.find("SingleSound_Explosion"), nullptr);
-  CharacterAudio::OnWeaponHit(true, ItemType::WP_Bazooka, nullptr, {1, 2, 3});
+  audio->OnWeaponHit(true, ItemType::WP_Bazooka, nullptr, {1, 2, 3});
   EXPECT_NE(engine.find("SingleSound_Explosion"), nullptr);
 }
 
@@ -204,6 +205,32 @@ TEST_F(CharacterAudioTest, TheMainMenuIsSilentWhateverTheCameraDoes) {
   frames(3);
   EXPECT_EQ(m->audioWind->volume, 0);
   EXPECT_EQ(m->audioWater->volume, 0);
+}
+
+TEST_F(CharacterAudioTest, AWeaponSoundsItsOwnShotAndOneReloadPerClip) {
+  eng::Object* t = engine.createTemplate("Gun");
+  auto* gun = t->addComponent<Weapon>();
+  gun->itemType = ItemType::WP_Ak47;
+  gun->soundShoot = std::make_shared<eng::AudioClip>();
+  gun->soundShoot->name = "shot_rifle";
+  gun->soundShoot->length = 0.3f;
+  gun->soundReload = std::make_shared<eng::AudioClip>();
+  gun->soundReload->name = "reload_rifle";
+  gun->soundReload->length = 1.2f;
+  audio->OnShoot(true, ItemType::WP_Ak47, gun);
+  audio->OnShoot(false, ItemType::WP_Ak47, gun);
+  auto shots = oneShots("audioFX");
+  ASSERT_EQ(shots.size(), 2u) << "each shot of a gun sounds";
+  EXPECT_EQ(shots[0].clip, "shot_rifle");
+  EXPECT_FLOAT_EQ(shots[0].volume, 0.5f) << "the local player's own gun is quieter";
+  EXPECT_FLOAT_EQ(shots[1].volume, 1);
+
+  seconds(1.5f);  // past the first clip's length since the start
+  recorder().clearEvents();
+  everyFrameFor(2, [&] { audio->OnReload(true, ItemType::WP_Ak47, gun); });
+  const auto reloads = oneShots("audioFX");
+  ASSERT_EQ(reloads.size(), 2u) << "one reload sound per 1.2 s clip";
+  EXPECT_EQ(reloads.front().clip, "reload_rifle");
 }
 
 }  // namespace

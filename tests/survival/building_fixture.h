@@ -7,6 +7,8 @@
 
 #include "survival_fixture.h"
 
+#include "characters/weapons/weapon.h"
+
 #include "survival/build_blocking_area.h"
 #include "survival/build_system.h"
 #include "survival/constructing_system.h"
@@ -76,7 +78,7 @@ class BuildingTest : public SurvivalTest {
     mainCamera();
     Character* body = player(at);
     frame();  // the body starts with empty hands
-    auto* held = engine.createObject(itemTypeName(tool), body->object())->addComponent<body_test::FakeWeapon>();
+    auto* held = engine.createObject(itemTypeName(tool), body->object())->addComponent<Weapon>();
     held->itemType = tool;
     body->curWeapon = held;
     body->wpState = CharWeaponState::Idle;

@@ -39,7 +39,7 @@ class CharacterAnimator : public ICharacterAnimator {
   static constexpr float weaponReloadAnimSpeedFPP = 10;
   static constexpr float minSideMoveToUseStrafeAnim = 0.5f;
 
-  eng::Handle<eng::Object> bone_spine, bone_spine1, bone_hips, bone_head, bone_neck;
+  eng::Handle<eng::Object> bone_spine, bone_spine1, bone_hips, bone_neck;  // bone_head: the base's
   eng::Handle<eng::Animator> an;
   eng::Handle<Character> ch;
   eng::Handle<CharacterInput> ci;
@@ -63,9 +63,7 @@ class CharacterAnimator : public ICharacterAnimator {
   CharacterState prev_characterState = CharacterState::MaxCharacterStates;
   CharacterTorsoState prev_characterTorsoState = CharacterTorsoState::MaxCharacterTorsoStates;
   eng::Handle<eng::Object> tag_helmet;
-  eng::Handle<eng::Object> curHelmet;
-  ItemType curHelmetType = ItemType::None;  // the item the worn helmet was made from
-  float helmetHp = 0;
+  ItemType curHelmetType = ItemType::None;  // the item the worn helmet (the base's curHelmet) was made from
   // What the frame step did, for the tests and the benchmark: bools written, completion calls made.
   int boolWrites = 0, completions = 0;
 
@@ -95,13 +93,13 @@ class CharacterAnimator : public ICharacterAnimator {
   void setCharType(CharacterType t);
 
   // --- operations --------------------------------------------------------------------------------
-  void forceRefresh();
-  float getWeaponChangeSpeed() const;
-  float getWeaponReloadSpeed() const;
+  void forceRefresh() override;
+  float getWeaponChangeSpeed() const override;
+  float getWeaponReloadSpeed() const override;
   void setBAllowHeadLook(bool b);
   void onRespawn() override;
   bool isLikeWobbert() const;
-  void setHelmet(ItemType helmetType);
+  void setHelmet(ItemType helmetType) override;
   void enableAnimationOverride();
   static std::string findStateNameForAnim(CharacterState s);
   void setAnimation(CharacterState ant, bool bNoLerp);

@@ -33,27 +33,27 @@ class CharacterAudio : public ICharacterAudio {
 
   void onCreate() override;
 
-  void OnShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon);
-  void OnDryFireShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon);
-  void OnReload(bool bLocalPlayer, ItemType itemType, Weapon* weapon);
+  void OnShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
+  void OnDryFireShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
+  void OnReload(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
   void OnPickupItem(bool bLocalPlayer, ItemType itemType);
-  void OnHideWeapon(bool bLocalPlayer, ItemType itemType);
+  void OnHideWeapon(bool bLocalPlayer, ItemType itemType) override;
   void OnPullOutWeapon(bool bLocalPlayer, ItemType itemType);
   void OnDropItem(bool, ItemType) {}
   void OnEquip(bool, ItemType) {}
   void OnUnequip(bool, ItemType) {}
   void OnDamage(bool) {}
-  void OnHelmetHit();
-  void OnFleshHit(bool bLocalPlayer);
+  void OnHelmetHit() override;
+  void OnFleshHit(bool bLocalPlayer) override;
   void OnJump(bool bLocalPlayer) override;
   void OnPlayerLanded(bool bLocalPlayer, GroundType type) override;
   void OnPlayerWalking(bool bLocalPlayer, GroundType type, float speed) override;
   void OnTankShoot();
-  void OnDestruction(GroundType groundType);
+  void OnDestruction(GroundType groundType) override;
   void OnTorchToggle();
-  void OnRopeSound();
+  void OnRopeSound() override;
   void OnHammerHit();
-  static void OnWeaponHit(bool bLocalPlayer, ItemType itemType, Weapon* weapon, const glm::vec3& hitPos);
+  void OnWeaponHit(bool bLocalPlayer, ItemType itemType, Weapon* weapon, const glm::vec3& hitPos) override;
   static void OnGateOpen(const glm::vec3& pos);
   static void OnGateClose(const glm::vec3& pos);
   // A new object of that name at pos playing the clip once in 3D, gone when it ends.

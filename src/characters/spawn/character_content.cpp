@@ -4,6 +4,7 @@
 // part of the game (the garage service, the gate sound).
 #include "characters/spawn/character_content.h"
 
+#include "characters/body/builtin_assets.h"
 #include "characters/body/character_hooks.h"
 #include "characters/body/character_type_info.h"
 #include "characters/looks/blocky_character.h"
@@ -17,15 +18,12 @@
 #include "characters/spawn/characters_manager.h"
 #include "characters/spawn/garage.h"
 
-#include "core/game_config.h"
 #include "core/system_classes.h"
 
 #include "world/doors.h"
 
 #include "engine/engine.h"
-#include "engine/files.h"
 #include "engine/log.h"
-#include "engine/render/primitives.h"
 #include "engine/scene_file/attributes.h"
 #include "engine/scene_file/scene_file.h"
 
@@ -35,43 +33,26 @@ namespace {
 
 constexpr const char* kCharactersScene = "Additive_CharactersSystem_QX";
 
-const sf::AssetLibrary& primitiveLibrary() {
-  static const sf::AssetLibrary lib = [] {
-    sf::AssetLibrary l;
-    l.add("Cube", eng::primitiveMesh(eng::PrimitiveType::Cube));
-    l.add("Sphere", eng::primitiveMesh(eng::PrimitiveType::Sphere));
-    l.add("Capsule", eng::primitiveMesh(eng::PrimitiveType::Capsule));
-    l.add("Cylinder", eng::primitiveMesh(eng::PrimitiveType::Cylinder));
-    l.add("Plane", eng::primitiveMesh(eng::PrimitiveType::Plane));
-    return l;
-  }();
-  return lib;
-}
-
-std::shared_ptr<sf::SceneFile> loadPackaged(const char* name, const sf::AssetLibrary* fallback) {
+std::shared_ptr<sf::SceneFile> loadPackaged(const char* name, const sf::AssetLibrary* fallback = nullptr) {
   builtin_characters::registerTypes();
-  const auto path = eng::files::safeJoin(GameConfig::packagedAssetsFolder(), std::string("characters/") + name);
-  std::shared_ptr<sf::SceneFile> f;
-  if (path) f = sf::SceneFile::load(*path, fallback);
-  if (!f) eng::logError("the built-in characters content (characters/{}) cannot be read; no bodies can be made", name);
-  return f;
+  return loadCharacterAssetFile(name, "no bodies can be made", fallback);
 }
 
 const sf::SceneFile* controllerFile() {
-  static const std::shared_ptr<sf::SceneFile> f = loadPackaged("character_controller.xml", &primitiveLibrary());
+  static const std::shared_ptr<sf::SceneFile> f = loadPackaged("character_controller.xml");
   return f.get();
 }
 
 const sf::SceneFile* charactersFile() {
   static const std::shared_ptr<sf::SceneFile> f = [] {
     const sf::SceneFile* controller = controllerFile();
-    return loadPackaged("characters_system.xml", controller ? &controller->assets() : &primitiveLibrary());
+    return loadPackaged("characters_system.xml", controller ? &controller->assets() : nullptr);
   }();
   return f.get();
 }
 
 const sf::SceneFile* garageFile() {
-  static const std::shared_ptr<sf::SceneFile> f = loadPackaged("garage.xml", &primitiveLibrary());
+  static const std::shared_ptr<sf::SceneFile> f = loadPackaged("garage.xml");
   return f.get();
 }
 
