@@ -1,10 +1,11 @@
 // The vehicle's own rules: start-up health and engine loop, the frame steps
 // in their fixed order, the damage rule (an armed vehicle takes only heavy
-// causes), repair, seats and exit points. A destroyed vehicle puts its driver
-// out; the wreck itself stays where it is.
+// causes), repair, seats and exit points. A death starts the explosion
+// sequence (vehicle_destruction.cpp).
 #include "vehicles/vehicle.h"
 
 #include "vehicles/handling.h"
+#include "vehicles/tank_def.h"
 #include "vehicles/vehicle_hooks.h"
 
 #include "characters/body/character.h"
@@ -58,6 +59,7 @@ void Vehicle::describe(eng::TypeBuilder<Vehicle>& b) {
 void Vehicle::onStart() {
   started_ = true;
   allVehs.emplace_back(this);
+  td = object()->getComponent<TankDef>();
   targetTurretRot = object()->eulerAngles().y;
   if (Handling* h = object()->getComponent<Handling>()) {
     eng::AudioSource* s = object()->addComponent<eng::AudioSource>();
@@ -77,6 +79,7 @@ void Vehicle::onStart() {
     startHealth = static_cast<float>(td ? TANK_HEALTH : JEEP_HEALTH);
     curHealth = startHealth;
   }
+  setTurretYaw(targetTurretRot);
 }
 
 void Vehicle::onDestroy() {
@@ -123,6 +126,7 @@ void Vehicle::update() {
     if (eng::Object* o = hit.object(); o && o->compareTag("Platform")) platform = o;
   if (object()->parent() != platform) object()->setParent(platform);
 
+  if (vehAI && turret) rotateTurretTowardsTarget();
   if ((owner || vehAI) && reloadTimeLeft >= 0) reloadTimeLeft -= dt;
 
   driver = owner.get();
@@ -133,6 +137,12 @@ void Vehicle::update() {
   }
   driver->updateSpecialConditions();
   driver->recalcEyes();
+  if (turret) rotateTurretTowardsTarget();
+  if (gun && driver->bLocalPlayer)
+    if (const eng::Camera* cam = eng::Camera::main(engine)) {
+      const eng::Ray aim = cam->viewportPointToRay({0.5f, 0.5f, 0});
+      if (eng::physics(engine).raycast(aim.origin, aim.direction, &hit, 1000, 513u)) moveGunPitchTowards(hit.point);
+    }
   if (driver->bLocalPlayer)
     if (IPlayerCharacter* pc = driver->myPC.get()) pc->updatePlayerCam();
 }
@@ -165,8 +175,7 @@ void Vehicle::applyDamage_offline(Character* attacker, float dmg, ItemType atkWp
           atkWpn == ItemType::Fall
               ? "The vehicle has fallen outside the world!"
               : "Your vehicle has been damaged! You can repair it in Extras menu (tap GREEN ICON at the bottom of the screen).");
-    // Until the destruction sequence exists, a death puts the driver out at once.
-    removeDriver();
+    doTankExplosion();
   }
   if (Character* d = owner.get()) d->onHealthChange();
   else if (driver) driver->onHealthChange();
@@ -177,6 +186,7 @@ float Vehicle::getHealthFrac() const { return startHealth != 0 ? curHealth / sta
 void Vehicle::repairTank() {
   System_Main::IncreaseStat(StatCode::TankRepairsDone, 1);
   curHealth = startHealth;
+  if (td) setMaterial(td->mat_working);
   eng::logInfo("Vehicle {} is repaired", object()->name());
   if (Character* d = owner.get()) d->onHealthChange();
 }

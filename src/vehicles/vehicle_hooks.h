@@ -49,6 +49,8 @@ struct VehicleNetHooks {
   // net: the vehicle's NetVehicle.timeSinceHasNoDriver in seconds; a negative
   // answer (and an empty hook) means the vehicle has no network record.
   static inline std::function<float(const Vehicle&)> timeSinceHasNoDriver;
+  // net: NetGame.onTankShoot(vehicle), the shot reported before it is fired; empty: not reported.
+  static inline std::function<void(const Vehicle&)> onTankShoot;
 };
 
 struct VehicleBotHooks {

@@ -5,6 +5,8 @@
 #include "vehicles/handling.h"
 #include "vehicles/jeep_template.h"
 #include "vehicles/player_vehicle_controller.h"
+#include "vehicles/tank_def.h"
+#include "vehicles/tank_template.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_door.h"
@@ -41,6 +43,7 @@ void declareVehicleServices() {
     eng::typeOf<VehicleComponentInteraction>();
     eng::typeOf<VehicleCameraFree>();
     eng::typeOf<PassengerSpot>();
+    eng::typeOf<TankDef>();
     return true;
   }();
   (void)done;
@@ -58,6 +61,9 @@ void registerVehicleServiceScenes(eng::Engine& engine) {
     eng::Object* jeep = makeJeepTemplate(e);
     manager->loadVehicles.emplace_back(jeep);
     manager->ownedTemplates.emplace_back(jeep);
+    eng::Object* tank = makeTankTemplate(e);
+    manager->loadVehicles.emplace_back(tank);
+    manager->ownedTemplates.emplace_back(tank);
     o->setActive(true);
   });
 }
