@@ -156,8 +156,9 @@ const OptionRow kOptions[] = {
        }
      }},
     {"--vehicle", nullptr, "NAME",
-     "with --map: spawns that vehicle (Jeep1 ...) on the island once it is ready, the local\n"
-     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"",
+     "with --map: spawns that vehicle (Jeep1, Tank ...) on the island once it is ready, the local\n"
+     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"\n"
+     "(an armed one then aims its turret aside and fires three shells)",
      [](Options& o, const char* v) { o.vehicle = v; }},
     {"--weapon", nullptr, "NAME",
      "with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"

@@ -6,6 +6,7 @@
 
 #include "vehicles/handling.h"
 #include "vehicles/tank_def.h"
+#include "vehicles/vehicle_ai.h"
 #include "vehicles/vehicle_hooks.h"
 
 #include "characters/body/character.h"
@@ -79,6 +80,7 @@ void Vehicle::onStart() {
     startHealth = static_cast<float>(td ? TANK_HEALTH : JEEP_HEALTH);
     curHealth = startHealth;
   }
+  vehAI = object()->getComponent<VehicleAI>();
   setTurretYaw(targetTurretRot);
 }
 

@@ -91,7 +91,7 @@ class Vehicle : public IVehicle {
   static inline int JEEP_HEALTH = 250;
 
   TankDef* td = nullptr;        // the tank marker on this object, none
-  VehicleAI* vehAI = nullptr;   // stand-in until the autopilot exists: always none
+  VehicleAI* vehAI = nullptr;   // the autopilot on this object, none
 
   std::vector<VehicleComponent> components;
   std::vector<VehicleWheel> wheels;

@@ -8,10 +8,12 @@
 #include "vehicles/tank_def.h"
 #include "vehicles/tank_template.h"
 #include "vehicles/vehicle.h"
+#include "vehicles/vehicle_ai.h"
 #include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_door.h"
 #include "vehicles/vehicle_manager.h"
 #include "vehicles/vehicle_physics.h"
+#include "vehicles/vehicle_spawner.h"
 
 #include "characters/body/character.h"
 #include "core/core.h"
@@ -44,6 +46,8 @@ void declareVehicleServices() {
     eng::typeOf<VehicleCameraFree>();
     eng::typeOf<PassengerSpot>();
     eng::typeOf<TankDef>();
+    eng::typeOf<VehicleAI>();
+    eng::typeOf<VehicleSpawner>();
     return true;
   }();
   (void)done;

@@ -13,6 +13,7 @@
 #include "vehicles/tank_template.h"
 #include "vehicles/player_vehicle_controller.h"
 #include "vehicles/vehicle.h"
+#include "vehicles/vehicle_ai.h"
 #include "vehicles/vehicle_door.h"
 #include "vehicles/vehicle_hooks.h"
 #include "vehicles/vehicle_manager.h"
@@ -37,6 +38,7 @@ inline void resetVehicleHooks() {
   VehicleNetHooks::timeSinceHasNoDriver = nullptr;
   VehicleNetHooks::onTankShoot = nullptr;
   VehicleBotHooks::onCharacterDriving = nullptr;
+  VehicleAI::vehicleAIs.clear();
 }
 
 class VehicleTest : public body_test::BodyTest {
