@@ -162,7 +162,6 @@ void Vehicle::onTriggerEnter(eng::Collider* other) {
 // --- damage and repair ---------------------------------------------------------------------------
 
 void Vehicle::applyDamage_offline(Character* attacker, float dmg, ItemType atkWpn) {
-  (void)attacker;
   if (curHealth <= 0) return;
   if (isArmed() && atkWpn != ItemType::WP_Bazooka && atkWpn != ItemType::Tank && atkWpn != ItemType::Fall &&
       atkWpn != ItemType::WP_PlasmaGun && atkWpn != ItemType::ExplosiveBarrel)
@@ -170,6 +169,12 @@ void Vehicle::applyDamage_offline(Character* attacker, float dmg, ItemType atkWp
   curHealth -= dmg;
   Character* driver = owner.get();
   if (curHealth <= 0) {
+    if (VehicleAI* ai = vehAI) {
+      ai->onVehicleDeath(attacker, dmg, atkWpn);
+      ai->setEnabled(false);
+      object()->engine().destroy(ai);
+      vehAI = nullptr;
+    }
     curHealth = 0;
     eng::logInfo("Vehicle {} is destroyed ({})", object()->name(), itemTypeName(atkWpn));
     if (driver)

@@ -21,6 +21,7 @@
 #include "vehicles/vehicle_spawner.h"
 
 #include "characters/body/character.h"
+#include "characters/body/character_hooks.h"
 #include "core/core.h"
 #include "core/system_classes.h"
 
@@ -63,6 +64,12 @@ void declareVehicleServices() {
   }();
   (void)done;
   SystemClasses::Declare<System_Vehicle>();
+  CharacterVehicleHooks::allVehicles = [] {
+    std::vector<IVehicle*> out;
+    for (const eng::Handle<Vehicle>& h : Vehicle::allVehs)
+      if (Vehicle* v = h.get()) out.push_back(v);
+    return out;
+  };
 }
 
 void registerVehicleServiceScenes(eng::Engine& engine) {

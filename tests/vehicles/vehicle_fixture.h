@@ -38,6 +38,8 @@ inline void resetVehicleHooks() {
   VehicleNetHooks::timeSinceHasNoDriver = nullptr;
   VehicleNetHooks::onTankShoot = nullptr;
   VehicleBotHooks::onCharacterDriving = nullptr;
+  VehicleBotHooks::addInertBrain = nullptr;
+  VehicleBotHooks::aiCanSeeMask = nullptr;
   VehicleAI::vehicleAIs.clear();
 }
 
