@@ -82,7 +82,10 @@ void VehicleAI::updateLook() {
   float best = viewDistance();
   Character* candidate = nullptr;
   for (Character* och : Character::chars) {
-    if (!och || och->team == team || !och->isAlive() || !canSee(och)) continue;
+    if (!och || och->team == team || !och->isAlive()) continue;
+    // One no nearer than the best so far cannot win: its sight ray is spared.
+    if (glm::distance(sightPoint(och), myEyes) >= best) continue;
+    if (!canSee(och)) continue;
     if (lastSeeDist < best) {
       candidate = och;
       best = lastSeeDist;
@@ -98,24 +101,27 @@ void VehicleAI::updateLook() {
   }
 }
 
+glm::vec3 VehicleAI::sightPoint(const Character* och) {
+  const IVehicle* ridden = och->currentVehicle.get();
+  return ridden ? ridden->object()->position() + glm::vec3(0, 0.8f, 0) : och->getEyes();
+}
+
 bool VehicleAI::shouldAttackOther(const Character* och) const { return och && och->team != team; }
 
 bool VehicleAI::canSee(const Character* och) {
   if (och->isInvisible()) return false;
   const IVehicle* ridden = och->currentVehicle.get();
-  const glm::vec3 target = ridden ? ridden->object()->position() + glm::vec3(0, 0.8f, 0) : och->getEyes();
-  lastSeeDelta = target - myEyes;
+  lastSeeDelta = sightPoint(och) - myEyes;
   lastSeeDist = glm::length(lastSeeDelta);
   lastSeeDir = lastSeeDist < 0.00001f ? glm::vec3(0.0f) : lastSeeDelta / lastSeeDist;
   ra = {myEyes, lastSeeDir};
-  const uint32_t mask = VehicleBotHooks::aiCanSeeMask ? VehicleBotHooks::aiCanSeeMask()
-                                                      : eng::Layers::mask({"Default", "Buildable"});
-  const std::vector<eng::RaycastHit> hits =
-      eng::physics(object()->engine()).raycastAll(ra.origin, ra.direction, lastSeeDist, mask,
-                                                  eng::QueryTriggers::Ignore, 32);
-  if (hits.empty()) return true;
-  // Only the first hit of the buffer decides.
-  const eng::Object* hitObject = hits.front().object();
+  if (lastSeeDist < 0.00001f) return true;  // no ray between them to block
+  static const uint32_t kSightLayers = eng::Layers::mask({"Default", "Buildable"});
+  const uint32_t mask = VehicleBotHooks::aiCanSeeMask ? VehicleBotHooks::aiCanSeeMask() : kSightLayers;
+  // The hits come nearest first and only the first decides: the nearest hit is all it takes.
+  eng::RaycastHit first;
+  if (!eng::physics(object()->engine()).raycast(ra.origin, ra.direction, &first, lastSeeDist, mask)) return true;
+  const eng::Object* hitObject = first.object();
   if (!hitObject) return false;
   if (hitObject == och->object()) return true;
   if (hitObject->layer() != kVehicleLayer) return false;

@@ -56,6 +56,8 @@ class VehicleAI : public IVehicleAI {
   bool canSee(const Character* och);
   void updateLook();
   static float normalize180(float f);
+  // Where a character is looked at: its vehicle 0.8 m up, else its eyes.
+  static glm::vec3 sightPoint(const Character* och);
   void rotateTowards(const glm::vec3& targetPos, bool rotGun, bool rotBody);
   void rotateTowardsEnemy(bool rotGun, bool rotBody);
   bool applyDamage_offline(Character* other, int dam, ItemType atkWpn) override;
