@@ -74,9 +74,9 @@
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
-#include "ui/hud/hud_services.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
+#include "ui/ui_setup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,8 +100,8 @@ struct Options {
   bool randomOffline = false;
   std::string map;
   long figures = 0;
-  std::string vehicle;
   std::string weapon;
+  std::string vehicle;
   bool listRooms = false;
   bool quickPlay = false;
   std::string script;
@@ -311,23 +311,23 @@ int main(int argc, char** argv) {
   }
   installEngineAppliers();
   declareWorldServices();
-  declareHudServices();
+  declareUiServices();
   declareSurvivalServices();
   declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
-  registerHudScenes(engine);
+  registerUiScenes(engine);
   registerSurvivalServiceScenes(engine);
-  registerVehicleServiceScenes(engine);
   registerCharacterScenes(engine);
+  registerVehicleServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
-  bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   long drillAtFrame = -1;  // the figures' weapons come once they have started
+  bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   bool roomsListPending = opt.listRooms;
   bool quickPlayPending = opt.quickPlay;
   net::RoomsListLog roomsList;

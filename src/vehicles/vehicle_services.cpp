@@ -64,10 +64,12 @@ void declareVehicleServices() {
   }();
   (void)done;
   SystemClasses::Declare<System_Vehicle>();
+  // Explosions reach every vehicle of the scene.
   CharacterVehicleHooks::allVehicles = [] {
     std::vector<IVehicle*> out;
-    for (const eng::Handle<Vehicle>& h : Vehicle::allVehs)
-      if (Vehicle* v = h.get()) out.push_back(v);
+    out.reserve(Vehicle::allVehs.size());
+    for (const eng::Handle<Vehicle>& v : Vehicle::allVehs)
+      if (Vehicle* p = v.get()) out.push_back(p);
     return out;
   };
 }
