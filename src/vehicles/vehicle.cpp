@@ -35,8 +35,8 @@ void Vehicle::describe(eng::TypeBuilder<Vehicle>& b) {
   b.field("networkedID", &Vehicle::networkedID)
       .field("curHealth", &Vehicle::curHealth)
       .field("startHealth", &Vehicle::startHealth)
-      .field("targetTurretRot", &Vehicle::targetTurretRot)
-      .field("targetGunRot", &Vehicle::targetGunRot)
+      .field<float>("targetTurretRot", &Vehicle::targetTurretRot)
+      .field<float>("targetGunRot", &Vehicle::targetGunRot)
       .method("repairTank", &Vehicle::repairTank)
       .method("detachLocalPlayer", &Vehicle::detachLocalPlayer)
       .method("applyDamage_offline", 3, [](Vehicle& v, std::span<const eng::Variant> a) -> eng::Variant {

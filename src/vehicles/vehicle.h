@@ -102,9 +102,9 @@ class Vehicle : public IVehicle {
   float startHealth = 0;
   eng::Handle<eng::Object> gun;
   eng::Handle<eng::Object> tag_muzzle;
-  float targetTurretRot = 0;
+  // targetTurretRot and targetGunRot are the IVehicle base's, where the
+  // player's camera writes them.
   float lastTurrentDelta = 10000;
-  float targetGunRot = 0;
   float turretSpeed = 30;
   float gunSpeed = 120;
   float reloadTimeLeft = 0;

@@ -132,7 +132,9 @@ TEST_F(TankTest, TheTurretStepTakesTheShortWayAndLandsInsideItsLimit) {
 
 TEST_F(TankTest, TheTurretTurnsThirtyDegreesASecondUntilTheTankDies) {
   Vehicle* v = spawnTank({0, 50, 0});
-  v->targetTurretRot = 90;
+  // Aimed through the seat's base, as the driver's camera does it.
+  IVehicle* seat = v;
+  seat->targetTurretRot = 90;
   for (int i = 0; i < 60; ++i) {
     v->rotateTurretTowardsTarget();
     frame();
