@@ -192,7 +192,7 @@ void AIManager::onCharacterBecameInvisible(Character* ch) {
 std::string AIManager::describeRun() {
   int alive = 0;
   for (const Character* c : Character::chars)
-    if (brainOfBody(c) && c->isAlive()) ++alive;
+    if (const CharacterAI* ai = brainOfBody(c); ai && !ai->myVeh && c->isAlive()) ++alive;
   return fmt::format("bots: {} spawned, {} alive, {} killed by bots, {} loot pickups", stats.spawned, alive,
                      stats.killedByBots, stats.lootPickups);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// What the bots call in the game modes (built later): the mode rules the
-// referee answers, the zone's random targets and the goal points. Each hook
-// is installed by the modes; an empty hook answers what the game does while
-// the modes are absent (written beside each). Every hook is a row of
-// docs/seams.md.
+// What the bots call in the layers above them: the mode rules the referee
+// answers, the zone's random targets and the goal points (the modes), and
+// whether vehicles may run bodies over (the vehicles). Each hook is installed
+// by the layer that provides it; an empty hook answers what the game does
+// while that layer is absent (written beside each). The modes' hooks are rows
+// of docs/seams.md.
 
 #include "core/game_types.h"
 
@@ -26,7 +27,11 @@ struct BotModeHooks {
   // System_GameZone.getRandomTargetWithinZone(1); empty or none: no target.
   static inline std::function<eng::Object*()> randomTargetWithinZone;
 
+  // The scene holds a VehicleSpawner (vehicles); empty: false.
+  static inline std::function<bool()> sceneHasVehicleSpawner;
+
   static void resetAll() {
+    sceneHasVehicleSpawner = nullptr;
     isEveryoneUnitedAgainstPlayer = nullptr;
     canOrderTeamMates = nullptr;
     randomGoalPointForTeam = nullptr;

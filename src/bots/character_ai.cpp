@@ -5,6 +5,7 @@
 #include "bots/character_ai.h"
 
 #include "bots/ai_manager.h"
+#include "bots/bot_hooks.h"
 #include "bots/bot_markers.h"
 
 #include "characters/body/character.h"
@@ -166,9 +167,9 @@ void CharacterAI::startUp() {
     if (ICharacterAnimator* anim = c->ca.get()) anim->setHelmet(ItemManager::getRandomHelmetType());
   // 9.
   notifyLeaderAboutHealthChange();
-  // 10. Vehicles hit the body through a kinematic sphere (the vehicle spawners'
-  // maps are the vehicles' own to tell; tanks and arenas always have them).
-  if (mode == AIGameMode::TankAttack || mode == AIGameMode::Arena) {
+  // 10. Where vehicles run, they hit the body through a kinematic sphere.
+  if (mode == AIGameMode::TankAttack || mode == AIGameMode::Arena ||
+      (BotModeHooks::sceneHasVehicleSpawner && BotModeHooks::sceneHasVehicleSpawner())) {
     auto* sphere = c->object()->addComponent<eng::SphereCollider>();
     sphere->setRadius(0.5f);
     sphere->setCenter({0, 1, 0});
