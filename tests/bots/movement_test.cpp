@@ -5,7 +5,10 @@
 #include "bots_fixture.h"
 
 #include "characters/body/character_input.h"
+#include "script/builtins.h"
 #include "script/callback_list.h"
+#include "script/script_manager.h"
+#include "script/script_thread.h"
 #include "script/script_value.h"
 #include "script/svm_object.h"
 #include "world/doors.h"
@@ -205,6 +208,72 @@ TEST_F(BotMovement, ScriptedEntryPointsRefuseWhatTheyCannotUse) {
     EXPECT_EQ(bodyOf(ai)->customAnimIndex, c.played) << c.name;
     EXPECT_EQ(ai->currentTask == AITask::PlayAnim, c.played != 0) << c.name;
   }
+}
+
+TEST_F(BotMovement, AWalksEndWakesTheScriptThatWaitsForItOnce) {
+  auto& api = SVM::FunctionAccessors::api();
+  std::vector<std::string> out;
+  api.registerFunction("out", [&](SVM::ScriptThread*, std::span<const SVM::ValueRef> args) {
+    out.push_back(args.empty() || !args[0] ? "" : args[0]->getStringValue());
+    return SVM::ValueRef();
+  });
+  api.registerFunction("waitForMoveDone", [](SVM::ScriptThread* t, std::span<const SVM::ValueRef> args) {
+    if (t && !args.empty() && args[0]) t->waitForEvent(SVM::EventForThreadToWait::WaitForMoveDone, args[0]->getSVMObject());
+    return SVM::ValueRef();
+  });
+  Waypoint* end = waypoint({8, 0, 8});
+  Waypoint* start = waypoint({8, 0, 0}, end);
+  CharacterAI* ai = spawn({0, 0, 0});
+  bodyOf(ai)->object()->setName("Walker");
+  SVM::ScriptManager* scripts = SVM::ScriptManager::Singleton();
+  auto file = scripts->createFile(
+      "void Main() { waitForMoveDone($Walker); out(\"arrived\"); waitForMoveDone($Walker); out(\"again\"); }\n",
+      "walk.txt");
+  ASSERT_TRUE(file);
+  scripts->runScriptFileOn({}, file, "Main");
+  frame();
+  ai->startWalkPath(start->object());
+  seconds(15);
+  EXPECT_EQ(out, (std::vector<std::string>{"arrived"})) << "woken at the end, once";
+  EXPECT_LT(flat(bodyOf(ai)->object()->position(), end->object()->position()), 1.0f);
+  api.unregisterFunction("out");
+  api.unregisterFunction("waitForMoveDone");
+}
+
+TEST_F(BotMovement, ATriggersSpawnMarkerMakesItsBotThroughTheScriptHook) {
+  camera();
+  struct Case {
+    bool disableMovement;
+    AICommandOnSpawn command;
+    AITask task;
+  };
+  const Case cases[] = {
+      {false, AICommandOnSpawn::None, AITask::None},
+      {true, AICommandOnSpawn::None, AITask::HoldPositionForever},
+      {false, AICommandOnSpawn::StayHere, AITask::PassivePassenger},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    eng::Object* o = engine.createObject("Marker");
+    o->setPosition({static_cast<float>(4 * n), 0, 5});
+    o->setEulerAngles({0, 90, 0});
+    auto* marker = o->addComponent<AI_SpawnHereOnTrigger>();
+    marker->wantedTeam = AITeam::Reds;
+    marker->wantedWeapon = ItemType::Fists;
+    marker->bDisableMovement = c.disableMovement;
+    marker->commandOnSpawn = c.command;
+    ASSERT_TRUE(SVM::scriptSceneHooks().executeSpawn);
+    SVM::scriptSceneHooks().executeSpawn(o);
+    ++n;
+    ASSERT_EQ(AIManager::stats.spawned, n);
+    CharacterAI* ai = brainOfBody(Character::chars.back());
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(bodyOf(ai)->team, AITeam::Reds);
+    EXPECT_EQ(ai->currentTask, c.task);
+    EXPECT_NEAR(ai->agent->object()->eulerAngles().y, 90, 0.5f) << "it faces as the marker does";
+  }
+  SVM::scriptSceneHooks().executeSpawn(engine.createObject("NotAMarker"));
+  EXPECT_EQ(AIManager::stats.spawned, n);
 }
 
 }  // namespace
