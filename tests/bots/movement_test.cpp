@@ -276,4 +276,64 @@ TEST_F(BotMovement, ATriggersSpawnMarkerMakesItsBotThroughTheScriptHook) {
   EXPECT_EQ(AIManager::stats.spawned, n);
 }
 
+TEST_F(BotMovement, AnIdleBotChoosesItsLeaderTheModesGoalTheRandomTargetThenACampSpot) {
+  Character* me = player({0, 0, -8}, AITeam::Blues);
+  eng::Object* goal = engine.createObject("Goal");
+  goal->setPosition({-15, 0, 0});
+  eng::Object* marker = engine.createObject("RandomTarget");
+  marker->setPosition({15, 0, 0});
+  marker->addComponent<AI_RandomTarget>();
+  engine.createObject("Spot")->addComponent<AI_CampSpot>();
+  struct Case {
+    const char* what;
+    AIGameMode mode;
+    bool leader, goalPoint;
+    AITask task;
+  };
+  const Case cases[] = {
+      {"a leader first", AIGameMode::Deathmatch, true, true, AITask::FollowTheLeader},
+      {"parachute raiders head for the player", AIGameMode::ParachutesAttack, false, true, AITask::InspectEnemyPos},
+      {"a goal point for its team", AIGameMode::Deathmatch, false, true, AITask::GoToGoalPoint},
+      {"else a random target", AIGameMode::Deathmatch, false, false, AITask::GoToRandomTarget},
+  };
+  for (const Case& c : cases) {
+    RunningGame::aiGameMode = c.mode;
+    BotModeHooks::randomGoalPointForTeam = [&](AITeam t) { return c.goalPoint && t == AITeam::Blues ? goal : nullptr; };
+    CharacterAI* ai = spawn({0, 0, 0}, AITeam::Blues);
+    if (c.leader) ai->setLeader(me);
+    ai->currentTask = AITask::None;
+    frame();
+    EXPECT_EQ(ai->currentTask, c.task) << c.what;
+    if (c.task == AITask::InspectEnemyPos) {
+      EXPECT_EQ(ai->enemy.get(), me) << c.what;
+    }
+    engine.destroyImmediate(ai->agent->object());
+  }
+  // Without random targets the free camp spot is taken.
+  engine.destroyImmediate(marker);
+  BotModeHooks::randomGoalPointForTeam = nullptr;
+  CharacterAI* ai = spawn({0, 0, 0}, AITeam::Blues);
+  frame();
+  EXPECT_EQ(ai->currentTask, AITask::GoToCampSpot);
+}
+
+TEST_F(BotMovement, ZoneDamageTurnsABotBackOnlyWhenItsWayLeadsOutOfTheZone) {
+  eng::Object* inside = engine.createObject("InZone");
+  inside->setPosition({-10, 0, 0});
+  inside->addComponent<AI_RandomTarget>();
+  CharacterModeHooks::gameZoneExists = [] { return true; };
+  CharacterModeHooks::isWithinGameZone = [](const glm::vec3& p) { return p.x < 5; };
+  BotModeHooks::randomTargetWithinZone = [&] { return inside; };
+  CharacterAI* ai = spawn({0, 0, 0});
+  ai->setupGoToPoint({-3, 0, 0});
+  frame();
+  ai->onZoneDamageTaken(1);
+  EXPECT_EQ(ai->currentTask, AITask::GoToPoint) << "its way stays inside";
+  ai->setupGoToPoint({20, 0, 0});
+  frame();
+  ai->onZoneDamageTaken(1);
+  EXPECT_EQ(ai->currentTask, AITask::GoToRandomTarget);
+  EXPECT_EQ(ai->target_random.get(), inside->getComponent<AI_RandomTarget>());
+}
+
 }  // namespace
