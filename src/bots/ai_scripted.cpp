@@ -34,7 +34,9 @@ void CharacterAI::startWalkPath(eng::Object* gp) {
   else setupBehaviourSimpleGoTo(gp);
 }
 
+// A missing or destroyed object changes nothing.
 void CharacterAI::setupBehaviourFollowWaypoints(Waypoint* wp, AITask type) {
+  if (!wp) return;
   if (type != AITask::FollowWaypoints && type != AITask::Patrol)
     eng::logError("setupBehaviourFollowWaypoints: bad type!");
   currentTask = type;
@@ -42,7 +44,7 @@ void CharacterAI::setupBehaviourFollowWaypoints(Waypoint* wp, AITask type) {
   target_waypoint_first = wp;
   if (eng::NavMeshAgent* a = agent.get()) {
     a->setEnabled(true);
-    if (wp) a->setDestination(wp->object()->position());
+    a->setDestination(wp->object()->position());
     a->setStopped(false);
   }
 }
@@ -57,22 +59,24 @@ void CharacterAI::setupBehaviourPatrol(eng::Object* tg) {
 }
 
 void CharacterAI::setupBehaviourSimpleGoTo(eng::Object* wp) {
+  if (!wp) return;
   currentTask = AITask::SimpleGoTo;
   target = wp;
   if (eng::NavMeshAgent* a = agent.get()) {
     a->setEnabled(true);
-    if (wp) a->setDestination(wp->position());
+    a->setDestination(wp->position());
     a->setStopped(false);
   }
   behaviourState = BehaviourState::Running;
 }
 
 void CharacterAI::setupBehaviourPickUpItem(eng::Object* wp) {
+  if (!wp) return;
   currentTask = AITask::PickUpItem;
   target = wp;
   if (eng::NavMeshAgent* a = agent.get()) {
     a->setEnabled(true);
-    if (agentOnMesh() && wp) {
+    if (agentOnMesh()) {
       a->setDestination(wp->position());
       a->setStopped(false);
     } else {

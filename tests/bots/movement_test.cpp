@@ -196,6 +196,10 @@ TEST_F(BotMovement, ScriptedEntryPointsRefuseWhatTheyCannotUse) {
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Patrol requires waypoint"));
   EXPECT_NE(ai->currentTask, AITask::Patrol);
   ai->setupBehaviourPatrol(nullptr);
+  ai->setupBehaviourSimpleGoTo(nullptr);
+  ai->setupBehaviourPickUpItem(nullptr);
+  ai->startWalkPath(nullptr);
+  EXPECT_EQ(ai->currentTask, AITask::None) << "missing objects change nothing";
   struct Case {
     const char* name;
     int played;  // 0: nothing
