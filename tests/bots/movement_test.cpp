@@ -153,8 +153,27 @@ TEST_F(BotMovement, TheOrderMenuIsOfferedOnlyForLivingTeamMatesThatTakeOrders) {
   mate->setCanTakeOrdersFromPlayer(false);
   EXPECT_FALSE(mate->GetState());
   mate->setCanTakeOrdersFromPlayer(true);
+  BotModeHooks::canOrderTeamMates = [] { return false; };
+  EXPECT_FALSE(mate->GetState()) << "the mode forbids orders";
+  BotModeHooks::canOrderTeamMates = nullptr;
+  BotModeHooks::isEveryoneUnitedAgainstPlayer = [] { return true; };
+  EXPECT_FALSE(mate->GetState()) << "everyone is against the player";
+  BotModeHooks::isEveryoneUnitedAgainstPlayer = nullptr;
   bodyOf(mate)->applyDamage_offline(nullptr, 5000, ItemType::Zone);
   EXPECT_FALSE(mate->GetState());
+}
+
+TEST_F(BotMovement, AFollowerWalksAfterItsLeaderAndSprintsWhenFarBehind) {
+  RunningGame::aiGameMode = AIGameMode::TeamDeathMatch;  // (in a deathmatch an ordered bot may fight the player)
+  Character* me = player({20, 0, 0}, AITeam::Blues);
+  CharacterAI* ai = spawn({-20, 0, 0}, AITeam::Blues, ItemType::Fists);
+  ai->OnActionChoosed(0, "follow", "Follow me");
+  seconds(1);
+  EXPECT_EQ(ai->currentTask, AITask::FollowTheLeader);
+  EXPECT_GT(ai->remSprintTimeSeconds, 0) << "40 m behind";
+  EXPECT_FLOAT_EQ(ai->agent->speed(), 6) << "2 m/s walking, 4 more sprinting";
+  seconds(12);
+  EXPECT_LT(flat(bodyOf(ai)->object()->position(), me->object()->position()), 3.0f);
 }
 
 TEST_F(BotMovement, APatrolLoopsAndAWalkReportsItsEndOnce) {

@@ -54,6 +54,21 @@ TEST_F(BotSpawn, TheModeDecidesTheWeaponAndTheTeam) {
   EXPECT_EQ(AIManager::stats.spawned, 4);
 }
 
+TEST_F(BotSpawn, TanksBotsSeeAllAround) {
+  navFloor();
+  struct Case {
+    AIGameMode mode;
+    float fov;
+  };
+  const Case cases[] = {{AIGameMode::TankAttack, 360}, {AIGameMode::Deathmatch, 180}, {AIGameMode::TeamDeathMatch, 180}};
+  for (const Case& c : cases) {
+    RunningGame::aiGameMode = c.mode;
+    CharacterAI* ai = spawn({0, 0, 0});
+    EXPECT_FLOAT_EQ(ai->fieldOfView, c.fov) << gameModeName(c.mode);
+    EXPECT_NEAR(ai->fieldOfViewDot, std::cos(c.fov * 0.5f * eng::kDegToRad), 1e-6f);
+  }
+}
+
 TEST_F(BotSpawn, ThePlaceSnapsOntoTheMeshWithin64MetresUnlessByParachute) {
   navFloor();
   struct Case {
