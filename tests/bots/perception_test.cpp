@@ -124,4 +124,19 @@ TEST_F(BotPerception, AnEnemyThatDiesOrVanishesIsForgotten) {
   EXPECT_FLOAT_EQ(ai->timeSinceSeenEnemy, 9999);
 }
 
+TEST_F(BotPerception, CharactersPastTheSixtyFourthCandidateAreIgnored) {
+  camera({0, 10, -10}, {0, 0, 0});
+  CharacterAI* ai = watcher({0, 0, 0});
+  ai->fieldOfView = 360;
+  for (int i = 0; i < CharacterAI::kMaxCandidates; ++i) {
+    const float a = static_cast<float>(i) * 0.098f;
+    bot({40 * std::sin(a), 0, 40 * std::cos(a)}, AITeam::Reds);
+  }
+  Character* nearest = bot({0, 0, 3}, AITeam::Reds);  // the 65th candidate
+  seconds(1.5f);
+  ASSERT_TRUE(ai->enemy);
+  EXPECT_NE(ai->enemy.get(), nearest);
+  EXPECT_NEAR(ai->lastSeeDist, 40, 1);
+}
+
 }  // namespace
