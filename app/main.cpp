@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]
+//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -18,7 +18,8 @@
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
 // preferred seed 1234); --figures N then puts N built-in figures on the ground
-// in the camera's view once the island is ready; --vehicle NAME spawns that
+// in the camera's view once the island is ready, and --weapon NAME gives them
+// all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
 // vehicle on the island with the local player at the wheel (headless, a drive
 // plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1).
 // --input FILE plays the keys,
@@ -39,8 +40,11 @@
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it;
 // GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
 #include "content/content_install.h"
+#include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
+#include "characters/weapons/weapon_content.h"
+#include "characters/weapons/weapon_drill.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
@@ -96,6 +100,7 @@ struct Options {
   bool randomOffline = false;
   std::string map;
   long figures = 0;
+  std::string weapon;
   std::string vehicle;
   bool listRooms = false;
   bool quickPlay = false;
@@ -150,6 +155,10 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
+    {"--weapon", nullptr, "NAME",
+     "with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
+     "the first firing it at the farthest",
+     [](Options& o, const char* v) { o.weapon = v; }},
     {"--vehicle", nullptr, "NAME",
      "with --map: spawns that vehicle (Jeep1 ...) on the island once it is ready, the local\n"
      "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"",
@@ -216,6 +225,10 @@ Options parse(int argc, char** argv) {
       row->apply(o, argv[++i]);
     }
   }
+  if (o.ok && !o.weapon.empty() && o.figures < 2) {
+    eng::logError("--weapon needs --figures with at least 2 figures");
+    o.ok = false;
+  }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
   return o;
 }
@@ -255,7 +268,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]\n"
+    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -306,11 +319,13 @@ int main(int argc, char** argv) {
   registerWorldServiceScenes(engine);
   registerHudScenes(engine);
   registerSurvivalServiceScenes(engine);
+  registerCharacterScenes(engine);
   registerVehicleServiceScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();
   bool figuresPending = opt.figures > 0 && mapGamePending;
+  long drillAtFrame = -1;  // the figures' weapons come once they have started
   bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
   bool roomsListPending = opt.listRooms;
   bool quickPlayPending = opt.quickPlay;
@@ -350,6 +365,11 @@ int main(int argc, char** argv) {
       figuresPending = false;
       const int made = CharacterFigure::placeFiguresInView(engine, static_cast<int>(opt.figures));
       eng::logInfo("{} of {} figures stand on the island", made, opt.figures);
+      if (!opt.weapon.empty()) drillAtFrame = f + 3;
+    }
+    if (f == drillAtFrame) {
+      const ItemType weapon = Character::parseWeaponName(opt.weapon);
+      if (weapon == ItemType::None || !WeaponDrill::start(weapon)) status = 1;
     }
     if (vehiclePending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
       vehiclePending = false;

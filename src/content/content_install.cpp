@@ -1,5 +1,6 @@
 #include "content/content_install.h"
 
+#include "characters/body/character_hooks.h"
 #include "content/asset_download.h"
 #include "content/bundles_manager.h"
 #include "content/content_script_source.h"
@@ -100,6 +101,7 @@ void installContent(eng::Engine& engine) {
   };
   gameHooks.resetBundlesManagerAndGoToMainMenu = [] { BundlesManager::resetBundlesManagerAndGoToMainMenu(); };
   gameHooks.fixAllSceneMaterials = [] { BundlesMaterialsFixer::fixAllSceneMaterials(); };
+  CharacterContentHooks::fixMaterialsFromObject = [](eng::Object* o) { BundlesMaterialsFixer::fixMaterialsFromObject(o); };
   gameHooks.precacheMap = [](const std::string& map) {
     if (BundlesManager* m = BundlesManager::Singleton()) m->precacheMap(map);
   };
@@ -142,6 +144,7 @@ void uninstallContent() {
   gameHooks.allAvailablePacks = nullptr;
   gameHooks.resetBundlesManagerAndGoToMainMenu = nullptr;
   gameHooks.fixAllSceneMaterials = nullptr;
+  CharacterContentHooks::fixMaterialsFromObject = nullptr;
   gameHooks.precacheMap = nullptr;
   gameHooks.startMapUpdateIfRequired = nullptr;
   gameHooks.runSceneStartScripts = nullptr;

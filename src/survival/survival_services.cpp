@@ -2,6 +2,8 @@
 
 #include "characters/body/character_hooks.h"
 #include "characters/player/player_hooks.h"
+#include "characters/weapons/weapon.h"
+#include "characters/weapons/weapon_manager.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "survival/box_of_items.h"
@@ -16,6 +18,7 @@
 #include "survival/pickup_behaviours.h"
 #include "survival/pickup_templates.h"
 #include "survival/salt_water.h"
+#include "survival/survival_hooks.h"
 #include "survival/ui_bridge.h"
 #include "ui/input/input_controller_hooks.h"
 #include "world/content_seams.h"
@@ -46,6 +49,53 @@ void registerSurvivalTypes() {
     return true;
   }();
   (void)done;
+}
+
+// What the weapons ask of the inventory (the clip is the count of the active
+// weapon slot), the item names and the harvest lock, and what the inventory
+// and package pickups ask of the weapon table.
+void installWeaponBridge() {
+  using C = CharacterSurvivalHooks;
+  auto slotOf = [](SlotType t) -> SlotRef {
+    return System_Inventory::singleton ? System_Inventory::singleton->getInventorySlotOfSlotType(t) : nullptr;
+  };
+  C::slotCount = [slotOf](SlotType t) -> std::optional<int> {
+    const SlotRef slot = slotOf(t);
+    return slot ? std::optional<int>(slot->count) : std::nullopt;
+  };
+  C::setSlotCount = [slotOf](SlotType t, int n) {
+    if (const SlotRef slot = slotOf(t)) slot->count = n;
+  };
+  C::takeFunds = [](ItemType t, int n) {
+    return System_Inventory::singleton && System_Inventory::singleton->takeFunds(t, n);
+  };
+  C::onInventoryModified = [] {
+    if (System_Inventory::singleton) System_Inventory::singleton->onInventoryModified();
+  };
+  C::deleteSlotOfType = [slotOf](SlotType t) {
+    if (const SlotRef slot = slotOf(t)) System_Inventory::singleton->deleteIventorySlot(slot);
+  };
+  C::addItem = [](ItemType t, int n) {
+    return System_Inventory::singleton && System_Inventory::singleton->addItem(t, n, false, false);
+  };
+  C::findItemTypeForString = [](const std::string& name) { return System_Items::findItemTypeForString(name); };
+  C::canBeHitAgain = [](eng::Object* go, float& cooldown) {
+    return HarvestableObjectCounter::canBeHitAgainWrapper(go, cooldown);
+  };
+  C::recordHit = [](eng::Object* go) { HarvestableObjectCounter::recordHit(go); };
+  survivalHooks().isWeapon = [](ItemType t) {
+    const WeaponManager* table = WeaponManager::Singleton.get();
+    return table && table->isWeapon(t);
+  };
+  survivalHooks().registerNewWeapons = [](const std::vector<eng::Handle<eng::Object>>& templates) {
+    WeaponManager* table = WeaponManager::Singleton.get();
+    if (!table) return false;
+    std::vector<Weapon*> weapons;
+    for (const auto& h : templates)
+      if (Weapon* w = h ? h->getComponent<Weapon>() : nullptr) weapons.push_back(w);
+    table->registerNewWeapons(weapons);
+    return true;
+  };
 }
 
 }  // namespace
@@ -79,6 +129,7 @@ void declareSurvivalServices() {
     const UI_GoldWindow* w = System_Gold::singleton ? System_Gold::singleton->ui_goldWindow.get() : nullptr;
     return w && w->IsVisibile();
   };
+  installWeaponBridge();
   // Starter items of a survival base: a falling pickup with the next network
   // id and no removal time, then dropped onto the ground below it.
   SurvivalItemSeams::instantiateItemPickup = [](ItemType type, const glm::vec3& pos, int count) -> eng::Object* {

@@ -12,6 +12,7 @@
 #include "vehicles/vehicle_physics.h"
 
 #include "characters/body/character.h"
+#include "characters/body/character_hooks.h"
 #include "core/core.h"
 #include "core/system_classes.h"
 
@@ -45,6 +46,14 @@ void declareVehicleServices() {
   }();
   (void)done;
   SystemClasses::Declare<System_Vehicle>();
+  // Explosions reach every vehicle of the scene.
+  CharacterVehicleHooks::allVehicles = [] {
+    std::vector<IVehicle*> out;
+    out.reserve(Vehicle::allVehs.size());
+    for (const eng::Handle<Vehicle>& v : Vehicle::allVehs)
+      if (Vehicle* p = v.get()) out.push_back(p);
+    return out;
+  };
 }
 
 void registerVehicleServiceScenes(eng::Engine& engine) {

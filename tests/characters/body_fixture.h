@@ -9,6 +9,8 @@
 #include "characters/body/character_hooks.h"
 #include "characters/body/character_input.h"
 #include "characters/body/figure.h"
+#include "characters/weapons/tool_parts.h"
+#include "characters/weapons/weapon.h"
 
 #include "core/running_game.h"
 #include "core/scene_play.h"
@@ -53,6 +55,12 @@ class FakePlayer : public IPlayerCharacter {
   void sendAllItemsDropToServer() override { ++itemDrops; }
   void giveStartingItems_anyWeapon() override { ++anyWeaponKits; }
   void giveStartingItems_pistol() override { ++pistolKits; }
+  // The weapon side.
+  int reloadRequests = 0, recoils = 0, fpsAttachments = 0, fpsSwings = 0;
+  void requestReload() override { ++reloadRequests; }
+  void OnShoot(Character*, const eng::Ray&, Weapon*) override { ++recoils; }
+  void attachWeaponFPS(Weapon*) override { ++fpsAttachments; }
+  void doFPPMeleeAttackAnim() override { ++fpsSwings; }
 };
 
 // A bot's brain that records what the body tells it.
@@ -111,7 +119,13 @@ class FakeVehicleAI : public IVehicleAI {
 
  public:
   bool alive = true;
+  int hits = 0, lastDamage = 0;
   bool isAlive() const override { return alive; }
+  bool applyDamage_offline(Character*, int dam, ItemType) override {
+    ++hits;
+    lastDamage = dam;
+    return false;
+  }
 };
 
 class FakeAnimator : public ICharacterAnimator {
@@ -119,6 +133,16 @@ class FakeAnimator : public ICharacterAnimator {
 
  public:
   std::vector<CharacterState> forced;
+  float changeSpeed = 2, reloadSpeed = 1.5f;
+  int refreshes = 0;
+  std::vector<ItemType> helmets;
+  void forceRefresh() override { ++refreshes; }
+  float getWeaponChangeSpeed() const override { return changeSpeed; }
+  float getWeaponReloadSpeed() const override { return reloadSpeed; }
+  void setHelmet(ItemType t) override {
+    helmets.push_back(t);
+    if (t == ItemType::None) curHelmet.reset();
+  }
   void onRespawn() override {}
   void onDamageTaken(Character*, float, ItemType) override {}
   void forceState(CharacterState s) override { forced.push_back(s); }
@@ -133,13 +157,40 @@ class FakeAudio : public ICharacterAudio {
 
  public:
   int steps = 0, landings = 0, jumps = 0;
+  int shots = 0, dryFires = 0, reloads = 0, hides = 0, helmetHits = 0, fleshHits = 0, destructions = 0, ropes = 0,
+      weaponHits = 0;
   void OnPlayerWalking(bool, GroundType, float) override { ++steps; }
   void OnPlayerLanded(bool, GroundType) override { ++landings; }
   void OnJump(bool) override { ++jumps; }
+  void OnShoot(bool, ItemType, Weapon*) override { ++shots; }
+  void OnDryFireShoot(bool, ItemType, Weapon*) override { ++dryFires; }
+  void OnReload(bool, ItemType, Weapon*) override { ++reloads; }
+  void OnHideWeapon(bool, ItemType) override { ++hides; }
+  void OnHelmetHit() override { ++helmetHits; }
+  void OnFleshHit(bool) override { ++fleshHits; }
+  void OnDestruction(GroundType) override { ++destructions; }
+  void OnRopeSound() override { ++ropes; }
+  void OnWeaponHit(bool, ItemType, Weapon*, const glm::vec3&) override { ++weaponHits; }
 };
 
-class FakeWeapon : public IWeapon {
-  ENG_TYPE(FakeWeapon, IWeapon)
+// The grappling hook's logic as survival will give it (state and calls recorded).
+class FakeHookLogic : public IHookLogic {
+  ENG_TYPE(FakeHookLogic, IHookLogic)
+
+ public:
+  int pulledOut = 0, throws = 0;
+  float lastForce = 0;
+  glm::vec3 lastTarget{0.0f};
+  void onHookPulledOut() override {
+    ++pulledOut;
+    hookState = HookState::InHand;
+  }
+  void startHookThrow(float force, eng::Object*, const glm::vec3& target) override {
+    ++throws;
+    lastForce = force;
+    lastTarget = target;
+    hookState = HookState::FlyingToTarget;
+  }
 };
 
 class BodyTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "characters/body/character_damage_rules.h"
 #include "characters/body/character_hide_after_time.h"
+#include "characters/weapons/weapon_manager.h"
 
 #include "core/game_hooks.h"
 #include "core/simply_data.h"
@@ -312,7 +313,7 @@ TEST_F(CharacterDamage, BurningHurtsEachFrameUntilItRunsOutOrTheBodyIsInWater) {
 
   // The fire effect comes from the weapon table's template, once.
   eng::Object* fireTemplate = engine.createTemplate("Fire");
-  CharacterWeaponHooks::fireEffectTemplate = [&] { return fireTemplate; };
+  engine.createObject("Weapons")->addComponent<WeaponManager>()->pfb_fire1 = fireTemplate;
   b->allocBurningFire();
   b->allocBurningFire();
   ASSERT_TRUE(b->burning_fire);

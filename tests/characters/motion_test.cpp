@@ -251,29 +251,32 @@ TEST_F(CharacterMotion, FlyingMovesAlongTheViewAndStopsAtTwoHundredMetres) {
 
 TEST_F(CharacterMotion, TheGrapplingHookPullsTheBodyToItAtSixtyMetresASecond) {
   Character* p = standingPlayer();
-  auto* harpoon = engine.createObject("Harpoon", p->object())->addComponent<FakeWeapon>();
+  auto* harpoon = engine.createObject("Harpoon", p->object())->addComponent<Weapon>();
   harpoon->itemType = ItemType::WP_Harpoon;
   p->curWeapon = harpoon;
-  eng::Object* hook = engine.createObject("Hook");
-  hook->setPosition({0, 1, 30});
-  int backInHand = 0;
-  CharacterSurvivalHooks::hookAtTarget = [&](Character&) { return hook; };
-  CharacterWeaponHooks::setupHookBackInHand = [&](Character&, eng::Object* h) {
-    EXPECT_EQ(h, hook);
-    ++backInHand;
-  };
+  eng::Object* hook = harpoon->object();  // the whole harpoon flies
+  auto* logic = hook->addComponent<FakeHookLogic>();
+  logic->hookState = HookState::AtTarget;
   harpoon->itemType = ItemType::Axe;
   p->requestGrappleUse();
   EXPECT_FALSE(p->bGrappleAction) << "only a harpoon pulls";
   harpoon->itemType = ItemType::WP_Harpoon;
   p->requestGrappleUse();
   ASSERT_TRUE(p->bGrappleAction);
+  frame();
+  EXPECT_FALSE(p->bGrappleAction) << "a hook that hangs on something (here, still the hand) does not pull";
+  hook->setParent(nullptr);
+  hook->setPosition({0, 1, 30});
+  p->requestGrappleUse();
   const glm::vec3 start = p->object()->position();
   seconds(0.25f);
   EXPECT_NEAR(glm::distance(p->object()->position(), start), 15, 0.1f);
-  for (int i = 0; i < 60 && backInHand == 0; ++i) frame();
-  EXPECT_LT(glm::distance(p->object()->position(), hook->position()), 0.11f);
-  EXPECT_EQ(backInHand, 1);
+  for (int i = 0; i < 60 && logic->pulledOut == 0; ++i) frame();
+  EXPECT_LT(glm::distance(p->object()->position(), glm::vec3(0, 1, 30)), 0.11f);
+  EXPECT_EQ(logic->pulledOut, 1) << "at the hook it comes back into the hand";
+  EXPECT_EQ(hook->parent(), p->lastHandBone.get());
+  EXPECT_EQ(p->wpState, CharWeaponState::Idle);
+  EXPECT_TRUE(p->bHookThrowLocked);
   EXPECT_FALSE(p->bGrappleAction);
 }
 

@@ -5,6 +5,8 @@
 // probe; and the terrain check.
 #include "player_fixture.h"
 
+#include "characters/weapons/weapon.h"
+
 #include "core/running_game.h"
 
 #include "engine/input/input.h"
@@ -320,6 +322,32 @@ TEST_F(PlayerCamera, FirstPersonHidesTheBodyAndTheF8KeyTogglesIt) {
   EXPECT_FALSE(pc->bFirstPerson);
 }
 
+TEST_F(PlayerCamera, TheHeldWeaponGoesToTheFirstPersonHolderAndBackAndItsScopeIsUsed) {
+  PlayerCharacter* pc = spawn();
+  Character* body = pc->ch.get();
+  auto* sniper = engine.createObject("Sniper")->addComponent<Weapon>();
+  sniper->itemType = ItemType::WP_Sniper;
+  sniper->bHasScope = true;
+  body->setWeaponNow(sniper);
+  const eng::Object* hand = sniper->object()->parent();
+  ASSERT_NE(hand, nullptr);
+
+  pc->setFirstPersonView(true);
+  const eng::Object* holder = sniper->object()->parent();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->name(), "FPPTag");
+  EXPECT_EQ(holder->parent(), camera);
+  EXPECT_NEAR(glm::distance(sniper->object()->localPosition(), glm::vec3(0.152f, -0.176f, 0.145f)), 0, 1e-4f);
+  pc->setFirstPersonView(false);
+  EXPECT_EQ(sniper->object()->parent(), hand) << "back in the hand";
+
+  // Aiming a scoped weapon is aiming through its scope; the gun itself hides.
+  pc->inp->bAim = true;
+  frame();
+  EXPECT_TRUE(pc->inp->bAimScope);
+  EXPECT_FALSE(sniper->object()->activeSelf());
+}
+
 TEST_F(PlayerCamera, InAVehicleTheOrbitIsWiderAndAimsTheVehicle) {
   PlayerCharacter* pc = spawn();
   Character* body = pc->ch.get();
@@ -462,7 +490,12 @@ TEST_F(PlayerAimAssist, AShotKicksTheViewUp) {
                         Case{ItemType::WP_Ak47, true, 1}, Case{ItemType::None, true, 0}}) {
     pc->inp->bAimScope = c.scoped;
     pc->camPitch = 0;
-    pc->OnShoot(pc->ch.get(), c.weapon);
+    Weapon* held = nullptr;
+    if (c.weapon != ItemType::None) {
+      held = engine.createObject("Gun")->addComponent<Weapon>();
+      held->itemType = c.weapon;
+    }
+    pc->OnShoot(pc->ch.get(), eng::Ray{{0, 1, 0}, {0, 0, 1}}, held);
     EXPECT_FLOAT_EQ(pc->camPitch, -c.kick) << itemTypeName(c.weapon);
   }
 }

@@ -115,14 +115,15 @@ TEST_F(CharacterSeats, AGunnerMansTheTurretAimsItAndLeavesItsWeaponBehind) {
   turret->facing = {1, 0, 0};
   int cleared = 0;
   CharacterPlayerHooks::clearActiveItem = [&] { ++cleared; };
-  int removed = 0;
-  CharacterWeaponHooks::immediatelyRemoveNextOrCurWeapon = [&](Character&) { ++removed; };
+  eng::Handle<Weapon> own(engine.createObject("OwnGun")->addComponent<Weapon>());
+  p->setWeaponNow(own.get());
   p->mountToGun(turret);
   EXPECT_EQ(turret->owner.get(), p);
-  EXPECT_EQ(removed, 1);
+  frame();
+  EXPECT_FALSE(own) << "the gunner's own weapon goes";
   EXPECT_EQ(cleared, 1);
   EXPECT_FLOAT_EQ(playerOf(p)->camYaw, 270) << "atan2 of the facing plus 180";
-  auto* weapon = engine.createObject("TurretWeapon", gun)->addComponent<FakeWeapon>();
+  auto* weapon = engine.createObject("TurretWeapon", gun)->addComponent<Weapon>();
   p->curWeapon = weapon;
   p->wpState = CharWeaponState::Idle;
   playerOf(p)->camYaw = 10;
@@ -141,7 +142,7 @@ TEST_F(CharacterSeats, AGunnerMansTheTurretAimsItAndLeavesItsWeaponBehind) {
   EXPECT_FALSE(p->usingTurret);
   EXPECT_FALSE(p->curWeapon);
   EXPECT_EQ(p->wpState, CharWeaponState::NoWeapon);
-  eng::Handle<FakeWeapon> kept(weapon);
+  eng::Handle<Weapon> kept(weapon);
   frame();
   EXPECT_TRUE(kept) << "the turret keeps its weapon";
   EXPECT_TRUE(p->controller->enabled());

@@ -4,6 +4,8 @@
 
 #include "content_fixture.h"
 
+#include "characters/weapons/rocket.h"
+#include "characters/weapons/weapon.h"
 #include "content/materials_fixer.h"
 #include "core/game_hooks.h"
 #include "engine/scene_data/display.h"
@@ -72,6 +74,29 @@ TEST_F(MaterialsFixer, ObjectsIncludeInactiveChildrenScenesOnlyActiveRenderers) 
   EXPECT_TRUE(bound(shownMat));
   EXPECT_FALSE(bound(hiddenMat)) << "an inactive renderer of a scene is not fixed";
   EXPECT_TRUE(bound(sky));
+}
+
+TEST_F(MaterialsFixer, APackageWeaponFixesItselfItsRocketAndTheRocketsExplosion) {
+  eng::Object* gun = engine.createObject("PackageGun");
+  eng::Object* rocketTemplate = engine.createObject("PackageRocket");
+  eng::Object* blast = engine.createObject("PackageBlast");
+  const auto gunMat = bundleMaterial("Standard");
+  const auto rocketMat = bundleMaterial("Standard");
+  const auto blastMat = bundleMaterial("Standard");
+  rendererOn(gun, {gunMat});
+  rendererOn(rocketTemplate, {rocketMat});
+  rendererOn(blast, {blastMat});
+  auto* weapon = gun->addComponent<Weapon>();
+  weapon->customProjectile = rocketTemplate;
+  rocketTemplate->addComponent<Rocket>()->pfb_explosion = blast;
+
+  weapon->fixBundlesMaterials_r();  // the weapons layer alone has nobody to fix them
+  EXPECT_FALSE(bound(gunMat));
+  installContent(engine);
+  weapon->fixBundlesMaterials_r();
+  EXPECT_TRUE(bound(gunMat));
+  EXPECT_TRUE(bound(rocketMat));
+  EXPECT_TRUE(bound(blastMat));
 }
 
 TEST_F(MaterialsFixer, NoActiveMeshRendererKeepsALightmap) {

@@ -3,6 +3,7 @@
 // frame (noise, a dead driver put out).
 #include "vehicle_fixture.h"
 
+#include "characters/weapons/weapon_manager.h"
 #include "core/system_main.h"
 
 
@@ -51,6 +52,18 @@ TEST_F(VehicleHealthTest, AnArmedVehicleTakesOnlyHeavyCausesAnUnarmedOneEvery) {
     EXPECT_FLOAT_EQ(tankBefore - tank->curHealth, c.hurtsArmed ? 1 : 0);
     EXPECT_FLOAT_EQ(jeepBefore - jeepCar->curHealth, 1);
   }
+}
+
+TEST_F(VehicleHealthTest, ABlastWithinTwelveMetresDamagesEachVehicleByItsDistance) {
+  Vehicle* near = spawnJeep({6, 50, 0});
+  Vehicle* far = spawnJeep({20, 50, 0});
+  const float full = near->curHealth;
+  auto* table = engine.createObject("WeaponManager")->addComponent<WeaponManager>();
+  frame();
+  table->doExplosion_Interaction(near->object()->position() - glm::vec3(6, 0, 0), nullptr, true, false,
+                                 ItemType::WP_Bazooka);
+  EXPECT_FLOAT_EQ(near->curHealth, full - 125) << "250 x (1 - 6/12)";
+  EXPECT_FLOAT_EQ(far->curHealth, full) << "20 m away";
 }
 
 TEST_F(VehicleHealthTest, ADeathToastsOncePutsTheDriverOutAndARepairBringsItBack) {

@@ -55,6 +55,14 @@ void Character::describe(eng::TypeBuilder<Character>& b) {
   b.staticField("PLAYER_HEALTH_REGEN_SPEED", &Character::PLAYER_HEALTH_REGEN_SPEED);
   b.method("detachParachute", &Character::detachParachute);
   b.method("clearVelocity", &Character::clearVelocity);
+  // Timer targets of the weapon half.
+  b.method("showNextWeapon", &Character::showNextWeapon);
+  b.method("hideCurWeapon", &Character::hideCurWeapon);
+  b.method("ReloadFillClip", &Character::ReloadFillClip);
+  b.method("detachAndThrowGrenade", &Character::detachAndThrowGrenade);
+  b.method("doMeleeDamage", &Character::doMeleeDamage);
+  b.method("startFishingThrow", &Character::startFishingThrow);
+  b.method("startHookThrow", &Character::startHookThrow);
 }
 
 Character::Character(const Character& other) = default;
@@ -83,6 +91,11 @@ uint32_t maskOf(const std::vector<std::string>& names) {
 
 }  // namespace
 
+void Character::computeShootableMasks() {
+  mask_shootable = shootableMaskInteger = maskOf(shootableMaskStr());
+  mask_shootableExceptCharAndHitboxes = maskOf(shootableMaskExceptCharAndHitboxesStr());
+}
+
 void Character::registerBody() {
   if (*registered_) return;
   chars.push_back(this);
@@ -109,8 +122,7 @@ void Character::onCreate() {
   o->getComponentsInChildren(skinned);
   for (eng::SkinnedMeshRenderer* r : skinned)
     if (auto m = r->material()) m->setFloat("_UseBlood", 0);
-  mask_shootable = maskOf(shootableMaskStr());
-  mask_shootableExceptCharAndHitboxes = maskOf(shootableMaskExceptCharAndHitboxesStr());
+  computeShootableMasks();
   std::vector<eng::Rigidbody*> bodies;
   o->root()->getComponentsInChildren(bodies);
   ragdollBodies.assign(bodies.begin(), bodies.end());
@@ -137,7 +149,7 @@ void Character::onStart() {
   }
   // 3. - 4.
   if (CharacterLooksHooks::findAddons) addons = CharacterLooksHooks::findAddons(*this);
-  shootableMaskInteger = maskOf(shootableMaskStr());
+  computeShootableMasks();
   registerBody();
   ca = getComponent<ICharacterAnimator>();
   controller = getComponent<eng::CharacterController>();

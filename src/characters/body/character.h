@@ -11,12 +11,15 @@
 // state queries), character_registry.cpp, character_teams.cpp,
 // character_update.cpp and character_movement.cpp (the frame),
 // character_damage.cpp, character_death.cpp (ragdoll and respawn) and
-// character_seats.cpp.
+// character_seats.cpp; the weapon half in characters/weapons/
+// (character_weapons.cpp, character_weapon_step.cpp, character_firing.cpp,
+// character_melee.cpp, character_tools.cpp).
 
 #include "characters/body/character_drivers.h"
 #include "characters/body/character_parts.h"
 #include "characters/body/character_seats.h"
 #include "characters/body/character_types.h"
+#include "characters/weapons/weapon.h"
 
 #include "core/game_types.h"
 
@@ -29,6 +32,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,11 @@ class TextMesh;
 }  // namespace eng
 class CharacterInput;
 class FriendlyTag;
+class IHookLogic;
+namespace eng {
+struct Ray;
+struct RaycastHit;
+}  // namespace eng
 
 class Character : public eng::Component {
   ENG_TYPE(Character, eng::Component)
@@ -79,8 +88,8 @@ class Character : public eng::Component {
   int kills = 0;
   int rank = 0;
   eng::Handle<eng::Object> parachute;
-  eng::Handle<IWeapon> curWeapon;
-  eng::Handle<IWeapon> nextWeapon;
+  eng::Handle<Weapon> curWeapon;
+  eng::Handle<Weapon> nextWeapon;
   eng::Handle<eng::Object> curWeaponMuzzle;
   static constexpr eng::Color teamColor_red{0.68235296f, 0.003921569f, 0.003921569f, 1};
   static constexpr eng::Color teamColor_blue{0, 0.38431373f, 0.83137256f, 1};
@@ -343,6 +352,79 @@ class Character : public eng::Component {
   bool isAttachedToCurProp(eng::Object* go) const;
   bool isUsingTPPView() const;
 
+  // --- weapons: holding, raising, swapping, reloading, the weapon step ----------------------------
+  void setNextWeapon(Weapon* w);
+  void setWeaponNow(Weapon* p);
+  void setWeaponNow(ItemType t);
+  void setWeaponNow(const std::string& p);
+  static ItemType parseWeaponName(const std::string& s);
+  void immediatelyRemoveNextOrCurWeapon();
+  void removeCurrentWeapon();
+  void attachWeapon(Weapon* w);
+  void refreshMuzzleRef();
+  void startReload();
+  void ReloadFillClip();
+  void hideCurWeapon();
+  void showNextWeapon();
+  void onWeaponRaiseFinished();
+  void onWeaponPutawayFinished();
+  void onThrowAnimDone();
+  void onWeaponReloadFinished();
+  void detachAndThrowGrenade();
+  void updateCharacterWeapon();
+  int getCurWeaponID() const;
+  int getNextWeaponID() const;
+  ItemType getCurWeaponItemType() const;
+  int getCurWewaponMaxClipCount() const;
+  std::string getWeaponName() const;
+  bool isSwitchingWeapon() const;
+  bool isReloading() const { return wpState == CharWeaponState::Reload; }
+  bool isCurWeapon(ItemType t) const { return getCurWeaponItemType() == t && curWeapon.alive(); }
+  bool hasWeapon(ItemType t) const { return isCurWeapon(t); }
+  bool isUsingPistol() const;
+  bool hasMeleeWeapon() const;
+  bool hasFishingRodEquipped() const { return isCurWeapon(ItemType::FishingRod); }
+  bool hasHookEquipped() const { return isCurWeapon(ItemType::WP_Harpoon); }
+  bool isWieldingTorch() const { return isCurWeapon(ItemType::Torch); }
+  bool isUsingScope() const;
+  bool isAutoReloadEnabled() const { return true; }
+  bool isSemiAutoEnabled() const { return false; }
+  float getWeaponChangeSpeed();
+  float getWeaponReloadSpeed();
+
+  // --- firing -----------------------------------------------------------------------------------
+  void doFiring();
+  void doFlamerRay(const glm::vec3& origin, const glm::vec3& d);
+  eng::Ray getMuzzleRay(const eng::Object* muzzle) const;
+  // Squared distance from the main camera to p; 0 without a camera.
+  static float getCamDistToPointSQUARED(const glm::vec3& p);
+  void ejectShell(const eng::Ray& /*ray*/) {}
+  // The shootable masks from their layer names (bodies and the weapon table set them up).
+  static void computeShootableMasks();
+
+  // --- melee, harvesting, torch, fishing rod and grappling hook ---------------------------------
+  void invokeDoMeleeDamageAndPlaySound();
+  void doMeleeDamage();
+  bool tryMeleeCheck(const eng::Ray& r);
+  void handleMeleeHit(eng::Object* go);
+  void handleAxeHitTree(eng::Object* go);
+  void handleAxeHitRock(eng::Object* go);
+  void handleHandHitTree(eng::Object* go);
+  void handleHandHitRock(eng::Object* go);
+  void onHarvested() {}
+  void onMeleePunchFinished() { onAnyMeleePunchFinished(); }
+  void onMeleePunchMirroredFinished() { onAnyMeleePunchFinished(); }
+  void onAnyMeleePunchFinished();
+  void onFishingThrowFinished();
+  void updateAxeHightlight(eng::Object* go);
+  void toggleTorch();
+  void startFishingThrow();
+  void startHookThrow();
+  void tryToPullBackCurrentHook();
+  void setupHookBackInHand(IHookLogic* hl);
+  // The hook logic of the held harpoon (on its object or below); none without.
+  IHookLogic* heldHookLogic() const;
+
   // A body on its movement controller rests with its origin a few
   // centimetres inside the ground (the capsule's bottom is 0.05 m above the
   // origin), so rays down "from the body's position" start this much higher.
@@ -384,6 +466,18 @@ class Character : public eng::Component {
   bool runOverBy(eng::Collider& other);
   void infect(Character* oh);
   bool controllerGrounded() const;
+  // Weapons: a state change the player controller hears of, the hand that
+  // takes a weapon, one bullet's hit, the helmet rule, the hook's step.
+  void setWeaponState(CharWeaponState state);
+  eng::Object* findWeaponHand();
+  void placeWeaponInHand(Weapon& w) const;
+  void destroyWeaponObject(Weapon* w);
+  void bulletHit(const eng::RaycastHit& hit, Weapon& w, int dmg, float effectDistSq,
+                 const std::optional<glm::vec3>& camera);
+  int helmetRule(Character& target, const glm::vec3& hitPoint, ItemType item, int dmg);
+  void updateHookRules(bool released);
+  void updateAxeAim();
+  void harvestResult(bool bareHands, bool tree);
 
   eng::Transient<bool> registered_;
   eng::Transient<bool> startedOnce_;

@@ -9,6 +9,7 @@
 #include "characters/body/character_damage_rules.h"
 #include "characters/body/character_hide_after_time.h"
 #include "characters/body/character_hooks.h"
+#include "characters/weapons/weapon_manager.h"
 
 #include "core/engine_systems.h"
 #include "core/running_game.h"
@@ -152,7 +153,7 @@ void Character::infect(Character* oh) {
     const std::vector<eng::Handle<Character>> following = followers;
     for (const auto& f : following)
       if (Character* follower = f.get()) follower->forceTeamChange(AITeam::Zombies);
-    if (CharacterWeaponHooks::immediatelyRemoveNextOrCurWeapon) CharacterWeaponHooks::immediatelyRemoveNextOrCurWeapon(*this);
+    immediatelyRemoveNextOrCurWeapon();
     if (CharacterSurvivalHooks::deleteAllInventorySlots) CharacterSurvivalHooks::deleteAllInventorySlots();
     if (CharacterHudHooks::fastNotification)
       CharacterHudHooks::fastNotification("You have been infected. Now you're zombie!", "");
@@ -248,7 +249,8 @@ void Character::onHealthChange() {
 
 void Character::allocBurningFire() {
   if (!burning_fire) {
-    eng::Object* tmpl = CharacterWeaponHooks::fireEffectTemplate ? CharacterWeaponHooks::fireEffectTemplate() : nullptr;
+    const WeaponManager* table = WeaponManager::Singleton.get();
+    const eng::Object* tmpl = table ? table->pfb_fire1.get() : nullptr;
     if (tmpl) {
       eng::Object* fire = object()->engine().instantiate(tmpl, object());
       fire->setLocalPosition(glm::vec3(0.0f));

@@ -4,6 +4,7 @@
 #include "characters/body/character.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/weapons/weapon.h"
 #include "characters/body/character_input.h"
 
 #include "core/running_game.h"
@@ -132,8 +133,8 @@ void Character::handleRespawn(bool bUsePara, bool bSpectatorMode) {
   curSprintTime = maxSprintTimeWithUpgrades;
   // 5. - 6.
   wpState = CharWeaponState::NoWeapon;
-  for (eng::Handle<IWeapon>* w : {&curWeapon, &nextWeapon}) {
-    if (IWeapon* weapon = w->get()) engine.destroy(weapon->object());
+  for (eng::Handle<Weapon>* w : {&curWeapon, &nextWeapon}) {
+    if (Weapon* weapon = w->get()) engine.destroy(weapon->object());
     w->reset();
   }
   if (pc) {

@@ -17,8 +17,10 @@
 
 namespace eng {
 class NavMeshAgent;
-}
+struct Ray;
+}  // namespace eng
 class Character;
+class Weapon;
 
 // A bot's brain (the bots' CharacterAI).
 class ICharacterAI : public eng::Component {
@@ -66,6 +68,9 @@ class IVehicleAI : public eng::Component {
  public:
   // While its vehicle has health.
   virtual bool isAlive() const = 0;
+  // Passes damage to its vehicle unless the attacker is of the autopilot's
+  // own team (no attacker always hurts).
+  virtual bool applyDamage_offline(Character* other, int dam, ItemType atkWpn) = 0;
 };
 
 // The local player's controller (the local player's PlayerCharacter), with
@@ -98,4 +103,15 @@ class IPlayerCharacter : public eng::Component {
   virtual void sendAllItemsDropToServer() = 0;
   virtual void giveStartingItems_anyWeapon() = 0;
   virtual void giveStartingItems_pistol() = 0;
+
+  // What the weapon code asks of the controller. Each does nothing until the
+  // player controller overrides it.
+  // The reload request of the characters service's bridge (an empty clip).
+  virtual void requestReload() {}
+  // Puts a weapon into the first-person holder instead of the hand.
+  virtual void attachWeaponFPS(Weapon* /*w*/) {}
+  // A shot along ray of the held weapon (the recoil).
+  virtual void OnShoot(Character* /*ch*/, const eng::Ray& /*ray*/, Weapon* /*w*/) {}
+  // The first-person swing of a melee blow.
+  virtual void doFPPMeleeAttackAnim() {}
 };

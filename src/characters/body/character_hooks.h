@@ -1,10 +1,11 @@
 #pragma once
-// What a body calls in the layers above it: the HUD and interaction, the
-// local player's character events, the bots, the game modes, survival, the
-// network client, and the weapon and look parts of this library that come
-// later. Each table is installed by the layer that provides it; an empty hook
-// does nothing, or answers what the game does while that part is absent
-// (written beside each hook). Every hook is a row of docs/seams.md.
+// What a body and its weapons call in the layers above them: the HUD and
+// interaction, the local player's character events, the bots, the game
+// modes, survival, the network client, the vehicles, the content layer, and
+// the look parts of this library that come later. Each table is installed by
+// the layer that provides it; an empty hook does nothing, or answers what the
+// game does while that part is absent (written beside each hook). Every hook
+// is a row of docs/seams.md.
 
 #include "characters/body/character_types.h"
 
@@ -15,12 +16,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Component;
 class Object;
+struct Ray;
 }  // namespace eng
 class Character;
+class IVehicle;
+class Weapon;
 
 // System_HUD, UI_HUD, System_Interaction and the name censor (ui).
 struct CharacterHudHooks {
@@ -43,6 +48,12 @@ struct CharacterHudHooks {
   static inline std::function<void(bool)> setInteractionActive;
   // Censorship.censorTextForUsernamesAndTexts; empty: the text as it is.
   static inline std::function<std::string(const std::string&)> censorUserText;
+  // System_HUD.setGrappleButtonVisible.
+  static inline std::function<void(bool)> setGrappleButtonVisible;
+  // System_Interaction.RegisterInteraction / UnregisterInteraction of a
+  // turret; empty: not listed (nobody is offered it).
+  static inline std::function<void(eng::Component*)> registerInteraction;
+  static inline std::function<void(eng::Component*)> unregisterInteraction;
 };
 
 // System_Characters and the spectator camera (the local player, later in this library).
@@ -55,6 +66,13 @@ struct CharacterPlayerHooks {
   static inline std::function<void()> clearActiveItem;
   // Destroys at once a SpectatorCamera on the main camera.
   static inline std::function<void()> removeSpectatorCamera;
+  // System_Characters.activeItemSlot: the slot type whose inventory slot is
+  // the held weapon's clip; empty: Any (the service's first value).
+  static inline std::function<SlotType()> activeItemSlot;
+  // System_Characters.Trigger_OnLocalPlayerFire(active slot type).
+  static inline std::function<void(SlotType)> onLocalPlayerFire;
+  // System_Characters.Trigger_OnLocalPlayerChangedActiveWeapon(slot type).
+  static inline std::function<void(SlotType)> onLocalPlayerChangedActiveWeapon;
 };
 
 // DifficultyManager and AIManager (bots).
@@ -69,6 +87,8 @@ struct CharacterBotHooks {
   static inline std::function<bool()> aiManagerExists;
   // AIManager.OnCharacterWalking(body, ground, speed).
   static inline std::function<void(Character*, GroundType, float)> onCharacterWalking;
+  // AIManager.OnCharacterShoot(body, shot ray, weapon): the shot's noise.
+  static inline std::function<void(Character*, const eng::Ray&, Weapon*)> onCharacterShoot;
 };
 
 // GameMode_Base, System_GameZone and KillBelowThisPlaneY (modes).
@@ -81,9 +101,13 @@ struct CharacterModeHooks {
   static inline std::function<bool(const glm::vec3&)> isWithinGameZone;
   // The height of KillBelowThisPlaneY.Singleton; empty or none: no kill plane.
   static inline std::function<std::optional<float>()> killPlaneY;
+  // BarrelExplosive.explodeBarrel(attacker) of the barrel on an object a
+  // rocket hit, when it carries one.
+  static inline std::function<void(eng::Object*, Character*)> explodeBarrel;
 };
 
-// System_Inventory, Buildable and HookLogic (survival).
+// System_Inventory, System_Items, Buildable, HarvestableObjectCounter and
+// BuildSystem (survival).
 struct CharacterSurvivalHooks {
   // System_Inventory.getItemCount; empty: no inventory (the rule that reads it is skipped).
   static inline std::function<int(ItemType)> inventoryItemCount;
@@ -91,9 +115,33 @@ struct CharacterSurvivalHooks {
   static inline std::function<void()> deleteAllInventorySlots;
   // The object has a Buildable of type Ladder; empty: nothing is a ladder.
   static inline std::function<bool(eng::Object*)> isLadder;
-  // The grappling hook of the body's held weapon while it is AtTarget and
-  // hangs on no parent; empty or null: no such hook.
-  static inline std::function<eng::Object*(Character&)> hookAtTarget;
+  // The count of System_Inventory.getInventorySlotOfSlotType(type) (for a
+  // weapon slot, its clip); empty or none: no such slot.
+  static inline std::function<std::optional<int>(SlotType)> slotCount;
+  // Sets that slot's count (the clip after a shot or a reload).
+  static inline std::function<void(SlotType, int)> setSlotCount;
+  // System_Inventory.takeFunds(type, count); empty: false (nothing is held).
+  static inline std::function<bool(ItemType, int)> takeFunds;
+  // System_Inventory.onInventoryModified.
+  static inline std::function<void()> onInventoryModified;
+  // System_Inventory.deleteIventorySlot of the first slot of a type (the broken helmet).
+  static inline std::function<void(SlotType)> deleteSlotOfType;
+  // System_Inventory.addItem(type, count, false, false); empty: nothing added.
+  static inline std::function<bool(ItemType, int)> addItem;
+  // System_Items.findItemTypeForString; empty: the item types' own names, any case.
+  static inline std::function<ItemType(const std::string&)> findItemTypeForString;
+  // HarvestableObjectCounter.canBeHitAgainWrapper(object, out seconds left);
+  // empty: always (no hit records).
+  static inline std::function<bool(eng::Object*, float&)> canBeHitAgain;
+  // HarvestableObjectCounter.recordHit.
+  static inline std::function<void(eng::Object*)> recordHit;
+  // BuildSystem.layer_buildable; empty: the "Buildable" layer.
+  static inline std::function<int()> buildableLayer;
+  // BuildSystem.refreshBuildingHUD.
+  static inline std::function<void()> refreshBuildingHUD;
+  // BuildSystem.restoreObjectColor / setObjectColor (the axe's aim highlight).
+  static inline std::function<void(eng::Object*)> restoreObjectColor;
+  static inline std::function<void(eng::Object*, const eng::Color&)> setObjectColor;
 };
 
 // NetGame and its event queue (net).
@@ -110,20 +158,30 @@ struct CharacterNetHooks {
   static inline std::function<bool()> clientExists;
   // NetGame.Singleton.timeSinceLastServerPacket; empty: 0.
   static inline std::function<float()> timeSinceLastServerPacket;
+  // NetGame.onCharacterHitCharacter(shooter, target, damage): CE_HitPlayer
+  // when the shooter is the local player.
+  static inline std::function<void(Character*, Character*, int)> onCharacterHitCharacter;
+  // NetGame.OnLocalPlayerHitVehicle(vehicle, damage, item type).
+  static inline std::function<void(IVehicle*, int, ItemType)> onLocalPlayerHitVehicle;
+  // NetGame.onBuildableHitByLocalPlayer(shooter, the piece's network build id).
+  static inline std::function<void(Character*, int)> onBuildableHitByLocalPlayer;
+  // NetGame.onRocketHitCharacter / onRocketHitVehicle(owner, victim, damage):
+  // reported when the owner is the local player's body.
+  static inline std::function<void(Character*, Character*, int)> onRocketHitCharacter;
+  static inline std::function<void(Character*, IVehicle*, int)> onRocketHitVehicle;
 };
 
-// The weapon half of the body (the weapons, later in this library).
-struct CharacterWeaponHooks {
-  // Character.updateCharacterWeapon: the per-frame weapon step.
-  static inline std::function<void(Character&)> updateCharacterWeapon;
-  // Character.immediatelyRemoveNextOrCurWeapon.
-  static inline std::function<void(Character&)> immediatelyRemoveNextOrCurWeapon;
-  // Character.getWeaponName; empty: "None".
-  static inline std::function<std::string(Character&)> getWeaponName;
-  // WeaponManager.Singleton.pfb_fire1, the burning body's fire; empty or null: no fire effect.
-  static inline std::function<eng::Object*()> fireEffectTemplate;
-  // Character.setupHookBackInHand(hook).
-  static inline std::function<void(Character&, eng::Object*)> setupHookBackInHand;
+// Vehicle.allVehs (vehicles).
+struct CharacterVehicleHooks {
+  // Every vehicle of the scene; empty: none.
+  static inline std::function<std::vector<IVehicle*>()> allVehicles;
+};
+
+// BundlesMaterialsFixer (content).
+struct CharacterContentHooks {
+  // BundlesMaterialsFixer.fixMaterialsFromObject: re-binds the shaders of
+  // every renderer under the object (a weapon from a downloaded package).
+  static inline std::function<void(eng::Object*)> fixMaterialsFromObject;
 };
 
 // The looks and the characters manager (later in this library).

@@ -6,6 +6,7 @@
 #include "characters/body/character.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/weapons/tool_parts.h"
 #include "characters/body/character_input.h"
 #include "characters/body/parachute_fall.h"
 
@@ -189,7 +190,9 @@ void Character::parachuteGliding(float dt) {
 
 bool Character::updateGrapplePull(float dt) {
   if (!bGrappleAction) return false;
-  eng::Object* hook = CharacterSurvivalHooks::hookAtTarget ? CharacterSurvivalHooks::hookAtTarget(*this) : nullptr;
+  // The harpoon's hook pulls while it hangs at its target on no parent.
+  IHookLogic* hl = heldHookLogic();
+  eng::Object* hook = hl && hl->hookState == HookState::AtTarget && !hl->object()->parent() ? hl->object() : nullptr;
   if (!hook) {
     bGrappleAction = false;
     return false;
@@ -205,7 +208,7 @@ bool Character::updateGrapplePull(float dt) {
     if (IPlayerCharacter* pc = myPC.get()) pc->updatePlayerCam();
     return true;
   }
-  if (CharacterWeaponHooks::setupHookBackInHand) CharacterWeaponHooks::setupHookBackInHand(*this, hook);
+  setupHookBackInHand(hl);
   bGrappleAction = false;
   return false;
 }
@@ -243,7 +246,7 @@ void Character::updateMaxSprintTime() {
 }
 
 void Character::requestGrappleUse() {
-  if (const IWeapon* w = curWeapon.get(); w && w->itemType == ItemType::WP_Harpoon) bGrappleAction = true;
+  if (hasHookEquipped()) bGrappleAction = true;
 }
 
 void Character::setAnglesFast(const glm::vec3& na) {

@@ -105,7 +105,7 @@ void Character::mountToGun(ITurret* turret) {
     eng::logWarning("Character {}: no turret to man", logName());
     return;
   }
-  if (CharacterWeaponHooks::immediatelyRemoveNextOrCurWeapon) CharacterWeaponHooks::immediatelyRemoveNextOrCurWeapon(*this);
+  immediatelyRemoveNextOrCurWeapon();
   IPlayerCharacter* pc = myPC.get();
   if (pc && CharacterPlayerHooks::clearActiveItem) CharacterPlayerHooks::clearActiveItem();
   usingTurret = turret;
@@ -169,7 +169,7 @@ void Character::warpToProp(IPropCamo* v) {
   prop->setParent(object(), false);
   prop->setLocalPosition(glm::vec3(0.0f));
   prop->setLocalRotation(glm::quat(1, 0, 0, 0));
-  if (CharacterWeaponHooks::immediatelyRemoveNextOrCurWeapon) CharacterWeaponHooks::immediatelyRemoveNextOrCurWeapon(*this);
+  immediatelyRemoveNextOrCurWeapon();
   hideThirdPersonMeshes(true);
   eng::logInfo("Character {} hides in {}", logName(), prop->name());
 }

@@ -63,7 +63,7 @@ void Character::update() {
   if (myAI) {
     bOnGround = true;
     recalcEyes();
-    if (CharacterWeaponHooks::updateCharacterWeapon) CharacterWeaponHooks::updateCharacterWeapon(*this);
+    updateCharacterWeapon();
     updateCharacterBurning();
     updateZoneDamage();
     if (ICharacterAudio* audio = chrAudio.get(); audio && hasVelocity())
@@ -77,7 +77,7 @@ void Character::update() {
   if (usingTurret) updateTurretSeat(dt);
   if (myNetPlayer) {
     recalcEyes();
-    if (CharacterWeaponHooks::updateCharacterWeapon) CharacterWeaponHooks::updateCharacterWeapon(*this);
+    updateCharacterWeapon();
     if (health <= 0) {
       startRagdollMode();
       return;
@@ -95,7 +95,7 @@ void Character::update() {
     return;
   }
   std::erase_if(ladders, [](const eng::Handle<eng::Object>& l) { return !l; });
-  if (CharacterWeaponHooks::updateCharacterWeapon) CharacterWeaponHooks::updateCharacterWeapon(*this);
+  updateCharacterWeapon();
   updateCharacterBurning();
   // 17. - 18.
   updateDebugOverlay();
@@ -209,8 +209,7 @@ void Character::updateDebugOverlay() {
   if (!panel || !myPC) return;
   eng::ui::Text* txt = panel->txt.get();
   if (!txt) return;
-  const std::string weapon =
-      CharacterWeaponHooks::getWeaponName ? CharacterWeaponHooks::getWeaponName(*this) : std::string("None");
+  const std::string weapon = getWeaponName();
   std::string text =
       "1. No weapon\n2. Rifle\n3. WP_Pistol\n4. Grenade\nO - switch character\nLMB - fire\nRMB - aim TPS\n"
       "Q - aim FPS\nShift - sprint (doesnt work while switching weapon)\nWeapon: " +

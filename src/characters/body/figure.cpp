@@ -1,5 +1,6 @@
 #include "characters/body/figure.h"
 
+#include "characters/body/builtin_assets.h"
 #include "characters/body/character.h"
 #include "characters/body/character_input.h"
 #include "characters/body/character_type_info.h"
@@ -7,15 +8,12 @@
 #include "characters/body/friendly_tag.h"
 
 #include "core/deep_child.h"
-#include "core/game_config.h"
 #include "core/scene_play.h"
 
 #include "engine/engine.h"
-#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/physics/physics.h"
-#include "engine/render/primitives.h"
 #include "engine/scene_data/animator.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_file/scene_file.h"
@@ -24,27 +22,10 @@
 
 namespace {
 
-// The engine's primitive meshes under their names, for the figure file.
-const eng::scene_file::AssetLibrary& primitiveLibrary() {
-  static const eng::scene_file::AssetLibrary lib = [] {
-    eng::scene_file::AssetLibrary l;
-    l.add("Cube", eng::primitiveMesh(eng::PrimitiveType::Cube));
-    l.add("Sphere", eng::primitiveMesh(eng::PrimitiveType::Sphere));
-    l.add("Capsule", eng::primitiveMesh(eng::PrimitiveType::Capsule));
-    l.add("Cylinder", eng::primitiveMesh(eng::PrimitiveType::Cylinder));
-    return l;
-  }();
-  return lib;
-}
-
 const eng::scene_file::SceneFile* figureFile() {
   static const std::shared_ptr<eng::scene_file::SceneFile> file = [] {
     registerCharacterBodyTypes();
-    const auto path = eng::files::safeJoin(GameConfig::packagedAssetsFolder(), "characters/figure.xml");
-    std::shared_ptr<eng::scene_file::SceneFile> f;
-    if (path) f = eng::scene_file::SceneFile::load(*path, &primitiveLibrary());
-    if (!f) eng::logError("the built-in figure (characters/figure.xml) cannot be read; no bodies can be made");
-    return f;
+    return loadCharacterAssetFile("figure.xml", "no bodies can be made");
   }();
   return file.get();
 }

@@ -6,6 +6,7 @@
 
 #include "characters/body/character.h"
 #include "characters/body/character_input.h"
+#include "characters/weapons/weapon.h"
 
 #include "core/running_game.h"
 
@@ -81,10 +82,11 @@ float PlayerCharacter::aimTowards(const glm::vec3& p, float speed) {
   return std::abs(dYaw) + std::abs(dTilt);
 }
 
-void PlayerCharacter::OnShoot(Character* character, ItemType curWeapon) {
+void PlayerCharacter::OnShoot(Character* character, const eng::Ray& ray, Weapon* curWeapon) {
   (void)character;
-  if (curWeapon == ItemType::None) return;
+  (void)ray;
+  if (!curWeapon) return;
   const CharacterInput* in = inp.get();
   if (in && in->bAimScope) camPitch -= 1;
-  else if (curWeapon == ItemType::WP_Enfield) camPitch -= 2.5f;
+  else if (curWeapon->itemType == ItemType::WP_Enfield) camPitch -= 2.5f;
 }

@@ -9,6 +9,7 @@
 #include "characters/body/character.h"
 #include "characters/body/character_input.h"
 #include "characters/player/player_hooks.h"
+#include "characters/weapons/weapon.h"
 
 #include "core/settings.h"
 #include "core/settings_appliers.h"
@@ -232,6 +233,8 @@ void PlayerCharacter::setFirstPersonView(bool b) {
     return;
   }
   bPreparedForFPSView = b;
+  // The held weapon moves between the hand and the first-person holder.
+  body->attachWeapon(body->curWeapon.get());
   if (b) body->hideThirdPersonMeshes(false);
   else body->restoreHiddenThirdPersonMeshes();
 }
@@ -241,11 +244,11 @@ void PlayerCharacter::onScopeAimChanged() {
   CharacterInput* in = inp.get();
   if (!body || !in) return;
   if (body->isInVehicle()) in->bAimScope = false;
-  if (IWeapon* w = body->curWeapon.get()) w->object()->setActive(!in->bAimScope);
+  if (Weapon* w = body->curWeapon.get()) w->object()->setActive(!in->bAimScope);
   if (PlayerHudHooks::setScopeVisibility) PlayerHudHooks::setScopeVisibility(in->bAimScope && heldWeaponHasScope());
 }
 
-void PlayerCharacter::attachWeaponFPS(IWeapon* go) {
+void PlayerCharacter::attachWeaponFPS(Weapon* go) {
   eng::Camera* camera = mainCamera();
   if (!go || !camera) return;
   eng::Object* cam = camera->object();
@@ -261,6 +264,9 @@ void PlayerCharacter::attachWeaponFPS(IWeapon* go) {
   // 2. - 3.
   eng::Object* w = go->object();
   w->setParent(tag, false);
+  w->setLocalPosition(go->firstPerson_localPosition);
+  w->setLocalScale(go->firstPerson_localScale);
+  w->setLocalRotation(go->firstPerson_localRotation);
   for (const FppPlacement& p : kFppPlacements) {
     if (p.type != go->itemType) continue;
     w->setLocalPosition(p.position);

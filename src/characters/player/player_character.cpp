@@ -9,6 +9,7 @@
 #include "characters/body/character_hooks.h"
 #include "characters/body/character_input.h"
 #include "characters/player/player_hooks.h"
+#include "characters/weapons/weapon.h"
 
 #include "core/engine_systems.h"
 #include "core/system_main.h"
@@ -313,11 +314,15 @@ bool PlayerCharacter::isUsingAimInFPPMode() const {
 
 bool PlayerCharacter::holdsWeapon(ItemType t) const {
   const Character* body = ch.get();
-  const IWeapon* w = body ? body->curWeapon.get() : nullptr;
+  const Weapon* w = body ? body->curWeapon.get() : nullptr;
   return w && w->itemType == t;
 }
 
-bool PlayerCharacter::heldWeaponHasScope() const { return false; }
+bool PlayerCharacter::heldWeaponHasScope() const {
+  const Character* body = ch.get();
+  const Weapon* w = body ? body->curWeapon.get() : nullptr;
+  return w && w->bHasScope;
+}
 
 // --- position --------------------------------------------------------------------------------------
 

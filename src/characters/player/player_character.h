@@ -29,7 +29,7 @@ class Camera;
 }
 class Character;
 class CharacterInput;
-class IWeapon;
+class Weapon;
 
 enum class AFKLevel : int { None = 0, OneMinute = 1 };
 
@@ -106,8 +106,8 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
   void runCameraInternal_scope(eng::Camera& camera);
   void runCameraInternal_fps(eng::Camera& camera);
   // Parents a held weapon to the first-person holder "FPPTag" under the camera.
-  void attachWeaponFPS(IWeapon* go);
-  void doFPPMeleeAttackAnim() { fppAttackTimeLeft = 0.25f; }
+  void attachWeaponFPS(Weapon* go) override;
+  void doFPPMeleeAttackAnim() override { fppAttackTimeLeft = 0.25f; }
 
   // --- aim ------------------------------------------------------------------------------
   void updateAutoAim();
@@ -115,7 +115,7 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
   // degrees); returns how far off it still is (9999 without a camera).
   float aimTowards(const glm::vec3& p, float speed);
   // The local player's shot kicks the view up.
-  void OnShoot(Character* character, ItemType curWeapon);
+  void OnShoot(Character* character, const eng::Ray& ray, Weapon* curWeapon) override;
   static float calcMult(float a);
 
   // --- controls -------------------------------------------------------------------------

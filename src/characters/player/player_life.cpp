@@ -8,6 +8,7 @@
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "characters/body/character_input.h"
+#include "characters/weapons/weapon.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -22,7 +23,7 @@ void PlayerCharacter::onPlayerDeath(ItemType atkWpn, bool bShowKilledNotif) {
   Character* body = ch.get();
   if (!body) return;
   if (bFirstPerson)
-    if (IWeapon* w = body->curWeapon.get()) object()->engine().destroy(w->object());
+    if (Weapon* w = body->curWeapon.get()) object()->engine().destroy(w->object());
   body->removeFromTurret();
   if (body->isInVehicle()) body->removeFromVehicle();
   eng::logInfo("Local player died ({}) at ({:.2f}, {:.2f}, {:.2f})", itemTypeName(atkWpn), lastDeathPosition.x,

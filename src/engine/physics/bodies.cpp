@@ -35,6 +35,25 @@ bool ColliderState::containsPoint(const btVector3& p) const {
   } else {
     return false;
   }
+  // The shapes bodies are mostly made of are tested exactly.
+  const btVector3 q = t.invXform(p);
+  switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+      return q.length2() < r * r;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      return btFabs(q.x()) < h.x() && btFabs(q.y()) < h.y() && btFabs(q.z()) < h.z();
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto* c = static_cast<const btCapsuleShape*>(shape);
+      btVector3 core(0, 0, 0);
+      core[c->getUpAxis()] = btClamped(q[c->getUpAxis()], -c->getHalfHeight(), c->getHalfHeight());
+      return (q - core).length2() < c->getRadius() * c->getRadius();
+    }
+    default: break;
+  }
   btGjkEpaSolver2::sResults res;
   const btScalar d = btGjkEpaSolver2::SignedDistance(p, 0, static_cast<const btConvexShape*>(shape), t, res);
   return d < 0;

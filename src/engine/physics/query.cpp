@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace eng {
 
@@ -69,6 +70,159 @@ struct RayCollect : btCollisionWorld::RayResultCallback {
   }
 };
 
+// The broadphase boxes a ray meets, with the distance along the ray at which
+// it enters each (0 from inside), so the nearest hit can be looked for in
+// that order and the walk can stop once the boxes lie beyond it: a ray into
+// a crowd then tests the few shapes in front, not every one behind them.
+struct RayCandidates : btBroadphaseRayCallback {
+  WorldImpl& w;
+  uint32_t mask;
+  QueryTriggers triggers;
+  btVector3 from, end, dir;
+  const btVector3& to() const { return end; }
+  struct Candidate {
+    btScalar entry;
+    btCollisionObject* object;
+  };
+  std::vector<Candidate> list;
+
+  RayCandidates(WorldImpl& world, uint32_t m, QueryTriggers t, const btVector3& f, const btVector3& e)
+      : w(world), mask(m), triggers(t), from(f), end(e), dir((e - f).normalized()) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(e - f);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!w.queryMayHit(proxy, mask, triggers)) return true;
+    // Slab test of the box against the ray (the tree already found it meets it).
+    btScalar enter = 0, leave = m_lambda_max;
+    for (int i = 0; i < 3; ++i) {
+      btScalar a = (proxy->m_aabbMin[i] - from[i]) * m_rayDirectionInverse[i];
+      btScalar b = (proxy->m_aabbMax[i] - from[i]) * m_rayDirectionInverse[i];
+      if (a > b) std::swap(a, b);
+      enter = std::max(enter, a);
+      leave = std::min(leave, b);
+    }
+    if (enter <= leave) list.push_back({enter, static_cast<btCollisionObject*>(proxy->m_clientObject)});
+    return true;
+  }
+};
+
+// Exact ray tests for the shapes bodies and hit boxes are made of (a sphere,
+// a box, a capsule), in place of Bullet's iterative convex cast. The ray is
+// from + dir * t, t in [0, length], in the shape's own frame; false when it
+// misses or starts inside (a ray never hits the shape it starts in).
+bool raySphere(const btVector3& o, const btVector3& d, btScalar r, btScalar length, btScalar& t, btVector3& n) {
+  const btScalar b = o.dot(d), c = o.length2() - r * r;
+  if (c <= 0) return false;
+  const btScalar disc = b * b - c;
+  if (b > 0 || disc < 0) return false;
+  t = -b - btSqrt(disc);
+  if (t > length) return false;
+  n = (o + d * t) / r;
+  return true;
+}
+
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar length, btScalar& t, btVector3& n) {
+  btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < btScalar(1e-12)) {
+      if (o[i] < -h[i] || o[i] > h[i]) return false;
+      continue;
+    }
+    btScalar a = (-h[i] - o[i]) / d[i], b = (h[i] - o[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    if (a > enter) {
+      enter = a;
+      axis = i;
+    }
+    leave = std::min(leave, b);
+  }
+  if (axis < 0 || enter > leave || enter <= 0 || enter > length) return false;
+  t = enter;
+  n = btVector3(0, 0, 0);
+  n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+  return true;
+}
+
+bool rayCapsule(const btVector3& o, const btVector3& d, int up, btScalar halfHeight, btScalar r, btScalar length,
+                btScalar& t, btVector3& n) {
+  // Inside: within r of the core segment.
+  const btScalar along = btClamped(o[up], -halfHeight, halfHeight);
+  btVector3 core(0, 0, 0);
+  core[up] = along;
+  if ((o - core).length2() <= r * r) return false;
+  bool found = false;
+  btScalar best = BT_LARGE_FLOAT;
+  // The side: the infinite cylinder, kept where it lies between the caps.
+  btVector3 op = o, dp = d;
+  op[up] = 0;
+  dp[up] = 0;
+  const btScalar a = dp.length2();
+  if (a > btScalar(1e-12)) {
+    const btScalar b = op.dot(dp), c = op.length2() - r * r;
+    const btScalar disc = b * b - a * c;
+    if (disc >= 0) {
+      const btScalar ts = (-b - btSqrt(disc)) / a;
+      const btScalar y = o[up] + d[up] * ts;
+      if (ts > 0 && y >= -halfHeight && y <= halfHeight) {
+        best = ts;
+        found = true;
+        n = op + dp * ts;
+        n /= r;
+      }
+    }
+  }
+  // The two caps.
+  for (const btScalar end : {-halfHeight, halfHeight}) {
+    btVector3 centre(0, 0, 0);
+    centre[up] = end;
+    btScalar tc;
+    btVector3 nc;
+    if (raySphere(o - centre, d, r, length, tc, nc) && tc < best) {
+      const btScalar y = o[up] + d[up] * tc;
+      if ((end > 0 && y >= end) || (end < 0 && y <= end)) {
+        best = tc;
+        n = nc;
+        found = true;
+      }
+    }
+  }
+  if (!found || best > length) return false;
+  t = best;
+  return true;
+}
+
+// The exact test when the object's shape is one of those; nullopt otherwise.
+std::optional<bool> rayPrimitive(const btCollisionObject* object, const btVector3& from, const btVector3& dir,
+                                 btScalar length, btScalar& t, btVector3& worldNormal) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  const btTransform& xf = object->getWorldTransform();
+  const btVector3 o = xf.invXform(from), d = xf.getBasis().transpose() * dir;
+  btVector3 n;
+  bool hit;
+  switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      hit = raySphere(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), length, t, n);
+      break;
+    case BOX_SHAPE_PROXYTYPE:
+      hit = rayBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), length, t, n);
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto* c = static_cast<const btCapsuleShape*>(shape);
+      hit = rayCapsule(o, d, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), length, t, n);
+      break;
+    }
+    default: return std::nullopt;
+  }
+  if (hit) worldNormal = xf.getBasis() * n;
+  return hit;
+}
+
 RaycastHit toHit(const RayCollect::Hit& h, const btVector3& from, const btVector3& to, float length) {
   RaycastHit out;
   out.collider = h.s->collider;
@@ -88,7 +242,25 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
   w.syncIfNeeded();
   const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
   RayCollect cb(w, layerMask, triggers, from, to, false);
-  w.world->rayTest(from, to, cb);
+  RayCandidates candidates(w, layerMask, triggers, from, to);
+  w.world->getBroadphase()->rayTest(from, to, candidates);
+  std::sort(candidates.list.begin(), candidates.list.end(),
+            [](const auto& a, const auto& b) { return a.entry < b.entry; });
+  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  const btVector3 dir = toBt(unit);
+  for (const auto& c : candidates.list) {
+    // Boxes that begin beyond the nearest hit so far cannot hold a nearer one.
+    if (c.entry > cb.m_closestHitFraction * maxDistance) break;
+    btScalar t;
+    btVector3 n;
+    if (const std::optional<bool> exact = rayPrimitive(c.object, from, dir, maxDistance, t, n)) {
+      if (!*exact) continue;
+      btCollisionWorld::LocalRayResult r(c.object, nullptr, n, t / maxDistance);
+      cb.addSingleResult(r, true);
+      continue;
+    }
+    btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+  }
   if (cb.hits.empty()) return false;
   auto best = std::min_element(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
   if (hit) *hit = toHit(*best, from, to, maxDistance);

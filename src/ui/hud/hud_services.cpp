@@ -13,6 +13,7 @@
 #include "ui/hud/text_dots.h"
 #include "ui/hud/toast.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/hud/ui_hooks.h"
 #include "ui/hud/ui_interaction.h"
 #include "ui/windows/action_chooser.h"
 #include "ui/windows/anims_window.h"
@@ -20,9 +21,15 @@
 #include "ui/windows/item_slot.h"
 #include "ui/windows/sleep_window.h"
 
+#include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
+#include "characters/weapons/sniper_zoom.h"
+#include "characters/weapons/tool_parts.h"
+#include "characters/weapons/weapon.h"
+#include "characters/weapons/weapon_manager.h"
+#include "characters/weapons/weapon_types.h"
 #include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
@@ -65,6 +72,35 @@ void installCharacterHudHooks() {
   H::setInteractionActive = [](bool b) {
     if (System_Interaction::singleton) System_Interaction::singleton->SetActive(b);
   };
+  H::setGrappleButtonVisible = [](bool b) {
+    if (System_HUD::singleton) System_HUD::singleton->setGrappleButtonVisible(b);
+  };
+  // Turrets list themselves with the interaction service.
+  H::registerInteraction = registerInteractableComponent;
+  H::unregisterInteraction = unregisterInteractableComponent;
+  // The scope and the hook's charge come from the local player's body and weapon.
+  LocalPlayerHooks::isUsingScope = [] {
+    const Character* b = local_player::body();
+    return b && b->isUsingScope();
+  };
+  // Until the scope's slider has first been shown its value is not set: the widest view.
+  LocalPlayerHooks::scopeFov = [] {
+    return SliderSniperZoom::currentFOV > 0 ? static_cast<float>(SliderSniperZoom::currentFOV) : 60.0f;
+  };
+  LocalPlayerHooks::hookChargeHeld = []() -> std::optional<bool> {
+    const Character* b = local_player::body();
+    const IHookLogic* hook = b ? b->heldHookLogic() : nullptr;
+    if (!hook) return std::nullopt;
+    return hook->hookState == HookState::InHand && b->isAttackHeld();
+  };
+  // The weapon area and the item shop read the weapon table.
+  uiHooks().weaponTableExists = [] { return WeaponManager::Singleton.alive(); };
+  uiHooks().weaponDefForItemType = [](ItemType t) -> std::optional<UiWeaponDef> {
+    const WeaponManager* table = WeaponManager::Singleton.get();
+    const Weapon* w = table ? table->getWeaponDefForItemType(t) : nullptr;
+    if (!w) return std::nullopt;
+    return UiWeaponDef{w->itemType, w->maxClip};
+  };
 }
 
 // What the local player's controller shows on the HUD, and what the HUD
@@ -88,6 +124,7 @@ void installPlayerHudHooks() {
 }  // namespace
 
 void declareHudServices() {
+  registerWeaponTypes();  // the HUD's scope slider is the weapons' SliderSniperZoom
   eng::typeOf<UI_Notification>();
   eng::typeOf<UI_LoadScreen>();
   eng::typeOf<SafeArenaHUDHack>();

@@ -60,6 +60,75 @@ TEST_F(QueryTest, RayStartingInsideAColliderDoesNotHitIt) {
   EXPECT_TRUE(Physics::raycastAll({0, 0, 0.5f}, {0, 0, 1}, 100).size() == 1);
 }
 
+TEST_F(QueryTest, SpheresBoxesAndCapsulesAreHitExactlyTurnedScaledAndInBodies) {
+  auto sphere = [&](const char* name, const glm::vec3& at, float radius) {
+    eng::Object* o = engine.createObject(name);
+    o->setPosition(at);
+    o->addComponent<eng::SphereCollider>()->setRadius(radius);
+    return o;
+  };
+  auto capsule = [&](const char* name, const glm::vec3& at, float radius, float height) {
+    eng::Object* o = engine.createObject(name);
+    o->setPosition(at);
+    auto* c = o->addComponent<eng::CapsuleCollider>();
+    c->setRadius(radius);
+    c->setHeight(height);
+    return o;
+  };
+  sphere("scaled sphere", {0, 0, 10}, 1)->setLocalScale(glm::vec3(2));
+  eng::Object* lying = capsule("lying capsule", {10, 0, 10}, 0.5f, 3);
+  lying->setEulerAngles({0, 0, 90});  // its axis along x
+  eng::Object* turned = box("turned box", {20, 0, 10}, {2, 2, 2});
+  turned->setEulerAngles({0, 45, 0});
+  eng::Object* limb = capsule("limb", {30, 0, 10}, 0.25f, 2);
+  limb->addComponent<eng::Rigidbody>()->setKinematic(true);
+  struct Case {
+    glm::vec3 from, dir;
+    const char* hit;
+    float distance;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 1}, "scaled sphere", 8},
+      {{0, 1.2f, 0}, {0, 0, 1}, "scaled sphere", 10 - std::sqrt(4 - 1.44f)},
+      // Height 3 with the caps: the side runs 1 m each way, the caps to 1.5 m.
+      {{10.6f, 5, 10}, {0, -1, 0}, "lying capsule", 4.5f},
+      {{11.3f, 5, 10}, {0, -1, 0}, "lying capsule", 5 - std::sqrt(0.25f - 0.09f)},
+      {{11.6f, 5, 10}, {0, -1, 0}, "", 0},
+      {{20, 0, 0}, {0, 0, 1}, "turned box", 10 - std::sqrt(2.0f)},                    // its edge first
+      {{30, 0, 0}, {0, 0, 1}, "limb", 9.75f},                                         // a body's capsule
+      {{30, 0, 10}, {0, 0, 1}, "", 0},                                                // from inside
+  };
+  for (const Case& c : cases) {
+    eng::RaycastHit hit;
+    const bool any = Physics::raycast(c.from, c.dir, &hit, 100);
+    EXPECT_EQ(any ? hit.object()->name() : std::string(), c.hit) << c.from.x << " " << c.from.y;
+    if (any) {
+      EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.hit;
+    }
+  }
+  // The normal of the side of the lying capsule points up.
+  eng::RaycastHit top;
+  ASSERT_TRUE(Physics::raycast({10.3f, 5, 10}, {0, -1, 0}, &top, 100));
+  EXPECT_NEAR(top.normal.y, 1, 1e-4f);
+}
+
+TEST_F(QueryTest, TheNearestHitWinsWhereverTheShapesBoxesBegin) {
+  // A long slab across the ray, turned so that its bounding box begins near
+  // z = 4 though the ray meets it only near z = 9; a small box at z = 5 in
+  // front of its surface is the nearest.
+  eng::Object* slab = box("slab", {0, 0, 9}, {0.2f, 2, 20});
+  slab->setEulerAngles({0, 60, 0});
+  box("small", {0, 0, 5}, {0.5f, 0.5f, 0.5f});
+  eng::RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "small");
+  // A row of fifty: the first in line.
+  for (int i = 0; i < 50; ++i) box(("row" + std::to_string(i)).c_str(), {-20, 0, 60.0f - i}, {0.5f, 0.5f, 0.5f});
+  ASSERT_TRUE(Physics::raycast({-20, 0, 0}, {0, 0, 1}, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "row49");
+  EXPECT_NEAR(hit.distance, 10.75f, 1e-3f);
+}
+
 TEST_F(QueryTest, RaycastAllIsNearestFirstAndCapped) {
   for (int i = 5; i >= 1; --i) box(("b" + std::to_string(i)).c_str(), {0, 0, i * 3.0f}, {1, 1, 1});
   auto hits = Physics::raycastAll({0, 0, 0}, {0, 0, 1}, 100);

@@ -1,0 +1,51 @@
+#include "characters/weapons/weapon_drill.h"
+
+#include "characters/body/character.h"
+#include "characters/body/character_input.h"
+#include "characters/weapons/weapon_manager.h"
+
+#include "engine/log.h"
+
+#include <cmath>
+
+bool WeaponDrill::start(ItemType weapon) {
+  const WeaponManager* table = WeaponManager::Singleton.get();
+  if (!table || !table->isWeapon(weapon)) {
+    eng::logError("--weapon: the weapon table has no {}", itemTypeName(weapon));
+    return false;
+  }
+  std::vector<Character*> bodies;
+  // The figures only: the local player's shots follow its own camera.
+  for (Character* ch : Character::chars)
+    if (ch->isAlive() && !ch->myPC) bodies.push_back(ch);
+  if (bodies.size() < 2) {
+    eng::logError("--weapon: {} bodies stand here; the drill needs two", bodies.size());
+    return false;
+  }
+  for (Character* ch : bodies) ch->setWeaponNow(weapon);
+  Character* shooter = bodies.front();
+  Character* target = nullptr;
+  float farthest = 0;
+  const glm::vec3 from = shooter->object()->position();
+  for (Character* ch : bodies)
+    if (const float d = glm::distance(ch->object()->position(), from); ch != shooter && d > farthest) {
+      farthest = d;
+      target = ch;
+    }
+  // The gun is held off to the side: turn so that its line meets the target.
+  glm::vec3 to = target->object()->position() - from;
+  to.y = 0;
+  float yaw = eng::yawOf(to);
+  const float across = glm::length(to);
+  if (const eng::Object* muzzle = shooter->curWeaponMuzzle.get(); muzzle && across > 0.5f) {
+    const float side = shooter->object()->inverseTransformPoint(muzzle->position()).x;
+    yaw -= eng::kRadToDeg * std::asin(std::clamp(side / across, -1.0f, 1.0f));
+  }
+  if (CharacterInput* in = shooter->inp.get()) {
+    in->yaw = yaw;
+    in->bAttack = true;
+  }
+  eng::logInfo("Weapon drill: {} bodies hold {}; {} fires at {} {:.1f} m away", bodies.size(), itemTypeName(weapon),
+               shooter->logName(), target->logName(), farthest);
+  return true;
+}
