@@ -43,6 +43,7 @@
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
+#include "characters/service/characters_services.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
 #include "core/core.h"
@@ -310,6 +311,7 @@ int main(int argc, char** argv) {
   }
   installEngineAppliers();
   declareWorldServices();
+  declareCharacterServices();
   declareHudServices();
   declareSurvivalServices();
   declareVehicleServices();

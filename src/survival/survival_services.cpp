@@ -1,6 +1,7 @@
 #include "survival/survival_services.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
 #include "characters/weapons/weapon.h"
 #include "characters/weapons/weapon_manager.h"
@@ -98,6 +99,37 @@ void installWeaponBridge() {
   };
 }
 
+// What the local player's life cycle asks of the inventory: its slots for
+// the drop report and the pickup limit, and the pickups it takes.
+void installPlayerBridge() {
+  PlayerSurvivalHooks::inventorySlots = [] {
+    std::vector<ItemOnList> out;
+    if (System_Inventory* inv = System_Inventory::singleton)
+      for (const SlotRef& slot : inv->slots)
+        if (slot) out.push_back({slot->type, slot->count});
+    return out;
+  };
+  survivalHooks().pickupItem = [](ItemPickup& pickup) {
+    PlayerCharacter* pc = PlayerCharacter::Singleton();
+    if (!pc) return;
+    PickupTake take;
+    take.object = pickup.object();
+    take.type = pickup.itemType;
+    take.count = pickup.count;
+    take.droppedByPlayer = pickup.bDroppedByPlayer;
+    take.netPickupID = pickup.netPickupID;
+    eng::Handle<ItemPickup> h(&pickup);
+    take.callOnPickupCallbacks = [h](eng::Object* taker) {
+      if (ItemPickup* p = h.get()) p->callOnPickupCallbacks(taker);
+    };
+    take.moveIntoInventory = [h](int amount) {
+      ItemPickup* p = h.get();
+      return p && p->moveIntoInventory(amount);
+    };
+    pc->pickupItem(take);
+  };
+}
+
 }  // namespace
 
 void declareSurvivalServices() {
@@ -130,6 +162,7 @@ void declareSurvivalServices() {
     return w && w->IsVisibile();
   };
   installWeaponBridge();
+  installPlayerBridge();
   // Starter items of a survival base: a falling pickup with the next network
   // id and no removal time, then dropped onto the ground below it.
   SurvivalItemSeams::instantiateItemPickup = [](ItemType type, const glm::vec3& pos, int count) -> eng::Object* {

@@ -2,6 +2,7 @@
 // the game modes spawn the player, world preparation's respawn call puts the
 // built-in figure on the island; the modes take that call over.
 #include "characters/player/local_player.h"
+#include "characters/player/spectator_camera.h"
 
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
@@ -32,6 +33,7 @@ eng::Object* playerObject() {
 
 void installLocalPlayer() {
   eng::typeOf<PlayerCharacter>();
+  eng::typeOf<SpectatorCamera>();
   WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
     if (eng::Engine* engine = eng::Engine::currentOrNull()) spawnLocalPlayerStandIn(*engine);
   };

@@ -28,6 +28,7 @@ namespace eng {
 class Camera;
 }
 class Character;
+class IPropCamo;
 class CharacterInput;
 class Weapon;
 
@@ -152,14 +153,46 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
   void onActiveWeaponStateChange() override;
   void startSpectator() override;
   void onPlayerDeath(ItemType atkWpn, bool bShowKilledNotif) override;
+  // The cause text of a death by that weapon or cause ("Shot" for most).
+  static std::string getReasonForWeapon(ItemType t);
+  void respawnAt(float x, float y, float z, bool bSpectatorMode, bool bUsePara);
+  void respawnPlayerForBaseGame();
+  void onRevokeDeath_Revoke();
+  void onRevokeDeath_No();
+  void onNetEventZombify();
+  void sendAllItemsDropToServer() override;
+  void onTriggerEnter(eng::Collider* other) override;
+  void warpToProp(IPropCamo* pc);
+  static void setTeam(AITeam playerTeam);
+  static int getKillCount();
+  static bool isUsingParachute();
+  AITeam getSpawnFriendTeam() const;
+  AITeam getSpawnEnemyTeam() const;
   bool isFriendly(Character* oh) const override;
-  void sendAllItemsDropToServer() override {}
-  void giveStartingItems_anyWeapon() override {}
-  void giveStartingItems_pistol() override {}
-  // The extras offered in this game.
-  void setupExtras() {}
+  bool repairLastUsedVehicle();
+  void refreshQueenHealth();
+  static std::string getQueenName() { return "Support"; }
+  static void makeSureThatPlayerCanPush();
+  glm::vec3 getGrapplePos() const;
+  bool isHookThrown() const;
+  // Every body not of the player's team, and the enemy boats, go.
+  void removeAllEnemies();
   // The spectator camera exists and is enabled.
   static bool isSpectatorModeActive();
+
+  // --- kits and pickups (player_kits.cpp) --------------------------------------------------
+  void giveStartingItems();
+  void giveStartingItems_SNIPER();
+  void giveStartingItems_ONLYGUNs();
+  void giveStartingItems_pistol() override;
+  void giveStartingItems_anyWeapon() override;
+  void giveOneTimeRaftBaseStarterItemsPack();
+  void giveStartingItems_korvenIsland();
+  void pickupItem(const PickupTake& pickup);
+
+  // --- extras ---------------------------------------------------------------------------
+  // The extras offered in this game.
+  void setupExtras() {}
 
  private:
   void updateZoneWarning(float dt);
