@@ -3,6 +3,7 @@
 // built-in figure on the island; the modes take that call over.
 #include "characters/player/local_player.h"
 #include "characters/player/spectator_camera.h"
+#include "characters/service/character_events.h"
 
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
@@ -81,8 +82,8 @@ std::string describeLocalPlayer() {
   const Character* body = pc ? pc->ch.get() : nullptr;
   if (!body) return "Local player: none";
   const glm::vec3 p = pc->object()->position();
-  // The active inventory slot is the characters service's, a stand-in so far.
   return fmt::format("Local player: position ({:.2f}, {:.2f}, {:.2f}), camera yaw {:.2f}, pitch {:.2f}, health {:.2f}, "
                      "active slot {}",
-                     p.x, p.y, p.z, pc->camYaw, pc->camPitch, body->health, "none");
+                     p.x, p.y, p.z, pc->camYaw, pc->camPitch, body->health,
+                     slotTypeName(CharacterEvents::activeItemSlot));
 }

@@ -190,6 +190,22 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
   void giveStartingItems_korvenIsland();
   void pickupItem(const PickupTake& pickup);
 
+  // --- the active slot and reloads (player_active_item.cpp) -------------------------------
+  // The body raises the weapon of the active slot's type, or puts its weapon away.
+  void onActiveItemChange(ItemType activeItemType);
+  void requestReload() override;
+  bool isClipFull() const;
+  bool isClipEmpty() const;
+  int getCurClipCount() const;
+  // Ammunition for the held weapon is carried; otherwise a notice at most once a second.
+  bool canReloadCurrentWeapon();
+  bool isHookActionPending() const;
+  void immediatelyRemoveNextOrCurWeapon();
+  void onItemDropped(ItemType t);
+  bool isCurrentlySwitchingWeapon() const;
+  bool isBuildingModeActive() const;
+  bool isConstructingModeActive() const;
+
   // --- extras ---------------------------------------------------------------------------
   // The extras offered in this game.
   void setupExtras() {}

@@ -14,6 +14,7 @@
 #include "characters/weapons/tool_parts.h"
 #include "characters/weapons/weapon.h"
 
+#include "core/hook_call.h"
 #include "core/core.h"
 #include "core/running_game.h"
 #include "core/engine_systems.h"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr const char* kKilled = "You were killed!";
 constexpr int kTargetZoneLayer = 13;
-
-template <class F, class... A>
-void call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
 
 bool autoRespawnNetType(MultiGameType t) {
   return t == MultiGameType::ENDLESS_DM || t == MultiGameType::ENDLESS_TDM || t == MultiGameType::NOFIGHTING ||

@@ -1,15 +1,21 @@
-// Installs what the characters layer provides to its own lower parts: the
-// body raises the character events and its respawn removes the spectator
+// Declares the characters service and installs what the characters layer
+// provides to its own lower parts: the body raises the character events,
+// clears the active slot at a turret, and its respawn removes the spectator
 // camera.
 #include "characters/service/characters_services.h"
 
 #include "characters/body/character_hooks.h"
 #include "characters/player/spectator_camera.h"
 #include "characters/service/character_events.h"
+#include "characters/service/system_characters.h"
+
+#include "core/system_classes.h"
 
 #include "engine/engine.h"
 
 void declareCharacterServices() {
+  SystemClasses::Declare<System_Characters>();
+  CharacterPlayerHooks::clearActiveItem = System_Characters::clearActiveItem;
   CharacterEvents::installBodyHooks();
   CharacterPlayerHooks::removeSpectatorCamera = [] {
     if (SpectatorCamera* s = SpectatorCamera::Singleton.get()) s->object()->engine().destroyImmediate(s);
