@@ -1,16 +1,20 @@
 // Cost of the characters service: its frame step while the player holds the
 // active slot's weapon, and the inventory's news with 100 slots to search
-// (the helmet, the active slot and the four weapon slots).
+// (the helmet, the active slot and the four weapon slots); and the extras
+// the controller offers once at its start.
 #include "bench_bodies.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "characters/body/figure.h"
 #include "characters/player/player_character.h"
+#include "characters/player/player_extras.h"
 #include "characters/player/player_hooks.h"
 #include "characters/service/service_hooks.h"
 #include "characters/service/system_characters.h"
 #include "characters/weapons/weapon_content.h"
+
+#include "core/scene_play.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -72,5 +76,23 @@ void BM_CharactersServiceInventoryModified100Slots(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CharactersServiceInventoryModified100Slots);
+
+// The offers of an offline deathmatch on an island, the longest list.
+void BM_PlayerSetupExtras(benchmark::State& state) {
+  ServiceScene scene;
+  Scene_Play::requestedMapName = "RandomIsland-1234";
+  std::vector<BuyableExtras> offers;
+  offers.reserve(64);
+  PlayerExtrasHooks::panelExists = [] { return true; };
+  PlayerExtrasHooks::hasPickupTemplate = [](ItemType) { return true; };
+  PlayerExtrasHooks::goldValue = [](ItemType) { return 12.5f; };
+  PlayerExtrasHooks::addExtra = [&](const BuyableExtras& e) { offers.push_back(e); };
+  for (auto _ : state) {
+    offers.clear();
+    scene.pc->setupExtras();
+  }
+  state.counters["offers"] = static_cast<double>(offers.size());
+}
+BENCHMARK(BM_PlayerSetupExtras);
 
 }  // namespace

@@ -110,6 +110,11 @@ void installPlayerBridge() {
         if (slot) out.push_back({slot->type, slot->count});
     return out;
   };
+  // The extras' prices and which food offers have pickups.
+  PlayerExtrasHooks::goldValue = [](ItemType t) { return System_Items::getGoldValue(t); };
+  PlayerExtrasHooks::hasPickupTemplate = [](ItemType t) {
+    return ItemManager::Singleton && ItemManager::Singleton->findPickupForItemType(t) != nullptr;
+  };
   survivalHooks().pickupItem = [](ItemPickup& pickup) {
     PlayerCharacter* pc = PlayerCharacter::Singleton();
     if (!pc) return;

@@ -13,6 +13,7 @@
 // player_life.cpp: death and spectating as far as the controller has them.
 
 #include "characters/body/character_drivers.h"
+#include "characters/player/player_extras.h"
 #include "characters/player/player_parts.h"
 
 #include "core/game_types.h"
@@ -34,7 +35,7 @@ class Weapon;
 
 enum class AFKLevel : int { None = 0, OneMinute = 1 };
 
-class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
+class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades, public IListener_Extras {
   ENG_TYPE(PlayerCharacter, IPlayerCharacter)
 
  public:
@@ -206,11 +207,14 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
   bool isBuildingModeActive() const;
   bool isConstructingModeActive() const;
 
-  // --- extras ---------------------------------------------------------------------------
-  // The extras offered in this game.
-  void setupExtras() {}
+  // --- extras (player_extras.cpp) ---------------------------------------------------------
+  // Offers this game's extras to the extras window, once at the start.
+  void setupExtras();
+  BuyableExtrasBuyResult OnExtraBought(const BuyableExtras& e) override;
 
  private:
+  // A bot d metres ahead (d drawn in [minAhead, maxAhead]) and 2 m up.
+  void spawnExtraBot(AITeam team, ItemType wanted, float minAhead, float maxAhead, bool follow);
   void updateZoneWarning(float dt);
   void updateLookAndMove();
   void updateAfk(float dt);

@@ -1,5 +1,7 @@
 #include "characters/player/player_hooks.h"
 
+#include "characters/player/player_extras.h"
+
 void resetAllPlayerHooks() {
   PlayerControlsHooks::inputControllerExists = nullptr;
   PlayerControlsHooks::isAnyGUIBlockingInput = nullptr;
@@ -28,4 +30,5 @@ void resetAllPlayerHooks() {
   PlayerNetHooks::onItemPickedUp = nullptr;
   PlayerNetHooks::onLocalPlayerDeathDropItems = nullptr;
   PlayerLooksHooks::currentAddon = nullptr;
+  PlayerExtrasHooks::reset();
 }
