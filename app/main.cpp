@@ -75,9 +75,9 @@
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
-#include "ui/hud/hud_services.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
+#include "ui/ui_setup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -312,14 +312,14 @@ int main(int argc, char** argv) {
   installEngineAppliers();
   declareWorldServices();
   declareCharacterServices();
-  declareHudServices();
+  declareUiServices();
   declareSurvivalServices();
   declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
-  registerHudScenes(engine);
+  registerUiScenes(engine);
   registerSurvivalServiceScenes(engine);
   registerCharacterScenes(engine);
   registerVehicleServiceScenes(engine);

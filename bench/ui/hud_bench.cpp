@@ -9,12 +9,12 @@
 #include "ui/hud/crosshair.h"
 #include "ui/hud/feeds.h"
 #include "ui/hud/gold_bar.h"
-#include "ui/hud/hud_services.h"
 #include "ui/hud/interaction.h"
 #include "ui/hud/system_hud.h"
-#include "ui/hud/ui_hooks.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/input/ui_input.h"
+#include "ui/ui_hooks.h"
+#include "ui/ui_setup.h"
 #include "ui/windows/item_shop.h"
 #include "ui/windows/item_slot.h"
 
@@ -75,9 +75,9 @@ struct HudWorld {
     folder = mkdtemp(tmpl);
     eng::openPrefs(folder);
     installUiInput();
-    declareHudServices();
+    declareUiServices();
     registerGameScenes(engine);
-    registerHudScenes(engine);
+    registerUiScenes(engine);
     Core::Start(engine.createObject("Root"));
     eng::Object* cam = engine.createObject("Main Camera");
     cam->setTag("MainCamera");
@@ -95,7 +95,7 @@ struct HudWorld {
     Core::UnloadAllSystems();
     Core::Stop();
     IPlayerCharacter::Singleton.reset();
-    uiHooks() = {};
+    uiHooks = {};
     eng::prefs().close();
     std::filesystem::remove_all(folder);
   }
@@ -116,7 +116,7 @@ void BM_HudFrame(benchmark::State& state) {
   System_HUD* hud = System_HUD::singleton;
   UI_HUD* panel = hud->uiHud.get();
   int balance = 1234;
-  uiHooks().gold = [&balance] { return balance; };
+  uiHooks.gold = [&balance] { return balance; };
   panel->ToggleCrosshair(true);
   panel->pointerFlash = true;
   for (int i = 0; i < 10; ++i) hud->TriggerFastNotifcation("Enemy boat is approaching your Base!", "", 600);
@@ -166,7 +166,7 @@ BENCHMARK(BM_InteractionSelection)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_ShopListBuilt(benchmark::State& state) {
   HudWorld w;
-  UiHooks& h = uiHooks();
+  UiHooks& h = uiHooks;
   h.itemManagerExists = [] { return true; };
   h.hasPickupTemplate = [](ItemType) { return true; };
   h.canBuyItem = [](ItemType) { return true; };

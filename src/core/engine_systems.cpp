@@ -74,6 +74,16 @@ void System_SimplyDialog::Unload() {
   singleton = nullptr;
 }
 
+void System_SimplyDialog::SHOW_YESNO_DIALOG(const std::string& title, const std::string& content, bool bCalledFromServer,
+                                            std::shared_ptr<ISimplyDialogListener> list) {
+  if (dialog) dialog->Open(SimplyDialogType::YesNo, title, content, bCalledFromServer, std::move(list));
+}
+
+void System_SimplyDialog::SHOW_MESSAGEBOX_DIALOG(const std::string& title, const std::string& content,
+                                                 bool bCalledFromServer, std::shared_ptr<ISimplyDialogListener> list) {
+  if (dialog) dialog->Open(SimplyDialogType::MessageBox, title, content, bCalledFromServer, std::move(list));
+}
+
 void System_UINotification::Load() {
   ISystem::Load();
   singleton = this;

@@ -5,6 +5,7 @@
 // subsystems that own them fill in the rest.
 
 #include "core/simply_data.h"
+#include "core/simply_dialog.h"
 #include "core/system.h"
 #include "core/system_input_action.h"
 #include "core/system_main.h"
@@ -75,15 +76,23 @@ class System_Multiplayer : public ISystem {
   void Unload() override;
 };
 
-// Message-box and yes/no dialogs.
+// Message-box and yes/no dialogs (core/simply_dialog.h).
 class System_SimplyDialog : public ISystem {
   ENG_TYPE(System_SimplyDialog, ISystem)
  public:
   static constexpr SystemGroup group = SystemGroup::Engine;
   static void describe(eng::TypeBuilder<System_SimplyDialog>& b) { b.staticField("__group", &group); }
   static inline System_SimplyDialog* singleton = nullptr;
+  // The dialog of "Additive_SimplyDialog", set by the dialog itself; none until it exists.
+  static inline ISimplyDialogPanel* dialog = nullptr;
   void Load() override;
   void Unload() override;
+  // Open the dialog as a question or a message box; nothing without a dialog.
+  // bCalledFromServer: the game server asked, and the answer goes back to it.
+  static void SHOW_YESNO_DIALOG(const std::string& title, const std::string& content, bool bCalledFromServer,
+                                std::shared_ptr<ISimplyDialogListener> list);
+  static void SHOW_MESSAGEBOX_DIALOG(const std::string& title, const std::string& content, bool bCalledFromServer,
+                                     std::shared_ptr<ISimplyDialogListener> list);
 };
 
 // Toast messages.

@@ -44,6 +44,8 @@ struct GameHooks {
   std::function<std::vector<std::string>(AIGameMode)> mapSceneNamesForGameMode;
   std::function<std::vector<std::string>(AIGameMode)> playerTeamsForGameMode;
   std::function<bool(const std::string&)> isMapKnown;
+  // System_Maps.getLabelNameForSceneName; empty: the scene name.
+  std::function<std::string(const std::string&)> labelNameForSceneName;
   // System_GameSummary: hide the round and the death summary.
   std::function<void()> hideGameSummary;
   std::function<void()> hidePlayerSummary;

@@ -40,7 +40,13 @@ bool startRandomOfflineGame() {
                gameModeName(Scene_Play::prefs_singleplayer_gamemode_id), Scene_Play::requestedMapName,
                Scene_Play::prefs_singleplayer_opponents_team_a, Scene_Play::prefs_singleplayer_opponents_team_b,
                Scene_Play::prefs_singleplayer_difficulity);
+  const std::string& map = Scene_Play::requestedMapName;
+  if (gameHooks.startMapUpdateIfRequired && gameHooks.startMapUpdateIfRequired(map)) {
+    eng::logInfo("random offline game: map {} is being updated; the game starts from its download window", map);
+    return true;
+  }
   if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
+  if (gameHooks.precacheMap) gameHooks.precacheMap(map);
   Core::LoadScene("Play", eng::LoadMode::Single);
   return true;
 }

@@ -15,8 +15,9 @@ void registerGameScenes(eng::Engine& engine);
 
 // Marks the game as started from the menu's random action, fills the
 // new-game settings with SetupRandomPlay (up to 15 tries), shows the loading
-// screen and loads "Play". False, with the settings left as the last try
-// wrote them, when no try found a map.
+// screen, has the map's bundles loaded and loads "Play"; when the map needs
+// an update its download takes over instead. False, with the settings left
+// as the last try wrote them, when no try found a map.
 bool startRandomOfflineGame();
 
 // Starts an offline deathmatch with the default new-game settings on the

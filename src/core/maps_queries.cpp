@@ -52,4 +52,67 @@ std::vector<std::string> playerTeamsForGameMode(AIGameMode mode) {
 
 bool isMapKnown(const std::string& name) { return gameHooks.isMapKnown ? gameHooks.isMapKnown(name) : true; }
 
+std::string gameModeLabel(AIGameMode mode) {
+  switch (mode) {
+    case AIGameMode::Deathmatch: return "Deathmatch";
+    case AIGameMode::AllVsPlayer: return "You vs All";
+    case AIGameMode::TeamDeathMatch: return "Team Deathmatch";
+    case AIGameMode::Zombie1vsAll: return "Zombies vs You";
+    case AIGameMode::ZombieTDM: return "Zombies Team Deathmatch";
+    case AIGameMode::DefendBeach: return "Attack vs Defend";
+    case AIGameMode::MazeGame: return "Maze";
+    case AIGameMode::DropOutGame: return "Dropout";
+    case AIGameMode::TankAttack: return "Tank Battle";
+    case AIGameMode::Arena: return "Battle Arena";
+    case AIGameMode::ParachutesAttack: return "Paratroopers Attack";
+    case AIGameMode::SnipersAllVsPlayer: return "You vs Snipers";
+    case AIGameMode::BaseBuilding: return "Base Building";
+    case AIGameMode::CoopZombies: return "Coop";
+    case AIGameMode::CoopZombiesSurvival: return "Survival";
+    case AIGameMode::NextBotChase: return "Zombie";
+    default: return "TODO";
+  }
+}
+
+std::vector<std::string> countTeamsForGameMode(AIGameMode mode) {
+  switch (mode) {
+    case AIGameMode::Deathmatch:
+    case AIGameMode::AllVsPlayer:
+    case AIGameMode::Zombie1vsAll:
+    case AIGameMode::MazeGame:
+    case AIGameMode::SnipersAllVsPlayer: return {"Enemies"};
+    case AIGameMode::ZombieTDM: return {"Zombies", "Survivors"};
+    case AIGameMode::DefendBeach: return {"Attackers", "Defenders"};
+    case AIGameMode::TankAttack: return {"Red (You)", "Blue (Enemies)"};
+    case AIGameMode::NextBotChase: return {"Chasers"};
+    case AIGameMode::DropOutGame:
+    case AIGameMode::Arena:
+    case AIGameMode::ParachutesAttack:
+    case AIGameMode::BaseBuilding: return {};
+    default: return {"Red", "Blue"};
+  }
+}
+
+bool canChangeSettingBazookasFor(AIGameMode mode) {
+  return mode != AIGameMode::SnipersAllVsPlayer && mode != AIGameMode::CoopZombies &&
+         mode != AIGameMode::CoopZombiesSurvival;
+}
+
+bool canChangeSettingFlamersFor(AIGameMode mode) { return canChangeSettingBazookasFor(mode); }
+
+std::string labelNameForSceneName(const std::string& sceneName) {
+  return gameHooks.labelNameForSceneName ? gameHooks.labelNameForSceneName(sceneName) : sceneName;
+}
+
+std::vector<std::string> mapLabelNamesForGameMode(AIGameMode mode) {
+  std::vector<std::string> labels = mapSceneNamesForGameMode(mode);
+  for (std::string& name : labels) name = labelNameForSceneName(name);
+  return labels;
+}
+
+std::string mapSceneNameForGameModeByIndex(AIGameMode mode, int index) {
+  const std::vector<std::string> maps = mapSceneNamesForGameMode(mode);
+  return index >= 0 && index < static_cast<int>(maps.size()) ? maps[static_cast<size_t>(index)] : std::string();
+}
+
 }  // namespace maps_queries

@@ -79,7 +79,9 @@ void Scene_Play::onDestroy() {
   Core::Stop();
 }
 
-void Scene_Play::autoleave() {
+void Scene_Play::autoleave() { LeaveToMainMenu(); }
+
+void Scene_Play::LeaveToMainMenu() {
   call(gameHooks.hideBottomBanner);
   call(gameHooks.netGoToMenu);
   Scene_MainMenu::startingMessage.clear();

@@ -80,6 +80,10 @@ class Scene_Play : public eng::Component {
 
   // Leaves the game for the main menu.
   void autoleave();
+  // The way back to the menu that the pause menu and autoleave share: off the
+  // network game and the ads banner, no starting message, the loading screen,
+  // every bundle unloaded and "MainMenu" loaded, no loaded map.
+  static void LeaveToMainMenu();
 
   // Rebuilds toInit for the map the record requests.
   static void buildPackageList(const std::optional<CatalogueMap>& map);

@@ -20,7 +20,7 @@
 #include "survival/item_pickup.h"
 #include "survival/survival_hooks.h"
 #include "ui/hud/system_hud.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 #include "ui/hud/ui_hud.h"
 #include "world/doors.h"
 #include "world/water.h"
@@ -58,7 +58,7 @@ void installGameClientCalls() {
   survivalHooks().tryAddItemToChest = [](BoxOfItems& box, ItemType type, int count) {
     NetGame::Singleton().onLocalPlayerTryAddItemToChest(box.netBoxID, type, count);
   };
-  uiHooks().chatSay = [](const std::string& text) { NetGame::OnLocalPlayerChatSay(text); };
+  uiHooks.chatSay = [](const std::string& text) { NetGame::OnLocalPlayerChatSay(text); };
 
   CharacterNetHooks::onLocalPlayerZoneDamage = [] { NetGame::onLocalPlayerZoneDamage(); };
   CharacterNetHooks::fellBelowKillPlane = [] { NetGame::Singleton().eventsQueue.addEvent_FellBelowKillPlaneY(); };

@@ -4,6 +4,7 @@
 #include "core/system_classes.h"
 #include "net/game_client_install.h"
 #include "net/net_game_ext.h"
+#include "net/menu_link.h"
 #include "net/net_game_ext_promo.h"
 #include "net/network_settings.h"
 #include "net/system_multiplayer.h"
@@ -18,6 +19,7 @@ void declareNetServices() {
     NetGameExtPromo::sendPacketPromo(text, address);
   };
   gameHooks.sendUsageReport = [](const std::string& text) { NetGameExt::sendPacket(text); };
+  installMenuLink();
 }
 
 }  // namespace net

@@ -6,13 +6,14 @@
 
 #include "content/bundles_init_events.h"
 #include "core/game_types.h"
+#include "ui/ui_hooks.h"
 
 #include <memory>
 #include <string>
 
 namespace net {
 
-enum class AdsFrameworkRewardVideoResult { Finished = 0, Failed = 1 };
+using ::AdsFrameworkRewardVideoResult;
 
 class ServerInfo : public std::enable_shared_from_this<ServerInfo>, public IMapDownloadedListener {
  public:

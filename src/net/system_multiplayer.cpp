@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "net/net_game_ext_promo.h"
+#include "net/menu_link.h"
 #include "net/net_hooks.h"
 
 namespace net {
@@ -100,14 +101,18 @@ void System_Multiplayer::RequestConnectToServer(const std::shared_ptr<ServerInfo
   NetHooks::beginConnect(server);
 }
 
+// The menus hear what the service's own listeners hear.
 void System_Multiplayer::Trigger_OnServerListFetched(const ServerList& list) {
   eventHandlers.Notify([&](IListener_Multiplayer& l) { l.OnMultiplayerServerListFetched(list); });
+  MultiplayerMenu::Trigger_OnServerListFetched(roomInfosOf(list));
 }
 
 void System_Multiplayer::Trigger_OnMultiplayerServerConnectionRequestResult(
     MultiplayerConnectionRequestResult result, const std::shared_ptr<ServerInfo>& server) {
   eventHandlers.Notify(
       [&](IListener_Multiplayer& l) { l.OnMultiplayerServerConnectionRequestResult(result, server); });
+  MultiplayerMenu::Trigger_OnConnectionRequestResult(static_cast<::MultiplayerConnectionRequestResult>(result),
+                                                     roomInfoOf(server));
 }
 
 void System_Multiplayer::step(float deltaSeconds) {

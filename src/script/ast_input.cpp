@@ -1,6 +1,7 @@
 #include "script/ast_input.h"
 
 #include "script/script_value.h"
+#include "script/script_ast.h"
 #include "script/script_file.h"
 
 namespace SVM {
@@ -27,8 +28,8 @@ ValueRef ASTInput::runSiteCall(std::string_view name, CallSiteCache&, std::span<
   return runFunctionCall(name, values, callType);
 }
 
-void ASTInput::setDelayedReturnName(std::string_view name, std::uint32_t) {
-  setDelayedReturnTarget(ScriptValue::makeVariable(name, this));
+void ASTInput::setDelayedReturnNode(const ASTNode& node, const ScriptFunction*) {
+  setDelayedReturnTarget(ScriptValue::makeVariable(node.stringValue, this));
 }
 
 void ASTInput::orphanTo(std::weak_ptr<ScriptFile> file) { link_->orphanFile_ = std::move(file); }

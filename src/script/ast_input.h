@@ -18,6 +18,8 @@ using ValueRef = RefPtr<ScriptValue>;
 class ASTInput;
 class ScriptFile;
 class FrameScope;
+class ScriptFunction;
+struct ASTNode;
 struct CallSiteCache;
 
 // What a Variable value reads its variable through. It outlives the context
@@ -57,10 +59,10 @@ class ASTInput {
   virtual ValueRef resolveVariable(const ValueRef& value) = 0;
   // The result of the script function just started goes to this variable.
   virtual void setDelayedReturnTarget(const ValueRef& value) = 0;
-  // The same for a variable given by its name; `hint` is where the name was
-  // last found among the locals. Contexts that keep the name itself override
-  // this to skip making the Variable value.
-  virtual void setDelayedReturnName(std::string_view name, std::uint32_t hint);
+  // The same for a plain name of a tree of the function `owner` (none for a
+  // tree of no function). Contexts that keep the node itself override this
+  // to skip making the Variable value.
+  virtual void setDelayedReturnNode(const ASTNode& node, const ScriptFunction* owner);
   virtual void processASTError() = 0;
 
   // resolveVariable of a Variable value of that name. Contexts whose

@@ -6,11 +6,18 @@ namespace SVM {
 
 void FunctionAccessorManager::registerFunction(std::string name, BuiltinFunction function) {
   functions_[std::move(name)] = std::move(function);
+  ++generation_;
 }
 
 void FunctionAccessorManager::unregisterFunction(std::string_view name) {
   const auto it = functions_.find(name);
   if (it != functions_.end()) functions_.erase(it);
+  ++generation_;
+}
+
+const BuiltinFunction* FunctionAccessorManager::find(std::string_view name) const {
+  const auto it = functions_.find(name);
+  return it == functions_.end() ? nullptr : &it->second;
 }
 
 bool FunctionAccessorManager::hasFunction(std::string_view name) const { return functions_.find(name) != functions_.end(); }

@@ -6,6 +6,7 @@
 #include "script/string_map.h"
 #include "script/value_type.h"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,9 +30,15 @@ class FunctionAccessorManager {
   // Exact, case-sensitive lookup; `found` tells whether the built-in exists.
   ValueRef callFunction(ScriptThread* thread, std::string_view name, std::span<const ValueRef> values,
                         bool& found) const;
+  // The built-in of that name, or none; valid while generation() stays the
+  // same (every registration and removal changes it).
+  const BuiltinFunction* find(std::string_view name) const;
+  std::uint64_t generation() const { return generation_; }
 
  private:
   TextMap<BuiltinFunction> functions_;
+  // Starts at 1, so a call site that never looked sees a change.
+  std::uint64_t generation_ = 1;
 };
 
 namespace FunctionAccessors {

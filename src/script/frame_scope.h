@@ -2,62 +2,84 @@
 // The variables one call frame sees: its locals, and the static variables of
 // its function's file. A name whose first segment (before any ".") is a
 // static variable of the file uses the file's list; every other name the
-// locals. There is no further fallback.
+// locals. There is no further fallback. The locals that the function's text
+// names sit in numbered slots (see local_slots.h); a local of any other name
+// (set by a built-in, "self", any local of a scope without a function) sits
+// in a list by its name.
 
 #include "script/ast_input.h"
+#include "script/local_slots.h"
 #include "script/script_file.h"
 #include "script/variable_list.h"
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace SVM {
 
 class ScriptFunction;
+struct ASTNode;
 
 class FrameScope {
  public:
   explicit FrameScope(const ScriptFunction* function = nullptr) { setFunction(function); }
 
   const ScriptFunction* function() const { return function_; }
+  // The scope of the function, every local unset; the scope's locals must
+  // be clear already (a new scope, or one after clearLocals).
   void setFunction(const ScriptFunction* function) {
     function_ = function;
     statics_ = (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
+    const std::size_t count = function ? function->locals.size() : 0;
+    if (slots_.size() != count) slots_.resize(count);
+  }
+  // Drops the value of every local; names without a slot are forgotten.
+  void clearLocals() {
+    for (LocalSlot& slot : slots_) slot.clear();
+    if (vars.Count() > 0) vars.clearForReuse();
   }
 
   bool isStaticVar(std::string_view name) const;
+  // Any name, by the rules above: members ("a.b") and "$Name" included. A
+  // local holding a plain number is read as its shared record.
   ValueRef getVariableInternal(std::string_view name) const;
   void setVariableInternal(std::string_view name, const ValueRef& value);
+  // A local of this frame, whether or not the file has a static of that
+  // name (`self`).
+  void setLocal(std::string_view name, const ValueRef& value);
 
-  // For plain names (no ".", no leading "$") only, the same lists as above:
-  // the variable a read finds (none when not set), and the variable a write
-  // sets (made among the locals when missing). `hint` remembers where the
-  // name sits among the locals.
-  ASTVariableValue* findPlainVariable(std::string_view name, std::uint32_t& hint) const {
-    if (const ASTVariableList* statics = nonEmptyStatics()) {
-      if (ASTVariableValue* found = statics->findVariable(name)) return found;
-    }
-    return vars.findVariable(name, hint);
-  }
-  ASTVariableValue& plainVariableForWrite(std::string_view name, std::uint32_t& hint) {
-    if (const ASTVariableList* statics = nonEmptyStatics()) {
-      if (ASTVariableValue* found = statics->findVariable(name)) return *found;
-    }
-    if (ASTVariableValue* found = vars.findVariable(name, hint)) return *found;
-    return vars.registerVariable(name, hint);
-  }
+  // The local in slot i of the function.
+  LocalSlot& slot(std::uint32_t i) const { return slots_[i]; }
+  LocalSlot* slotData() const { return slots_.data(); }
 
-  // Parameters, every name assigned in the frame, and `self` in a thread's
-  // first frame.
+  // A plain name (no ".", no leading "$") of a tree: through the node's own
+  // static or slot when the tree belongs to this scope's function
+  // (`linked`), else by its name. The read gives the shared record.
+  ValueRef readName(const ASTNode& node, bool linked) const;
+  void writeName(const ASTNode& node, bool linked, ValueRef value);
+  // Whether a plain name holds a value of any kind.
+  bool nameIsSet(const ASTNode& node, bool linked) const;
+  // Where a plain name keeps its record; none when it holds a plain number
+  // or, by its name, does not exist.
+  ValueRef* plainRecord(const ASTNode& node, bool linked);
+
+  // The locals without a slot, by their names.
   ASTVariableList vars;
 
  private:
-  ASTVariableList* staticList() const { return statics_; }
   // The file's statics when it has any.
   ASTVariableList* nonEmptyStatics() const { return (statics_ && statics_->Count() > 0) ? statics_ : nullptr; }
+  // The slot of a local name of the function, kNoSlot when it has none.
+  std::uint32_t slotOf(std::string_view name) const {
+    return (function_ && !slots_.empty() && isSlotName(name)) ? function_->locals.find(name) : kNoSlot;
+  }
 
   const ScriptFunction* function_ = nullptr;
   // The statics of the function's file (a file keeps its list for life).
   ASTVariableList* statics_ = nullptr;
+  // Reading a plain number as a value gives it its record.
+  mutable std::vector<LocalSlot> slots_;
 };
 
 // An evaluation context over one frame scope: names read and write the

@@ -3,6 +3,8 @@
 #include "engine/log.h"
 #include "script/call_arguments.h"
 #include "script/frame_scope.h"
+#include "script/local_slots.h"
+#include "script/variable_list.h"
 #include "script/script_text.h"
 #include "script/script_value.h"
 
@@ -63,32 +65,6 @@ const char* operatorText(LexemType type) {
   }
 }
 
-// An operator on two numbers, as the value operators give it for two Float
-// operands (a missing operand reads as the number 0).
-[[gnu::always_inline]] inline float applyNumeric(LexemType type, float a, float b) {
-  switch (type) {
-    case LexemType::Operation_Add:
-    case LexemType::Operation_AddTo: return a + b;
-    case LexemType::Operation_Sub:
-    case LexemType::Operation_SubTo: return a - b;
-    case LexemType::Operation_Mul:
-    case LexemType::Operation_MulTo: return a * b;
-    case LexemType::Operation_Div:
-    case LexemType::Operation_DivTo: return a / b;
-    case LexemType::Operation_Less: return a < b ? 1.0f : 0.0f;
-    case LexemType::Operation_More: return a > b ? 1.0f : 0.0f;
-    case LexemType::Operation_LessEq: return a <= b ? 1.0f : 0.0f;
-    case LexemType::Operation_MoreEq: return a >= b ? 1.0f : 0.0f;
-    case LexemType::Operation_Equals: return ScriptValue::numbersEqual(a, b) ? 1.0f : 0.0f;
-    case LexemType::Operation_NotEquals: return ScriptValue::numbersEqual(a, b) ? 0.0f : 1.0f;
-    case LexemType::Operation_And:
-      return (!ScriptValue::isFalseNumber(a) && !ScriptValue::isFalseNumber(b)) ? 1.0f : 0.0f;
-    case LexemType::Operation_Or:
-      return (!ScriptValue::isFalseNumber(a) || !ScriptValue::isFalseNumber(b)) ? 1.0f : 0.0f;
-    default: return 0.0f;
-  }
-}
-
 bool isCompoundAssignment(LexemType type) {
   return type == LexemType::Operation_AddTo || type == LexemType::Operation_SubTo ||
          type == LexemType::Operation_MulTo || type == LexemType::Operation_DivTo;
@@ -114,6 +90,16 @@ bool isNumericOperator(LexemType type) {
   }
 }
 
+struct ScriptAST::Eval {
+  ASTInput& context;
+  // The scope of plain names, when the context has one.
+  FrameScope* scope;
+  // The scope is one of the tree's function: nodes name their slots.
+  bool linked;
+  // The root of a whole statement, whose value nobody reads; else none.
+  const ASTNode* unused;
+};
+
 const ValueRef& ScriptAST::NullVariable() {
   static const ValueRef zero = ScriptValue::makeFloat(0.0f);
   return zero;
@@ -121,8 +107,97 @@ const ValueRef& ScriptAST::NullVariable() {
 
 const ValueRef& ScriptAST::resolveNullRref(const ValueRef& value) { return value ? value : NullVariable(); }
 
+void ScriptAST::bindLocals(const ScriptFunction* owner, FunctionLocals& locals, const ASTVariableList* statics) {
+  owner_ = owner;
+  const bool anyStatics = statics && statics->Count() > 0;
+  // Nodes sit in the array in the order their names appear in the text.
+  for (ASTNode& n : nodes_) {
+    if (n.type != LexemType::Text || !n.plainName) continue;
+    n.staticVar = anyStatics ? statics->findVariable(n.stringValue) : nullptr;
+    n.slot = n.staticVar ? kNoSlot : locals.add(n.stringValue);
+  }
+  // Leaves and operators over two leaves get their compiled form.
+  auto leafOf = [&](const ASTNode& n, NumberLeaf& leaf) {
+    if (n.type == LexemType::Number) {
+      leaf.kind = NumberLeaf::Kind::Constant;
+      leaf.constant = n.floatValue;
+    } else if (n.type == LexemType::Text && n.plainName) {
+      leaf.kind = n.staticVar ? NumberLeaf::Kind::Static : NumberLeaf::Kind::Local;
+      leaf.slot = n.slot;
+      leaf.staticVar = n.staticVar;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  forms_.clear();
+  for (ASTNode& n : nodes_) {
+    n.form = kNoForm;
+    if (!n.numeric) continue;
+    NumberForm form;
+    if (n.type == LexemType::Number || n.type == LexemType::Text) {
+      if (!leafOf(n, form.left)) continue;
+    } else {
+      if (n.childCount != 2) continue;
+      const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+      form.binary = true;
+      form.op = n.type;
+      if (!leafOf(nodes_[kids[0]], form.left) || !leafOf(nodes_[kids[1]], form.right)) continue;
+    }
+    form.prepare();
+    n.form = static_cast<std::uint32_t>(forms_.size());
+    forms_.push_back(form);
+  }
+  hasStatementForm_ = false;
+  if (numberStatement_) {
+    const ASTNode& n = nodes_[root_];
+    const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+    const ASTNode& right = nodes_[kids[1]];
+    if (right.form != kNoForm && leafOf(nodes_[kids[0]], statementForm_.target)) {
+      statementForm_.op = n.type;
+      statementForm_.value = forms_[right.form];
+      hasStatementForm_ = true;
+    }
+  }
+  hasCallForm_ = false;
+  const ASTNode* target = nullptr;
+  if (const ASTNode* call = assignedCall(target); call && call->childCount <= AssignedCallForm::kMaxArguments) {
+    callForm_ = AssignedCallForm{};
+    callForm_.call = call;
+    callForm_.target = target;
+    callForm_.count = call->childCount;
+    hasCallForm_ = true;
+    for (std::uint32_t i = 0; i < call->childCount; ++i) {
+      const ASTNode& arg = nodes_[childIndex_[call->firstChild + i]];
+      if (arg.type == LexemType::Text || arg.form == kNoForm) {
+        hasCallForm_ = false;
+        break;
+      }
+      callForm_.args[i] = &forms_[arg.form];
+    }
+  }
+}
+
+inline bool ScriptAST::linkedTo(const FrameScope& scope) const {
+  return owner_ != nullptr && scope.function() == owner_;
+}
+
 ValueRef ScriptAST::evaluateAST(ASTInput& context) const {
   if (nodes_.empty()) return nullptr;
+  FrameScope* scope = context.directScope();
+  Eval ev{context, scope, scope && linkedTo(*scope), nullptr};
+  return evaluateRoot(ev);
+}
+
+void ScriptAST::evaluateStatement(ASTInput& context) const {
+  if (nodes_.empty()) return;
+  FrameScope* scope = context.directScope();
+  Eval ev{context, scope, scope && linkedTo(*scope), &nodes_[root_]};
+  evaluateRoot(ev);
+}
+
+ValueRef ScriptAST::evaluateRoot(Eval& ev) const {
+  ASTInput& context = ev.context;
   SVMFunctionCallType callType = SVMFunctionCallType::None;
   const ASTNode& n = nodes_[root_];
   if (n.type == LexemType::Operation_Set && n.childCount == 2) {
@@ -132,120 +207,165 @@ ValueRef ScriptAST::evaluateAST(ASTInput& context) const {
     const ASTNode& leftNode = nodes_[kids[0]];
     const ASTNode& rightNode = nodes_[kids[1]];
     if (leftNode.type == LexemType::Text && rightNode.type == LexemType::FunctionCall) {
-      ValueRef right = context.resolveVariable(evaluateCall(rightNode, context, callType));
-      return assignToName(leftNode, std::move(right), callType, context);
+      ValueRef right = context.resolveVariable(evaluateCall(rightNode, ev, callType));
+      return assignToName(leftNode, std::move(right), callType, ev);
+    }
+  } else if (isCompoundAssignment(n.type) && n.childCount == 2) {
+    // `name op= f(...)` the same way.
+    const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+    const ASTNode& leftNode = nodes_[kids[0]];
+    const ASTNode& rightNode = nodes_[kids[1]];
+    if (leftNode.type == LexemType::Text && rightNode.type == LexemType::FunctionCall) {
+      ValueRef right = context.resolveVariable(evaluateCall(rightNode, ev, callType));
+      if (!right) right = NullVariable();
+      return compoundToName(n, leftNode, std::move(right), ev);
     }
   }
-  return evaluateAST_r(root_, context, callType);
+  return evaluateAST_r(root_, ev, callType);
 }
 
 // Evaluates a node and passes the result through resolveVariable; a bare
 // name is read directly, which is the same thing without the extra value.
-ValueRef ScriptAST::evaluateResolved(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
+ValueRef ScriptAST::evaluateResolved(std::uint32_t index, Eval& ev, SVMFunctionCallType& callType) const {
   const ASTNode& n = nodes_[index];
   if (n.type == LexemType::Text) {
     callType = SVMFunctionCallType::None;
-    return readName(n, context);
+    return readName(n, ev);
   }
-  return context.resolveVariable(evaluateAST_r(index, context, callType));
+  return ev.context.resolveVariable(evaluateAST_r(index, ev, callType));
 }
 
-ValueRef ScriptAST::readName(const ASTNode& n, ASTInput& context) const {
-  if (n.plainName) {
-    if (FrameScope* scope = context.directScope()) {
-      const ASTVariableValue* var = scope->findPlainVariable(n.stringValue, n.slotHint);
-      return var ? var->value : nullptr;
-    }
-  }
-  return context.resolveName(n.stringValue);
+ValueRef ScriptAST::readName(const ASTNode& n, Eval& ev) const {
+  if (n.plainName && ev.scope) return ev.scope->readName(n, ev.linked);
+  return ev.context.resolveName(n.stringValue);
 }
-
 
 namespace {
 
-// A plain name as a number: an unset variable reads 0; false when it holds
-// anything but a number.
-[[gnu::always_inline]] inline bool numericName(const ASTNode& n, const FrameScope& scope, float& out) {
-  const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
-  if (!var || !var->value) {
-    out = 0.0f;
-    return true;
+// A plain name as a number, by the same rules.
+[[gnu::always_inline]] inline bool numericName(const ASTNode& n, const FrameScope& scope, bool linked, float& out) {
+  if (linked) {
+    if (n.staticVar) return numberOfRecord(n.staticVar->value, out);
+    return scope.slot(n.slot).readNumber(out);
   }
-  if (var->value->type != ValueType::Float) return false;
-  out = var->value->valueFloat;
-  return true;
+  return numberOfRecord(scope.getVariableInternal(n.stringValue), out);
 }
 
 }  // namespace
 
-[[gnu::always_inline]] inline bool ScriptAST::numericOperand(std::uint32_t index, const FrameScope& scope,
+[[gnu::always_inline]] inline bool ScriptAST::numericOperand(std::uint32_t index, const FrameScope& scope, bool linked,
                                                              float& out) const {
   const ASTNode& n = nodes_[index];
   if (n.type == LexemType::Number) {
     out = n.floatValue;
     return true;
   }
-  if (n.type == LexemType::Text) return numericName(n, scope, out);
-  return numericValue(index, scope, out);
+  if (n.type == LexemType::Text) return numericName(n, scope, linked, out);
+  return numericValue(index, scope, linked, out);
 }
 
-[[gnu::always_inline]] inline bool ScriptAST::numericTree(std::uint32_t index, const FrameScope& scope,
+[[gnu::always_inline]] inline bool ScriptAST::numericTree(std::uint32_t index, const FrameScope& scope, bool linked,
                                                           float& out) const {
   const ASTNode& n = nodes_[index];
-  if (n.type == LexemType::Number || n.type == LexemType::Text) return numericOperand(index, scope, out);
+  if (linked && n.form != kNoForm) return forms_[n.form].evaluate(scope.slotData(), out);
+  if (n.type == LexemType::Number || n.type == LexemType::Text) return numericOperand(index, scope, linked, out);
   // An operator: its operands straight away.
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   float a = 0.0f;
   float b = 0.0f;
-  if (!numericOperand(kids[0], scope, a) || !numericOperand(kids[1], scope, b)) return false;
-  out = applyNumeric(n.type, a, b);
+  if (!numericOperand(kids[0], scope, linked, a) || !numericOperand(kids[1], scope, linked, b)) return false;
+  out = applyNumberOperator(n.type, a, b);
   return true;
 }
 
-bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, float& out) const {
-  return numericTree(index, scope, out);
+bool ScriptAST::numericValue(std::uint32_t index, const FrameScope& scope, bool linked, float& out) const {
+  return numericTree(index, scope, linked, out);
 }
 
 bool ScriptAST::tryEvaluateNumber(const FrameScope& scope, float& out) const {
-  return !nodes_.empty() && nodes_[root_].numeric && numericTree(root_, scope, out);
+  return !nodes_.empty() && nodes_[root_].numeric && numericTree(root_, scope, linkedTo(scope), out);
 }
 
-bool ScriptAST::tryEvaluateDirect(const FrameScope& scope, ValueRef& out) const {
-  if (nodes_.empty()) return false;
+ScriptAST::Direct ScriptAST::tryEvaluateReturn(FrameScope& scope, float& number, ValueRef& value) const {
+  if (nodes_.empty()) return Direct::No;
   const ASTNode& n = nodes_[root_];
+  const bool linked = linkedTo(scope);
   if (n.type == LexemType::Text) {
-    if (!n.plainName) return false;
-    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
-    out = var ? var->value : nullptr;
-    return true;
+    if (!n.plainName) return Direct::No;
+    if (linked && !n.staticVar) {
+      LocalSlot& slot = scope.slot(n.slot);
+      if (slot.holdsNumber) {
+        number = slot.number;
+        return Direct::Number;
+      }
+      value = slot.value;
+      return Direct::Value;
+    }
+    value = scope.readName(n, linked);
+    return Direct::Value;
   }
-  float number = 0.0f;
-  if (!n.numeric || !numericTree(root_, scope, number)) return false;
-  out = ScriptValue::makeFloat(number);
-  return true;
+  if (!n.numeric || !numericTree(root_, scope, linked, number)) return Direct::No;
+  return Direct::Number;
 }
 
 bool ScriptAST::nameHoldsValue(const FrameScope& scope) const {
   const ASTNode& n = nodes_[root_];
-  if (n.plainName) {
-    const ASTVariableValue* var = scope.findPlainVariable(n.stringValue, n.slotHint);
-    return var && var->value;
-  }
+  if (n.plainName) return scope.nameIsSet(n, linkedTo(scope));
   return scope.getVariableInternal(n.stringValue) != nullptr;
 }
 
-[[gnu::always_inline]] inline bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope) const {
+[[gnu::always_inline]] inline bool ScriptAST::updateNumberInPlace(const ASTNode& n, FrameScope& scope,
+                                                                  bool linked) const {
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
   const ASTNode& leftNode = nodes_[kids[0]];
   float operand = 0.0f;
-  if (!numericOperand(kids[1], scope, operand)) return false;
-  ASTVariableValue* var = scope.findPlainVariable(leftNode.stringValue, leftNode.slotHint);
-  if (!var || !var->value || var->value->type != ValueType::Float) return false;
-  const float number = applyNumeric(n.type, var->value->valueFloat, operand);
-  if (var->value->refCount() == 1) {
-    var->value->valueFloat = number;
+  if (!numericTree(kids[1], scope, linked, operand)) return false;
+  const bool set = n.type == LexemType::Operation_Set;
+  if (linked && !leftNode.staticVar) {
+    LocalSlot& slot = scope.slot(leftNode.slot);
+    if (set) {
+      slot.setNumber(operand);
+      return true;
+    }
+    // A variable that is not set takes the general path (`+=` then stores
+    // the right side's own value).
+    if (slot.holdsNumber) {
+      slot.number = applyNumberOperator(n.type, slot.number, operand);
+      return true;
+    }
+    if (!slot.value || slot.value->type != ValueType::Float) return false;
+    slot.setNumber(applyNumberOperator(n.type, slot.value->valueFloat, operand));
+    return true;
+  }
+  if (!linked) {
+    // By name: a compound assignment changes only a variable holding a number.
+    const std::string& name = leftNode.stringValue;
+    if (set) {
+      scope.setVariableInternal(name, ScriptValue::makeFloat(operand));
+      return true;
+    }
+    const ValueRef current = scope.getVariableInternal(name);
+    if (!current || current->type != ValueType::Float) return false;
+    scope.setVariableInternal(name, ScriptValue::makeFloat(applyNumberOperator(n.type, current->valueFloat, operand)));
+    return true;
+  }
+  // A static of the file: in its own record when nothing else holds it
+  // (nobody can tell the difference from a new record then).
+  ValueRef& value = leftNode.staticVar->value;
+  if (set) {
+    if (value && value->type == ValueType::Float && value->refCount() == 1) {
+      value->valueFloat = operand;
+    } else {
+      value = ScriptValue::makeFloat(operand);
+    }
+    return true;
+  }
+  if (!value || value->type != ValueType::Float) return false;
+  const float number = applyNumberOperator(n.type, value->valueFloat, operand);
+  if (value->refCount() == 1) {
+    value->valueFloat = number;
   } else {
-    var->value = ScriptValue::makeFloat(number);
+    value = ScriptValue::makeFloat(number);
   }
   return true;
 }
@@ -253,12 +373,19 @@ bool ScriptAST::nameHoldsValue(const FrameScope& scope) const {
 bool ScriptAST::hasNumberStatementShape() const {
   if (nodes_.empty()) return false;
   const ASTNode& n = nodes_[root_];
-  if (!isCompoundAssignment(n.type) || n.childCount != 2) return false;
+  const bool set = n.type == LexemType::Operation_Set;
+  if ((!isCompoundAssignment(n.type) && !set) || n.childCount != 2) return false;
   const std::uint32_t* kids = childIndex_.data() + n.firstChild;
-  return nodes_[kids[0]].plainName && nodes_[kids[1]].numeric;
+  const ASTNode& right = nodes_[kids[1]];
+  // `a = b` shares b's record with a: not a number statement.
+  return nodes_[kids[0]].plainName && right.numeric && !(set && right.type == LexemType::Text);
 }
 
-bool ScriptAST::runNumberStatement(FrameScope& scope) const { return updateNumberInPlace(nodes_[root_], scope); }
+bool ScriptAST::runNumberStatement(FrameScope& scope) const {
+  const bool linked = linkedTo(scope);
+  if (linked && hasStatementForm_) return statementForm_.run(scope.slotData());
+  return updateNumberInPlace(nodes_[root_], scope, linked);
+}
 
 const ASTNode* ScriptAST::assignedCall(const ASTNode*& target) const {
   if (nodes_.empty()) return nullptr;
@@ -271,110 +398,103 @@ const ASTNode* ScriptAST::assignedCall(const ASTNode*& target) const {
   return &rightNode;
 }
 
-bool ScriptAST::readNumericArguments(const ASTNode& call, const FrameScope& scope, ValueRef* out) const {
+bool ScriptAST::readNumericArguments(const ASTNode& call, const FrameScope& scope, float* numbers,
+                                     const ASTNode** names) const {
   const auto kids = children(call);
   const std::size_t count = kids.size();
   if (count > kMaxNumericArguments) return false;
-  float numbers[kMaxNumericArguments];
-  // Every operand is read before anything is made.
+  const bool linked = linkedTo(scope);
   for (std::size_t i = 0; i < count; ++i) {
     const ASTNode& kid = nodes_[kids[i]];
     if (!kid.numeric) return false;
-    if (kid.type != LexemType::Text && !numericTree(kids[i], scope, numbers[i])) return false;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const ASTNode& kid = nodes_[kids[i]];
     if (kid.type == LexemType::Text) {
-      const ASTVariableValue* var = scope.findPlainVariable(kid.stringValue, kid.slotHint);
-      out[i] = var ? var->value : nullptr;
+      names[i] = &kid;
     } else {
-      out[i] = ScriptValue::makeFloat(numbers[i]);
+      names[i] = nullptr;
+      if (!numericTree(kids[i], scope, linked, numbers[i])) return false;
     }
   }
   return true;
 }
 
-ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, ASTInput& context, SVMFunctionCallType& callType) const {
+ValueRef ScriptAST::evaluateAST_r(std::uint32_t index, Eval& ev, SVMFunctionCallType& callType) const {
   const ASTNode& n = nodes_[index];
   callType = SVMFunctionCallType::None;
   switch (n.type) {
     case LexemType::Number: return ScriptValue::makeFloat(n.floatValue);
-    case LexemType::Text: return ScriptValue::makeVariable(n.stringValue, &context);
+    case LexemType::Text: return ScriptValue::makeVariable(n.stringValue, &ev.context);
     case LexemType::QuotedText: return ScriptValue::makeString(n.stringValue);
-    case LexemType::FunctionCall: return evaluateCall(n, context, callType);
+    case LexemType::FunctionCall: return evaluateCall(n, ev, callType);
     default:
-      if (n.numeric) {
+      if (n.numeric && ev.scope) {
         // Operators over numbers give a new number; only the result is made.
         float number = 0.0f;
-        if (const FrameScope* scope = context.directScope(); scope && numericValue(index, *scope, number)) {
-          return ScriptValue::makeFloat(number);
-        }
+        if (numericValue(index, *ev.scope, ev.linked, number)) return ScriptValue::makeFloat(number);
       }
-      if (isOperatorLexem(n.type) && n.childCount == 2) return evaluateBinary(n, context, callType);
-      context.processASTError();
+      if (isOperatorLexem(n.type) && n.childCount == 2) return evaluateBinary(n, ev, callType);
+      ev.context.processASTError();
       eng::logError("TODO - {}", lexemTypeName(n.type));
       return nullptr;
   }
 }
 
-ValueRef ScriptAST::evaluateCall(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
+ValueRef ScriptAST::evaluateCall(const ASTNode& n, Eval& ev, SVMFunctionCallType& callType) const {
   const auto kids = children(n);
   CallArguments args(kids.size());
   for (std::size_t i = 0; i < kids.size(); ++i) {
     const ASTNode& kid = nodes_[kids[i]];
-    if (kid.numeric && kid.type != LexemType::Text) {
+    if (kid.numeric && kid.type != LexemType::Text && ev.scope) {
       // A number, or operators over numbers: the new number itself.
       float number = 0.0f;
-      if (const FrameScope* scope = context.directScope(); scope && numericTree(kids[i], *scope, number)) {
+      if (numericTree(kids[i], *ev.scope, ev.linked, number)) {
         args[i] = ScriptValue::makeFloat(number);
         continue;
       }
     }
     SVMFunctionCallType ignored = SVMFunctionCallType::None;
-    args[i] = evaluateResolved(kids[i], context, ignored);
+    args[i] = evaluateResolved(kids[i], ev, ignored);
   }
-  return context.runSiteCall(n.stringValue, n.callSite, args.span(), callType);
+  return ev.context.runSiteCall(n.stringValue, n.callSite, args.span(), callType);
 }
 
 ValueRef ScriptAST::assignToName(const ASTNode& leftNode, ValueRef right, SVMFunctionCallType rightCall,
-                                 ASTInput& context) const {
-  const std::string_view name = leftNode.stringValue;
+                                 Eval& ev) const {
   if (rightCall == SVMFunctionCallType::ScriptThread) {
     // The started function's value arrives when it returns.
-    context.setDelayedReturnName(name, leftNode.slotHint);
+    ev.context.setDelayedReturnNode(leftNode, ev.linked ? owner_ : nullptr);
     return nullptr;
   }
   ValueRef stored = right ? storable(right) : ScriptValue::makeFloat(0.0f);
   if (!right) right = NullVariable();
-  if (FrameScope* scope = leftNode.plainName ? context.directScope() : nullptr) {
-    scope->plainVariableForWrite(name, leftNode.slotHint).value = std::move(stored);
+  if (leftNode.plainName && ev.scope) {
+    ev.scope->writeName(leftNode, ev.linked, std::move(stored));
   } else {
-    context.setVariable(name, stored);
+    ev.context.setVariable(leftNode.stringValue, stored);
   }
   return right;
 }
 
-ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunctionCallType& callType) const {
+ValueRef ScriptAST::evaluateBinary(const ASTNode& n, Eval& ev, SVMFunctionCallType& callType) const {
   const auto kids = children(n);
   const ASTNode& leftNode = nodes_[kids[0]];
   const ASTNode& rightNode = nodes_[kids[1]];
   const bool assignment = isAssignmentLexem(n.type);
+  ASTInput& context = ev.context;
 
   // `name op= number` on a variable holding a number: the new number, in the
   // variable's own record when nothing else holds that record (nobody can
   // tell the difference from a new record then).
-  if (isCompoundAssignment(n.type) && leftNode.plainName && rightNode.numeric) {
-    if (FrameScope* scope = context.directScope(); scope && updateNumberInPlace(n, *scope)) {
-      callType = SVMFunctionCallType::None;
-      return scope->findPlainVariable(leftNode.stringValue, leftNode.slotHint)->value;
-    }
+  if (isCompoundAssignment(n.type) && leftNode.plainName && rightNode.numeric && ev.scope &&
+      updateNumberInPlace(n, *ev.scope, ev.linked)) {
+    callType = SVMFunctionCallType::None;
+    return ev.scope->readName(leftNode, ev.linked);
   }
 
   if (n.type == LexemType::Operation_Set && leftNode.type == LexemType::Text) {
     SVMFunctionCallType rightCall = SVMFunctionCallType::None;
-    ValueRef right = evaluateResolved(kids[1], context, rightCall);
+    ValueRef right = evaluateResolved(kids[1], ev, rightCall);
     callType = rightCall;
-    return assignToName(leftNode, std::move(right), rightCall, context);
+    return assignToName(leftNode, std::move(right), rightCall, ev);
   }
 
   // Both sides are always evaluated, left first. The left side of an
@@ -388,13 +508,13 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
   if (leftIsName && assignment) {
     // The name is the node's text; the Variable value is made only if needed.
   } else if (leftIsName && rightNode.pure) {
-    left = readName(leftNode, context);
+    left = readName(leftNode, ev);
     leftResolved = true;
   } else {
-    left = evaluateAST_r(kids[0], context, ignored);
+    left = evaluateAST_r(kids[0], ev, ignored);
   }
   SVMFunctionCallType rightCall = SVMFunctionCallType::None;
-  ValueRef right = evaluateResolved(kids[1], context, rightCall);
+  ValueRef right = evaluateResolved(kids[1], ev, rightCall);
   if (!assignment && !leftResolved) left = context.resolveVariable(left);
   callType = rightCall;
 
@@ -416,7 +536,6 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
     if (!left) left = NullVariable();
     name = left->valueString;
   }
-  FrameScope* scope = (leftIsName && leftNode.plainName) ? context.directScope() : nullptr;
   if (n.type == LexemType::Operation_Set) {
     // A target computed by the left side (a bare name was assigned above).
     if (rightCall == SVMFunctionCallType::ScriptThread) {
@@ -426,24 +545,42 @@ ValueRef ScriptAST::evaluateBinary(const ASTNode& n, ASTInput& context, SVMFunct
     context.setVariable(name, rightMissing ? ScriptValue::makeFloat(0.0f) : storable(right));
     return right;
   }
-  // The current value, missing when the variable is not set.
-  if (scope) {
-    ASTVariableValue* current = scope->findPlainVariable(name, leftNode.slotHint);
-    if (n.type == LexemType::Operation_AddTo && current && current->value &&
-        current->value->type == ValueType::String && current->value->refCount() == 1) {
-      // `text += x` appends to the variable's own text when nothing else
-      // holds it (nobody can tell the difference from a new text then).
-      ScriptValue& text = *current->value;
-      if (right->type == ValueType::String) text.valueString += right->valueString;
-      else text.valueString += right->getStringValue();
-      return current->value;
-    }
-    ValueRef v = storable(combine(n.type, current ? current->value : nullptr, right));
-    scope->plainVariableForWrite(name, leftNode.slotHint).value = v;
-    return v;
-  }
+  if (leftIsName) return compoundToName(n, leftNode, std::move(right), ev);
   ValueRef v = storable(combine(n.type, context.getVariable(name), right));
   context.setVariable(name, v);
+  return v;
+}
+
+ValueRef ScriptAST::compoundToName(const ASTNode& n, const ASTNode& leftNode, ValueRef right, Eval& ev) const {
+  FrameScope* scope = leftNode.plainName ? ev.scope : nullptr;
+  if (scope && ev.linked && !leftNode.staticVar && &n == ev.unused && right->type == ValueType::Float) {
+    // A local holding a number and a number: a new plain number, which no
+    // one else can hold since the statement's value is not read.
+    LocalSlot& slot = scope->slot(leftNode.slot);
+    float current = 0.0f;
+    if ((slot.holdsNumber || slot.value) && slot.readNumber(current)) {
+      slot.setNumber(applyNumberOperator(n.type, current, right->valueFloat));
+      return nullptr;
+    }
+  }
+  // The current value, missing when the variable is not set.
+  if (scope) {
+    if (ValueRef* current = scope->plainRecord(leftNode, ev.linked);
+        current && n.type == LexemType::Operation_AddTo && *current && (*current)->type == ValueType::String &&
+        (*current)->refCount() == 1) {
+      // `text += x` appends to the variable's own text when nothing else
+      // holds it (nobody can tell the difference from a new text then).
+      ScriptValue& text = **current;
+      if (right->type == ValueType::String) text.valueString += right->valueString;
+      else text.valueString += right->getStringValue();
+      return *current;
+    }
+    ValueRef v = storable(combine(n.type, scope->readName(leftNode, ev.linked), right));
+    scope->writeName(leftNode, ev.linked, v);
+    return v;
+  }
+  ValueRef v = storable(combine(n.type, ev.context.getVariable(leftNode.stringValue), right));
+  ev.context.setVariable(leftNode.stringValue, v);
   return v;
 }
 

@@ -33,6 +33,33 @@ enum class BlockType : std::int32_t {
 
 const char* blockTypeName(BlockType type);
 
+// How the block loop runs a block, decided once the file is linked. Every
+// fast kind gives way to the general rules (General) when what it meets
+// at run time is not what it was made for (a name holding a text, a callee
+// too deep).
+enum class BlockOp : std::uint8_t {
+  General,
+  // Nothing to run: on to the next block.
+  Next,
+  // On to block `jumpTo`.
+  Jump,
+  // A condition of numbers over plain names (`condition`): true goes on to
+  // the next block, false to `jumpTo`.
+  NumberCondition,
+  // `name op= <numbers>` or `name = <numbers>`.
+  NumberStatement,
+  // `name = f(numbers and names)` calling a script function.
+  AssignedCall,
+  // `return` of a local (`slot`): its plain number or its shared value.
+  ReturnLocal,
+  // `return` of a compiled number form.
+  ReturnNumber,
+  // Any other `return` of numbers or of one plain name.
+  Return,
+  // The "}" of a for loop: its step (a number statement), then on to `jumpTo`.
+  ForStep,
+};
+
 class ScriptBlock {
  public:
   // "[" + type name + "; " + level + "] " + text, for debugging.
@@ -54,6 +81,14 @@ class ScriptBlock {
   std::unique_ptr<ScriptAST> ast_for_postOperation;
   // On the "}" of an if or else-if body: that if or else-if block.
   ScriptBlock* myOwnerIf = nullptr;
+
+  // How the block loop runs the block (set when the file is linked).
+  BlockOp op = BlockOp::General;
+  int jumpTo = 0;
+  std::uint32_t slot = 0;
+  // The condition of a NumberCondition (a for's "{" tests its header's),
+  // the step of a ForStep.
+  const ScriptAST* fastTree = nullptr;
 };
 
 }  // namespace SVM

@@ -37,6 +37,20 @@ void ScriptFunction::addArgument(std::string type, std::string argName) {
 
 std::string ScriptFunction::getFQFN() const { return getFileName() + "::" + name; }
 
+void ScriptFunction::numberLocals() {
+  const ASTVariableList* statics = ownerFile ? ownerFile->staticVars.get() : nullptr;
+  for (ScriptFunctionArgument& arg : args) {
+    const bool isStatic = statics && statics->hasVariableNamed(arg.name);
+    arg.slot = (isSlotName(arg.name) && !isStatic) ? locals.add(arg.name) : kNoSlot;
+  }
+  for (ScriptBlock* block : blocks) {
+    // A for header's parts in the order of the text: start, condition, step.
+    for (ScriptAST* ast : {block->ast_for_startOperand.get(), block->ast.get(), block->ast_for_postOperation.get()}) {
+      if (ast) ast->bindLocals(this, locals, statics);
+    }
+  }
+}
+
 void ScriptEnum::addValue(std::string valueLabel, int index) { vals.push_back({std::move(valueLabel), index}); }
 
 const ScriptEnumValue* ScriptEnum::findValue(std::string_view valueLabel) const {

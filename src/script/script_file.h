@@ -4,6 +4,7 @@
 // change after parsing, except for the values of their static variables.
 
 #include "script/ast_input.h"
+#include "script/local_slots.h"
 #include "script/ref_counted.h"
 #include "script/scene_access.h"
 #include "script/script_block.h"
@@ -39,6 +40,9 @@ struct ScriptFunctionArgument {
   std::string type;  // read but never used
   // Known to hold no "." (set by addArgument).
   bool plainName = false;
+  // The parameter's local slot, set when the file is linked; kNoSlot for a
+  // name that has none (a static of the file, "$x", a member "a.b").
+  std::uint32_t slot = kNoSlot;
 };
 
 class ScriptFunction {
@@ -49,11 +53,19 @@ class ScriptFunction {
   void addArgument(std::string type, std::string name);
   // fileName + "::" + name
   std::string getFQFN() const;
+  // Numbers the locals once the header is read and the blocks linked: the
+  // parameters, then every other plain name of the blocks' trees in the
+  // order they appear; names of the file's statics get no slot.
+  void numberLocals();
+  // Decides how the block loop runs each block (after numberLocals).
+  void planBlocks();
 
   ScriptFile* ownerFile = nullptr;
   std::vector<ScriptBlock*> blocks;  // starting with the header block
   std::string name;                  // empty when the header is faulty
   std::vector<ScriptFunctionArgument> args;
+  // The local names, numbered when the file is linked (parameters first).
+  FunctionLocals locals;
 };
 
 struct ScriptEnumValue {

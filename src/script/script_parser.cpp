@@ -58,6 +58,10 @@ std::shared_ptr<ScriptFile> ScriptParser::parseText(std::string text, std::strin
   functionPass();
   if (fatal_) return nullptr;
   for (int i = 0; i < static_cast<int>(outFile->funcs.size()); ++i) linkFunction(i);
+  for (const auto& function : outFile->funcs) {
+    function->numberLocals();
+    function->planBlocks();
+  }
 
   lastParseResult = ParseResult::Ok;
   return outFile;

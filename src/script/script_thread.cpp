@@ -49,21 +49,6 @@ const char* eventForThreadToWaitName(EventForThreadToWait event) {
 ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFile> file)
     : function(fn), scope(fn), file_(std::move(file)) {}
 
-void ScriptThreadCall::recycle() {
-  // Values are released now; the names wait for the next call.
-  scope.vars.clearValues();
-  lastFunction_ = function;
-  returnTarget = nullptr;
-  returnName.clear();
-  returnHint = 0;
-  hasReturnName = false;
-  returnNode = nullptr;
-  file_.reset();
-  function = nullptr;
-  scope.setFunction(nullptr);
-  curBlock = 0;
-}
-
 void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file) {
   startWithoutHold(fn);
   file_ = std::move(file);
@@ -99,12 +84,9 @@ int ScriptThreadCall::getSourceFileUniqueID() const {
 
 ScriptThread::ScriptThread() : uniqueThreadID(++uniqueIndexer) {}
 
-ScriptThread::~ScriptThread() {
-  // Innermost first: the frames below hold the files of the frames above.
-  while (!stack.empty()) stack.pop_back();
-}
+ScriptThread::~ScriptThread() = default;
 
-ASTInput_Basic::ASTInput_Basic() { stack.push_back(std::make_unique<ScriptThreadCall>(nullptr, nullptr)); }
+ASTInput_Basic::ASTInput_Basic() { stack.push(std::make_unique<ScriptThreadCall>(nullptr, nullptr)); }
 
 ScriptThreadCall* ScriptThread::scopeFrame() const { return evalFrame_ ? evalFrame_ : getTopCall(); }
 
@@ -138,7 +120,14 @@ ValueRef ScriptThread::runSiteCall(std::string_view name, CallSiteCache& site, s
       return nullptr;
     }
   }
-  return runBuiltInCall(name, values, callType);
+  const FunctionAccessorManager& builtins = FunctionAccessors::api();
+  if (site.builtinGeneration != builtins.generation()) {
+    site.builtin = builtins.find(name);
+    site.builtinGeneration = builtins.generation();
+  }
+  if (!site.builtin) return runBuiltInCall(name, values, callType);
+  callType = SVMFunctionCallType::BuiltInFunction;
+  return (*site.builtin)(this, values);
 }
 
 ValueRef ScriptThread::refuseDeepCall(std::string_view name, SVMFunctionCallType& callType) {
@@ -180,18 +169,16 @@ ValueRef ScriptThread::resolveVariable(const ValueRef& value) {
 void ScriptThread::setDelayedReturnTarget(const ValueRef& value) {
   if (ScriptThreadCall* top = getTopCall()) {
     top->returnTarget = value;
-    top->hasReturnName = false;
     top->returnNode = nullptr;
+    top->returnOwner = nullptr;
   }
 }
 
-void ScriptThread::setDelayedReturnName(std::string_view name, std::uint32_t hint) {
+void ScriptThread::setDelayedReturnNode(const ASTNode& node, const ScriptFunction* owner) {
   if (ScriptThreadCall* top = getTopCall()) {
     top->returnTarget = nullptr;
-    top->returnName.assign(name);
-    top->returnHint = hint;
-    top->hasReturnName = true;
-    top->returnNode = nullptr;
+    top->returnNode = &node;
+    top->returnOwner = owner;
   }
 }
 
@@ -207,14 +194,18 @@ namespace {
 // Parameter i of the function receives the value (copied or moved in).
 template <class V>
 void bindArgument(ScriptThreadCall& frame, const ScriptFunction& function, std::size_t i, V&& value) {
-  const std::string& name = function.args[i].name;
-  if (function.args[i].plainName || name.find('.') == std::string::npos) {
-    // A name without "." is the variable itself, a static of the file or a local.
-    std::uint32_t hint = static_cast<std::uint32_t>(i);
-    frame.scope.plainVariableForWrite(name, hint).value = std::forward<V>(value);
+  const ScriptFunctionArgument& arg = function.args[i];
+  if (arg.slot != kNoSlot) {
+    frame.scope.slot(arg.slot).set(std::forward<V>(value));
   } else {
-    frame.scope.setVariableInternal(name, value);
+    // A static of the file, "$x" or a member: by its name.
+    frame.scope.setVariableInternal(arg.name, value);
   }
+}
+
+// Whether a tree of `owner` names the slots of the frame's scope.
+bool runsFunction(const ScriptThreadCall& frame, const ScriptFunction* owner) {
+  return owner && frame.scope.function() == owner;
 }
 
 }  // namespace
@@ -233,11 +224,13 @@ inline ScriptThreadCall& ScriptThread::pushCallFrame(ScriptFunction& function) {
   if (function.ownerFile && !(caller && caller->function && caller->function->ownerFile == function.ownerFile)) {
     return pushFrame(&function, function.ownerFile->weak_from_this().lock());
   }
-  if (!spareFrames_.empty()) {
+  return pushSameFileFrame(function);
+}
+
+inline ScriptThreadCall& ScriptThread::pushSameFileFrame(ScriptFunction& function) {
+  if (ScriptThreadCall* frame = stack.pushKept()) {
     // The usual call: a kept frame, without a hold on the file (a kept
     // frame holds none).
-    ScriptThreadCall* frame = stack.emplace_back(std::move(spareFrames_.back())).get();
-    spareFrames_.pop_back();
     frame->startWithoutHold(&function);
     frame->activation = ++activations_;
     return *frame;
@@ -246,25 +239,17 @@ inline ScriptThreadCall& ScriptThread::pushCallFrame(ScriptFunction& function) {
 }
 
 ScriptThreadCall& ScriptThread::pushFrame(ScriptFunction* function, std::shared_ptr<ScriptFile>&& file) {
-  ScriptThreadCall* frame = nullptr;
-  if (spareFrames_.empty()) {
-    frame = stack.emplace_back(std::make_unique<ScriptThreadCall>(function, std::move(file))).get();
-  } else {
-    frame = stack.emplace_back(std::move(spareFrames_.back())).get();
-    spareFrames_.pop_back();
+  ScriptThreadCall* frame = stack.pushKept();
+  if (frame) {
     frame->start(function, std::move(file));
+  } else {
+    frame = stack.push(std::make_unique<ScriptThreadCall>(function, std::move(file)));
   }
   frame->activation = ++activations_;
   return *frame;
 }
 
-void ScriptThread::popFrame() {
-  std::unique_ptr<ScriptThreadCall> frame = std::move(stack.back());
-  stack.pop_back();
-  if (spareFrames_.size() >= kSpareFrames) return;
-  frame->recycle();
-  spareFrames_.push_back(std::move(frame));
-}
+void ScriptThread::popFrame() { stack.pop(); }
 
 void ScriptThread::setArgument(int index, std::string_view text) {
   setArgument(index, ScriptValue::makeString(std::string(text)));
@@ -302,32 +287,19 @@ void ScriptThread::setSelf(ObjectId object) {
 }
 
 void ScriptThread::setSelf(const ValueRef& value) {
-  if (ScriptThreadCall* top = getTopCall()) top->scope.vars.setVariableInternal("self", value);
+  if (ScriptThreadCall* top = getTopCall()) top->scope.setLocal("self", value);
 }
 
 void ScriptThread::finishCurrentCall(const ValueRef& value) {
   lastReturnValue = value;
+  lastReturnIsNumber_ = false;
   if (stack.empty()) return;
   ScriptThreadCall& done = *stack.back();
   if (const ASTNode* node = done.returnNode) {
-    if (stack.size() >= 2 && value) {
-      stack[stack.size() - 2]->scope.plainVariableForWrite(node->stringValue, node->slotHint).value = value;
-    }
-    popFrame();
-    return;
-  }
-  if (!done.returnTarget && done.hasReturnName) {
     // The caller receives the value before the finished frame is dropped.
     if (stack.size() >= 2 && value) {
-      const std::string& name = done.returnName;
-      std::uint32_t hint = done.returnHint;
       ScriptThreadCall& caller = *stack[stack.size() - 2];
-      if (name.find('.') == std::string::npos) {
-        // A name without "." is the variable itself, a static of the file or a local.
-        caller.scope.plainVariableForWrite(name, hint).value = value;
-      } else {
-        caller.scope.setVariableInternal(name, value);
-      }
+      caller.scope.writeName(*node, runsFunction(caller, done.returnOwner), value);
     }
     popFrame();
     return;
@@ -341,6 +313,27 @@ void ScriptThread::finishCurrentCall(const ValueRef& value) {
     return;
   }
   stack.back()->scope.setVariableInternal(target->valueString, value);
+}
+
+void ScriptThread::finishCallWithNumber(float number) {
+  ScriptThreadCall& done = *stack.back();
+  if (done.returnTarget) {
+    finishCurrentCall(ScriptValue::makeFloat(number));
+    return;
+  }
+  if (lastReturnValue) lastReturnValue = nullptr;
+  lastReturnNumber_ = number;
+  lastReturnIsNumber_ = true;
+  if (const ASTNode* node = done.returnNode; node && stack.size() >= 2) {
+    ScriptThreadCall& caller = *stack[stack.size() - 2];
+    const bool linked = runsFunction(caller, done.returnOwner);
+    if (linked && !node->staticVar) {
+      caller.scope.slot(node->slot).setNumber(number);
+    } else {
+      caller.scope.writeName(*node, linked, ScriptValue::makeFloat(number));
+    }
+  }
+  stack.pop();
 }
 
 void ScriptThread::forceStop() {
@@ -388,13 +381,13 @@ bool ScriptThread::isBlockedByCurrentDownload() const {
   return currentDownload && currentDownload->state == ScriptDownloadState::Pending;
 }
 
-ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast) {
+ValueRef ScriptThread::evaluate(ScriptThreadCall& frame, const ScriptAST* ast, bool statement) {
   if (!ast) return nullptr;
   // The whole statement reads and writes the frame that runs it, also after
   // a call in it has pushed the callee's frame.
   ScriptThreadCall* const previous = evalFrame_;
   evalFrame_ = &frame;
-  ValueRef result = ast->evaluateAST(*this);
+  ValueRef result = statement ? (ast->evaluateStatement(*this), nullptr) : ast->evaluateAST(*this);
   evalFrame_ = previous;
   return result;
 }
@@ -412,14 +405,63 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
   if (!site.function || call->childCount > ScriptAST::kMaxNumericArguments || stack.size() >= kMaxCallDepth) {
     return false;
   }
-  CallArguments args(call->childCount);
-  if (!ast.readNumericArguments(*call, frame.scope, args.data())) return false;
-  // The argument values move into the callee's parameters.
+  // Every argument is read before any parameter is set.
+  float numbers[ScriptAST::kMaxNumericArguments];
+  const ASTNode* names[ScriptAST::kMaxNumericArguments];
+  if (!ast.readNumericArguments(*call, frame.scope, numbers, names)) return false;
   ScriptFunction& function = *site.function;
-  ScriptThreadCall& callee = pushCallFrame(function);
   const std::size_t count = std::min(function.args.size(), static_cast<std::size_t>(call->childCount));
-  for (std::size_t i = 0; i < count; ++i) bindArgument(callee, function, i, std::move(args[i]));
+  // A name passes its variable's own, shared value.
+  const bool linked = runsFunction(frame, ast.owner());
+  ValueRef shared[ScriptAST::kMaxNumericArguments];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (names[i]) shared[i] = frame.scope.readName(*names[i], linked);
+  }
+  ScriptThreadCall& callee = pushCallFrame(function);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ScriptFunctionArgument& arg = function.args[i];
+    if (names[i]) {
+      bindArgument(callee, function, i, std::move(shared[i]));
+    } else if (arg.slot != kNoSlot) {
+      callee.scope.slot(arg.slot).setNumber(numbers[i]);
+    } else {
+      bindArgument(callee, function, i, ScriptValue::makeFloat(numbers[i]));
+    }
+  }
   callee.returnNode = target;
+  callee.returnOwner = ast.owner();
+  return true;
+}
+
+bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallForm& form) {
+  if (!frame.function->ownerFile) return false;
+  const ScriptFile& file = *frame.function->ownerFile;
+  CallSiteCache& site = form.call->callSite;
+  if (site.fileId != file.uniqueFileID) {
+    site.function = file.findFunction(form.call->stringValue);
+    site.fileId = file.uniqueFileID;
+  }
+  ScriptFunction* function = site.function;
+  if (!function || stack.size() >= kMaxCallDepth) return false;
+  // Every argument is read before any parameter is set.
+  float numbers[ScriptAST::kMaxNumericArguments];
+  const LocalSlot* slots = frame.scope.slotData();
+  for (std::uint32_t i = 0; i < form.count; ++i) {
+    if (!form.args[i]->evaluate(slots, numbers[i])) return false;
+  }
+  // The callee is in the caller's file.
+  ScriptThreadCall& callee = pushSameFileFrame(*function);
+  const std::size_t count = std::min(function->args.size(), static_cast<std::size_t>(form.count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t slot = function->args[i].slot;
+    if (slot != kNoSlot) {
+      callee.scope.slot(slot).setNumber(numbers[i]);
+    } else {
+      bindArgument(callee, *function, i, ScriptValue::makeFloat(numbers[i]));
+    }
+  }
+  callee.returnNode = form.target;
+  callee.returnOwner = frame.function;
   return true;
 }
 
@@ -515,7 +557,7 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
       return quiet;
     }
     case BlockType::Operand_For:
-      evaluate(frame, block.ast_for_startOperand.get());
+      evaluate(frame, block.ast_for_startOperand.get(), true);
       frame.curBlock = next;
       return false;
     case BlockType::Bracket_Curly_Close: {
@@ -526,7 +568,7 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
         frame.curBlock = after(target);
         const ScriptAST* post = target->ast_for_postOperation.get();
         if (post && post->tryRunNumberStatement(frame.scope)) return true;
-        evaluate(frame, post);
+        evaluate(frame, post, true);
         return false;
       } else {
         frame.curBlock = target->indexInFunction;
@@ -539,15 +581,24 @@ inline void ScriptThread::jumpByCondition(ScriptThreadCall& frame, const ScriptB
         if (block.ast->tryRunNumberStatement(frame.scope)) return true;
         if (block.ast->assignsCall() && startAssignedCall(frame, *block.ast)) return false;
       }
-      evaluate(frame, block.ast.get());
+      evaluate(frame, block.ast.get(), true);
       return false;
     case BlockType::Operand_Return: {
       ValueRef result;
-      if (block.ast && block.ast->tryEvaluateDirect(frame.scope, result)) {
+      if (block.ast) {
         // A name or a number: nothing to call, nothing left to read.
-        frame.curBlock = frame.blockCount();
-        finishCurrentCall(result);
-        return false;
+        float number = 0.0f;
+        switch (block.ast->tryEvaluateReturn(frame.scope, number, result)) {
+          case ScriptAST::Direct::Number:
+            frame.curBlock = frame.blockCount();
+            finishCallWithNumber(number);
+            return false;
+          case ScriptAST::Direct::Value:
+            frame.curBlock = frame.blockCount();
+            finishCurrentCall(result);
+            return false;
+          case ScriptAST::Direct::No: break;
+        }
       }
       const std::size_t depth = stack.size();
       result = evaluate(frame, block.ast.get());
@@ -603,17 +654,27 @@ void ScriptThread::updateThread(float seconds) {
   int ran = 0;
   while (!stack.empty()) {
     if (isWaiting()) return;
-    ScriptThreadCall& frame = *stack.back();
-    const int count = frame.function ? static_cast<int>(frame.function->blocks.size()) : 0;
-    if (frame.curBlock >= count) {
+    ScriptThreadCall* frame = stack.back().get();
+    int count = frame->blockCount();
+    if (frame->curBlock >= count) {
       // A frame whose last block started a call ends once that call is over.
       finishCurrentCall(nullptr);
       continue;
     }
     // The blocks of one frame run back to back while the frame stays the
-    // innermost one and the thread does not start to wait.
-    ScriptBlock* const* blocks = frame.function->blocks.data();
-    const std::uint32_t activation = frame.activation;
+    // innermost one and the thread does not start to wait; a call or a
+    // return of the fast kinds moves the loop to the new innermost frame.
+    ScriptBlock* const* blocks = frame->function->blocks.data();
+    std::uint32_t activation = frame->activation;
+    // Plain locals, kept in registers (a lambda taking them by reference
+    // would keep them in memory).
+#define SVM_ENTER_TOP()                                              \
+  do {                                                               \
+    frame = stack.back().get();                                      \
+    count = frame->blockCount();                                     \
+    blocks = frame->function ? frame->function->blocks.data() : nullptr; \
+    activation = frame->activation;                                  \
+  } while (false)
     try {
       for (;;) {
         if (ran >= kBlocksPerUpdate) {
@@ -621,10 +682,83 @@ void ScriptThread::updateThread(float seconds) {
           return;
         }
         ++ran;
-        if (runBlock(frame, blocks)) {
+        // The fast kinds first (see block_plan.cpp); each falls back to the
+        // general rules below when it cannot run the block. The frame runs
+        // the function of the block's trees, so their compiled forms read
+        // its slots.
+        const ScriptBlock& block = *blocks[frame->curBlock];
+        switch (block.op) {
+          case BlockOp::Next: ++frame->curBlock; goto moved;
+          case BlockOp::Jump: frame->curBlock = block.jumpTo; goto moved;
+          case BlockOp::NumberCondition: {
+            float number = 0.0f;
+            const NumberForm* form = block.fastTree->rootForm();
+            if (form ? !form->evaluate(frame->scope.slotData(), number)
+                     : !block.fastTree->tryEvaluateNumber(frame->scope, number)) {
+              break;
+            }
+            frame->curBlock = ScriptValue::isFalseNumber(number) ? block.jumpTo : frame->curBlock + 1;
+            goto moved;
+          }
+          case BlockOp::NumberStatement: {
+            const NumberStatementForm* form = block.ast->statementForm();
+            if (form ? !form->run(frame->scope.slotData()) : !block.ast->tryRunNumberStatement(frame->scope)) break;
+            ++frame->curBlock;
+            goto moved;
+          }
+          case BlockOp::ForStep: {
+            const NumberStatementForm* form = block.fastTree->statementForm();
+            if (form ? !form->run(frame->scope.slotData()) : !block.fastTree->tryRunNumberStatement(frame->scope)) {
+              break;
+            }
+            frame->curBlock = block.jumpTo;
+            goto moved;
+          }
+          case BlockOp::AssignedCall: {
+            const AssignedCallForm* call = block.ast->assignedCallForm();
+            if (call ? !startFormedCall(*frame, *call) : !startAssignedCall(*frame, *block.ast)) break;
+            // The callee's frame runs next; a new frame has blocks to run.
+            ++frame->curBlock;
+            SVM_ENTER_TOP();
+            continue;
+          }
+          case BlockOp::ReturnLocal: {
+            LocalSlot& slot = frame->scope.slot(block.slot);
+            frame->curBlock = count;
+            if (slot.holdsNumber) {
+              finishCallWithNumber(slot.number);
+            } else {
+              const ValueRef value = slot.value;
+              finishCurrentCall(value);
+            }
+            goto returned;
+          }
+          case BlockOp::ReturnNumber: {
+            float number = 0.0f;
+            if (!block.ast->rootForm()->evaluate(frame->scope.slotData(), number)) break;
+            frame->curBlock = count;
+            finishCallWithNumber(number);
+            goto returned;
+          }
+          case BlockOp::Return: {
+            float number = 0.0f;
+            ValueRef result;
+            const ScriptAST::Direct direct = block.ast->tryEvaluateReturn(frame->scope, number, result);
+            if (direct == ScriptAST::Direct::No) break;
+            frame->curBlock = count;
+            if (direct == ScriptAST::Direct::Number) {
+              finishCallWithNumber(number);
+            } else {
+              finishCurrentCall(result);
+            }
+            goto returned;
+          }
+          case BlockOp::General: break;
+        }
+        if (runBlock(*frame, blocks)) {
           // Nothing was called: the frame is still the innermost one and no
           // wait has started.
-          if (frame.curBlock < count) continue;
+          if (frame->curBlock < count) continue;
           finishCurrentCall(nullptr);
           break;
         }
@@ -633,15 +767,28 @@ void ScriptThread::updateThread(float seconds) {
           return;
         }
         // A frame ended and used again for another call is not this one.
-        if (stack.empty() || stack.back().get() != &frame || frame.activation != activation) break;
-        if (frame.curBlock >= count) {
+        if (stack.empty() || stack.back().get() != frame || frame->activation != activation) break;
+        if (frame->curBlock >= count) {
           // The frame that ran the block ends when it has passed its last
           // block, unless the block started a call, which runs first.
           finishCurrentCall(nullptr);
           break;
         }
         if (isWaiting()) return;
+        continue;
+      moved:
+        // The frame is still the innermost one and no wait has started.
+        if (frame->curBlock < count) continue;
+        finishCurrentCall(nullptr);
+        break;
+      returned:
+        // The caller goes on, unless its own last block made the call.
+        if (stack.empty()) return;
+        SVM_ENTER_TOP();
+        if (frame->curBlock < count) continue;
+        break;
       }
+#undef SVM_ENTER_TOP
     } catch (const std::exception& e) {
       eng::logError("ScriptThread: a built-in failed ({}) in {}; the thread is stopped", e.what(), getCallStack());
       forceStop();

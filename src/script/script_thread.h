@@ -31,6 +31,7 @@ class ScriptFunction;
 class ScriptBlock;
 class ScriptAST;
 struct ASTNode;
+struct AssignedCallForm;
 struct ScriptDownload;
 
 // What a thread can wait for. The numbers are stable.
@@ -83,13 +84,11 @@ class ScriptThreadCall {
   // this frame's return value; none when the call was not the whole right
   // side of an assignment.
   ValueRef returnTarget;
-  // The same given by name, without a value, when returnTarget is none.
-  std::string returnName;
-  std::uint32_t returnHint = 0;
-  bool hasReturnName = false;
-  // The same given by the caller's tree node of a plain name, when the
-  // thread started the call itself; the node lives in the caller's file.
+  // The same given by a plain name of the caller's tree, when returnTarget
+  // is none; `returnOwner` is the tree's function (its slots are the
+  // caller's when the caller runs that function; else the name is used).
   const ASTNode* returnNode = nullptr;
+  const ScriptFunction* returnOwner = nullptr;
 
   // The file the frame keeps alive; none when the frame below it runs the
   // same file and keeps it alive.
@@ -97,21 +96,70 @@ class ScriptThreadCall {
 
   // A frame kept for a later call: its locals, return target and hold on
   // the file are dropped; start() makes it a fresh frame of a function.
-  void recycle();
+  void recycle() {
+    // Values are released now; the slots wait for the next call.
+    scope.clearLocals();
+    if (returnTarget) returnTarget = nullptr;
+    returnNode = nullptr;
+    returnOwner = nullptr;
+    if (file_) file_.reset();
+    function = nullptr;
+    curBlock = 0;
+  }
   void start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file);
   // The same for a kept frame, which holds no file, when the frame below
   // keeps the file alive.
   void startWithoutHold(ScriptFunction* fn) {
-    if (fn != lastFunction_) scope.vars.clearForReuse();
     function = fn;
     scope.setFunction(fn);
   }
 
  private:
-  // The function the frame last ran: its locals stay listed, without
-  // values, for the next call of the same function.
-  const ScriptFunction* lastFunction_ = nullptr;
   std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
+};
+
+// The call frames of a thread, outermost first. Frames that end are kept
+// above the live ones (up to kSpareFrames) for the next calls, so calls
+// stop allocating; a kept frame holds no values and no file.
+class FrameStack {
+ public:
+  static constexpr std::size_t kSpareFrames = 64;
+
+  FrameStack() = default;
+  FrameStack(const FrameStack&) = delete;
+  FrameStack& operator=(const FrameStack&) = delete;
+  // Innermost first: the frames below hold the files of the frames above.
+  ~FrameStack() {
+    while (size_ > 0) frames_[--size_].reset();
+  }
+
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const std::unique_ptr<ScriptThreadCall>& back() const { return frames_[size_ - 1]; }
+  const std::unique_ptr<ScriptThreadCall>& operator[](std::size_t i) const { return frames_[i]; }
+
+  // A kept frame on top, none when there is none.
+  ScriptThreadCall* pushKept() { return size_ < frames_.size() ? frames_[size_++].get() : nullptr; }
+  ScriptThreadCall* push(std::unique_ptr<ScriptThreadCall> frame) {
+    if (size_ == frames_.size()) {
+      frames_.push_back(std::move(frame));
+    } else {
+      // Kept frames sit above the live ones: the new one goes below them.
+      frames_.insert(frames_.begin() + static_cast<std::ptrdiff_t>(size_), std::move(frame));
+    }
+    return frames_[size_++].get();
+  }
+  // The innermost frame ends: kept for a later call (its values and its
+  // hold on the file dropped now).
+  void pop() {
+    ScriptThreadCall& done = *frames_[--size_];
+    if (frames_.size() - size_ > kSpareFrames) frames_.pop_back();
+    done.recycle();
+  }
+
+ private:
+  std::vector<std::unique_ptr<ScriptThreadCall>> frames_;
+  std::size_t size_ = 0;
 };
 
 class ScriptThread : public ASTInput, public std::enable_shared_from_this<ScriptThread> {
@@ -139,7 +187,7 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
     return top ? &top->scope : nullptr;
   }
   void setDelayedReturnTarget(const ValueRef& value) override;
-  void setDelayedReturnName(std::string_view name, std::uint32_t hint) override;
+  void setDelayedReturnNode(const ASTNode& node, const ScriptFunction* owner) override;
   void processASTError() override;
 
   // --- frames and arguments ----------------------------------------------
@@ -154,7 +202,13 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   ScriptThreadCall* getTopCall() const { return stack.empty() ? nullptr : stack.back().get(); }
   ScriptThreadCall* getPrevCall() const { return stack.size() < 2 ? nullptr : stack[stack.size() - 2].get(); }
   bool isFinished() const { return stack.empty(); }
-  const ValueRef& getLastReturnValue() const { return lastReturnValue; }
+  const ValueRef& getLastReturnValue() const {
+    if (lastReturnIsNumber_) {
+      lastReturnValue = ScriptValue::makeFloat(lastReturnNumber_);
+      lastReturnIsNumber_ = false;
+    }
+    return lastReturnValue;
+  }
   void finishCurrentCall(const ValueRef& value);
 
   // One update: the waits first, then blocks up to the budget.
@@ -193,13 +247,20 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   std::int32_t curDelayFrames = 0;
   float curDelaySeconds = 0.0f;
   int waitingForKeyDown = 0;
-  std::vector<std::unique_ptr<ScriptThreadCall>> stack;
-  ValueRef lastReturnValue;
+  FrameStack stack;
+  // The value of the last call that ended (made on demand when it was a
+  // plain number).
+  mutable ValueRef lastReturnValue;
   std::shared_ptr<ScriptDownload> currentDownload;
   EventForThreadToWait waitingFor = EventForThreadToWait::None;
   ObjectId waitingForSource;
 
  private:
+  // finishCurrentCall with a plain number, which reaches a local of the
+  // caller without a record.
+  void finishCallWithNumber(float number);
+  mutable float lastReturnNumber_ = 0.0f;
+  mutable bool lastReturnIsNumber_ = false;
   // Runs one block of the innermost frame. True when the block called
   // nothing (it only read and wrote variables and moved on), so the stack
   // and the waits are as they were.
@@ -218,12 +279,16 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   bool runConditionHeader(ScriptThreadCall& frame, const ScriptBlock& block, bool ifRule);
   // Moves past a condition header by its truth.
   void jumpByCondition(ScriptThreadCall& frame, const ScriptBlock& header, bool truth);
-  ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast);
+  // A statement's value is not used (`statement`: none is given back).
+  ValueRef evaluate(ScriptThreadCall& frame, const ScriptAST* ast, bool statement = false);
   // A statement `name = f(...)` calling a script function of the frame's
   // file with numbers and plain names for arguments: the callee's frame is
   // pushed straight away, as evaluating the statement would. False (and
   // nothing changed) for any other statement.
   bool startAssignedCall(ScriptThreadCall& frame, const ScriptAST& ast);
+  // The same for a statement whose arguments are all compiled number forms
+  // (the frame runs the statement's function).
+  bool startFormedCall(ScriptThreadCall& frame, const AssignedCallForm& form);
   void jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block);
   void returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock& block);
   // Frames are recycled: a popped frame keeps its locals' records for the
@@ -232,11 +297,11 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   // A frame for a call of the function from the innermost frame, holding
   // the function's file unless the caller runs the same file.
   ScriptThreadCall& pushCallFrame(ScriptFunction& function);
+  // The same for a function of the innermost frame's own file.
+  ScriptThreadCall& pushSameFileFrame(ScriptFunction& function);
   void popFrame();
-  static constexpr std::size_t kSpareFrames = 64;
   std::uint32_t activations_ = 0;
   bool stopRequested_ = false;
-  std::vector<std::unique_ptr<ScriptThreadCall>> spareFrames_;
   // The frame whose statement is being evaluated, else the innermost.
   ScriptThreadCall* scopeFrame() const;
   ScriptThreadCall* evalFrame_ = nullptr;

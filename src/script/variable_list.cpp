@@ -134,7 +134,11 @@ ValueRef ASTVariableList::getVariableInternal(std::string_view name, const Scrip
     const ASTVariableValue* var = findVariable(name.substr(0, dot));
     if (var) value = var->value;
   }
+  return readMemberChain(std::move(value), name, dot, thread);
+}
 
+ValueRef ASTVariableList::readMemberChain(ValueRef value, std::string_view name, std::size_t dot,
+                                          const ScriptThread* thread) {
   for (; dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
     const std::size_t next = name.find('.', dot + 1);
     const std::string_view owner = name.substr(0, dot);
@@ -190,8 +194,10 @@ void ASTVariableList::setVariableInternal(std::string_view name, const ValueRef&
     return;
   }
   const ASTVariableValue* var = findVariable(owner);
-  if (!var || !var->value) return;
-  ScriptValue& target = *var->value;
+  if (var && var->value) writeMember(*var->value, member, value);
+}
+
+void ASTVariableList::writeMember(ScriptValue& target, std::string_view member, const ValueRef& value) {
   if (target.type == ValueType::Vector3) {
     const float f = value ? value->getFloatValue() : 0.0f;
     if (member == "x") target.vec3.x = f;

@@ -80,6 +80,14 @@ class ASTVariableList : public RefCounted {
   float getVariableFloat(std::string_view name, float fallback, const ScriptThread* thread = nullptr) const;
   void setVariableInternal(std::string_view name, const ValueRef& value);
 
+  // The member chain of a dotted name read from the value of its first
+  // segment, which ends at `dot` (the rules of getVariableInternal).
+  static ValueRef readMemberChain(ValueRef value, std::string_view name, std::size_t dot,
+                                  const ScriptThread* threadOnlyForInfo);
+  // Writes the member (the whole text after the owner's ".") of an owner's
+  // value: a vector's x, y or z, or an object's property; nothing else.
+  static void writeMember(ScriptValue& owner, std::string_view member, const ValueRef& value);
+
   // Plain variables of this list only; false when the variable does not exist.
   bool isVariableTrue(std::string_view name) const;
   bool isVariableFalse(std::string_view name) const;

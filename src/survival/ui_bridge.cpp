@@ -8,7 +8,7 @@
 
 #include "ui/hud/interaction.h"
 #include "ui/hud/system_hud.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 
 void installSurvivalUiBridge() {
   SurvivalHooks& s = survivalHooks();
@@ -18,7 +18,7 @@ void installSurvivalUiBridge() {
     if (System_HUD::singleton) System_HUD::singleton->TriggerFastNotifcation(left, right, seconds);
   };
 
-  UiHooks& u = uiHooks();
+  UiHooks& u = uiHooks;
   u.itemInfo = [](ItemType t) -> std::optional<UiItemInfo> {
     const ItemInfo* info = System_Items::GetItemInfo(t);
     if (!info) return std::nullopt;

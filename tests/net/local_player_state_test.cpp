@@ -6,7 +6,7 @@
 #include "net/game_client_install.h"
 #include "net/master_replies.h"
 #include "survival/survival_hooks.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 #include "world/doors.h"
 #include "world/world_preparation.h"
 
@@ -22,7 +22,7 @@ class LocalPlayerState : public body_test::PlayerFixture {
     net_test::resetNetworkClient();
     doorHooks() = {};
     survivalHooks() = {};
-    uiHooks() = {};
+    uiHooks = {};
     WorldPreparationHooks::resetAll();
   }
 };

@@ -6,6 +6,7 @@
 #include "script/parser_diagnostics.h"
 #include "script/script_parser.h"
 #include "script/script_source.h"
+#include "script/script_thread.h"
 #include "script/script_value.h"
 
 namespace script_test {
@@ -30,6 +31,23 @@ void touch(const ValueRef& v) {
   (void)v->ToString();
 }
 
+// Threads of a tiny program run this many updates at most (each up to the
+// block budget), so a program that loops for ever still ends.
+constexpr int kUpdatesPerThread = 2;
+constexpr std::size_t kRunLimit = 4096;
+
+// Runs every function of a short file as a thread of its own, as linked:
+// locals in their slots, waits, calls and returns.
+void runFunctions(const ScriptFile& file) {
+  for (const auto& f : file.funcs) {
+    auto thread = std::make_shared<ScriptThread>();
+    thread->addFunctionCall(*f, {});
+    for (int i = 0; i < kUpdatesPerThread && !thread->isFinished(); ++i) thread->updateThread(1.0f / 60.0f);
+    touch(thread->getLastReturnValue());
+    thread->forceStop();
+  }
+}
+
 }  // namespace
 
 void fuzzScriptText(std::string_view text) {
@@ -50,6 +68,7 @@ void fuzzScriptText(std::string_view text) {
           }
         }
       }
+      if (text.size() <= kRunLimit) runFunctions(*file);
       for (int i = 0; i < file->staticVars->Count(); ++i) touch(file->staticVars->getByIndex(i)->value);
       (void)file->getStaticVarsString();
     }

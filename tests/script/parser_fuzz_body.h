@@ -5,7 +5,8 @@ namespace script_test {
 
 // Parses the text as a script file (includes are served by a source that
 // includes the same name again), then evaluates every expression tree of
-// every function once. Must never crash or hang, whatever the text.
+// every function once and, for a short text, runs every function as a
+// thread for a few updates. Must never crash or hang, whatever the text.
 void fuzzScriptText(std::string_view text);
 
 }  // namespace script_test

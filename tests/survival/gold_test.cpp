@@ -6,6 +6,7 @@
 #include "engine/scene_data/audio.h"
 #include "engine/scene_data/camera.h"
 #include "engine/ui/button.h"
+#include "ui/ui_hooks.h"
 
 #include <climits>
 
@@ -115,6 +116,19 @@ TEST_F(Gold, TheBonusBaseGoldOfTheCoreIsPaidHere) {
   ASSERT_TRUE(gameHooks.giveGold);
   gameHooks.giveGold(250, 1);
   EXPECT_EQ(System_Gold::GetGold(), 250);
+}
+
+TEST_F(Gold, TheDialogsPricesAndTheMenusGoldButtonAreTheGoldServices) {
+  ASSERT_TRUE(uiHooks.tryTakeGold && uiHooks.showGoldWindow);
+  System_Gold::GiveGold(9, 1);
+  EXPECT_FALSE(ui_calls::tryTakeGold(10));
+  EXPECT_TRUE(toasted("Not enough gold!"));
+  System_Gold::GiveGold(1, 1);
+  EXPECT_TRUE(ui_calls::tryTakeGold(10));
+  EXPECT_EQ(System_Gold::GetGold(), 0);
+  window().Hide();
+  uiHooks.showGoldWindow();
+  EXPECT_TRUE(window().IsVisibile());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "survival/pickup_templates.h"
 #include "survival/survival_hooks.h"
 #include "survival/survival_services.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 #include "world/content_seams.h"
 
 #include "engine/engine.h"
@@ -58,8 +58,8 @@ class SurvivalTest : public ::testing::Test {
     Core::UnloadAllSystems();
     Core::Stop();
     survivalHooks() = {};
-    uiHooks() = {};
     gameHooks = {};
+    uiHooks = {};
     SurvivalItemSeams::resetAll();
     System_Inventory::eventHandlers.Clear();
     Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);

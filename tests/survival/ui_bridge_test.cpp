@@ -4,10 +4,10 @@
 // interaction service.
 #include "survival_fixture.h"
 
-#include "ui/hud/hud_services.h"
 #include "ui/hud/interaction.h"
 #include "ui/hud/system_hud.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/ui_setup.h"
 #include "ui/windows/item_shop.h"
 #include "ui/windows/item_slot.h"
 
@@ -25,10 +25,10 @@ namespace {
 class ItemShopWithSurvival : public SurvivalTest {
  protected:
   ItemShopWithSurvival() {
-    declareHudServices();
+    declareUiServices();
     gameHooks.showToast = [this](const std::string& text) { toasts.push_back(text); };
     registerGameScenes(engine);
-    registerHudScenes(engine);
+    registerUiScenes(engine);
     itemManager();
   }
   ~ItemShopWithSurvival() override {

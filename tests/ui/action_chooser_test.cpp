@@ -108,9 +108,9 @@ TEST_F(ActionChooser, TheAnimationsWindowGrantsItsEntryAtOnce) {
   win->eventHandlers.AddHandler(&allow);
   win->eventHandlers.AddHandler(&refuse);
   std::vector<std::string> videos;
-  uiHooks().showRewardVideo = [&videos](const std::string& name, std::function<void(const std::string&, int)> done) {
+  uiHooks.showRewardVideo = [&videos](const std::string& name, std::function<void(const std::string&, AdsFrameworkRewardVideoResult)> done) {
     videos.push_back(name);
-    done(name, 1);  // even a failed video grants it
+    done(name, AdsFrameworkRewardVideoResult::Failed);  // even a failed video grants it
   };
   engine.setTimeScale(0.3f);
   entry->object()->getComponent<eng::ui::Button>()->press();

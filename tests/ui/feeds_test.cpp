@@ -66,11 +66,11 @@ TEST_F(Feeds, CentreTextsAreUpperCasedKillLinesKeepTheirs) {
 }
 
 TEST_F(Feeds, KillLinesNameKillerVictimAndWeapon) {
-  uiHooks().itemInfo = [](ItemType t) -> std::optional<UiItemInfo> {
+  uiHooks.itemInfo = [](ItemType t) -> std::optional<UiItemInfo> {
     if (t == ItemType::WP_Ak47) return UiItemInfo{"AK-47", "", ItemClass::Gun, true};
     return std::nullopt;
   };
-  uiHooks().censorText = [](const std::string& s) { return s == "badword" ? std::string("*******") : s; };
+  uiHooks.censorText = [](const std::string& s) { return s == "badword" ? std::string("*******") : s; };
   struct Case {
     const char* victim;
     const char* killer;
@@ -131,7 +131,7 @@ TEST_F(Feeds, ChatMessagesWaitFiveSecondsBetweenSends) {
   EXPECT_EQ(shownLines(chat()), std::vector<std::string>{"first"}) << "offline, a message comes straight back";
   EXPECT_EQ(chat()->object()->children().back()->getComponent<UI_FastNotif>()->leftText->color(), eng::Color::green);
   EXPECT_EQ(field->text(), "");
-  uiHooks().chatSay = [&said](const std::string& s) { said.push_back(s); };
+  uiHooks.chatSay = [&said](const std::string& s) { said.push_back(s); };
   frames(120);  // 2 s
   field->setText("second");
   panel()->CHAT_SAY();

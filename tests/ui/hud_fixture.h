@@ -14,10 +14,10 @@
 #include "core/game_fixture.h"
 #include "core/networked_game_settings.h"
 #include "core/running_game.h"
-#include "ui/hud/hud_services.h"
 #include "ui/hud/local_player.h"
-#include "ui/hud/ui_hooks.h"
 #include "ui/input/ui_input.h"
+#include "ui/ui_hooks.h"
+#include "ui/ui_setup.h"
 
 #include "script/scene_hooks.h"
 #include "world/doors.h"
@@ -76,14 +76,14 @@ class HudFixture : public game_test::GameFixture {
   HudFixture() {
     input.setScreenSize(1280, 720);
     installUiInput();
-    declareHudServices();
-    registerHudScenes(engine);
+    declareUiServices();
+    registerUiScenes(engine);
     Core::Start(engine.createObject("Root"));
   }
   ~HudFixture() override {
     Core::UnloadAllSystems();
     Core::Stop();
-    uiHooks() = {};
+    uiHooks = {};
     LocalPlayerHooks::reset();
     IPlayerCharacter::Singleton.reset();
     resetAllCharacterHooks();

@@ -3,15 +3,15 @@
 // the health (skipped without a display).
 #include "support/gl_fixture.h"
 
-#include "ui/hud/hud_services.h"
 #include "ui/hud/system_hud.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/input/ui_input.h"
+#include "ui/ui_setup.h"
 
 #include "characters/body/character_hooks.h"
 #include "core/core.h"
-#include "core/game_scenes.h"
 #include "core/game_hooks.h"
+#include "core/game_scenes.h"
 
 #include "engine/input/input.h"
 #include "engine/prefs.h"
@@ -32,9 +32,9 @@ class HudScreenshot : public render_test::GlTest {
     eng::Input::of(*engine).setScreenSize(1280, 720);
     addCamera({0, 0, 0, 1});
     installUiInput();
-    declareHudServices();
+    declareUiServices();
     registerGameScenes(*engine);
-    registerHudScenes(*engine);
+    registerUiScenes(*engine);
     Core::Start(engine->createObject("Root"));
     Core::LoadSystem<System_HUD>();
     for (int i = 0; i < 5; ++i) engine->step(1.0f / 60.0f);

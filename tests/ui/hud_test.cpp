@@ -226,9 +226,9 @@ TEST_F(Hud, TheFieldOfViewEasesAFifthOfTheWayToItsTarget) {
 
 TEST_F(Hud, TheStartOfLifePromptWaitsForTheLoadingScreen) {
   int freeGun = 0, betterStart = 0;
-  uiHooks().showFreeGunDialog = [&] { ++freeGun; };
-  uiHooks().betterStartDialogExists = [] { return true; };
-  uiHooks().showBetterStartDialog = [&] { ++betterStart; };
+  uiHooks.showFreeGunDialog = [&] { ++freeGun; };
+  uiHooks.betterStartDialogExists = [] { return true; };
+  uiHooks.showBetterStartDialog = [&] { ++betterStart; };
   load<System_LoadScreen>();
   System_LoadScreen::Show();
   panel->WaitAndShowDialogFreeGunAfterWhile();
@@ -257,7 +257,7 @@ TEST_F(Hud, TheStartOfLifePromptWaitsForTheLoadingScreen) {
     freeGun = betterStart = 0;
     RunningGame::aiGameMode = c.mode;
     Scene_Play::pref_wantedRaftGameStyle = c.style;
-    uiHooks().isFirstTimePlayingInCurBase = [&c] { return c.firstTime; };
+    uiHooks.isFirstTimePlayingInCurBase = [&c] { return c.firstTime; };
     panel->ShowDialogFreeGunAfterWhile();
     EXPECT_EQ(freeGun, c.freeGun) << gameModeName(c.mode);
     EXPECT_EQ(betterStart, c.betterStart) << gameModeName(c.mode);

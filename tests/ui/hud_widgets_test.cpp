@@ -117,7 +117,7 @@ TEST_F(HudWidgets, TheGoldCounterRollsAFifthOfTheWayEachFrame) {
   GoldBar* bar = engine.findObjectOfType<GoldBar>();
   ASSERT_NE(bar, nullptr);
   int balance = 0;
-  uiHooks().gold = [&balance] { return balance; };
+  uiHooks.gold = [&balance] { return balance; };
   frame();
   EXPECT_EQ(bar->text->text(), "0 G");
   balance = 1;
@@ -134,7 +134,7 @@ TEST_F(HudWidgets, TheGoldCounterRollsAFifthOfTheWayEachFrame) {
   for (const std::string& s : shown) EXPECT_LE(std::stoi(s), 100) << "never past the balance";
   EXPECT_EQ(shown.back(), "100 G");
   int windows = 0;
-  uiHooks().showGoldWindow = [&windows] { ++windows; };
+  uiHooks.showGoldWindow = [&windows] { ++windows; };
   bar->object()->getComponent<eng::ui::Button>()->press();
   EXPECT_EQ(windows, 1) << "a tap opens the gold window";
 }

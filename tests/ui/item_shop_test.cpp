@@ -28,7 +28,7 @@ class ItemShop : public HudFixture {
     declareWorldServices();
     registerWorldServiceScenes(engine);
     load<System_UINotification>();
-    UiHooks& h = uiHooks();
+    UiHooks& h = uiHooks;
     h.itemManagerExists = [] { return true; };
     h.hasPickupTemplate = [this](ItemType t) { return values.count(t) > 0; };
     h.canBuyItem = [](ItemType t) { return t != ItemType::Tank; };

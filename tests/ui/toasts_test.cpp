@@ -42,6 +42,7 @@ TEST_F(Toasts, ThePanelRegistersHiddenAndSilent) {
   EXPECT_EQ(textAlpha(), 0.0f);
   EXPECT_EQ(backgroundAlpha(), 0.0f);
   EXPECT_FALSE(panel->img_bg->object()->getComponent<eng::ui::Button>()->enabled());
+  EXPECT_FALSE(panel->img_bg->raycastTarget) << "the hidden strip lets clicks through to what lies under it";
 }
 
 TEST_F(Toasts, TheTextStaysForItsLengthInUtf16Units) {

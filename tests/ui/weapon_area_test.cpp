@@ -20,12 +20,12 @@ class WeaponArea : public HudFixture {
   WeaponArea() {
     load<System_HUD>();
     panel = System_HUD::singleton->uiHud.get();
-    uiHooks().inventorySlotOfSlotType = [this](SlotType s) -> std::optional<UiInventorySlot> {
+    uiHooks.inventorySlotOfSlotType = [this](SlotType s) -> std::optional<UiInventorySlot> {
       auto it = slots.find(s);
       if (it == slots.end()) return std::nullopt;
       return it->second;
     };
-    uiHooks().itemInfo = [](ItemType t) -> std::optional<UiItemInfo> {
+    uiHooks.itemInfo = [](ItemType t) -> std::optional<UiItemInfo> {
       switch (t) {
         case ItemType::WP_Ak47: return UiItemInfo{"AK-47", "", ItemClass::Gun, true};
         case ItemType::WP_Revolver: return UiItemInfo{"Revolver", "", ItemClass::Gun, true};
@@ -37,8 +37,8 @@ class WeaponArea : public HudFixture {
         default: return std::nullopt;
       }
     };
-    uiHooks().weaponTableExists = [this] { return weaponTable; };
-    uiHooks().weaponDefForItemType = [](ItemType t) -> std::optional<UiWeaponDef> {
+    uiHooks.weaponTableExists = [this] { return weaponTable; };
+    uiHooks.weaponDefForItemType = [](ItemType t) -> std::optional<UiWeaponDef> {
       if (t == ItemType::WP_Ak47) return UiWeaponDef{ItemType::WP_Ak47, 30};
       if (t == ItemType::WP_Revolver) return UiWeaponDef{ItemType::WP_Revolver, 0};
       return std::nullopt;
@@ -92,7 +92,7 @@ TEST_F(WeaponArea, TheActiveSlotsItemAndAmmunition) {
 
 TEST_F(WeaponArea, TheHammerAndWrenchSwitchToBuildingMode) {
   int windowRefreshes = 0;
-  uiHooks().activeBuildPiece = [&windowRefreshes]() -> std::optional<UiBuildPiece> {
+  uiHooks.activeBuildPiece = [&windowRefreshes]() -> std::optional<UiBuildPiece> {
     ++windowRefreshes;
     return std::nullopt;
   };
@@ -143,11 +143,11 @@ TEST_F(WeaponArea, BuildWindowTitles) {
   panel->SetBuildingMode(true);
   for (const Case& c : cases) {
     const UiBuildPiece piece{c.typeName, c.type, 2, 12, {}, {}};
-    uiHooks().activeBuildPiece = [&]() -> std::optional<UiBuildPiece> {
+    uiHooks.activeBuildPiece = [&]() -> std::optional<UiBuildPiece> {
       if (c.construction) return std::nullopt;
       return piece;
     };
-    uiHooks().activeConstruction = [&]() -> std::optional<UiBuildPiece> {
+    uiHooks.activeConstruction = [&]() -> std::optional<UiBuildPiece> {
       if (!c.construction) return std::nullopt;
       return piece;
     };
@@ -155,12 +155,12 @@ TEST_F(WeaponArea, BuildWindowTitles) {
     EXPECT_EQ(panel->buildableWindowTitle->text(), c.title);
     EXPECT_TRUE(panel->buildableWindowItems.empty()) << "a piece without requirements shows no boxes";
   }
-  uiHooks().activeBuildPiece = nullptr;
-  uiHooks().activeConstruction = nullptr;
+  uiHooks.activeBuildPiece = nullptr;
+  uiHooks.activeConstruction = nullptr;
   panel->UpdateBuildableWindow();
   EXPECT_EQ(panel->buildableWindowTitle->text(), "Cooker (3/12)") << "neither mode: nothing changes";
   removePlayer();
-  uiHooks().activeBuildPiece = [] { return std::optional<UiBuildPiece>(UiBuildPiece{"Floor", ItemType::None, 0, 1, {}, {}}); };
+  uiHooks.activeBuildPiece = [] { return std::optional<UiBuildPiece>(UiBuildPiece{"Floor", ItemType::None, 0, 1, {}, {}}); };
   panel->UpdateBuildableWindow();
   EXPECT_EQ(panel->buildableWindowTitle->text(), "Cooker (3/12)") << "no player: nothing changes";
 }
@@ -168,7 +168,7 @@ TEST_F(WeaponArea, BuildWindowTitles) {
 TEST_F(WeaponArea, RequirementBoxesListTheCost) {
   addPlayer();
   UiBuildPiece piece{"Floor", ItemType::None, 0, 5, {ItemType::Plank, static_cast<ItemType>(400), ItemType::Nails}, {4, 1, 2}};
-  uiHooks().activeBuildPiece = [&piece] { return std::optional<UiBuildPiece>(piece); };
+  uiHooks.activeBuildPiece = [&piece] { return std::optional<UiBuildPiece>(piece); };
   panel->SetBuildingMode(true);
   ASSERT_EQ(panel->buildableWindowItems.size(), 2u) << "the unknown item type is skipped";
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "unknown item type 400"));

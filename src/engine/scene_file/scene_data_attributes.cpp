@@ -228,8 +228,8 @@ Attribute boundsAttribute() {
 void registerSceneDataAttributes() {
   static const bool done = [] {
     registerSceneDataTypes();
-    registerPhysicsAttributes();
     registerUiAttributes();
+    registerPhysicsAttributes();
     addAttribute(typeOf<Renderer>(), materialsAttribute());
     addAttribute(typeOf<Renderer>(), enumAttribute<Renderer>("shadowCasting", &Renderer::shadowCasting, shadowCastingNames()));
     addAttribute(typeOf<MeshFilter>(), assetAttribute<MeshFilter, Mesh>(

@@ -5,6 +5,7 @@
 #include "engine/scene_file/attributes.h"
 #include "engine/scene_file/scene_data_attributes.h"
 #include "engine/scene_file/text_values.h"
+#include "engine/text.h"
 
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,34 @@ bool setField(Component& c, const FieldInfo& f, std::string_view v) {
     case FieldKind::None: return false;
   }
   return !std::holds_alternative<std::monostate>(value) && f.set(&c, value);
+}
+
+// An entity field ("#id", or "-" for none) is set once the document is built:
+// to the first component of that object the field takes, else to the object.
+bool setEntityField(Component& c, const FieldInfo& f, std::string_view v, ReadContext& ctx) {
+  v = trim(v);
+  if (v.empty() || v == "-") return f.set(&c, Variant(static_cast<Entity*>(nullptr)));
+  if (!isReferenceList(v) || splitWords(v).size() != 1) {
+    ctx.fail("expected one \"#id\"");
+    return false;
+  }
+  Handle<Component> h(&c);
+  ctx.defer([h, field = &f, text = std::string(v)](const ReadContext::IdMap& ids) {
+    Component* self = h.get();
+    const std::vector<Object*> objs = resolveObjects(text, ids, field->name);
+    Object* o = objs.empty() ? nullptr : objs.front();
+    if (!self || !o) return;
+    auto takes = [&](Entity* e) {
+      const Variant got = field->set(self, Variant(e)) ? field->get(self) : Variant{};
+      const Entity* const* now = std::get_if<Entity*>(&got);
+      return now && *now == e;
+    };
+    for (const auto& comp : o->components())
+      if (!comp->isDestroyed() && takes(comp.get())) return;
+    if (!takes(o))
+      logWarning("scene file: '{}' of {} takes nothing on the object '{}'", field->name, self->typeInfo().name, o->name());
+  });
+  return true;
 }
 
 class Builder {
@@ -141,36 +170,9 @@ class Builder {
         logWarning("{}: {} has no field '{}'; ignored", where_.at(n), type->name, key);
         continue;
       }
-      if (f->kind == FieldKind::Entity) {
-        if (!entityField(*c, *f, value)) bad(n, key, value, what);
-        continue;
-      }
-      if (!setField(*c, *f, value)) bad(n, key, value, what);
+      const bool ok = f->kind == FieldKind::Entity ? setEntityField(*c, *f, value, ctx_) : setField(*c, *f, value);
+      if (!ok) bad(n, key, value, what);
     }
-  }
-
-  // A reference field ("#id"): once the file is built, the first component of
-  // the named object that the field takes (the field's setter decides what fits).
-  bool entityField(Component& c, const FieldInfo& f, std::string_view v) {
-    if (!isReferenceList(v) || splitWords(v).size() != 1 || v == "-") {
-      ctx_.fail("expected one \"#id\"");
-      return false;
-    }
-    Handle<Component> h(&c);
-    const std::string label = f.name;
-    ctx_.defer([h, &f, text = std::string(v), label](const ReadContext::IdMap& ids) {
-      Component* self = h.get();
-      auto objs = resolveObjects(text, ids, label);
-      if (!self || objs.empty() || !objs.front()) return;
-      for (const auto& other : objs.front()->components()) {
-        Entity* e = other.get();
-        f.set(self, Variant(e));
-        if (f.get(self) == Variant(e)) return;
-      }
-      logWarning("scene file: '{}' of {} names '{}', which has no component it takes", label, self->typeInfo().name,
-                 objs.front()->name());
-    });
-    return true;
   }
 
   Engine& engine_;

@@ -27,7 +27,7 @@ class NullContext : public WriteContext {
   std::string object(const Object*) override { return {}; }
 };
 
-std::optional<std::string> formatField(const FieldInfo& f, const Component& c) {
+std::optional<std::string> formatField(const FieldInfo& f, const Component& c, WriteContext& ctx) {
   const Variant v = f.get(&c);
   return std::visit(
       [&](const auto& x) -> std::optional<std::string> {
@@ -39,7 +39,13 @@ std::optional<std::string> formatField(const FieldInfo& f, const Component& c) {
         else if constexpr (std::is_same_v<V, std::string>) return x;
         else if constexpr (std::is_same_v<V, glm::vec3>) return formatVec3(x);
         else if constexpr (std::is_same_v<V, glm::quat>) return formatEuler(x);
-        else return std::nullopt;  // object references need a scene-file attribute
+        else if constexpr (std::is_same_v<V, Entity*>) {
+          // A reference is written as the "#id" of the object it is (or is on).
+          const Object* o = dynamic_cast<const Object*>(x);
+          if (const auto* comp = dynamic_cast<const Component*>(x)) o = comp->object();
+          std::string id = o ? ctx.object(o) : std::string();
+          return id.empty() ? std::nullopt : std::optional<std::string>(id);
+        } else return std::nullopt;
       },
       v);
 }
@@ -181,8 +187,8 @@ void SceneWriter::writeComponent(pugi::xml_node parent, const Component& c) {
     for (const FieldInfo& f : ti->fields) {
       if (f.isStatic || written.count(f.name)) continue;
       if (std::any_of(attrs.begin(), attrs.end(), [&](const Attribute* a) { return a->name == f.name; })) continue;
-      auto v = formatField(f, c);
-      if (!v || (def && formatField(f, *def) == v)) continue;
+      auto v = formatField(f, c, *this);
+      if (!v || (def && formatField(f, *def, none) == v)) continue;
       set(n, f.name.c_str(), *v);
       written.insert(f.name);
     }

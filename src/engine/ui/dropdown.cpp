@@ -11,7 +11,10 @@ namespace eng::ui {
 void Dropdown::describe(TypeBuilder<Dropdown>& b) {
   b.property<int>("value", [](const Dropdown& d) { return d.value(); }, [](Dropdown& d, const int& v) { d.setValue(v); });
   b.property<Entity*>("captionText", [](const Dropdown& d) -> Entity* { return d.captionText.get(); },
-                      [](Dropdown& d, Entity* const& e) { d.captionText = dynamic_cast<Text*>(e); });
+                      [](Dropdown& d, Entity* const& e) {
+                        d.captionText = dynamic_cast<Text*>(e);
+                        d.refreshShownValue();  // a caption set after the options shows the chosen one
+                      });
   b.property<Entity*>("template", [](const Dropdown& d) -> Entity* { return d.listTemplate.get(); },
                       [](Dropdown& d, Entity* const& e) { d.listTemplate = dynamic_cast<RectTransform*>(e); });
   b.method("AddOption", 1, [](Dropdown& d, std::span<const Variant> a) -> Variant {

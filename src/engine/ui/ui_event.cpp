@@ -28,7 +28,17 @@ bool invokePersistentCall(Engine& engine, const PersistentCall& call, std::span<
     const MethodInfo* m = type.findMethod(call.method);
     if (!m) continue;
     std::vector<Variant> args;
-    if (call.mode == PersistentCall::Mode::Argument) args.push_back(call.argument);
+    if (call.mode == PersistentCall::Mode::Argument && !call.argumentRef.empty()) {
+      Object* argument = call.argumentObject.get();
+      if (!argument) {
+        logWarning("UI: the object {} passed to {}.{} is missing", escapeForLog(call.argumentRef), call.component,
+                   call.method);
+        return false;
+      }
+      args.emplace_back(static_cast<Entity*>(argument));
+    } else if (call.mode == PersistentCall::Mode::Argument) {
+      args.push_back(call.argument);
+    }
     else if (call.mode == PersistentCall::Mode::Dynamic) args.assign(eventArgs.begin(), eventArgs.end());
     if (static_cast<int>(args.size()) > m->arity) args.resize(m->arity);
     while (static_cast<int>(args.size()) < m->arity) args.emplace_back();
@@ -72,13 +82,16 @@ std::optional<PersistentCall> parseBinding(std::string_view text) {
     return call;
   }
   call.mode = PersistentCall::Mode::Argument;
-  if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') {
+  // Text in double quotes, or in single quotes (easier inside XML attributes).
+  if (arg.size() >= 2 && (arg.front() == '"' || arg.front() == '\'') && arg.back() == arg.front()) {
     std::string s;
     for (size_t i = 1; i + 1 < arg.size(); ++i) {
       if (arg[i] == '\\' && i + 2 < arg.size()) ++i;
       s += arg[i];
     }
     call.argument = s;
+  } else if (arg.size() > 1 && arg.front() == '#') {
+    call.argumentRef = std::string(arg);
   } else if (arg == "true" || arg == "false") {
     call.argument = arg == "true";
   } else if (int i = 0; arg.find_first_of(".eE") == std::string_view::npos && parseInt(arg, i)) {

@@ -33,6 +33,11 @@ struct PersistentCall {
   std::string method;
   Mode mode = Mode::Void;
   Variant argument;        // Mode::Argument: the one fixed argument
+  // Mode::Argument with an object as the argument: the object, and the "#id"
+  // it was written as (a scene file resolves it). The call is skipped once
+  // the object is gone.
+  Handle<Object> argumentObject;
+  std::string argumentRef;
 };
 
 // Calls it: with Mode::Dynamic the event's values are the arguments. False (with
@@ -42,7 +47,8 @@ bool invokePersistentCall(Engine& engine, const PersistentCall& call, std::span<
 // Reads a binding written in scene data:
 //   "<object path>:<Component>.<Method>"           the event's value, if any, is passed
 //   "<object path>:<Component>.<Method>()"         no argument
-//   "<object path>:<Component>.<Method>(\"text\")"  a text; also 12, 1.5, true, false
+//   "<object path>:<Component>.<Method>(\"text\")"  a text ('text' too); also 12, 1.5, true, false
+//   "<object path>:<Component>.<Method>(#id)"      an object of a scene file (argumentRef)
 // nullopt (with a logged error) for anything else.
 std::optional<PersistentCall> parseBinding(std::string_view text);
 

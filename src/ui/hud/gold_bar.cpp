@@ -1,6 +1,6 @@
 #include "ui/hud/gold_bar.h"
 
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 
 #include "engine/ui/text.h"
 

@@ -13,8 +13,8 @@
 #include "ui/hud/text_dots.h"
 #include "ui/hud/toast.h"
 #include "ui/hud/ui_hud.h"
-#include "ui/hud/ui_hooks.h"
 #include "ui/hud/ui_interaction.h"
+#include "ui/ui_hooks.h"
 #include "ui/windows/action_chooser.h"
 #include "ui/windows/anims_window.h"
 #include "ui/windows/item_shop.h"
@@ -33,17 +33,12 @@
 #include "characters/weapons/weapon_manager.h"
 #include "characters/weapons/weapon_types.h"
 #include "ui/input/input_controller_hooks.h"
-#include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "script/scene_hooks.h"
 #include "world/doors.h"
 #include "world/world_preparation.h"
 
-#include "engine/engine.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/scene_file/scene_file.h"
 
 namespace {
 
@@ -101,8 +96,8 @@ void installCharacterHudHooks() {
     return hook->hookState == HookState::InHand && b->isAttackHeld();
   };
   // The weapon area and the item shop read the weapon table.
-  uiHooks().weaponTableExists = [] { return WeaponManager::Singleton.alive(); };
-  uiHooks().weaponDefForItemType = [](ItemType t) -> std::optional<UiWeaponDef> {
+  uiHooks.weaponTableExists = [] { return WeaponManager::Singleton.alive(); };
+  uiHooks.weaponDefForItemType = [](ItemType t) -> std::optional<UiWeaponDef> {
     const WeaponManager* table = WeaponManager::Singleton.get();
     const Weapon* w = table ? table->getWeaponDefForItemType(t) : nullptr;
     if (!w) return std::nullopt;
@@ -174,30 +169,4 @@ void declareHudServices() {
   input.prevWeapon = System_Characters::onPrevWeaponButton;
   input.nextWeapon = System_Characters::onNextWeaponButton;
   input.reloadRequest = System_Characters::onReloadRequestButton;
-}
-
-const std::vector<std::string>& hudSceneNames() {
-  static const std::vector<std::string> names = {
-      "Additive_HUD",          "Additive_Interaction", "Additive_ActionChooser", "Additive_UINotification",
-      "Additive_LoadScreen",   "Additive_UIBase",      "Additive_UIItems",
-  };
-  return names;
-}
-
-void registerHudScenes(eng::Engine& engine) {
-  const auto folder = GameConfig::packagedAssetsFolder();
-  for (const std::string& name : hudSceneNames()) {
-    if (engine.hasScene(name)) continue;
-    const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
-    if (!path) {
-      eng::logError("HUD scenes: no path for {}", name);
-      continue;
-    }
-    auto file = eng::scene_file::SceneFile::load(*path);
-    if (!file) {
-      eng::logError("HUD scenes: {} cannot be read; the scene {} stays empty", path->string(), name);
-      continue;
-    }
-    file->registerAsScene(engine, name);
-  }
 }

@@ -1,8 +1,8 @@
 #include "ui/hud/system_hud.h"
 
 #include "ui/hud/feeds.h"
-#include "ui/hud/ui_hooks.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/ui_hooks.h"
 
 #include "core/core.h"
 

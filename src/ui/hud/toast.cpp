@@ -18,8 +18,13 @@ void UI_Notification::onCreate() {
   if (!service) return;
   service->ui_notifications = eng::Handle<eng::Component>(this);
   if (eng::Object* w = window.get()) w->setActive(true);
+  // Hidden as after a toast: the strip neither shows nor takes the clicks
+  // meant for what lies under it.
   setBackgroundButtonEnabled(false);
-  if (auto* bg = img_bg.get()) bg->crossFadeAlpha(0, 0, true);
+  if (auto* bg = img_bg.get()) {
+    bg->crossFadeAlpha(0, 0, true);
+    bg->raycastTarget = false;
+  }
   if (auto* t = txt_text.get()) t->crossFadeAlpha(0, 0, true);
 }
 

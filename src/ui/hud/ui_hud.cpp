@@ -5,7 +5,7 @@
 #include "ui/hud/local_player.h"
 #include "ui/hud/method_helpers.h"
 #include "ui/hud/system_hud.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 
 #include "core/debug_overlays.h"
 #include "core/engine_systems.h"
@@ -302,7 +302,7 @@ void UI_HUD::ShowDialogFreeGunAfterWhile() {
     eng::logInfo("NextBotChase - no starting items message");
     return;
   }
-  const UiHooks& h = uiHooks();
+  const UiHooks& h = uiHooks;
   if (!isAnyRaftGameStyle()) {
     if (h.showFreeGunDialog) h.showFreeGunDialog();
     return;
@@ -343,7 +343,7 @@ void UI_HUD::CHAT_SAY() {
   }
   eng::ui::InputField* input = field.get();
   const std::string text = input ? input->text() : std::string();
-  if (uiHooks().chatSay) uiHooks().chatSay(text);
+  if (uiHooks.chatSay) uiHooks.chatSay(text);
   else CHAT_OUTPUT(text, eng::Color::green, kChatLineSeconds);
   if (input) input->setText("");
   timeUntilNextSay = DELAY_BETWEEN_SAY;

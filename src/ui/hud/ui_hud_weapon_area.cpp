@@ -5,7 +5,7 @@
 #include "ui/hud/ui_hud.h"
 
 #include "ui/hud/local_player.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 #include "ui/windows/item_slot.h"
 
 #include "engine/engine.h"
@@ -43,7 +43,7 @@ void UI_HUD::UpdateWeaponHUD(SlotType slotType) {
     return;
   }
   if (!isWeaponSlot(slotType)) return;
-  const UiHooks& h = uiHooks();
+  const UiHooks& h = uiHooks;
   const std::optional<UiInventorySlot> slot =
       h.inventorySlotOfSlotType ? h.inventorySlotOfSlotType(slotType) : std::nullopt;
   if (local_player::isCurrentlySwitchingWeapon()) {
@@ -92,7 +92,7 @@ void UI_HUD::SetBuildingMode(bool state) {
 
 void UI_HUD::UpdateBuildableWindow() {
   if (!local_player::exists()) return;
-  const UiHooks& h = uiHooks();
+  const UiHooks& h = uiHooks;
   std::optional<UiBuildPiece> piece = h.activeBuildPiece ? h.activeBuildPiece() : std::nullopt;
   std::string name;
   if (piece) {

@@ -1,6 +1,6 @@
 #include "ui/windows/anims_window.h"
 
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 
 #include "engine/engine.h"
 #include "engine/scene_data/remap.h"
@@ -59,12 +59,12 @@ void UI_AnimsWin::PlayAnim(UI_AnimItem& animItem) {
   isBusy = true;
   extraForAd = animItem.premiumAnim;
   eng::Handle<UI_AnimsWin> self(this);
-  ui_calls::showRewardVideo("forExtras", [self](const std::string& name, int result) {
+  ui_calls::showRewardVideo("forExtras", [self](const std::string& name, AdsFrameworkRewardVideoResult result) {
     if (UI_AnimsWin* w = self.get()) w->OnRewardAdResult(name, result);
   });
 }
 
-void UI_AnimsWin::OnRewardAdResult(const std::string& /*name*/, int /*result*/) {
+void UI_AnimsWin::OnRewardAdResult(const std::string& /*name*/, AdsFrameworkRewardVideoResult /*result*/) {
   isBusy = false;
   if (extraForAd) Trigger_OnPremiumAnimRequested(*extraForAd);
   object()->engine().setTimeScale(1);

@@ -6,6 +6,7 @@
 // and closes it.
 
 #include "core/event_handlers.h"
+#include "ui/ui_hooks.h"
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -67,7 +68,7 @@ class UI_AnimsWin : public eng::Component {
 
   void AddExtra(const PremiumAnim* extra);
   void PlayAnim(UI_AnimItem& animItem);
-  void OnRewardAdResult(const std::string& name, int result);
+  void OnRewardAdResult(const std::string& name, AdsFrameworkRewardVideoResult result);
   bool Trigger_OnPremiumAnimRequested(const PremiumAnim& extra);
   void Trigger_OnPremiumAnimRequestStop();
   void Clicked_GetGold();

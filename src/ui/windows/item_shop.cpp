@@ -1,7 +1,7 @@
 #include "ui/windows/item_shop.h"
 
 #include "ui/hud/method_helpers.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 #include "ui/windows/item_slot.h"
 
 #include "core/engine_systems.h"
@@ -52,7 +52,7 @@ void UI_BuyItems::onDestroy() {
 }
 
 void UI_BuyItems::InitItemShop() {
-  const UiHooks& h = uiHooks();
+  const UiHooks& h = uiHooks;
   if (!h.itemManagerExists || !h.itemManagerExists()) return;
   const eng::Object* tmpl = itemBoxTemplate.get();
   eng::Object* content = BuyableWindowContent.get();
@@ -176,7 +176,7 @@ void UI_BuyItems::RequestBuyActualBuyableItem() {
   }
   const int price = ItemShop_GoldPrice;
   if (!ui_calls::tryTakeGold(price)) return;
-  const UiHooks& h = uiHooks();
+  const UiHooks& h = uiHooks;
   const int amount = ItemShop_ItemAmount;
   int placed = 0;
   if (!info->isNonStackable) {

@@ -1,6 +1,6 @@
 #include "ui/windows/item_slot.h"
 
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 #include "ui/windows/item_shop.h"
 
 #include "engine/scene_data/remap.h"

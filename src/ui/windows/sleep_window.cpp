@@ -2,7 +2,7 @@
 
 #include "ui/hud/local_player.h"
 #include "ui/hud/method_helpers.h"
-#include "ui/hud/ui_hooks.h"
+#include "ui/ui_hooks.h"
 
 #include "core/engine_systems.h"
 #include "world/time_of_day.h"
@@ -54,13 +54,13 @@ void UI_Sleep::RequestSleep(int paymentMethod) {
     if (ui_calls::tryTakeGold(sleepingTime)) StartSleeping();
   } else if (paymentMethod == 1) {
     eng::Handle<UI_Sleep> self(this);
-    ui_calls::showRewardVideo("forSleeping", [self](const std::string& name, int result) {
+    ui_calls::showRewardVideo("forSleeping", [self](const std::string& name, AdsFrameworkRewardVideoResult result) {
       if (UI_Sleep* w = self.get()) w->OnRewardAdResult(name, result);
     });
   }
 }
 
-void UI_Sleep::OnRewardAdResult(const std::string& /*name*/, int /*result*/) { StartSleeping(); }
+void UI_Sleep::OnRewardAdResult(const std::string& /*name*/, AdsFrameworkRewardVideoResult /*result*/) { StartSleeping(); }
 
 void UI_Sleep::StartSleeping() {
   const int hours = sleepingTime;

@@ -3,6 +3,8 @@
 // an hour or with a rewarded video (granted at once in this build). Sleeping
 // moves the clock on by the hours (minutes dropped) and heals one point an hour.
 
+#include "ui/ui_hooks.h"
+
 #include "engine/handle.h"
 #include "engine/object.h"
 
@@ -33,7 +35,7 @@ class UI_Sleep : public eng::Component {
   void OnSleepingTimeSliderChanged(float frac);
   // 0 pays with gold, 1 with a rewarded video; other values do nothing.
   void RequestSleep(int paymentMethod);
-  void OnRewardAdResult(const std::string& name, int result);
+  void OnRewardAdResult(const std::string& name, AdsFrameworkRewardVideoResult result);
   void StartSleeping();
 
   void onCreate() override;

@@ -1,0 +1,104 @@
+#include "ui/ui_setup.h"
+
+#include "core/game_config.h"
+#include "core/game_hooks.h"
+#include "core/system_classes.h"
+#include "core/ui_settings.h"
+#include "ui/dialogs/dialog_revoke_death.h"
+#include "ui/dialogs/dialog_simply_dialog.h"
+#include "ui/dialogs/help_window.h"
+#include "ui/dialogs/pause_menu.h"
+#include "ui/hud/hud_services.h"
+#include "ui/menu/content_join_game.h"
+#include "ui/menu/content_play.h"
+#include "ui/menu/content_stats.h"
+#include "ui/menu/dialog_set_playername.h"
+#include "ui/menu/menu_camera.h"
+#include "ui/menu/system_main_menu.h"
+#include "ui/menu/ui_main_menu.h"
+#include "ui/menu/window_pages.h"
+
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/scene_file/attributes.h"
+#include "engine/scene_file/scene_file.h"
+
+namespace {
+
+namespace sf = eng::scene_file;
+
+void registerTypesAndAttributes() {
+  static const bool done = [] {
+    eng::typeOf<Dialog_SimplyDialog>();
+    eng::typeOf<Dialog_RevokeDeath>();
+    eng::typeOf<UI_Help>();
+    eng::typeOf<UI_PauseMenu>();
+    eng::typeOf<IContent>();
+    eng::typeOf<Content_Home>();
+    eng::typeOf<UI_MainMenu>();
+    eng::typeOf<Marker_BaseCamPos>();
+    eng::typeOf<Marker_CharCamPos>();
+    eng::typeOf<MultiplayerMenuCamera>();
+    eng::typeOf<MenuCameraDirector>();
+    eng::typeOf<Content_Play>();
+    eng::typeOf<ContentPlayUpdater>();
+    eng::typeOf<Content_JoinGame>();
+    eng::typeOf<UI_ServerItem>();
+    eng::typeOf<Content_Stats>();
+    eng::typeOf<UIStatItem>();
+    eng::typeOf<Content_Settings>();
+    eng::typeOf<Content_Upgrades>();
+    eng::typeOf<Dialog_SetPlayername>();
+    const eng::TypeInfo& menu = eng::typeOf<UI_MainMenu>();
+    sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forHome", &UI_MainMenu::btns_forHome));
+    sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forPlay", &UI_MainMenu::btns_forPlay));
+    sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forCharacter", &UI_MainMenu::btns_forCharacter));
+    sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("hidables", &UI_MainMenu::hidables));
+    sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("tohide", &UI_MainMenu::tohide));
+    sf::addAttribute(eng::typeOf<UI_PauseMenu>(), sf::objectListAttribute<UI_PauseMenu>(
+                                                      "baseModeButtonsOnly", &UI_PauseMenu::baseModeButtonsOnly));
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+void declareUiServices() {
+  declareHudServices();
+  registerTypesAndAttributes();
+  SystemClasses::Declare<System_PauseMenu>();
+  SystemClasses::Declare<System_MainMenu>();
+  gameHooks.hidePauseMenu = [] {
+    if (System_PauseMenu::singleton) System_PauseMenu::singleton->HidePauseMenu();
+  };
+  gameHooks.exportMapsMode = [] { return Content_JoinGame::EXPORT_MAPS_MODE; };
+  UI_Settings::returnMainMenuToDefaultPage = [] {
+    if (UI_MainMenu* menu = UI_MainMenu::singleton) menu->ChangeActiveContent(menu->defaultContent.get());
+  };
+}
+
+const std::vector<std::string>& uiSceneNames() {
+  static const std::vector<std::string> names = {
+      "Additive_HUD",         "Additive_Interaction", "Additive_ActionChooser", "Additive_UINotification",
+      "Additive_LoadScreen",  "Additive_UIBase",      "Additive_UIItems",       "Additive_SimplyDialog",
+      "Additive_PauseMenu",   "Additive_MainMenu_Old",
+  };
+  return names;
+}
+
+void registerUiScenes(eng::Engine& engine) {
+  registerTypesAndAttributes();
+  const auto folder = GameConfig::packagedAssetsFolder();
+  for (const std::string& name : uiSceneNames()) {
+    if (engine.hasScene(name)) continue;
+    const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
+    auto file = path ? sf::SceneFile::load(*path) : nullptr;
+    if (!file) {
+      eng::logError("the scene {} has no content: its file is missing or broken", name);
+      continue;
+    }
+    file->registerAsScene(engine, name);
+  }
+}
