@@ -3,7 +3,7 @@
 // built-in figure on the island; the modes take that call over.
 #include "characters/player/local_player.h"
 #include "characters/player/spectator_camera.h"
-#include "characters/service/character_events.h"
+#include "characters/service/system_characters.h"
 
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
@@ -85,5 +85,6 @@ std::string describeLocalPlayer() {
   return fmt::format("Local player: position ({:.2f}, {:.2f}, {:.2f}), camera yaw {:.2f}, pitch {:.2f}, health {:.2f}, "
                      "active slot {}",
                      p.x, p.y, p.z, pc->camYaw, pc->camPitch, body->health,
-                     slotTypeName(CharacterEvents::activeItemSlot));
+                     // Without the characters service no slot is active.
+                     System_Characters::singleton ? slotTypeName(CharacterEvents::activeItemSlot) : "none");
 }
