@@ -44,6 +44,7 @@
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
 #include "characters/service/characters_services.h"
+#include "characters/spawn/character_content.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
 #include "core/core.h"
@@ -323,6 +324,7 @@ int main(int argc, char** argv) {
   registerSurvivalServiceScenes(engine);
   registerCharacterScenes(engine);
   registerVehicleServiceScenes(engine);
+  builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   bool mapGamePending = !opt.map.empty();

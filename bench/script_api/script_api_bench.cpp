@@ -11,6 +11,8 @@
 #include "script/svm_object.h"
 #include "script_api/registry.h"
 
+#include "bench_scene.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,6 +21,8 @@
 namespace {
 
 using namespace SVM;
+using script_api_bench::call;
+using script_api_bench::Scene;
 
 class BenchTurret : public eng::Component {
   ENG_TYPE(BenchTurret, eng::Component)
@@ -26,16 +30,6 @@ class BenchTurret : public eng::Component {
   static void describe(eng::TypeBuilder<BenchTurret>& b) { b.scriptMethod("fire", &BenchTurret::fire); }
   void fire(int shots) { rounds += shots; }
   int rounds = 0;
-};
-
-// An engine with the built-ins, bound to the script language.
-struct Scene {
-  Scene() {
-    registerScriptBuiltins();
-    ScriptManager::Singleton();
-  }
-  eng::Engine engine;
-  eng::LogCapture quiet;
 };
 
 // Evaluates the statement with `a` bound to an object value on a scene object.
@@ -56,11 +50,6 @@ BENCHMARK(BM_PositionRead);
 
 void BM_PositionXWrite(benchmark::State& state) { evaluateOnObject(state, "a.position.x = 5"); }
 BENCHMARK(BM_PositionXWrite);
-
-ValueRef call(const char* name, const std::vector<ValueRef>& args) {
-  bool found = false;
-  return FunctionAccessors::api().callFunction(nullptr, name, args, found);
-}
 
 // 10,000 objects: 100 roots of 99 children each; the one searched for is the last.
 void BM_FindGameObjectByName(benchmark::State& state) {

@@ -18,18 +18,15 @@ constexpr SystemGroup kGame = SystemGroup::Game;
 
 PLACEHOLDER_SERVICE(System_AI, kGame, "Additive_AI");
 PLACEHOLDER_SERVICE(System_AirDrop, kGame, "Additive_AirDrop");
-PLACEHOLDER_SERVICE(System_Building, kGame, "Additive_BuildingSystem");
 PLACEHOLDER_SERVICE(System_Characters, kGame, "Additive_CharactersSystem", "Additive_CharactersSystem_QX",
                     "Additive_RaftItems");
 PLACEHOLDER_SERVICE(System_CharChooser, kGame);
 PLACEHOLDER_SERVICE(System_Clouds, kGame, "Additive_Clouds");
-PLACEHOLDER_SERVICE(System_Constructing, kGame, "Additive_ConstructingSystem");
 PLACEHOLDER_SERVICE(System_DataSystem, kGame, "Additive_DataSystem");
 PLACEHOLDER_SERVICE(System_EnemyBoatsManager, kGame, "Additive_EnemyBoatsManager");
 PLACEHOLDER_SERVICE(System_GameMode_BR, kGame, "Additive_GameMode_BR");
 PLACEHOLDER_SERVICE(System_GameSummary, kGame, "Additive_GameSummary");
 PLACEHOLDER_SERVICE(System_GameZone, kGame, "Additive_GameZone");
-PLACEHOLDER_SERVICE(System_Garage, kGame, "Additive_Garage_QX");
 PLACEHOLDER_SERVICE(System_HUD, kGame, "Additive_HUD");
 PLACEHOLDER_SERVICE(System_InputController, kGame);
 PLACEHOLDER_SERVICE(System_Interaction, kGame, "Additive_Interaction");
@@ -52,17 +49,14 @@ void declarePlaceholderServices() {
   using namespace placeholder;
   SystemClasses::DeclarePlaceholder<System_AI>();
   SystemClasses::DeclarePlaceholder<System_AirDrop>();
-  SystemClasses::DeclarePlaceholder<System_Building>();
   SystemClasses::DeclarePlaceholder<System_Characters>();
   SystemClasses::DeclarePlaceholder<System_CharChooser>();
   SystemClasses::DeclarePlaceholder<System_Clouds>();
-  SystemClasses::DeclarePlaceholder<System_Constructing>();
   SystemClasses::DeclarePlaceholder<System_DataSystem>();
   SystemClasses::DeclarePlaceholder<System_EnemyBoatsManager>();
   SystemClasses::DeclarePlaceholder<System_GameMode_BR>();
   SystemClasses::DeclarePlaceholder<System_GameSummary>();
   SystemClasses::DeclarePlaceholder<System_GameZone>();
-  SystemClasses::DeclarePlaceholder<System_Garage>();
   SystemClasses::DeclarePlaceholder<System_HUD>();
   SystemClasses::DeclarePlaceholder<System_InputController>();
   SystemClasses::DeclarePlaceholder<System_Interaction>();

@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "core/core_hooks.h"
 #include "core/engine_systems.h"
+#include "core/running_game.h"
 #include "core/scene_main_menu.h"
 #include "core/settings.h"
 
@@ -50,6 +51,9 @@ void Scene_Play::onCreate() {
     for (const std::string& path : *mapDef->runScriptOnSceneStart) gameHooks.runScriptOnSceneStart(path);
 
   const AIGameMode mode = prefs_singleplayer_gamemode_id;
+  // The running mode is the chosen one from here on (the menu had set its
+  // own); the game mode's service sets it again when it starts.
+  RunningGame::aiGameMode = mode;
   if (mode != AIGameMode::BaseBuilding && map != "TankLand" && map != "TeamArena2") loadServices({"System_Water"});
   loadServices({"System_LoadScreen"});
   const bool noZone = mode == AIGameMode::BaseBuilding || mode == AIGameMode::ParachutesAttack ||

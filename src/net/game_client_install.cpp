@@ -1,7 +1,8 @@
 // Puts the game client where the rest of the game calls it: the multiplayer
 // service's connect and per-frame calls, leaving a match, the doors', boxes',
 // chat's and body's reports, the world's network questions, and the game
-// client's own calls into the HUD, doors, water, items, boxes and inventory.
+// client's own calls into the HUD, doors, water, items, boxes, inventory and
+// the server's dialogs.
 #include "net/game_client_install.h"
 
 #include "characters/body/character_hooks.h"
@@ -12,6 +13,7 @@
 #include "characters/service/service_hooks.h"
 #include "core/game_hooks.h"
 #include "core/game_scenes.h"
+#include "core/engine_systems.h"
 #include "core/running_game.h"
 #include "core/scene_main_menu.h"
 #include "engine/engine.h"
@@ -21,7 +23,9 @@
 #include "survival/survival_hooks.h"
 #include "ui/hud/system_hud.h"
 #include "ui/ui_hooks.h"
+#include "ui/windows/action_chooser.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/input/simply_touch_button.h"
 #include "world/doors.h"
 #include "world/water.h"
 #include "world/world_preparation.h"
@@ -57,6 +61,12 @@ void installGameClientCalls() {
   };
   survivalHooks().tryAddItemToChest = [](BoxOfItems& box, ItemType type, int count) {
     NetGame::Singleton().onLocalPlayerTryAddItemToChest(box.netBoxID, type, count);
+  };
+  survivalHooks().onBuildablePlaced = [](int type, int x, int y, int z, int rot) {
+    NetGame::Singleton().onBuildablePlaced(type, x, y, z, rot);
+  };
+  survivalHooks().onConstructablePlaced = [](ItemType type, const glm::vec3& position, const glm::vec3& angles) {
+    NetGame::onConstructablePlaced(type, position, angles);
   };
   uiHooks.chatSay = [](const std::string& text) { NetGame::OnLocalPlayerChatSay(text); };
 
@@ -197,12 +207,67 @@ void installWorldSideCalls() {
   };
 }
 
+// The server's choice window hears the player's pick; the pick only closes
+// it, the server is not told.
+class ServerChoiceListener : public IListener_ActionChooser {
+ public:
+  void OnActionChoosed(int id, const std::string& codeName, const std::string& label) override {
+    NetGame::Singleton().OnActionChoosed(id, codeName, label);
+  }
+};
+
+// The server's message box, question and choice window, and the player's
+// answers to the server's own dialogs.
+void installServerDialogCalls() {
+  GameClientHooks& h = gameClientHooks;
+  h.showServerMessageBox = [](const std::string& title, const std::string& text) {
+    System_SimplyDialog::SHOW_MESSAGEBOX_DIALOG(title, text, true, nullptr);
+  };
+  h.showServerYesNo = [](const std::string& title, const std::string& text) {
+    System_SimplyDialog::SHOW_YESNO_DIALOG(title, text, true, nullptr);
+  };
+  h.showActionChooser = [](const std::string& title, const std::vector<std::pair<std::string, std::string>>& choices) {
+    static ServerChoiceListener listener;
+    UI_ActionChooser* chooser = UI_ActionChooser::singleton.get();
+    if (!chooser) return;
+    std::vector<UIActionDef> actions;
+    for (const auto& [label, name] : choices) actions.emplace_back(label, name);
+    chooser->SetTitle(title);
+    chooser->ShowActions(actions, &listener);
+  };
+  h.hideActionChooser = [] {
+    if (UI_ActionChooser* chooser = UI_ActionChooser::singleton.get()) chooser->HideActions();
+  };
+  uiHooks.answerServerDialog = [](ClientGuiResult answer) {
+    if (!NetGame::exists()) return;
+    NetGame& game = NetGame::Singleton();
+    switch (answer) {
+      case ClientGuiResult::Yes: game.onNetSimpleDialogYES(); break;
+      case ClientGuiResult::No: game.onNetSimpleDialogNO(); break;
+      case ClientGuiResult::Closed: game.onNetSimpleDialogCLOSE(); break;
+    }
+  };
+}
+
+// The server's switches of the life-function bars and the crafting button
+// change the HUD at once (the HUD reads them itself when it opens).
+void installServerSettingCalls() {
+  NetHooks::setLifeFunctionsVisible = [](bool b) {
+    if (UI_HUD* hud = UI_HUD::current()) hud->setLifeFunctionsVisible(b);
+  };
+  NetHooks::setCraftingButtonActive = [](bool b) {
+    if (SimplyTouchButton* button = SimplyTouchButton::SingletonCrafting.get()) button->object()->setActive(b);
+  };
+}
+
 }  // namespace
 
 void installGameClient() {
   installGameClientCalls();
   installLocalPlayerCalls();
   installWorldSideCalls();
+  installServerDialogCalls();
+  installServerSettingCalls();
 }
 
 }  // namespace net

@@ -80,6 +80,12 @@ const HandlerTable& builtHandlers() {
     addTransformHandlers(t);
     addComponentHandlers(t);
     addReflectionHandlers(t);
+    addCanvasHandlers(t);
+    addLayoutHandlers(t);
+    addHudMessageHandlers(t);
+    addCameraInputHandlers(t);
+    addDownloadHandlers(t);
+    addStubHandlers(t);
     return t;
   }();
   return table;

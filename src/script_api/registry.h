@@ -70,6 +70,13 @@ void addObjectHandlers(HandlerTable& table);
 void addTransformHandlers(HandlerTable& table);
 void addComponentHandlers(HandlerTable& table);
 void addReflectionHandlers(HandlerTable& table);
+void addCanvasHandlers(HandlerTable& table);
+void addLayoutHandlers(HandlerTable& table);
+void addHudMessageHandlers(HandlerTable& table);
+void addCameraInputHandlers(HandlerTable& table);
+void addDownloadHandlers(HandlerTable& table);
+// The built-ins kept as names without an effect, across several families.
+void addStubHandlers(HandlerTable& table);
 
 // Every built handler, by handler name.
 const HandlerTable& builtHandlers();

@@ -58,6 +58,11 @@ struct SurvivalHooks {
   // (ConstructingSystem template lookup); none without such a template.
   std::function<std::optional<ConstructionCost>(ItemType)> constructionCost;
 
+  // --- characters: the local player's sounds ---------------------------------------------
+  // CharacterAudio.OnHammerHit on the local player's character after a grid
+  // placement; empty: no sound.
+  std::function<void()> playHammerHit;
+
   // --- floating items -----------------------------------------------------------------
   // FloatingItemsSystem lists the pickup as floating; empty: false.
   std::function<bool(const ItemPickup&)> isFloatingItem;
@@ -68,6 +73,11 @@ struct SurvivalHooks {
   // NetGame.onLocalPlayerTryTakeItemFromChest / onLocalPlayerTryAddItemToChest.
   std::function<void(BoxOfItems& box, ItemType type, int count)> tryTakeItemFromChest;
   std::function<void(BoxOfItems& box, ItemType type, int count)> tryAddItemToChest;
+  // NetGame.onBuildablePlaced(kind, cell x, y, z, rotation): CE_PlacedBuildable.
+  std::function<void(int kind, int x, int y, int z, int rotIndex)> onBuildablePlaced;
+  // NetGame.onConstructablePlaced(item type, position, rotation angles):
+  // CE_SpawnConstructible with the type, the position and the yaw.
+  std::function<void(ItemType type, const glm::vec3& position, const glm::vec3& eulerAngles)> onConstructablePlaced;
 
   // --- content: ads -------------------------------------------------------------------
   // AdsFramework.ShowRewardVideo(reward, listener); the listener gets the

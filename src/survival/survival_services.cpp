@@ -9,6 +9,7 @@
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "survival/box_of_items.h"
+#include "survival/building_services.h"
 #include "survival/crafting.h"
 #include "survival/gold.h"
 #include "survival/harvest_lock.h"
@@ -201,6 +202,7 @@ void declareSurvivalServices() {
   SystemClasses::Declare<System_Crafting>();
   SystemClasses::Declare<System_Inventory>();
   SystemClasses::Declare<System_Gold>();
+  declareBuildingServices();
   installSurvivalUiBridge();
   gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
   // The body asks how much the player holds (a count no rule reacts to while
@@ -211,6 +213,10 @@ void declareSurvivalServices() {
   };
   CharacterSurvivalHooks::deleteAllInventorySlots = [] {
     if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
+  };
+  // A worn helmet is a copy of the item's pickup without its pickup behaviour.
+  CharacterSurvivalHooks::instanceHelmetForId = [](ItemType t) -> eng::Object* {
+    return ItemManager::Singleton ? ItemManager::Singleton->instanceHelmetForId(t) : nullptr;
   };
   // The player's water probe looks for the sea ahead while the player holds an empty mug.
   PlayerSurvivalHooks::hasItem = [](ItemType t, int count) {
@@ -245,4 +251,5 @@ void registerSurvivalServiceScenes(eng::Engine& engine) {
     engine.registerScene(kRaftItemsScene, [](eng::Engine& e, eng::Scene&) { buildRaftItemsScene(e); });
   if (!engine.hasScene(System_Gold::kScene))
     engine.registerScene(System_Gold::kScene, [](eng::Engine& e, eng::Scene&) { buildGoldWindowScene(e); });
+  registerBuildingServiceScenes(engine);
 }

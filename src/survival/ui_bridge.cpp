@@ -1,5 +1,7 @@
 #include "survival/ui_bridge.h"
 
+#include "survival/build_system.h"
+#include "survival/constructing_system.h"
 #include "survival/gold.h"
 #include "survival/inventory.h"
 #include "survival/item_manager.h"
@@ -46,5 +48,19 @@ void installSurvivalUiBridge() {
   u.showGoldWindow = [] {
     if (System_Gold::singleton)
       if (UI_GoldWindow* w = System_Gold::singleton->ui_goldWindow.get()) w->Show();
+  };
+  u.activeBuildPiece = []() -> std::optional<UiBuildPiece> {
+    const BuildSystem* b = BuildSystem::Singleton;
+    const Buildable* piece = b && isBuildingModeActive() ? b->getActiveBuildable() : nullptr;
+    if (!piece) return std::nullopt;
+    return UiBuildPiece{std::string(buildableTypeName(piece->type)), ItemType::None, b->getCurrentBuildableIndex(),
+                        b->getAvailableBuildables(), piece->reqTypes, piece->reqCnts};
+  };
+  u.activeConstruction = []() -> std::optional<UiBuildPiece> {
+    const ConstructingSystem* c = ConstructingSystem::Singleton;
+    const Constructable* piece = c && isConstructingModeActive() ? c->getActiveBuildable() : nullptr;
+    if (!piece) return std::nullopt;
+    return UiBuildPiece{itemTypeName(piece->type), piece->type, c->getCurrentBuildableIndex(),
+                        c->getAvailableBuildables(), piece->reqTypes, piece->reqCnts};
   };
 }

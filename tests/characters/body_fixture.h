@@ -244,9 +244,19 @@ class BodyTest : public ::testing::Test {
     water.reset();
   }
 
+  // Suites that drive the weapon steps by hand (and fake the animator) take
+  // bodies without the looks' animator, which would otherwise finish those
+  // steps itself when its clips play through.
+  bool withLooksAnimator = true;
+  Character* made(Character* ch) {
+    if (ch && !withLooksAnimator)
+      if (auto* animator = ch->getComponent<ICharacterAnimator>()) engine.destroyImmediate(animator);
+    return ch;
+  }
+
   // A bot-style body (no movement controller) with a fake brain.
   Character* bot(const glm::vec3& at, AITeam team = AITeam::Blues, const std::string& nick = "Bot") {
-    Character* ch = CharacterFigure::assembleFigureBody(engine, at, false);
+    Character* ch = made(CharacterFigure::assembleFigureBody(engine, at, false));
     auto* ai = ch->object()->addComponent<FakeAI>();
     ai->ch = ch;
     ai->nickName = nick;
@@ -256,7 +266,7 @@ class BodyTest : public ::testing::Test {
   }
   // The local player's body on its movement controller, with a fake controller.
   Character* player(const glm::vec3& at, AITeam team = AITeam::Blues) {
-    Character* ch = CharacterFigure::assembleFigureBody(engine, at, true);
+    Character* ch = made(CharacterFigure::assembleFigureBody(engine, at, true));
     auto* pc = ch->object()->addComponent<FakePlayer>();
     ch->myPC = pc;
     IPlayerCharacter::Singleton = pc;
@@ -265,7 +275,7 @@ class BodyTest : public ::testing::Test {
   }
   // A body on a movement controller that nobody drives (no player controller).
   Character* walker(const glm::vec3& at) {
-    Character* ch = CharacterFigure::assembleFigureBody(engine, at, true);
+    Character* ch = made(CharacterFigure::assembleFigureBody(engine, at, true));
     ch->bLocalPlayer = false;
     return ch;
   }

@@ -5,6 +5,7 @@
 
 #include "characters/body/character_type_info.h"
 #include "characters/body/friendly_tag.h"
+#include "characters/looks/character_clothes.h"
 
 #include "core/debug_overlays.h"
 #include "core/deep_child.h"
@@ -52,19 +53,16 @@ TEST_F(CharacterBody, TheFigureCarriesTheBonesPartsAndRagdollTheBodyLooksUp) {
   EXPECT_EQ(ch->characterType, CharacterType::BopBop);
   EXPECT_EQ(ch->object()->layer(), eng::Layers::fromName("Character"));
 
-  // Every visible part is a skinned renderer on a child of its bone; the
-  // torso wears its colour, head and hands the default skin colour.
+  // Every visible part is a skinned renderer (skin meshes, clothes, the
+  // sub-models of blocky models) on the model's root, moved by the bones; the
+  // skin starts white, and each part's material is the body's own, with the blood off.
   std::vector<eng::SkinnedMeshRenderer*> parts;
-  ch->object()->getComponentsInChildren(parts, true);
-  ASSERT_GE(parts.size(), 9u);
-  for (auto* r : parts) EXPECT_NE(r->object()->parent(), ch->object()) << r->object()->name();
-  const glm::vec4 skin = System_Main::SkinColorIdToColor(-1).toVec4();
-  auto colourOf = [&](const char* part) { return child(ch->object(), part)->getComponent<eng::Renderer>()->effectiveColor("_Color"); };
-  EXPECT_NEAR(glm::distance(colourOf("TorsoMesh"), glm::vec4(0.85f, 0.2f, 0.65f, 1)), 0, 1e-5);
-  for (const char* part : {"HeadMesh", "RightHandMesh", "LeftHandMesh"})
-    EXPECT_NEAR(glm::distance(colourOf(part), skin), 0, 1e-5) << part;
-  // Each part's material is the body's own, with the blood off.
-  EXPECT_FLOAT_EQ(child(ch->object(), "TorsoMesh")->getComponent<eng::Renderer>()->material()->getFloat("_UseBlood"), 0);
+  ch->object()->getComponentsInChildren(parts);
+  ASSERT_GE(parts.size(), 4u);
+  for (auto* r : parts) EXPECT_EQ(r->object()->parent(), ch->object()) << r->object()->name();
+  auto* head = child(ch->object(), "Head_High")->getComponent<eng::Renderer>();
+  EXPECT_EQ(head->effectiveColor("_SkinColor"), eng::Color::white.toVec4());
+  EXPECT_FLOAT_EQ(head->material()->getFloat("_UseBlood"), 0);
 
   // Seven kinematic ragdoll bodies held by six character joints, hit boxes on "Hitboxes".
   EXPECT_EQ(ch->ragdollBodies.size(), 7u);
@@ -212,18 +210,22 @@ TEST_F(CharacterBody, TeamNamesAreMatchedByPrefixAndEveryChangeRepaints) {
       {"none", AITeam::None, true},         {"Military police unit", AITeam::Reds, true},
       {"", AITeam::Survivors, false},       {"green", AITeam::Survivors, false},
   };
-  std::vector<eng::Color> painted;
-  CharacterLooksHooks::applyTeamColor = [&](Character&, const eng::Color& c) { painted.push_back(c); };
+  // The default model wears layered clothes: a team colour lands on its trousers.
   Character* ch = bot({0, 0, 0});
+  auto* clothes = ch->getComponent<CharacterClothes>();
+  ASSERT_NE(clothes, nullptr);
+  const eng::Color unpainted{0.1f, 0.2f, 0.3f, 1};
+  auto painted = [&] { return clothes->lastColor_legs; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ch->team = AITeam::Survivors;
     log.clear();
-    painted.clear();
+    clothes->setLegs(0);
+    clothes->setLegsColor(unpainted);
     ch->setTeam(c.name);
     EXPECT_EQ(ch->team, c.expected);
     EXPECT_EQ(log.contains(eng::LogLevel::Warning, std::string("Unknown team ") + c.name), !c.known);
-    EXPECT_EQ(painted.size(), 1u) << "the colours are reapplied in every case";
+    EXPECT_NE(painted(), unpainted) << "the colours are reapplied in every case";
   }
   // Team colours: zombies black, reds and blues their colours, no team a natural skin.
   const std::pair<AITeam, eng::Color> colours[] = {{AITeam::Zombies, eng::Color::black},
@@ -231,18 +233,15 @@ TEST_F(CharacterBody, TeamNamesAreMatchedByPrefixAndEveryChangeRepaints) {
                                                    {AITeam::Blues, Character::teamColor_blue},
                                                    {AITeam::Survivors, Character::teamColor_blue}};
   for (const auto& [team, colour] : colours) {
-    painted.clear();
     ch->team = team;
     ch->setTeamColors();
-    ASSERT_EQ(painted.size(), 1u);
-    EXPECT_EQ(painted[0], colour);
+    EXPECT_EQ(painted(), colour);
   }
   for (int i = 0; i < 20; ++i) {
-    painted.clear();
     ch->team = AITeam::None;
     ch->setTeamColors();
     bool natural = false;
-    for (int id : {3, 4, 5, 6, 7, 10, 8, 9, 11, 12, 15}) natural |= painted.at(0) == System_Main::SkinColorIdToColor(id);
+    for (int id : {3, 4, 5, 6, 7, 10, 8, 9, 11, 12, 15}) natural |= painted() == System_Main::SkinColorIdToColor(id);
     EXPECT_TRUE(natural);
   }
   // A bot forced onto another team forgets its enemy.
@@ -367,7 +366,8 @@ TEST_F(CharacterBody, AZombieLooksBloodyAndThePlayerSeesTheDebugOverlay) {
   floor();
   Character* z = bot({0, 0, 0}, AITeam::Blues);
   frames(2);
-  auto blood = [&] { return child(z->object(), "TorsoMesh")->getComponent<eng::Renderer>()->material()->getFloat("_UseBlood"); };
+  // No camera sees it, so the head shows its low-detail mesh.
+  auto blood = [&] { return child(z->object(), "Head_Low")->getComponent<eng::Renderer>()->material()->getFloat("_UseBlood"); };
   EXPECT_FLOAT_EQ(blood(), 0);
   z->team = AITeam::Zombies;
   frame();

@@ -200,7 +200,8 @@ TEST_F(CharacterDamage, ADeadBotFallsIntoARagdollAndIsHiddenAfterSixtySecondsOfG
   // 59 s take 118 s of frames.
   ASSERT_NE(b->getComponent<CharacterHideAftertime>(), nullptr);
   std::vector<eng::SkinnedMeshRenderer*> parts;
-  b->object()->getComponentsInChildren(parts, true);
+  b->object()->getComponentsInChildren(parts);
+  ASSERT_FALSE(parts.empty());
   System_Main::gameSpeed = 0.5f;
   seconds(116);
   EXPECT_TRUE(parts.front()->object()->activeInHierarchy());
@@ -250,8 +251,6 @@ TEST_F(CharacterDamage, InAZombieGameAKilledSurvivorRisesAsAZombie) {
   CharacterHudHooks::fastNotification = [&](const std::string& a, const std::string& b) { notes.push_back(a + "|" + b); };
   int emptied = 0;
   CharacterSurvivalHooks::deleteAllInventorySlots = [&] { ++emptied; };
-  std::vector<bool> zombieLooks;
-  CharacterLooksHooks::setZombieLook = [&](Character&, bool z) { zombieLooks.push_back(z); };
   System_SimplyData::SetString("playername", "Ann");
 
   Character* p = playerWith(40);
@@ -261,7 +260,11 @@ TEST_F(CharacterDamage, InAZombieGameAKilledSurvivorRisesAsAZombie) {
   Character* zombie = bot({5, 0, 0}, AITeam::Zombies, "Bob");
   frame();
   const int alive = Character::countAlives();
-  zombieLooks.clear();
+  // The default model's eyes show the zombie look.
+  auto* eye = p->object()->findDeepChild("Eye_R")->getComponent<eng::MeshRenderer>();
+  auto eyeColour = [eye] { return eye->propertyBlock().findVector("_SkinColor"); };
+  ASSERT_TRUE(eyeColour());
+  EXPECT_EQ(*eyeColour(), eng::Color::white.toVec4());
   EXPECT_TRUE(p->applyDamage_offline(zombie, 60, ItemType::Fists)) << "an infection counts as a kill";
   EXPECT_EQ(p->team, AITeam::Zombies);
   EXPECT_FLOAT_EQ(p->health, 150 + 30);
@@ -271,7 +274,7 @@ TEST_F(CharacterDamage, InAZombieGameAKilledSurvivorRisesAsAZombie) {
   EXPECT_EQ(notes, (std::vector<std::string>{"You have been infected. Now you're zombie!|"}));
   EXPECT_EQ(follower->team, AITeam::Zombies) << "the player's followers turn too";
   EXPECT_EQ(emptied, 1);
-  EXPECT_EQ(zombieLooks.front(), true);
+  EXPECT_EQ(*eyeColour(), eng::Color::red.toVec4());
   EXPECT_EQ(System_Main::GetStat(StatCode::ZombifiedTimes), 1);
 
   // A bot is infected the same way and forgets its enemy.
@@ -465,9 +468,10 @@ TEST_F(CharacterDamage, ARespawnCanMakeAnInvisibleSpectatorAndGivesOnlineKits) {
   floor();
   Character* p = player({0, 0, 0});
   frames(2);
-  eng::Object* cam = engine.createObject("Main Camera");
-  cam->setTag("MainCamera");
-  cam->addComponent<eng::Camera>();
+  // The player's body came with a camera of its own, the scene having none.
+  ASSERT_NE(eng::Camera::main(engine), nullptr);
+  eng::Object* cam = eng::Camera::main(engine)->object();
+  EXPECT_EQ(cam->name(), "MyCharacterManagerCam");
   p->object()->setPosition({5, 0, 5});
   p->handleRespawn(false, true);
   EXPECT_EQ(playerOf(p)->spectatorStarts, 1);

@@ -9,6 +9,7 @@
 #include "characters/body/figure.h"
 
 #include "core/running_game.h"
+#include "core/scene_play.h"
 
 #include "engine/nav/nav_world.h"
 #include "engine/physics/physics.h"
@@ -38,6 +39,8 @@ TEST_F(CharacterMotionOnIsland, ABodySettlesWalksDiesAndRespawnsOnTheNavigationM
   ASSERT_TRUE(bootUntilReady("MainMenu"));
   ASSERT_TRUE(startOfflineGameOnMap("RandomIsland-1234"));
   ASSERT_GT(playUntilReady(), 0);
+  // The match's mode runs, as the game mode sets it when it starts (the menu's mode refuses a player body).
+  RunningGame::aiGameMode = Scene_Play::prefs_singleplayer_gamemode_id;
   TerrainManager* tm = TerrainManager::instance.get();
   ASSERT_TRUE(tm && tm->mainPoint);
   const glm::vec3 start = tm->mainPoint->p;

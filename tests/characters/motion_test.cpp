@@ -306,7 +306,6 @@ TEST_F(CharacterMotion, TheGroundTypeComesFromTagsAndLayersAndIsProbedEveryFifth
 }
 
 TEST_F(CharacterMotion, AParachuteGlidesDownAndIsDroppedOnLanding) {
-  CharacterLooksHooks::instantiateChute = [&] { return engine.createObject("Chute"); };
   Character* p = standingPlayer();
   p->object()->setPosition({0, 30, 0});
   frame();  // off the ground: a parachute on the ground is dropped at once

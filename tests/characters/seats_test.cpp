@@ -3,6 +3,7 @@
 #include "body_fixture.h"
 
 #include "engine/render/primitives.h"
+#include "engine/scene_data/animator.h"
 #include "engine/scene_data/renderer.h"
 
 namespace {
@@ -19,11 +20,13 @@ class CharacterSeats : public BodyTest {
   }
   Character* seatedPlayer() {
     Character* p = player({0, 0, 0});
-    p->object()->addComponent<FakeAnimator>();
     frames(2);
     return p;
   }
-  static FakeAnimator* animatorOf(Character* ch) { return static_cast<FakeAnimator*>(ch->ca.get()); }
+  // The body layer's state right after a seat change: it jumps there at once.
+  static std::string bodyClip(Character* ch) {
+    return std::string(ch->getComponent<eng::Animator>()->currentState(0).name);
+  }
   int visibleRenderers(Character* ch) {
     std::vector<eng::Renderer*> rs;
     ch->object()->getComponentsInChildren(rs);
@@ -45,7 +48,7 @@ TEST_F(CharacterSeats, ABodyTakesAVehicleSeatAndLeavesAtItsExitPoint) {
   EXPECT_EQ(p->object()->parent(), car->object());
   EXPECT_EQ(p->object()->localPosition(), car->GetSeatLocalPosition(0) + glm::vec3(0, 0.5f, 0));
   EXPECT_FALSE(p->controller->enabled()) << "the body gives up its own movement";
-  EXPECT_EQ(animatorOf(p)->forced.back(), CharacterState::SittingIdle);
+  EXPECT_EQ(bodyClip(p), "Sitting");
   EXPECT_FLOAT_EQ(bars.back(), 0.5f) << "the health bar shows the vehicle's health";
   EXPECT_NEAR(p->getEyes().y, p->object()->position().y - 0.2f, 1e-5);
   EXPECT_EQ(playerOf(p)->firstPersonOff, 1);
@@ -69,7 +72,7 @@ TEST_F(CharacterSeats, ABodyTakesAVehicleSeatAndLeavesAtItsExitPoint) {
   EXPECT_EQ(p->object()->parent(), nullptr);
   EXPECT_LT(glm::distance(p->object()->position(), jeep->GetNearVehiclePositionForSeat(1)), 1e-5);
   EXPECT_TRUE(p->controller->enabled());
-  EXPECT_EQ(animatorOf(p)->forced.back(), CharacterState::UnarmedIdle);
+  EXPECT_EQ(bodyClip(p), "Idle_Unarmed");
   EXPECT_FALSE(jeep->owner);
   EXPECT_FALSE(p->repairLastUsedVehicle());
   EXPECT_EQ(jeep->repairs, 1);
@@ -162,7 +165,8 @@ TEST_F(CharacterSeats, APropDisguiseHidesTheBodyAndASecondCallEndsIt) {
   Character* a = bot({0, 0, 0});
   Character* b = bot({3, 0, 0});
   frames(2);
-  const int shown = visibleRenderers(a);
+  // The two wear clothes of their own: each keeps its count.
+  const int shown = visibleRenderers(a), shownB = visibleRenderers(b);
   eng::Object* barrel = eng::createPrimitive(engine, eng::PrimitiveType::Cylinder, "Barrel");
   auto* prop = barrel->addComponent<IPropCamo>();
   a->warpToProp(prop);
@@ -184,7 +188,7 @@ TEST_F(CharacterSeats, APropDisguiseHidesTheBodyAndASecondCallEndsIt) {
   EXPECT_FALSE(b->isInProp()) << "the second call takes it off";
   EXPECT_FALSE(prop->owner);
   EXPECT_EQ(barrel->parent(), nullptr);
-  EXPECT_EQ(visibleRenderers(b), shown);
+  EXPECT_EQ(visibleRenderers(b), shownB);
 
   // The exit button: online the server hears which prop was left.
   int leftProp = 0;
@@ -201,7 +205,7 @@ TEST_F(CharacterSeats, APropDisguiseHidesTheBodyAndASecondCallEndsIt) {
   b->onButtonExitVehicle();  // neither seated nor disguised: nothing changes
   EXPECT_EQ(leftProp, 0);
   EXPECT_EQ(b->object()->position(), at);
-  EXPECT_EQ(visibleRenderers(b), shown);
+  EXPECT_EQ(visibleRenderers(b), shownB);
 }
 
 TEST_F(CharacterSeats, ASeatWhoseOtherSideWentAwayGivesTheBodyItsMovementBack) {

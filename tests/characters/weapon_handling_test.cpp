@@ -4,6 +4,8 @@
 // the grenade throw.
 #include "weapons_fixture.h"
 
+#include "characters/looks/character_animator.h"
+
 #include "core/deep_child.h"
 
 namespace {
@@ -336,6 +338,45 @@ TEST_F(WeaponHandling, AGrenadeLeavesTheHandHalfASecondIntoTheThrow) {
   EXPECT_EQ(b->wpState, CharWeaponState::NoWeapon);
   EXPECT_FALSE(grenade);
   EXPECT_FALSE(b->curWeapon);
+}
+
+// With the looks' animator on the body (as every spawned body has it), the
+// third-person change speed paces the raise, and the clips that play through
+// end a punch and a grenade throw without any call from outside.
+TEST_F(WeaponHandling, TheLooksAnimatorPacesTheRaiseAndEndsPunchesAndThrows) {
+  withLooksAnimator = true;
+  Character* b = bot({0, 0, 0});
+  frame();
+  ASSERT_NE(b->getComponent<CharacterAnimator>(), nullptr);
+  EXPECT_EQ(b->ca.get(), b->getComponent<CharacterAnimator>());
+  eng::Handle<Weapon> ak(instance(ItemType::WP_Ak47));
+  b->setNextWeapon(ak.get());
+  // The weapon shows after 0.8 s / 2; the raise ends when its 0.9 s clip has played through at speed 2.
+  const float raised = secondsUntil([&] { return b->wpState == CharWeaponState::Idle; });
+  EXPECT_GT(raised, 0.9f / CharacterAnimator::weaponChangeAnimSpeedTPP);
+  EXPECT_LT(raised, 0.6f);
+  EXPECT_EQ(b->curWeapon.get(), ak.get());
+
+  Character* puncher = bot({3, 0, 0});
+  frame();
+  input(puncher).bAttack = true;
+  frame();
+  input(puncher).bAttack = false;
+  EXPECT_EQ(puncher->wpState, CharWeaponState::Melee);
+  const float punch = secondsUntil([&] { return puncher->wpState != CharWeaponState::Melee; });
+  EXPECT_EQ(puncher->wpState, CharWeaponState::NoWeapon);
+  EXPECT_GT(punch, 0.5f) << "the punch clip lasts 0.6 s";
+  EXPECT_LT(punch, 1.0f);
+
+  Character* thrower = armedBot({-3, 0, 0}, ItemType::Grenade);
+  eng::Handle<Weapon> grenade(thrower->curWeapon.get());
+  input(thrower).bAttack = true;
+  frame();
+  input(thrower).bAttack = false;
+  EXPECT_EQ(thrower->wpState, CharWeaponState::ThrowGrenade);
+  EXPECT_GT(secondsUntil([&] { return thrower->wpState == CharWeaponState::NoWeapon; }), 0.5f);
+  EXPECT_FALSE(grenade) << "the throw's end takes the grenade from the hand";
+  EXPECT_FALSE(thrower->curWeapon);
 }
 
 }  // namespace

@@ -69,10 +69,15 @@ struct FakeInventory {
 
 class WeaponTest : public BodyTest {
  protected:
-  WeaponTest() { eng::random().seed(1234); }
+  WeaponTest() {
+    eng::random().seed(1234);
+    withLooksAnimator = false;
+  }
 
-  // The main camera at a point looking at another.
+  // The main camera at a point looking at another. It replaces the one a
+  // local player spawned without a main camera brings (which follows it).
   eng::Camera* camera(const glm::vec3& at = {0, 1.6f, -6}, const glm::vec3& lookAt = {0, 1.6f, 0}) {
+    if (eng::Object* own = engine.find("MyCharacterManagerCam")) engine.destroyImmediate(own);
     eng::Object* o = engine.createObject("Main Camera");
     o->setTag("MainCamera");
     o->setPosition(at);

@@ -95,9 +95,7 @@ TEST(BuiltinTable, EveryBuiltFamilyHasAllItsHandlers) {
   const HandlerTable& built = builtHandlers();
   for (const auto& e : list()) {
     const bool isBuilt = built.count(e.handler) > 0;
-    const bool ownFamily = e.family == Family::Lib || e.family == Family::Registry || e.family == Family::Objects ||
-                           e.family == Family::Transforms || e.family == Family::Components ||
-                           e.family == Family::Reflection;
+    const bool ownFamily = e.family <= Family::World;
     EXPECT_EQ(isBuilt, ownFamily) << e.name;
   }
 }

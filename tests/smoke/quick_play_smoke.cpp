@@ -1,8 +1,10 @@
 // Quick play seen from the command line: a loopback master server assigns the
-// game to a loopback UDP game server, which connects it, sends game states
-// with numbered events and then disconnects it. The game must log its three
-// online states, acknowledge the events in its player-state packets, go
-// Offline after the Disconnect, send nothing more and exit 0.
+// game to a loopback UDP game server, which connects it on its own map, sends
+// game states with numbered events and then disconnects it. The game must log
+// its three online states, load the play scene on the server's map (the same
+// island, and so the same spawn point, as that map played offline), report
+// its local player's body, acknowledge the events in its player-state
+// packets, go Offline after the Disconnect, send nothing more and exit 0.
 //
 //   quick_play_smoke GAME WORK_DIR      exit 0 when everything holds
 #include "engine/files.h"
@@ -33,14 +35,20 @@ int fail(const std::string& why, const std::string& log = {}) {
   return 1;
 }
 
-pid_t startGame(const std::string& game, const fs::path& data, const fs::path& log, uint16_t masterPort) {
+// The game server's map; the master's assignment names another one, which
+// the play scene must not use.
+constexpr const char* kServerMap = "RandomIsland-1234";
+
+pid_t startGame(const std::string& game, const std::vector<std::string>& options, const fs::path& log,
+                uint16_t masterPort) {
   std::vector<std::string> envs = {"GAME_MASTER_IP=127.0.0.1", "GAME_MASTER_PORT=" + std::to_string(masterPort)};
   for (char** e = environ; *e; ++e)
     if (!std::string(*e).starts_with("GAME_MASTER_")) envs.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : envs) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {game, "--headless", "--frames", "900", "--quick-play", "--data-dir", data.string()};
+  std::vector<std::string> args = {game, "--headless"};
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argp;
   for (auto& a : args) argp.push_back(a.data());
   argp.push_back(nullptr);
@@ -58,6 +66,21 @@ pid_t startGame(const std::string& game, const fs::path& data, const fs::path& l
 // u16 before the one-byte physics block.
 int ackOf(const std::vector<uint8_t>& p) { return p[p.size() - 3] | p[p.size() - 2] << 8; }
 
+// Whether a player-state packet carries a body on foot: its position, view
+// and weapon stand before the flags, and without a body they are all zero.
+bool carriesBody(const std::vector<uint8_t>& p) {
+  if (p.size() < 29) return false;
+  for (size_t i = p.size() - 22; i < p.size() - 10; ++i)
+    if (p[i] != 0) return true;
+  return false;
+}
+
+// The "Local player spawned at (X, Y, Z)" line of a log, or "".
+std::string spawnLine(const std::string& log) {
+  const size_t at = log.find("Local player spawned at");
+  return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,12 +92,24 @@ int main(int argc, char** argv) {
   testing_support::FakeTcpPeer master("127.0.0.1");
   net_test::FakeGameServer server("127.0.0.1");
   if (!master.listening() || !server.open()) return fail("no loopback sockets");
+  // The server's map played offline: where its island puts the player.
+  const fs::path offlineLog = work / "offline.log";
+  const pid_t offline = startGame(argv[1], {"--frames", "200", "--map", kServerMap, "--data-dir", (work / "O").string()},
+                                  offlineLog, master.port());
+  int offlineStatus = 0;
+  if (offline < 0 || waitpid(offline, &offlineStatus, 0) != offline || !WIFEXITED(offlineStatus) ||
+      WEXITSTATUS(offlineStatus) != 0)
+    return fail("the offline run of the server's map failed", eng::files::readText(offlineLog).value_or(""));
+  const std::string offlineSpawn = spawnLine(eng::files::readText(offlineLog).value_or(""));
+  if (offlineSpawn.empty()) return fail("the server's map offline spawned no local player");
+
   const fs::path log = work / "game.log";
-  const pid_t pid = startGame(argv[1], work / "D", log, master.port());
+  const pid_t pid = startGame(argv[1], {"--frames", "900", "--quick-play", "--data-dir", (work / "D").string()}, log,
+                              master.port());
   if (pid < 0) return fail("the game could not be started");
 
   enum class Step { Assign, Connect, Play, Disconnected } step = Step::Assign;
-  int statesSeen = 0, nextEvent = 1, lastSentEvent = 0, acksFollowed = 0, afterDisconnect = 0;
+  int statesSeen = 0, withBody = 0, nextEvent = 1, lastSentEvent = 0, acksFollowed = 0, afterDisconnect = 0;
   net_test::Events window;
   int status = 0;
   std::string problem;
@@ -99,14 +134,16 @@ int main(int argc, char** argv) {
       if (step == Step::Disconnected) {
         ++afterDisconnect;
       } else if (p[0] == net::C2G_Connect && step == Step::Connect) {
-        server.send(net_test::connectedMessage("RandomIsland-5", 3));
+        server.send(net_test::connectedMessage(kServerMap, 3));
         step = Step::Play;
       } else if (p[0] == net::C2G_PlayerState && step == Step::Play) {
         ++statesSeen;
+        if (carriesBody(p)) ++withBody;
         const int ack = ackOf(p);
         if (ack > lastSentEvent) problem = "an acknowledgement of events never sent (" + std::to_string(ack) + ")";
         const bool acknowledged = lastSentEvent > 0 && ack == lastSentEvent;
-        if (acknowledged && ++acksFollowed >= 5) {
+        // The match lasts until the play scene's player has been reported.
+        if (acknowledged && ++acksFollowed >= 5 && withBody >= 3) {
           server.send(net_test::disconnectMessage("The match is over"));
           step = Step::Disconnected;
           continue;
@@ -132,10 +169,14 @@ int main(int argc, char** argv) {
   // client that kept playing would send eight a second.
   if (afterDisconnect > 1) return fail(std::to_string(afterDisconnect) + " packets came after the disconnect", out);
   for (const char* line : {"NetGame state: Connecting", "NetGame state: Spawning", "NetGame state: Playing",
-                           "NetGame state: Offline"})
+                           "menu online game: room \"\", mode MultiEndlessTeamDeathMatch on map RandomIsland",
+                           "World state: Ready", "NetGame state: Offline"})
     if (out.find(line) == std::string::npos) return fail(std::string("no line \"") + line + "\"", out);
+  if (spawnLine(out) != offlineSpawn)
+    return fail("the local player did not spawn as on the server's map offline (" + offlineSpawn + ")", out);
   if (out.find("[error]") != std::string::npos) return fail("an error was logged", out);
-  std::printf("quick play smoke: %d player-state packets, %d event windows acknowledged, %d packets after the disconnect\n",
-              statesSeen, acksFollowed, afterDisconnect);
+  std::printf("quick play smoke: %d player-state packets (%d with the body), %d event windows acknowledged, %d packets "
+              "after the disconnect; %s\n",
+              statesSeen, withBody, acksFollowed, afterDisconnect, offlineSpawn.c_str());
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "characters/body/character_input.h"
 #include "characters/body/friendly_tag.h"
 #include "characters/body/navmesh_notice.h"
+#include "characters/looks/body_looks.h"
 
 #include "core/running_game.h"
 #include "core/scene_play.h"
@@ -126,7 +127,7 @@ void Character::onCreate() {
   std::vector<eng::Rigidbody*> bodies;
   o->root()->getComponentsInChildren(bodies);
   ragdollBodies.assign(bodies.begin(), bodies.end());
-  if (CharacterLooksHooks::findAddons) addons = CharacterLooksHooks::findAddons(*this);
+  addons = body_looks::findAddons(*this);
   registerBody();
   PLAYER_HEALTH_REGEN_SPEED = isAnyRaftGameStyle() ? 0.0f : 1.0f;
   CharacterNavNotice::ensureFor(o->engine());
@@ -148,7 +149,7 @@ void Character::onStart() {
     if (auto* fj = dynamic_cast<eng::ConfigurableJoint*>(j)) fj->projectionMode = eng::JointProjectionMode::PositionAndRotation;
   }
   // 3. - 4.
-  if (CharacterLooksHooks::findAddons) addons = CharacterLooksHooks::findAddons(*this);
+  addons = body_looks::findAddons(*this);
   computeShootableMasks();
   registerBody();
   ca = getComponent<ICharacterAnimator>();

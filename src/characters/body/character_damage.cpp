@@ -9,6 +9,7 @@
 #include "characters/body/character_damage_rules.h"
 #include "characters/body/character_hide_after_time.h"
 #include "characters/body/character_hooks.h"
+#include "characters/looks/body_looks.h"
 #include "characters/weapons/weapon_manager.h"
 
 #include "core/engine_systems.h"
@@ -146,7 +147,7 @@ void Character::infect(Character* oh) {
   health = maxHealthIncludingUpgrades;
   if (hasPlayerController()) System_Main::IncreaseStat(StatCode::ZombifiedTimes, 1);
   if (oh && oh->hasPlayerController()) System_Main::IncreaseStat(StatCode::InfectedOtherTimes, 1);
-  if (CharacterLooksHooks::setZombieLook) CharacterLooksHooks::setZombieLook(*this, true);
+  body_looks::setZombieLook(*this, true);
   setupSkinForTeamIfRequired();
   if (CharacterModeHooks::refreshPlayerCounts) CharacterModeHooks::refreshPlayerCounts();
   if (hasPlayerController()) {

@@ -35,6 +35,7 @@ void resetAllCharacterHooks() {
   CharacterSurvivalHooks::inventoryItemCount = nullptr;
   CharacterSurvivalHooks::deleteAllInventorySlots = nullptr;
   CharacterSurvivalHooks::isLadder = nullptr;
+  CharacterSurvivalHooks::instanceHelmetForId = nullptr;
   CharacterSurvivalHooks::slotCount = nullptr;
   CharacterSurvivalHooks::setSlotCount = nullptr;
   CharacterSurvivalHooks::takeFunds = nullptr;
@@ -61,17 +62,4 @@ void resetAllCharacterHooks() {
   CharacterNetHooks::onRocketHitVehicle = nullptr;
   CharacterVehicleHooks::allVehicles = nullptr;
   CharacterContentHooks::fixMaterialsFromObject = nullptr;
-  CharacterLooksHooks::findAddons = nullptr;
-  CharacterLooksHooks::applyTeamColor = nullptr;
-  CharacterLooksHooks::setZombieLook = nullptr;
-  CharacterLooksHooks::hasClothes = nullptr;
-  CharacterLooksHooks::isBlocky = nullptr;
-  CharacterLooksHooks::setBlockyClothes = nullptr;
-  CharacterLooksHooks::applyTeamSkin = nullptr;
-  CharacterLooksHooks::setSkin = nullptr;
-  CharacterLooksHooks::setRandomSkin = nullptr;
-  CharacterLooksHooks::setPlayerLookFromPrefs = nullptr;
-  CharacterLooksHooks::setTransparency = nullptr;
-  CharacterLooksHooks::dressCoopFriend = nullptr;
-  CharacterLooksHooks::instantiateChute = nullptr;
 }

@@ -1,11 +1,10 @@
 #pragma once
 // What a body and its weapons call in the layers above them: the HUD and
 // interaction, the local player's character events, the bots, the game
-// modes, survival, the network client, the vehicles, the content layer, and
-// the look parts of this library that come later. Each table is installed by
-// the layer that provides it; an empty hook does nothing, or answers what the
-// game does while that part is absent (written beside each hook). Every hook
-// is a row of docs/seams.md.
+// modes, survival, the network client, the vehicles and the content layer.
+// Each table is installed by the layer that provides it; an empty hook does
+// nothing, or answers what the game does while that part is absent (written
+// beside each hook). Every hook is a row of docs/seams.md.
 
 #include "characters/body/character_types.h"
 
@@ -115,6 +114,9 @@ struct CharacterSurvivalHooks {
   static inline std::function<void()> deleteAllInventorySlots;
   // The object has a Buildable of type Ladder; empty: nothing is a ladder.
   static inline std::function<bool(eng::Object*)> isLadder;
+  // ItemManager.instanceHelmetForId: a worn copy of a helmet item (its
+  // pickup behaviour off) that the caller owns; empty or null: none.
+  static inline std::function<eng::Object*(ItemType)> instanceHelmetForId;
   // The count of System_Inventory.getInventorySlotOfSlotType(type) (for a
   // weapon slot, its clip); empty or none: no such slot.
   static inline std::function<std::optional<int>(SlotType)> slotCount;
@@ -182,37 +184,6 @@ struct CharacterContentHooks {
   // BundlesMaterialsFixer.fixMaterialsFromObject: re-binds the shaders of
   // every renderer under the object (a weapon from a downloaded package).
   static inline std::function<void(eng::Object*)> fixMaterialsFromObject;
-};
-
-// The looks and the characters manager (later in this library).
-struct CharacterLooksHooks {
-  // The model's add-on holder (CharacterAddons); empty or null: none.
-  static inline std::function<eng::Component*(Character&)> findAddons;
-  // The team colour on whatever look components the model has (setTeamColors).
-  static inline std::function<void(Character&, const eng::Color&)> applyTeamColor;
-  // The zombie or the normal look: a clothed model's skin and eyes, a blocky
-  // or part-coloured model's zombie state.
-  static inline std::function<void(Character&, bool zombie)> setZombieLook;
-  // The model wears layered clothes; empty: false.
-  static inline std::function<bool(Character&)> hasClothes;
-  // The model is blocky; empty: false.
-  static inline std::function<bool(Character&)> isBlocky;
-  // A blocky model's clothes colour.
-  static inline std::function<void(Character&, const eng::Color&)> setBlockyClothes;
-  // The full-body skin for a team: own material copies, and the team's texture
-  // when pickTexture (models with full-body skins and no "bb_male_Spine" bone).
-  static inline std::function<void(Character&, AITeam, bool pickTexture)> applyTeamSkin;
-  // CharacterFullBodySkins: SetSkin(id) and setRandomSkin.
-  static inline std::function<void(Character&, int)> setSkin;
-  static inline std::function<void(Character&)> setRandomSkin;
-  // The stored clothes and skin colour (setPlayerSkinColorFromPrefsRUNK).
-  static inline std::function<void(Character&)> setPlayerLookFromPrefs;
-  // The invisibility look on full-body skinned models (SetTransparencyMode).
-  static inline std::function<void(Character&, bool)> setTransparency;
-  // A co-op friend's random clothes in its colour and a random ordinary skin colour.
-  static inline std::function<void(Character&, const eng::Color&)> dressCoopFriend;
-  // CharactersManager.instantiateChute; empty or null: no parachute.
-  static inline std::function<eng::Object*()> instantiateChute;
 };
 
 // Empties every table above (tests, and the end of a run).

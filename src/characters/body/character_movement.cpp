@@ -9,6 +9,7 @@
 #include "characters/weapons/tool_parts.h"
 #include "characters/body/character_input.h"
 #include "characters/body/parachute_fall.h"
+#include "characters/spawn/characters_manager.h"
 
 #include "core/core.h"
 
@@ -310,7 +311,8 @@ bool Character::isLadder(eng::Object* go) {
 }
 
 void Character::enableParachute() {
-  eng::Object* chute = CharacterLooksHooks::instantiateChute ? CharacterLooksHooks::instantiateChute() : nullptr;
+  CharactersManager* manager = CharactersManager::instance.get();
+  eng::Object* chute = manager ? manager->instantiateChute() : nullptr;
   if (!chute) return;
   const bool low = characterType == CharacterType::Plimbo || characterType == CharacterType::FrogMan;
   chute->setParent(object(), false);

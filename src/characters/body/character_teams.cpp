@@ -1,10 +1,11 @@
 // Teams and how a body shows them: team names, team colours, the zombie
 // look and the choice of skin for the mode. What a colour or skin does to a
-// particular model is the looks' business (CharacterLooksHooks); here is only
-// which look a body gets when.
+// particular model is the looks' business (characters/looks/body_looks.h);
+// here is only which look a body gets when.
 #include "characters/body/character.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/looks/body_looks.h"
 
 #include "core/deep_child.h"
 #include "core/running_game.h"
@@ -72,16 +73,15 @@ void Character::setTeamColors() {
     static constexpr std::array<int, 11> kNaturalSkins{3, 4, 5, 6, 7, 10, 8, 9, 11, 12, 15};
     colour = System_Main::SkinColorIdToColor(kNaturalSkins[static_cast<size_t>(eng::random().rangeInt(0, 11))]);
   }
-  if (CharacterLooksHooks::applyTeamColor) CharacterLooksHooks::applyTeamColor(*this, colour);
+  body_looks::applyTeamColor(*this, colour);
 }
 
 void Character::setZombieSkinIfNeeded() {
-  if (CharacterLooksHooks::setZombieLook) CharacterLooksHooks::setZombieLook(*this, isZombie());
+  body_looks::setZombieLook(*this, isZombie());
 }
 
 void Character::setupSkinForTeamIfRequired() {
-  auto has = [this](const std::function<bool(Character&)>& query) { return query && query(*this); };
-  const bool clothed = has(CharacterLooksHooks::hasClothes);
+  const bool clothed = body_looks::hasClothes(*this);
   // 1. The base games dress the player in skin 0 and leave player bodies alone.
   if (modeIn({AIGameMode::OceanSurvival, AIGameMode::BaseBuilding})) {
     if (bLocalPlayer) {
@@ -96,7 +96,7 @@ void Character::setupSkinForTeamIfRequired() {
     const bool teamGame = RunningGame::isNetTeamGame(), zombieGame = RunningGame::isNetZombieGame();
     if (clothed) {
       if (teamGame) setTeamColors();
-      if (zombieGame && isZombie() && CharacterLooksHooks::setZombieLook) CharacterLooksHooks::setZombieLook(*this, true);
+      if (zombieGame && isZombie()) body_looks::setZombieLook(*this, true);
     } else if (zombieGame) {
       SetSkin(isZombie() ? 2 : 0);
     } else if (!teamGame) {
@@ -105,13 +105,9 @@ void Character::setupSkinForTeamIfRequired() {
     }
   }
   // 3. Blocky models wear their team.
-  if (has(CharacterLooksHooks::isBlocky)) {
-    auto zombieLook = [this](bool z) {
-      if (CharacterLooksHooks::setZombieLook) CharacterLooksHooks::setZombieLook(*this, z);
-    };
-    auto clothes = [this](const eng::Color& c) {
-      if (CharacterLooksHooks::setBlockyClothes) CharacterLooksHooks::setBlockyClothes(*this, c);
-    };
+  if (body_looks::isBlocky(*this)) {
+    auto zombieLook = [this](bool z) { body_looks::setZombieLook(*this, z); };
+    auto clothes = [this](const eng::Color& c) { body_looks::setBlockyClothes(*this, c); };
     if (team == AITeam::Blues) {
       zombieLook(false);
       clothes(eng::Color::blue);
@@ -123,10 +119,10 @@ void Character::setupSkinForTeamIfRequired() {
     }
   }
   // 4. Full-body skins get their own materials and, in team modes, the team's texture.
-  if (CharacterLooksHooks::applyTeamSkin && !hasLayeredRig(*this)) {
+  if (!hasLayeredRig(*this)) {
     const bool freeForAll = modeIn({AIGameMode::Deathmatch, AIGameMode::AllVsPlayer, AIGameMode::MazeGame,
                                     AIGameMode::DropOutGame, AIGameMode::ParachutesAttack});
-    CharacterLooksHooks::applyTeamSkin(*this, team, team != AITeam::None && !freeForAll);
+    body_looks::applyTeamSkin(*this, team, team != AITeam::None && !freeForAll);
   }
   // 5. The player's own skin where the mode lets the player look like himself.
   if (bLocalPlayer && !isZombie() &&
@@ -137,17 +133,17 @@ void Character::setupSkinForTeamIfRequired() {
 }
 
 void Character::SetSkin(int id) {
-  if (CharacterLooksHooks::setSkin) CharacterLooksHooks::setSkin(*this, id);
+  body_looks::setSkin(*this, id);
 }
 
 void Character::setRandomSkin() {
-  if (CharacterLooksHooks::setRandomSkin) CharacterLooksHooks::setRandomSkin(*this);
+  body_looks::setRandomSkin(*this);
 }
 
 void Character::setPlayerSkinColorFromPrefsRUNK() {
-  if (CharacterLooksHooks::setPlayerLookFromPrefs) CharacterLooksHooks::setPlayerLookFromPrefs(*this);
+  body_looks::setPlayerLookFromPrefs(*this);
 }
 
 void Character::SetTransparencyMode(bool state) {
-  if (CharacterLooksHooks::setTransparency && !hasLayeredRig(*this)) CharacterLooksHooks::setTransparency(*this, state);
+  if (!hasLayeredRig(*this)) body_looks::setTransparency(*this, state);
 }

@@ -34,7 +34,24 @@ const eng::EnumTable& groundTypeNames() {
   return table;
 }
 
+const eng::EnumTable& characterStateNames() {
+  static const eng::EnumTable table{
+      {"UnarmedIdle", 0},      {"UnarmedCrouchIdle", 1}, {"UnarmedRunForward", 2}, {"UnarmedCrouchForward", 3},
+      {"PistolStrafeRight", 4}, {"PistolStrafeLeft", 5}, {"InAir", 6},             {"SprintForward", 7},
+      {"CrouchStrafeLeft", 8}, {"CrouchStrafeRight", 9}, {"SittingIdle", 10},      {"Burning", 11},
+      {"Swimming", 12},        {"ClimbLadder", 13},      {"CustomAnimStart", 14},  {"CustomAnim1", 15},
+      {"CustomAnim2", 16},     {"CustomAnim3", 17},      {"CustomAnim4", 18},      {"CustomAnim5", 19},
+      {"CustomAnim6", 20},     {"CustomAnim7", 21},      {"CustomAnim8", 22},      {"CustomAnim9", 23},
+      {"Dance", 24},           {"MaxCharacterStates", 25},
+  };
+  return table;
+}
+
 }  // namespace
+
+std::string characterStateName(CharacterState state) {
+  return enumNameOrNumber(characterStateNames(), static_cast<int>(state));
+}
 
 std::string characterTypeName(CharacterType type) {
   return enumNameOrNumber(characterTypeNames(), static_cast<int>(type));

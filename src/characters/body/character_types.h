@@ -63,5 +63,6 @@ enum class Difficulty : int { Easy = 1, Medium = 2, Hard = 3 };
 std::string characterTypeName(CharacterType type);
 std::string charWeaponStateName(CharWeaponState state);
 std::string groundTypeName(GroundType type);
+std::string characterStateName(CharacterState state);
 // The name table of CharacterType (for scene files and scripts).
 const eng::EnumTable& characterTypeNames();

@@ -1,13 +1,13 @@
 #include "characters/body/coop_friend_setup.h"
 
 #include "characters/body/character.h"
-#include "characters/body/character_hooks.h"
+#include "characters/looks/body_looks.h"
 
 #include <array>
 
 void CoopFriendAISetup::setupCoopFriendAI(ICharacterAI* ai) {
   Character* body = ai ? ai->ch.get() : nullptr;
-  if (!body || !CharacterLooksHooks::hasClothes || !CharacterLooksHooks::hasClothes(*body)) return;
+  if (!body || !body_looks::hasClothes(*body)) return;
   static constexpr std::array<eng::Color, 4> kColours{{
       {1, 0, 0, 1},
       {0, 1, 0, 1},
@@ -16,5 +16,5 @@ void CoopFriendAISetup::setupCoopFriendAI(ICharacterAI* ai) {
   }};
   const int n = Character::findIndexInTeamExceptPlayer(body);
   if (n < 0 || n > 3) return;
-  if (CharacterLooksHooks::dressCoopFriend) CharacterLooksHooks::dressCoopFriend(*body, kColours[static_cast<size_t>(n)]);
+  body_looks::dressCoopFriend(*body, kColours[static_cast<size_t>(n)]);
 }

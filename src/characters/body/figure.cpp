@@ -1,46 +1,21 @@
 #include "characters/body/figure.h"
 
-#include "characters/body/builtin_assets.h"
 #include "characters/body/character.h"
-#include "characters/body/character_input.h"
 #include "characters/body/character_type_info.h"
-#include "characters/body/controller_contacts.h"
-#include "characters/body/friendly_tag.h"
-
-#include "core/deep_child.h"
-#include "core/scene_play.h"
+#include "characters/spawn/character_content.h"
+#include "characters/spawn/characters_manager.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/nav/nav_obstacle.h"
 #include "engine/physics/physics.h"
-#include "engine/scene_data/animator.h"
 #include "engine/scene_data/camera.h"
-#include "engine/scene_file/scene_file.h"
 
-#include <memory>
-
-namespace {
-
-const eng::scene_file::SceneFile* figureFile() {
-  static const std::shared_ptr<eng::scene_file::SceneFile> file = [] {
-    registerCharacterBodyTypes();
-    return loadCharacterAssetFile("figure.xml", "no bodies can be made");
-  }();
-  return file.get();
+eng::Object* CharacterFigure::figureTemplate(eng::Engine& engine) {
+  const CharactersManager* m = builtin_characters::ensureManager(engine);
+  if (!m) return nullptr;
+  const int index = m->templateIndexFor(CharacterType::BopBop);
+  return index < static_cast<int>(m->characters.size()) ? m->characters[static_cast<size_t>(index)].get() : nullptr;
 }
-
-eng::Object* findTemplate(eng::Engine& engine, std::string_view name) {
-  const eng::scene_file::SceneFile* file = figureFile();
-  eng::Object* t = file ? file->findTemplate(engine, name) : nullptr;
-  if (file && !t) eng::logError("characters/figure.xml has no template '{}'", name);
-  return t;
-}
-
-}  // namespace
-
-eng::Object* CharacterFigure::figureTemplate(eng::Engine& engine) { return findTemplate(engine, "Figure"); }
-eng::Object* CharacterFigure::friendlyTagTemplate(eng::Engine& engine) { return findTemplate(engine, "FriendlyTag"); }
 
 void CharacterFigure::setupCharacterLayers(eng::Engine& engine) {
   const int character = eng::Layers::fromName("Character"), hitboxes = eng::Layers::fromName("Hitboxes");
@@ -50,55 +25,9 @@ void CharacterFigure::setupCharacterLayers(eng::Engine& engine) {
 
 Character* CharacterFigure::assembleFigureBody(eng::Engine& engine, const glm::vec3& p, bool bLocalPlayer,
                                                bool bAddChute) {
-  eng::Object* tmpl = figureTemplate(engine);
-  if (!tmpl) return nullptr;
-  if (!std::isfinite(p.x + p.y + p.z)) {
-    eng::logWarning("a body cannot be placed at ({}, {}, {})", p.x, p.y, p.z);
-    return nullptr;
-  }
-  setupCharacterLayers(engine);
-  eng::Object* body = engine.instantiateInactive(tmpl);
-  body->setLayer(eng::Layers::fromName("Character"));
-  body->setPosition(p);
-  body->setActive(true);
-  const CharacterTypeInfo* info = body->getComponent<CharacterTypeInfo>();
-  const CharacterType type = TransformDeepChildExtension::FindDeepChild(body, "bb_male_body")
-                                 ? CharacterType::Default
-                                 : info ? info->type : CharacterType::Default;
-  if (bLocalPlayer) {
-    // The player's own capsule moves the body; the vehicles' trigger is its.
-    if (auto* trigger = body->getComponent<eng::CapsuleCollider>(); trigger && trigger->isTrigger())
-      engine.destroyImmediate(trigger);
-    const float s = tmpl->localScale().x != 0 ? tmpl->localScale().x : 1.0f;
-    auto* cc = body->addComponent<eng::CharacterController>();
-    cc->setHeight(CHARACTER_HEIGHT / s);
-    cc->setRadius(CHARACTER_RADIUS / s);
-    cc->setSlopeLimit(55);
-    cc->setCenter({0, (CHARACTER_HEIGHT * 0.5f + 0.05f) / s, 0});
-    body->addComponent<eng::NavMeshObstacle>()->setCapsule({0, CHARACTER_HEIGHT * 0.75f / s, 0},
-                                                           CHARACTER_RADIUS * 1.5f / s, CHARACTER_HEIGHT * 1.5f / s);
-  }
-  body->addComponent<CharacterInput>();
-  Character* ch = body->addComponent<Character>();
-  ch->characterType = type;
-  if (bLocalPlayer) {
-    ch->bLocalPlayer = true;
-    if (Scene_Play::requestedMapName == "Arena4") body->addComponent<CharacterPlatformsSupport>();
-  }
-  ch->characterIndex = 0;
-  if (bAddChute) ch->enableParachute();
-  if (!bLocalPlayer)
-    if (eng::Object* tagTemplate = friendlyTagTemplate(engine)) {
-      eng::Object* tagObject = engine.instantiate(tagTemplate);
-      if (auto* tag = tagObject->getComponent<FriendlyTag>()) {
-        const auto* animator = body->getComponent<eng::Animator>();
-        tag->head = animator ? animator->boneTransform(eng::HumanBone::Head) : nullptr;
-        tag->owner = ch;
-        ch->myTag = tag;
-      }
-    }
-  eng::logInfo("Character {} ({}) made at ({}, {}, {})", ch->logName(), characterTypeName(type), p.x, p.y, p.z);
-  return ch;
+  CharactersManager* m = builtin_characters::ensureManager(engine);
+  eng::Object* body = m ? m->spawnCharacter(CharacterType::BopBop, p, bLocalPlayer, bAddChute) : nullptr;
+  return body ? body->getComponent<Character>() : nullptr;
 }
 
 int CharacterFigure::placeFiguresInView(eng::Engine& engine, int n) {

@@ -1,16 +1,17 @@
 // The local player as the layers below see it, and its stand-in spawn. Until
 // the game modes spawn the player, world preparation's respawn call puts the
-// built-in figure on the island; the modes take that call over.
+// player's stored model on the island; the modes take that call over.
 #include "characters/player/local_player.h"
 #include "characters/player/spectator_camera.h"
 #include "characters/service/system_characters.h"
 
 #include "characters/body/character.h"
-#include "characters/body/figure.h"
 #include "characters/player/player_character.h"
+#include "characters/spawn/character_content.h"
+#include "characters/spawn/characters_manager.h"
+#include "characters/spawn/spawn_hooks.h"
 
 #include "core/dev_tool_components.h"
-#include "core/running_game.h"
 
 #include "world/terrain_manager.h"
 #include "world/world_preparation.h"
@@ -35,6 +36,8 @@ eng::Object* playerObject() {
 void installLocalPlayer() {
   eng::typeOf<PlayerCharacter>();
   eng::typeOf<SpectatorCamera>();
+  // Every local player's body the spawner makes gets its controller.
+  CharacterSpawnHooks::addPlayerController = [](eng::Object& o) { o.addComponent<PlayerCharacter>(); };
   WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
     if (eng::Engine* engine = eng::Engine::currentOrNull()) spawnLocalPlayerStandIn(*engine);
   };
@@ -59,18 +62,24 @@ void installLocalPlayer() {
 }
 
 Character* spawnLocalPlayerStandIn(eng::Engine& engine) {
-  if (RunningGame::isNetworkGame() || PlayerCharacter::Singleton()) return nullptr;
+  // Online as offline: the game server places and revives the body later
+  // (its teleport and health), but a match needs a body to report first.
+  if (PlayerCharacter::Singleton()) return nullptr;
   if (const eng::Scene* scene = engine.activeScene(); scene && scene->name() == "MainMenu") return nullptr;
   const TerrainManager* terrain = TerrainManager::instance.get();
   if (!terrain || !terrain->mainPoint) {
     eng::logWarning("Local player: the island has no reachable point to spawn on");
     return nullptr;
   }
-  Character* body = CharacterFigure::assembleFigureBody(engine, terrain->mainPoint->p + glm::vec3(0, 2, 0), true);
+  // The stored model, as the game mode spawns the player.
+  CharactersManager* manager = builtin_characters::ensureManager(engine);
+  eng::Object* o = manager ? manager->spawnCharacter(CharacterType::AUTO_CHOOSE_SAME_AS_PLAYER,
+                                                     terrain->mainPoint->p + glm::vec3(0, 2, 0), true, false)
+                           : nullptr;
+  Character* body = o ? o->getComponent<Character>() : nullptr;
   if (!body) return nullptr;
-  eng::Object* o = body->object();
   o->setName("LocalPlayer");
-  o->addComponent<PlayerCharacter>();
+  if (!o->getComponent<PlayerCharacter>()) o->addComponent<PlayerCharacter>();
   body->handleRespawn(false, false);
   const glm::vec3 p = o->position();
   eng::logInfo("Local player spawned at ({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);

@@ -15,9 +15,10 @@ class Character;
 // Fills the lower layers' calls to the local player (at start-up).
 void installLocalPlayer();
 
-// Offline and outside the menu, when there is no local player: the built-in
-// figure as the local player "LocalPlayer", 2 m above the island's main
-// reachable point, stood up on the ground. Null when none was made.
+// Outside the menu, offline or in a network match, when there is no local
+// player: the built-in figure as the local player "LocalPlayer", 2 m above
+// the island's main reachable point, stood up on the ground. Null when none
+// was made.
 Character* spawnLocalPlayerStandIn(eng::Engine& engine);
 
 // "Local player: position (X, Y, Z), camera yaw A, pitch P, health H, active

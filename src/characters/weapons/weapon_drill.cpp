@@ -15,9 +15,11 @@ bool WeaponDrill::start(ItemType weapon) {
     return false;
   }
   std::vector<Character*> bodies;
-  // The figures only: the local player's shots follow its own camera.
+  // The figures only: the local player's shots follow its own camera. The
+  // first figure stands on its own capsule (the spawner gives it a player
+  // controller, but it is nobody's player), so its weapon steps every frame.
   for (Character* ch : Character::chars)
-    if (ch->isAlive() && !ch->myPC) bodies.push_back(ch);
+    if (ch->isAlive() && !ch->bLocalPlayer) bodies.push_back(ch);
   if (bodies.size() < 2) {
     eng::logError("--weapon: {} bodies stand here; the drill needs two", bodies.size());
     return false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace eng {
 
@@ -83,6 +84,17 @@ void NavMeshLink::apply() {
   rec.bidirectional = bidirectional_;
   if (!navWithinWorld(rec.start) || !navWithinWorld(rec.end) || !std::isfinite(rec.radius)) {
     logWarning("Navigation: link on {} has a point that is not finite or beyond 100 km; it is not registered",
+               object()->name());
+    onDisable();
+    return;
+  }
+  // Detour joins a link only to the tiles around its start, so an end beyond
+  // them would be a link no agent can ever take.
+  const float tile = world.settings().tileWorldSize();
+  auto tileIndex = [tile](float v) { return static_cast<long long>(std::floor(v / tile)); };
+  if (std::llabs(tileIndex(rec.end.x) - tileIndex(rec.start.x)) > 1 ||
+      std::llabs(tileIndex(rec.end.z) - tileIndex(rec.start.z)) > 1) {
+    logWarning("Navigation: link on {} ends beyond the tiles next to its start; it is not registered",
                object()->name());
     onDisable();
     return;

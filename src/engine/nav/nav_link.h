@@ -3,7 +3,8 @@
 // and rotation; scale is not applied). Agents cross it on their own. The link
 // is registered while the component is enabled; changing a value, or
 // updateLink() after the owner moved, re-registers it in the tiles it starts in.
-// A link's end must lie in the tile of its start or a neighbouring one.
+// A link's end must lie in the tile of its start or a neighbouring one; one
+// that does not is logged and left unregistered.
 
 #include "engine/object.h"
 

@@ -80,12 +80,20 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 glm::vec3 rgb(const glm::vec4& c) { return glm::vec3(c); }
 
 glm::vec4 materialColor(const Renderer& r, const Material& m, int slot) {
-  for (const char* name : {"_Color", "_Col"})
+  // The character looks tint through these (clothes, skin, the part mask), in place of the main colour.
+  for (const char* name : {"_ClothColor", "_SkinColor", "_MaskedColorB", "_Color", "_Col"})
     if (r.propertyBlock().findVector(name) || m.hasProperty(name)) return r.effectiveColor(name, slot);
   // Particle shaders tint at twice the colour: their grey default shows the particles as they are.
   if (r.propertyBlock().findVector("_TintColor") || m.hasProperty("_TintColor"))
     return glm::clamp(r.effectiveColor("_TintColor", slot) * 2.0f, 0.0f, 1.0f);
   return glm::vec4(1.0f);
+}
+
+// The main texture, else the clothes' or the skin's picture of the character looks.
+std::shared_ptr<Texture> materialTexture(const Renderer& r, int slot) {
+  for (const char* name : {"_MainTex", "_ClothTex", "_SkinTex"})
+    if (auto t = r.effectiveTexture(name, slot)) return t;
+  return nullptr;
 }
 
 // A soft round spot, white, fading to clear at its rim.
@@ -283,7 +291,7 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
       it.model = model;
       it.material = m;
       it.color = materialColor(r, *m, s);
-      it.texture = r.effectiveTexture("_MainTex", s);
+      it.texture = materialTexture(r, s);
       it.textureST = glm::vec4(m->getTextureScale("_MainTex"), m->getTextureOffset("_MainTex"));
       it.lit = !isUnlit(m->shader().get());
       it.palette = palette;

@@ -19,6 +19,8 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   controller_ = std::move(c);
   initialised_ = false;
   ensureRuntime();
+  *pose_ = PoseBinding{};
+  if (object() && controller_ && controller_->hasPoses()) bindPose();
 }
 
 bool Animator::ensureRuntime() const {
@@ -248,7 +250,89 @@ void Animator::advance(float dt) {
   }
 }
 
-void Animator::lateUpdate() { advance(object()->engine().time().deltaTime); }
+void Animator::lateUpdate() {
+  advance(object()->engine().time().deltaTime);
+  applyPose();
+}
+
+void Animator::bindPose() {
+  PoseBinding& p = *pose_;
+  p = PoseBinding{};
+  p.bound = true;
+  Object* self = object();
+  if (!controller_ || !self) return;
+  auto indexOf = [&](Object* bone) -> int {
+    if (!bone) return -1;
+    for (size_t i = 0; i < p.bones.size(); ++i)
+      if (p.bones[i].get() == bone) return static_cast<int>(i);
+    p.bones.emplace_back(bone);
+    p.restPositions.push_back(bone->localPosition());
+    p.restRotations.push_back(bone->localRotation());
+    return static_cast<int>(p.bones.size()) - 1;
+  };
+  if (avatar)
+    for (const auto& [human, name] : avatar->bones) indexOf(self->findDeepChild(name));
+  for (const AnimatorLayer& l : controller_->layers) {
+    auto& states = p.curveBones.emplace_back();
+    for (const AnimatorState& s : l.states) {
+      auto& curves = states.emplace_back();
+      for (const BoneCurve& c : s.curves) curves.push_back(indexOf(self->findDeepChild(c.bone)));
+    }
+  }
+}
+
+void Animator::layClip(const AnimatorState& s, const std::vector<int>& bones, float time, float weight) {
+  if (s.curves.empty() || weight <= 0) return;
+  float t = time;
+  if (s.loop && s.length > 0) t = std::fmod(std::max(time, 0.0f), s.length);
+  for (size_t c = 0; c < s.curves.size() && c < bones.size(); ++c) {
+    const int b = bones[c];
+    if (b < 0) continue;
+    const size_t i = static_cast<size_t>(b);
+    const BoneCurve& curve = s.curves[c];
+    const float had = (*layerWeight_)[i];
+    const float share = had + weight > 0 ? weight / (had + weight) : 1.0f;
+    (*layerRot_)[i] = glm::slerp((*layerRot_)[i], curve.rotationAt(t), share);
+    (*layerPos_)[i] = glm::mix((*layerPos_)[i], curve.positionAt(t), share);
+    (*layerWeight_)[i] = had + weight;
+  }
+}
+
+void Animator::applyPose() {
+  if (!ensureRuntime() || !controller_->hasPoses() || !object()) return;
+  if (!pose_->bound) bindPose();
+  PoseBinding& p = *pose_;
+  const size_t n = p.bones.size();
+  std::vector<glm::quat> rotations(p.restRotations);
+  std::vector<glm::vec3> positions(p.restPositions);
+  for (size_t li = 0; li < layers_.size() && li < p.curveBones.size(); ++li) {
+    const AnimatorLayer& l = controller_->layers[li];
+    const LayerState& ls = layers_[li];
+    layerRot_->assign(n, glm::quat(1, 0, 0, 0));
+    layerPos_->assign(n, glm::vec3(0.0f));
+    layerWeight_->assign(n, 0.0f);
+    const float fade = ls.next >= 0 && ls.fadeDuration > 0 ? std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0f, 1.0f) : 0.0f;
+    auto lay = [&](int state, float time, float weight) {
+      if (state < 0 || state >= static_cast<int>(l.states.size())) return;
+      layClip(l.states[static_cast<size_t>(state)], p.curveBones[li][static_cast<size_t>(state)], time, weight);
+    };
+    lay(ls.state, ls.time, 1.0f - fade);
+    if (ls.next >= 0) lay(ls.next, ls.nextTime, fade);
+    for (size_t i = 0; i < n; ++i) {
+      // A bone only one side of a cross-fade keys comes in (or goes) with the fade.
+      const float w = std::clamp((*layerWeight_)[i], 0.0f, 1.0f) * std::clamp(l.weight, 0.0f, 1.0f);
+      if (w <= 0) continue;
+      const glm::quat target = p.restRotations[i] * (*layerRot_)[i];
+      rotations[i] = li == 0 && w >= 1 ? target : glm::slerp(rotations[i], target, w);
+      positions[i] = glm::mix(positions[i], p.restPositions[i] + (*layerPos_)[i], w);
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (Object* bone = p.bones[i].get()) {
+      bone->setLocalRotation(rotations[i]);
+      bone->setLocalPosition(positions[i]);
+    }
+}
 
 Object* Animator::boneTransform(HumanBone bone) const {
   if (!avatar || !object()) return nullptr;

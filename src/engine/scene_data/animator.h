@@ -1,11 +1,18 @@
 #pragma once
-// Animator, logic only: plays an AnimatorController's layers, keeps per-layer
-// current state and normalised time (which keeps growing past 1 while the
-// state stays), evaluates transitions from the parameters, and finds
-// humanoid bones through the avatar. It evaluates at the very start of the
-// late phase, so a frame runs update -> animation -> late update.
+// Animator: plays an AnimatorController's layers, keeps per-layer current
+// state and normalised time (which keeps growing past 1 while the state
+// stays), evaluates transitions from the parameters, and finds humanoid bones
+// through the avatar. When the controller's states key bone poses, the
+// animator owns the local pose of its avatar's bones and of every bone a
+// clip names: each evaluation starts them from their rest pose (the pose
+// they had when the controller was set) and lays the layers' clips over it,
+// later layers over earlier ones, cross-fades blended; so code that adjusts
+// bones after it starts from a fresh pose every frame. It evaluates at the
+// very start of the late phase, so a frame runs update -> animation -> late
+// update.
 
 #include "engine/object.h"
+#include "engine/physics/transient.h"
 #include "engine/scene_data/animator_controller.h"
 
 #include <memory>
@@ -75,9 +82,12 @@ class Animator : public Component {
   // The bone object named by the avatar, found among the object's descendants; null when none.
   Object* boneTransform(HumanBone bone) const;
 
-  // One evaluation step of dt seconds (the late phase calls it with the frame time).
+  // One evaluation step of dt seconds (the late phase calls it with the frame
+  // time), then the pose (when the controller has poses).
   void advance(float dt);
   void lateUpdate() override;
+  // Lays the current states' clips over the rest pose now.
+  void applyPose();
 
  private:
   struct LayerState {
@@ -97,7 +107,24 @@ class Animator : public Component {
   int resolveLayer(std::string_view state, int layer) const;
   float normalised(const AnimatorLayer& l, int state, float time) const;
 
+  // The bones the animator poses: the object, its rest pose, and per layer,
+  // state and curve the index of the bone the curve moves (-1: none found).
+  struct PoseBinding {
+    bool bound = false;
+    std::vector<Handle<Object>> bones;
+    std::vector<glm::vec3> restPositions;
+    std::vector<glm::quat> restRotations;
+    std::vector<std::vector<std::vector<int>>> curveBones;
+  };
+  void bindPose();
+  void layClip(const AnimatorState& s, const std::vector<int>& bones, float time, float weight);
+
   std::shared_ptr<const AnimatorController> controller_;
+  Transient<PoseBinding> pose_;
+  // Scratch of applyPose: per bone, the offsets this layer lays and their weight.
+  Transient<std::vector<glm::quat>> layerRot_;
+  Transient<std::vector<glm::vec3>> layerPos_;
+  Transient<std::vector<float>> layerWeight_;
   mutable std::vector<float> values_;
   mutable std::vector<LayerState> layers_;
   mutable bool initialised_ = false;

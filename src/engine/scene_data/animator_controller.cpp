@@ -2,6 +2,8 @@
 
 #include "engine/log.h"
 
+#include <algorithm>
+
 namespace eng {
 
 const EnumTable& animatorParameterTypeNames() {
@@ -25,6 +27,33 @@ const EnumTable& humanBoneNames() {
   return t;
 }
 
+namespace {
+
+// The key segment that holds t and how far into it t lies.
+std::pair<size_t, float> segmentAt(const std::vector<float>& times, float t) {
+  if (times.size() < 2 || !(t > times.front())) return {0, 0.0f};
+  if (t >= times.back()) return {times.size() - 1, 0.0f};
+  const size_t i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+  const float span = times[i + 1] - times[i];
+  return {i, span > 0 ? (t - times[i]) / span : 0.0f};
+}
+
+}  // namespace
+
+glm::quat BoneCurve::rotationAt(float t) const {
+  if (rotations.empty()) return glm::quat(1, 0, 0, 0);
+  const auto [i, f] = segmentAt(times, t);
+  if (i + 1 >= rotations.size() || f <= 0) return rotations[std::min(i, rotations.size() - 1)];
+  return glm::slerp(rotations[i], rotations[i + 1], f);
+}
+
+glm::vec3 BoneCurve::positionAt(float t) const {
+  if (positions.empty()) return glm::vec3(0.0f);
+  const auto [i, f] = segmentAt(times, t);
+  if (i + 1 >= positions.size() || f <= 0) return positions[std::min(i, positions.size() - 1)];
+  return glm::mix(positions[i], positions[i + 1], f);
+}
+
 int AnimatorLayer::findState(std::string_view n) const {
   for (size_t i = 0; i < states.size(); ++i)
     if (states[i].name == n) return static_cast<int>(i);
@@ -43,6 +72,13 @@ int AnimatorController::findLayer(std::string_view n) const {
   return -1;
 }
 
+bool AnimatorController::hasPoses() const {
+  for (const AnimatorLayer& l : layers)
+    for (const AnimatorState& s : l.states)
+      if (!s.curves.empty()) return true;
+  return false;
+}
+
 bool AnimatorController::validate() const {
   bool ok = true;
   for (const AnimatorLayer& l : layers) {
@@ -56,11 +92,22 @@ bool AnimatorController::validate() const {
       logError("Animator controller '{}': layer '{}' default state {} out of range", name, l.name, l.defaultState);
       ok = false;
     }
-    for (const AnimatorState& s : l.states)
+    for (const AnimatorState& s : l.states) {
       if (!(s.length > 0)) {
         logError("Animator controller '{}': state '{}' has length {} (must be above 0)", name, s.name, s.length);
         ok = false;
       }
+      for (const BoneCurve& c : s.curves) {
+        const size_t keys = c.times.size();
+        const bool sorted = std::is_sorted(c.times.begin(), c.times.end());
+        if (c.bone.empty() || keys == 0 || !sorted || (!c.rotations.empty() && c.rotations.size() != keys) ||
+            (!c.positions.empty() && c.positions.size() != keys)) {
+          logError("Animator controller '{}': state '{}' has a bad curve for bone '{}' (keys, times or values)", name,
+                   s.name, c.bone);
+          ok = false;
+        }
+      }
+    }
     for (const AnimatorTransition& t : l.transitions) {
       if (t.from < kAnyState || t.from >= n || t.to < 0 || t.to >= n) {
         logError("Animator controller '{}': layer '{}' has a transition between missing states", name, l.name);

@@ -1,11 +1,14 @@
 #pragma once
-// Animation state machine as data (no poses): parameters, layers of states
-// with clip lengths and speeds, and transitions driven by the parameters or
-// by a state's exit time. Controllers are assets shared by every animator
-// that plays them; scene files declare them. An avatar names the bone object
-// of each humanoid bone.
+// Animation state machine as data: parameters, layers of states with clip
+// lengths, speeds and (optionally) the clip's keyed bone poses, and
+// transitions driven by the parameters or by a state's exit time.
+// Controllers are assets shared by every animator that plays them; scene
+// files declare them. An avatar names the bone object of each humanoid bone.
 
 #include "engine/types.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <memory>
 #include <optional>
@@ -45,12 +48,27 @@ struct AnimatorTransition {
   bool canTransitionToSelf = false;  // any-state transitions only
 };
 
+// One bone of a clip: its local pose at key times, as offsets from the pose
+// the bone has when the animator takes it over (rotation after the rest
+// rotation, position added to the rest position). Between keys the pose is
+// interpolated; before the first and after the last key it holds.
+struct BoneCurve {
+  std::string bone;                  // object name among the animator's descendants
+  std::vector<float> times;          // seconds into the clip, ascending
+  std::vector<glm::quat> rotations;  // one per time, or none (the rest rotation)
+  std::vector<glm::vec3> positions;  // one per time, or none (the rest position)
+
+  glm::quat rotationAt(float t) const;
+  glm::vec3 positionAt(float t) const;
+};
+
 struct AnimatorState {
   std::string name;
   float length = 1.0f;  // seconds of its clip at speed 1
   float speed = 1.0f;
   bool loop = false;
   std::string tag;
+  std::vector<BoneCurve> curves;  // the clip's poses; none: the state moves no bone
 };
 
 struct AnimatorLayer {
@@ -71,6 +89,8 @@ class AnimatorController {
 
   int findParameter(std::string_view name) const;  // -1 when absent
   int findLayer(std::string_view name) const;
+  // Some state keys a bone: animators that play it pose their bones.
+  bool hasPoses() const;
   // Checks indices and references; logs every fault and returns false on any.
   bool validate() const;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/audio/sound_decode.h"
 #include "engine/log.h"
+#include "engine/math.h"
+#include "engine/render/primitives.h"
 #include "engine/scene_file/text_values.h"
 #include "engine/scene_file/xml_helpers.h"
 
@@ -151,11 +153,76 @@ std::optional<std::vector<V>> readVectors(const pugi::xml_node& n, const Where& 
   return out;
 }
 
+const EnumTable& primitiveNames() {
+  static const EnumTable t{{"Plane", 0}, {"Cube", 1}, {"Sphere", 2}, {"Cylinder", 3}, {"Capsule", 4}};
+  return t;
+}
+
+// <part shape="Cube" position=".." rotation=".." scale=".." bone="0" submesh="0"/>: a
+// built-in primitive placed in the mesh. With a bone, its vertices follow that
+// bone alone and are given in the bone's own space (the bind pose of a bone
+// no <bindPoses> names is the identity), so a body's garment is written
+// piece by piece on its bones.
+bool readParts(const pugi::xml_node& n, Mesh& mesh, const Where& w) {
+  std::vector<glm::vec3> vertices, normals;
+  std::vector<glm::vec2> uv;
+  std::vector<BoneWeight> weights;
+  std::vector<std::vector<int>> subs;
+  int maxBone = -1;
+  bool ok = true;
+  for (pugi::xml_node part : n.children("part")) {
+    auto shape = required(part, "shape", enumParser(primitiveNames()), w);
+    if (!shape) {
+      ok = false;
+      continue;
+    }
+    glm::vec3 position(0.0f), rotation(0.0f), scale(1.0f);
+    int bone = -1, sub = 0;
+    optional(part, "position", parseVec3, position, w);
+    optional(part, "rotation", parseVec3, rotation, w);
+    optional(part, "scale", parseVec3, scale, w);
+    optional(part, "bone", parseInt, bone, w);
+    optional(part, "submesh", parseInt, sub, w);
+    if (sub < 0 || sub > 63 || bone < -1 || bone > 254) {
+      logError("{}: <part> submesh {} or bone {} out of range", w.at(part), sub, bone);
+      ok = false;
+      continue;
+    }
+    const Mesh& source = *primitiveMesh(static_cast<PrimitiveType>(*shape));
+    const glm::mat4 m = trs(position, quatFromEuler(rotation), scale);
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    const int base = static_cast<int>(vertices.size());
+    for (size_t i = 0; i < source.vertices().size(); ++i) {
+      vertices.push_back(glm::vec3(m * glm::vec4(source.vertices()[i], 1.0f)));
+      if (i < source.normals().size()) normals.push_back(normalizeSafe(nm * source.normals()[i]));
+      uv.push_back(i < source.uv().size() ? source.uv()[i] : glm::vec2(0.0f));
+      BoneWeight bw;
+      bw.bones[0] = std::max(bone, 0);
+      bw.weights[0] = 1.0f;
+      weights.push_back(bw);
+    }
+    if (static_cast<int>(subs.size()) <= sub) subs.resize(static_cast<size_t>(sub) + 1);
+    for (int index : source.triangles()) subs[static_cast<size_t>(sub)].push_back(base + index);
+    maxBone = std::max(maxBone, bone);
+  }
+  if (vertices.empty()) return ok;
+  mesh.setVertices(std::move(vertices));
+  if (normals.size() == mesh.vertices().size()) mesh.setNormals(std::move(normals));
+  mesh.setUv(std::move(uv));
+  if (maxBone >= 0) {
+    mesh.setBoneWeights(std::move(weights));
+    mesh.setBindPoses(std::vector<glm::mat4>(static_cast<size_t>(maxBone) + 1, glm::mat4(1.0f)));
+  }
+  mesh.setSubMeshCount(static_cast<int>(subs.size()));
+  for (size_t k = 0; k < subs.size(); ++k) ok = mesh.setTriangles(std::move(subs[k]), static_cast<int>(k)) && ok;
+  return ok;
+}
+
 void readMesh(const pugi::xml_node& n, AssetLibrary& lib, const Where& w) {
   auto name = nameOf(n, w);
   if (!name) return;
   auto mesh = std::make_shared<Mesh>(*name);
-  bool ok = true;
+  bool ok = readParts(n, *mesh, w);
   if (auto e = n.child("vertices")) {
     if (auto v = readVectors<glm::vec3, 3>(e, w)) mesh->setVertices(std::move(*v));
     else ok = false;
@@ -273,6 +340,29 @@ void readAvatar(const pugi::xml_node& n, AssetLibrary& lib, const Where& w) {
   lib.add(*name, std::shared_ptr<Avatar>(avatar));
 }
 
+// <curve bone="RightArm" times="0 0.5 1" rotations="p y r  p y r  p y r" positions="x y z ..."/>:
+// Euler degrees and position offsets from the bone's rest pose, one per time.
+std::optional<BoneCurve> readCurve(const pugi::xml_node& n, const Where& w) {
+  BoneCurve c;
+  c.bone = text(n, "bone");
+  auto times = parseFloatList(text(n, "times"));
+  auto rotations = parseFloatList(text(n, "rotations"));
+  auto positions = parseFloatList(text(n, "positions"));
+  const size_t keys = times ? times->size() : 0;
+  const bool fits = times && rotations && positions && (rotations->empty() || rotations->size() == keys * 3) &&
+                    (positions->empty() || positions->size() == keys * 3);
+  if (c.bone.empty() || keys == 0 || !fits) {
+    logError("{}: <curve> needs a bone, times and three rotation or position numbers per time; skipped", w.at(n));
+    return std::nullopt;
+  }
+  c.times = std::move(*times);
+  for (size_t i = 0; i < rotations->size(); i += 3)
+    c.rotations.push_back(quatFromEuler((*rotations)[i], (*rotations)[i + 1], (*rotations)[i + 2]));
+  for (size_t i = 0; i < positions->size(); i += 3)
+    c.positions.emplace_back((*positions)[i], (*positions)[i + 1], (*positions)[i + 2]);
+  return c;
+}
+
 void readController(const pugi::xml_node& n, AssetLibrary& lib, const Where& w) {
   auto name = nameOf(n, w);
   if (!name) return;
@@ -307,6 +397,9 @@ void readController(const pugi::xml_node& n, AssetLibrary& lib, const Where& w) 
       optional(s, "speed", parseFloat, st.speed, w);
       optional(s, "loop", parseBool, st.loop, w);
       st.tag = text(s, "tag");
+      for (pugi::xml_node cv : s.children("curve")) {
+        if (auto curve = readCurve(cv, w)) st.curves.push_back(std::move(*curve));
+      }
       layer.states.push_back(std::move(st));
     }
     if (has(l, "default")) {

@@ -138,6 +138,20 @@ void writeController(pugi::xml_node parent, const std::string& key, const Animat
       if (s.speed != 1.0f) set(se, "speed", formatFloat(s.speed));
       if (s.loop) set(se, "loop", "true");
       if (!s.tag.empty()) set(se, "tag", s.tag);
+      for (const BoneCurve& c : s.curves) {
+        pugi::xml_node ce = se.append_child("curve");
+        set(ce, "bone", c.bone);
+        set(ce, "times", formatFloats(c.times));
+        std::vector<float> f;
+        for (const glm::quat& q : c.rotations) {
+          const glm::vec3 e = eulerFromQuat(q);
+          f.insert(f.end(), {e.x, e.y, e.z});
+        }
+        if (!f.empty()) set(ce, "rotations", formatFloats(f));
+        f.clear();
+        for (const glm::vec3& p : c.positions) f.insert(f.end(), {p.x, p.y, p.z});
+        if (!f.empty()) set(ce, "positions", formatFloats(f));
+      }
     }
     for (const AnimatorTransition& t : l.transitions) {
       pugi::xml_node te = e.append_child("transition");

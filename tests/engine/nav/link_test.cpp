@@ -2,6 +2,7 @@
 // them, their cost, and re-registering one after its owner moved.
 #include "nav_island.h"
 
+#include "engine/log.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_link.h"
 
@@ -99,6 +100,20 @@ TEST_F(LinkTest, DirectionAndSwitching) {
   EXPECT_EQ(down(), eng::NavPathStatus::Complete) << "enabled again";
   engine.destroyImmediate(link);
   EXPECT_EQ(down(), eng::NavPathStatus::Partial) << "destroyed";
+}
+
+TEST_F(LinkTest, ALinkReachingPastTheNeighbouringTilesIsLoggedAndLeftOut) {
+  eng::LogCapture log;
+  eng::NavMeshLink* link = addDrop(0, /*twoWay=*/true);
+  ASSERT_TRUE(link->registered());
+  const float far = 2.5f * nav.settings().tileWorldSize();
+  link->setEndPoint({far, Island::ground(kPlatform.x + far, kPlatform.z).y - kTop + 0.1f, 0});
+  EXPECT_FALSE(link->registered());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "ends beyond the tiles next to its start"));
+  EXPECT_EQ(down(), eng::NavPathStatus::Partial);
+  link->setEndPoint({4.5f, navtest::islandHeight(kPlatform.x + 4.5f, kPlatform.z) - kTop + 0.1f, 0});
+  EXPECT_TRUE(link->registered()) << "brought back within reach";
+  EXPECT_EQ(down(), eng::NavPathStatus::Complete);
 }
 
 TEST_F(LinkTest, CostSteersTheChoiceOfLink) {

@@ -43,7 +43,7 @@ std::shared_ptr<AnimatorController> smallController() {
   c->parameters = {{"bRun", AnimatorParameterType::Bool, 0}, {"speed", AnimatorParameterType::Float, 1.5f}};
   AnimatorLayer l;
   l.name = "Body";
-  l.states = {{"Idle", 2, 1, true, ""}, {"Run", 0.8f, 1.2f, true, "moving"}};
+  l.states = {{"Idle", 2, 1, true, "", {}}, {"Run", 0.8f, 1.2f, true, "moving", {}}};
   AnimatorTransition t;
   t.from = 0;
   t.to = 1;
