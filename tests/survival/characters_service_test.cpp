@@ -125,9 +125,12 @@ TEST_F(CharactersService, DroppingTheActiveWeaponEmptiesTheHandsAtOnceAndOnlineO
   inventory().addItem(T::WP_Ak47, 30);
   weaponIn(S::Weapon2, T::WP_G36, 20);
   animate();
+  auto* audio = body().object()->addComponent<body_test::FakeAudio>();
+  body().chrAudio = audio;
   const size_t pickupsBefore = ItemPickup::netItems.size();
   inventory().dropAllInventorySlot(slot(S::Weapon2));
   frame();
+  EXPECT_EQ(audio->pickups, 1) << "a drop sounds like a pick-up";
   EXPECT_EQ(System_Characters::getActiveSlotType(), S::Weapon1) << "another slot leaves the held weapon";
   ASSERT_EQ(ItemPickup::netItems.size(), pickupsBefore + 1);
   const ItemPickup* dropped = ItemPickup::netItems.back();

@@ -172,10 +172,13 @@ TEST_F(PlayerLife, AKitIntoAFullInventoryKeepsWhatFitsAndSaysWhatDidNot) {
 // --- pickups ----------------------------------------------------------------------------------------
 
 TEST_F(PlayerLife, ADroppedWeaponGivesItsCountAndAFoundOneComesLoadedWithRockets) {
+  auto* audio = body().object()->addComponent<body_test::FakeAudio>();
+  body().chrAudio = audio;
   const int clip = WeaponManager::Singleton->getMaxClipSizeForItemType(T::WP_Bazooka);
   pickup(T::WP_Bazooka, 1, true)->OnLocalPlayerInteraction();
   frame();
   EXPECT_EQ(slotTexts(), (std::vector<std::string>{"1 WP_Bazooka Weapon1"}));
+  EXPECT_EQ(audio->pickups, 1) << "the pick-up sound plays";
   inventory().deleteAllIventorySlots();
   ItemPickup* found = pickup(T::WP_Bazooka, 1, false);
   const eng::Handle<eng::Object> o = found->object();

@@ -117,9 +117,11 @@ void PlayerCharacter::immediatelyRemoveNextOrCurWeapon() {
   if (Character* body = ch.get()) body->immediatelyRemoveNextOrCurWeapon();
 }
 
-void PlayerCharacter::onItemDropped(ItemType t) {
-  // The pick-up sound belongs to the body's audio, which comes with the looks.
-  (void)t;
+void PlayerCharacter::onItemDropped(ItemType t) { playPickupSound(t); }
+
+void PlayerCharacter::playPickupSound(ItemType t) {
+  Character* body = ch.get();
+  if (ICharacterAudio* audio = body ? body->chrAudio.get() : nullptr) audio->OnPickupItem(true, t);
 }
 
 bool PlayerCharacter::isCurrentlySwitchingWeapon() const {

@@ -203,6 +203,8 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades, publ
   bool isHookActionPending() const;
   void immediatelyRemoveNextOrCurWeapon();
   void onItemDropped(ItemType t);
+  // The body's pick-up sound, for an item taken or dropped.
+  void playPickupSound(ItemType t);
   bool isCurrentlySwitchingWeapon() const;
   bool isBuildingModeActive() const;
   bool isConstructingModeActive() const;

@@ -146,4 +146,5 @@ void PlayerCharacter::pickupItem(const PickupTake& pickup) {
   }
   eng::logInfo("Local player picked up {} x {}", count, itemTypeName(pickup.type));
   if (pickup.moveIntoInventory) pickup.moveIntoInventory(count);
+  playPickupSound(pickup.type);
 }
