@@ -26,6 +26,8 @@
 #include "ui/windows/action_chooser.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/input/simply_touch_button.h"
+#include "vehicles/vehicle.h"
+#include "vehicles/vehicle_hooks.h"
 #include "world/doors.h"
 #include "world/water.h"
 #include "world/world_preparation.h"
@@ -91,6 +93,7 @@ void installGameClientCalls() {
   CharactersServiceHooks::sendAddHealth = [](int val) {
     if (NetGame::exists()) NetGame::Singleton().sendAddHealth(val);
   };
+  VehicleNetHooks::onTankShoot = [](const Vehicle& v) { NetGame::onTankShoot(v.networkedID); };
   CharacterNetHooks::timeSinceLastServerPacket = [] {
     return NetGame::exists() ? NetGame::Singleton().timeSinceLastServerPacket : 0.0f;
   };
