@@ -133,8 +133,7 @@ void HookLogic::doHookHarvest(eng::Object* go, const glm::vec3& hitPoint) {
   // 1.
   float cooldown = 0;
   if (!HarvestableObjectCounter::canBeHitAgainWrapper(go, cooldown)) {
-    System_UINotification::SafeShow("Harvestable cooldown: " + std::to_string(static_cast<int>(cooldown)) +
-                                    " seconds left! Wait or try to harvest something else.");
+    System_UINotification::SafeShow(HarvestableObjectCounter::cooldownMessage(cooldown));
     return;
   }
   // 2.
