@@ -85,13 +85,16 @@ void FloatingItemsSystem::updateFloatingItems(float dt) {
     if (!it) return true;
     if (it->ownerNet || it->attachedToHook) return false;
     eng::Object* o = it->object();
-    if (player && glm::dot(o->position() - *player, along) > kRemoveDownstream) {
+    // Floating items lie at the top of the scene: their own position is the
+    // world's, with no matrix to compose.
+    const glm::vec3 at = o->parent() ? o->position() : o->localPosition();
+    if (player && glm::dot(at - *player, along) > kRemoveDownstream) {
       it->setEnabled(false);
       o->setActive(false);
       engine.destroy(o);
       return true;
     }
-    o->setPosition(o->position() + cd);
+    o->setPosition(at + cd);
     return false;
   });
 }
@@ -125,11 +128,6 @@ glm::vec3 FloatingItemsSystem::spawnPosition(float ofsAlong, float ofsCross) {
 void FloatingItemsSystem::addFloatingItem(ItemPickup& pickup) {
   eng::Object* o = pickup.object();
   if (!o->getComponent<eng::Collider>()) o->addComponent<eng::BoxCollider>();
-  if (!o->getComponent<eng::Rigidbody>()) {
-    auto* body = o->addComponent<eng::Rigidbody>();
-    body->setKinematic(true);
-    body->setUseGravity(false);
-  }
   floating.emplace_back(&pickup);
 }
 

@@ -52,8 +52,8 @@ class FloatingItemsSystem : public eng::Component {
   void spawnNextFloatingItem(float ofsAlong, float ofsCross);
   // 30 current steps of 5 s, so the sea starts with waves already drifting.
   void doStartWave();
-  // Lists an item as floating; it gets a collider when it has none and a
-  // kinematic body, so nets and the hook notice it drifting into them.
+  // Lists an item as floating; it gets a box collider when it has none, so
+  // the nets' and the hook's triggers notice it drifting into them.
   void addFloatingItem(ItemPickup& pickup);
 
   void onCreate() override;

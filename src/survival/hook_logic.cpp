@@ -44,6 +44,8 @@ void HookLogic::ensureThatBCExists() {
   if (bc) return;
   auto* box = object()->getComponent<eng::BoxCollider>();
   if (!box) box = object()->addComponent<eng::BoxCollider>();
+  // A trigger: the items the current moves have no bodies of their own.
+  box->setTrigger(true);
   bc = box;
 }
 
@@ -70,6 +72,7 @@ void HookLogic::onStart() {
   }
   rb = body;
   ensureThatBCExists();
+  bc->setEnabled(false);
 }
 
 void HookLogic::startHookThrow(float newForce, eng::Object* hand, const glm::vec3& target) {

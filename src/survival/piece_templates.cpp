@@ -122,6 +122,11 @@ eng::Object* makeCatcher(eng::Engine& e) {
   eng::Object* net = p.shown("Net", {0, -0.35f, 0}, {0.9f, 0.02f, 0.9f}, kNet);
   net->getComponent<eng::BoxCollider>()->setTrigger(true);
   net->addComponent<CatcherNet>();
+  // A body of its own, so that items the current moves (colliders without
+  // bodies) are reported entering the net.
+  auto* netBody = net->addComponent<eng::Rigidbody>();
+  netBody->setKinematic(true);
+  netBody->setUseGravity(false);
   for (float z : {-0.475f, 0.475f}) p.body({0, -0.05f, z}, {1, 0.1f, 0.05f});
   for (float x : {-0.475f, 0.475f}) p.body({x, -0.05f, 0}, {0.05f, 0.1f, 1});
   for (float z : {-0.25f, 0.0f, 0.25f}) p.body({0, -0.03f, z}, {1, 0.06f, 0.1f});
