@@ -63,7 +63,7 @@ void forEachStation(eng::Object* go, Fn&& fn) {
 void Constructable::describe(eng::TypeBuilder<Constructable>& b) {
   b.field("type", &Constructable::type)
       .field("netTurrID", &Constructable::netTurrID)
-      .field("singlePlayerHitsCounter", &Constructable::singlePlayerHitsCounter);
+      .field("singlePlayerHitsCounter", static_cast<int Constructable::*>(&Constructable::singlePlayerHitsCounter));
 }
 
 void Constructable::onAxeHit() {
