@@ -78,6 +78,7 @@ void PalmBox::update() {
   if (nowGrowTime >= totalGrowTime) {
     nowGrowTime = 0;
     state = PalmBoxState::Ready;
+    eng::logInfo("Palm box {}: the palm has grown", constructionNetId(object()));
   }
   setPalmScale();
 }

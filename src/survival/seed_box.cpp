@@ -60,6 +60,7 @@ int SeedBox::takeAvailableSlots() {
     taken[i] = true;
     ++n;
   }
+  if (n > 0) eng::logInfo("Seed box {}: {} slots harvested", constructionNetId(object()), n);
   if (n > 0)
     if (const auto& notice = survivalHooks().takenPlantsFromSeedBox)
       notice(constructionNetId(object()), taken[0], taken[1], taken[2]);
@@ -95,6 +96,7 @@ void SeedBox::setSlot(int slotIndex, ItemType type, bool bAddedByLocalPlayer) {
   s.totalTime = RunningGame::isNetworkGame() ? kNetworkGrowSeconds : eng::random().range(kMinGrowSeconds, kMaxGrowSeconds);
   s.timeLeft = s.totalTime;
   makePlant(slotIndex);
+  eng::logInfo("Seed box {}: slot {} planted, grown in {} s", constructionNetId(object()), slotIndex, s.totalTime);
   if (bAddedByLocalPlayer)
     if (const auto& notice = survivalHooks().addedSeed) notice(constructionNetId(object()), type, slotIndex);
 }
