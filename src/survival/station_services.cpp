@@ -12,6 +12,8 @@
 #include "survival/survival_tools.h"
 #include "survival/water_purifier.h"
 
+#include "characters/player/player_hooks.h"
+#include "characters/service/service_hooks.h"
 #include "characters/weapons/weapon_manager.h"
 #include "core/system_classes.h"
 
@@ -47,6 +49,19 @@ void declareStationServices() {
   SystemClasses::Declare<System_LifeSystem>();
   survivalHooks().isFloatingItem = [](const ItemPickup& p) {
     return FloatingItemsSystem::Singleton && FloatingItemsSystem::Singleton->isFloatingItem(p);
+  };
+  // Eating and drinking fill the bars; a revive sets them.
+  CharactersServiceHooks::addFood = [](int units) {
+    if (PlayerLifeFunctionsSystem* life = PlayerLifeFunctionsSystem::Singleton) life->addFood(static_cast<float>(units));
+  };
+  CharactersServiceHooks::addDrink = [](int units) {
+    if (PlayerLifeFunctionsSystem* life = PlayerLifeFunctionsSystem::Singleton) life->addDrink(static_cast<float>(units));
+  };
+  PlayerSurvivalHooks::setFoodAndDrink = [](float food, float drink) {
+    if (PlayerLifeFunctionsSystem* life = PlayerLifeFunctionsSystem::Singleton) {
+      life->food.set(food);
+      life->drink.set(drink);
+    }
   };
 }
 
