@@ -8,6 +8,8 @@
 #include "survival/life_functions.h"
 
 #include "characters/body/character.h"
+#include "characters/player/player_hooks.h"
+#include "characters/service/system_characters.h"
 #include "core/networked_game_settings.h"
 #include "core/system_classes.h"
 #include "core/system_main.h"
@@ -101,6 +103,20 @@ TEST_F(LifeFunctions, AFullFoodBarLastsTwoThousandSecondsAndEmptyBarsHurt) {
   frames(60);
   EXPECT_NEAR(wet - body->health, 13.5f, 0.05f);
   EXPECT_EQ(warnings("You are very thirsty. You should get some drink!"), 1);
+}
+
+TEST_F(LifeFunctions, EatingDrinkingAndARevivalFillTheBars) {
+  life().food.set(10);
+  life().drink.set(10);
+  System_Characters::useItemCharge(T::DrinkableWaterMug);
+  System_Characters::useItemCharge(T::Fish2_Cooked);
+  EXPECT_FLOAT_EQ(life().drink.cur, 50.0f);
+  EXPECT_FLOAT_EQ(life().food.cur, 50.0f);
+  System_Characters::useItemCharge(T::BottleOfWater);
+  EXPECT_FLOAT_EQ(life().drink.cur, 100.0f) << "clamped at the maximum";
+  PlayerSurvivalHooks::setFoodAndDrink(30, 30);
+  EXPECT_EQ(life().food.cur, 30.0f);
+  EXPECT_EQ(life().drink.cur, 30.0f);
 }
 
 TEST_F(LifeFunctions, NothingDrainsWhilePausedLoadingOrSwitchedOff) {
