@@ -42,8 +42,8 @@ constexpr std::array<ItemType, 10> kSurvivalConstructions = {
     ItemType::Cn_Table,        ItemType::Cn_WaterPurifier};
 
 // Stations a ghost must not run.
-constexpr std::array<std::string_view, 7> kStationTypes = {"Cooker", "SeedBox", "PalmBox", "WaterPurifier",
-                                                           "Turret", "BoxOfItems", "BedScript"};
+constexpr std::array<std::string_view, 8> kStationTypes = {"Cooker", "SeedBox",    "PalmBox",   "WaterPurifier",
+                                                           "Turret", "BoxOfItems", "BedScript", "StandingTorchScript"};
 
 bool localPlayerExists() {
   const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
