@@ -5,6 +5,7 @@
 
 #include "survival/base_save_services.h"
 
+#include "survival/base_save_stations.h"
 #include "survival/base_windows.h"
 #include "survival/data_system.h"
 
@@ -20,6 +21,7 @@ void declareBaseSaveServices() {
   eng::typeOf<DataSystem>();
   registerBaseWindowTypes();
   SystemClasses::Declare<System_DataSystem>();
+  installBaseSaveStations();
   CoreHooks::saveCurrentBase = [] { DataSystem::Wrapper_SaveCurrent(); };
   CoreHooks::currentSaveName = [] { return DataSystem::curMapName; };
   gameHooks.clearCurrentSaveName = [] { DataSystem::curMapName.clear(); };

@@ -5,9 +5,11 @@
 
 #include "base_save_fixture.h"
 
+#include "survival/base_save_stations.h"
 #include "survival/base_windows.h"
 #include "survival/box_of_items.h"
 #include "survival/save_stream.h"
+#include "survival/water_purifier.h"
 
 #include "engine/ui/input_field.h"
 
@@ -105,6 +107,31 @@ TEST_F(BaseSaveRoundTrip, EveryKindOfRecordComesBackAsItWasSaved) {
   EXPECT_EQ(a.bots, b.bots);
   EXPECT_EQ(a.inventory, b.inventory);
   EXPECT_EQ(a, b);
+}
+
+TEST_F(BaseSaveRoundTrip, ARealStationKeepsItsCycleThroughASave) {
+  installBaseSaveStations();
+  eng::Object* o = construct(ItemType::Cn_WaterPurifier, {3, 0, 3});
+  frame();
+  auto* purifier = o->getComponent<WaterPurifier>();
+  ASSERT_NE(purifier, nullptr);
+  purifier->setState(WaterPurifierState::Purifying);
+  purifier->timeLeft = 12.5f;
+  ASSERT_FALSE(DataSystem::save("purifier"));
+  const BaseSave saved = parsed(fileBytes("purifier.sv2"));
+  ASSERT_EQ(saved.constructions.size(), 1u);
+  EXPECT_EQ(saved.constructions[0].station, StationRecord(PurifierRecord{1, 12.5f}));
+
+  clearBase();
+  frame();
+  ASSERT_FALSE(DataSystem::read("purifier")) << DataSystem::lastReadErrorText;
+  frame();
+  const std::vector<Constructable*> placed = constructing().placedConstructions();
+  ASSERT_EQ(placed.size(), 1u);
+  const auto* back = placed[0]->getComponent<WaterPurifier>();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->state, WaterPurifierState::Purifying);
+  EXPECT_NEAR(back->timeLeft, 12.5f, 0.1f);
 }
 
 TEST_F(BaseSaveRoundTrip, AnEmptyBaseWritesFourZeroCountsAfterTheInventory) {
