@@ -240,10 +240,7 @@ void UIDebugRemoveAllSaves::describe(eng::TypeBuilder<UIDebugRemoveAllSaves>& b)
   b.method("doRemoveAll", &UIDebugRemoveAllSaves::doRemoveAll);
 }
 
-void UIDebugRemoveAllSaves::doRemoveAll() {
-  DataSystem::deleteAllSaves();
-  UI_LoadBase::refreshSafe();
-}
+void UIDebugRemoveAllSaves::doRemoveAll() { DataSystem::deleteAllSaves(); }
 
 // Players never get to delete every base at one tap: the button goes at once.
 void UIDebugRemoveAllSaves::onCreate() {

@@ -8,6 +8,7 @@
 #include "survival/base_save.h"
 #include "survival/base_save_hooks.h"
 #include "survival/base_scene.h"
+#include "survival/base_windows.h"
 #include "survival/build_system.h"
 #include "survival/constructing_system.h"
 
@@ -141,6 +142,7 @@ void DataSystem::deleteAllSaves() {
     for (const char* ext : {kSaveExtension, kOldSaveExtension})
       if (const std::optional<files::Path> p = joinInFolder(name + ext)) files::remove(*p);
   }
+  UI_LoadBase::refreshSafe();
 }
 
 // --- the menu side ---------------------------------------------------------------------------
