@@ -1,8 +1,8 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--input FILE] [--list-rooms]
-//        [--quick-play]
+//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--save NAME [--style STYLE]]
+//        [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -26,6 +26,9 @@
 // --bots N spawns N Blues and N Reds bots near the island's main point once it
 // is ready, and the run ends with "bots: S spawned, A alive, K killed by bots,
 // P loot pickups".
+// --save NAME plays the survival base NAME of the data folder in the --style
+// (Sandbox by default), or creates it on the --map map when it does not exist
+// (no --map: exit 2); a base that fails to load ends the run with exit 1.
 // --input FILE plays the keys,
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
@@ -56,6 +59,7 @@
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
+#include "survival/data_system.h"
 #include "survival/survival_services.h"
 #include "vehicles/drive_plan.h"
 #include "vehicles/vehicle_services.h"
@@ -107,6 +111,8 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  std::string save;
+  RaftGameStyle style = RaftGameStyle::Sandbox;
   long figures = 0;
   long bots = 0;
   std::string weapon;
@@ -155,6 +161,19 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.randomOffline = true; }},
     {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
      [](Options& o, const char* v) { o.map = v; }},
+    {"--save", nullptr, "NAME",
+     "plays the survival base NAME (a save in the data folder), or creates it on the --map\n"
+     "map when there is none; a base that can't be loaded ends the run (exit 1)",
+     [](Options& o, const char* v) { o.save = v; }},
+    {"--style", nullptr, "STYLE", "with --save: Survival or Sandbox (the default)",
+     [](Options& o, const char* v) {
+       if (std::string_view(v) == "Survival") o.style = RaftGameStyle::Survival;
+       else if (std::string_view(v) == "Sandbox") o.style = RaftGameStyle::Sandbox;
+       else {
+         eng::logError("--style wants Survival or Sandbox, not '{}'", v);
+         o.ok = false;
+       }
+     }},
     {"--figures", nullptr, "N", "with --map: N built-in figures (0..64) stand in the camera's view once the world is ready",
      [](Options& o, const char* v) {
        char* end = nullptr;
@@ -251,6 +270,10 @@ Options parse(int argc, char** argv) {
     o.ok = false;
   }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
+  if (o.ok && !o.save.empty() && !DataSystem::isAcceptableSaveName(o.save)) {
+    eng::logError("--save: '{}' is no save name (no '/', '\\', '..' or leading dot)", o.save);
+    o.ok = false;
+  }
   return o;
 }
 
@@ -289,8 +312,8 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--input FILE] [--list-rooms]\n"
-    "            [--quick-play]\n"
+    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--save NAME [--style STYLE]]\n"
+    "            [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -349,7 +372,10 @@ int main(int argc, char** argv) {
   builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
-  bool mapGamePending = !opt.map.empty();
+  // With --save the map names where a new base is made; the base is started instead of a plain game.
+  bool baseGamePending = !opt.save.empty();
+  bool mapGamePending = !opt.map.empty() && !baseGamePending;
+  bool baseLoadWatched = false;
   bool figuresPending = opt.figures > 0 && mapGamePending;
   long drillAtFrame = -1;  // the figures' weapons come once they have started
   bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
@@ -383,6 +409,27 @@ int main(int argc, char** argv) {
     if (randomGamePending && isMainSceneReady("MainMenu")) {
       randomGamePending = false;
       startRandomOfflineGame();
+    }
+    if (baseGamePending && isMainSceneReady("MainMenu")) {
+      baseGamePending = false;
+      if (DataSystem::isMapExisting(opt.save)) {
+        DataSystem::Wrapper_Load(opt.save, AIGameMode::OceanSurvival, opt.style, false);
+        baseLoadWatched = true;
+      } else if (opt.map.empty()) {
+        eng::logError("--save {}: there is no such base, and no --map to create it on", opt.save);
+        status = 2;
+        break;
+      } else if (!applyGeneratedIslandSeed(opt.map)) {
+        status = 1;
+        break;
+      } else {
+        DataSystem::Wrapper_Create(opt.save, opt.map, AIGameMode::OceanSurvival, opt.style);
+      }
+    }
+    if (baseLoadWatched && DataSystem::bErrorOccured) {
+      eng::logError("--save {}: the base could not be loaded: {}", opt.save, DataSystem::lastReadErrorText);
+      status = 1;
+      break;
     }
     if (mapGamePending && isMainSceneReady("MainMenu")) {
       mapGamePending = false;

@@ -13,7 +13,12 @@
 #include "engine/handle.h"
 #include "engine/object.h"
 
+#include <memory>
 #include <string>
+
+namespace eng {
+class Texture2D;
+}
 
 // Cross-promotion window.
 class System_AbcCrossPromocji : public ISystem {
@@ -110,15 +115,24 @@ class System_UINotification : public ISystem {
   static void SafeShow(const std::string& text);
 };
 
-// Base preview pictures.
+// Base preview pictures: a JPEG at half the screen's size of what the main
+// camera sees, "mapimgs/<save name>.jpg" in the data folder.
 class System_InGameScreenshoot : public ISystem {
   ENG_TYPE(System_InGameScreenshoot, ISystem)
  public:
   static constexpr SystemGroup group = SystemGroup::Engine;
   static void describe(eng::TypeBuilder<System_InGameScreenshoot>& b) { b.staticField("__group", &group); }
   static inline System_InGameScreenshoot* singleton = nullptr;
+  // The pictures' folder, set (and made) by Load.
+  static inline std::string ImgsPath;
+  // The file of the picture being written.
+  std::string screenshootName;
   void Load() override;
   void Unload() override;
-  // Takes and writes the preview picture of a saved base.
+  // Takes and writes the preview picture of a saved base; nothing for an
+  // empty or refused name or without a main camera.
   void TakeMapScreenshoot(const std::string& mapName);
+  // The base's picture, or none.
+  std::shared_ptr<eng::Texture2D> GetMapScreenshoot(const std::string& mapName) const;
+  static std::shared_ptr<eng::Texture2D> LoadImgFromFileExt(const std::string& path);
 };

@@ -51,25 +51,29 @@ bool startRandomOfflineGame() {
   return true;
 }
 
+bool applyGeneratedIslandSeed(std::string_view map) {
+  if (!Scene_Play::isGeneratedIslandName(map)) return true;
+  const size_t dash = map.find('-');
+  if (dash == std::string_view::npos) return true;
+  const std::string_view digits = map.substr(dash + 1);
+  int seed = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
+    eng::logError("map '{}': the island's seed '{}' is no decimal number", map, digits);
+    return false;
+  }
+  Scene_Play::pref_prefered_seed = seed;
+  Scene_Play::setupQXSeedFromPrefPreffered();
+  return true;
+}
+
 bool startOfflineGameOnMap(std::string_view map) {
   if (map.empty()) {
     eng::logError("no map named to play");
     return false;
   }
   Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
-  if (Scene_Play::isGeneratedIslandName(map)) {
-    if (const size_t dash = map.find('-'); dash != std::string_view::npos) {
-      const std::string_view digits = map.substr(dash + 1);
-      int seed = 0;
-      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
-      if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
-        eng::logError("map '{}': the island's seed '{}' is no decimal number", map, digits);
-        return false;
-      }
-      Scene_Play::pref_prefered_seed = seed;
-      Scene_Play::setupQXSeedFromPrefPreffered();
-    }
-  }
+  if (!applyGeneratedIslandSeed(map)) return false;
   Scene_Play::requestedMapName = std::string(map);
   eng::logInfo("offline game: mode {} on map {}", gameModeName(Scene_Play::prefs_singleplayer_gamemode_id), map);
   if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();

@@ -26,6 +26,10 @@ bool startRandomOfflineGame();
 // as when such a room is joined. False, with nothing started, for an empty
 // name or a number that does not parse.
 bool startOfflineGameOnMap(std::string_view map);
+// A generated island's name may carry its seed ("RandomIsland-1234"): the
+// preferred seed and the terrain are set from it. False (logged) when the
+// part after the dash is no decimal number.
+bool applyGeneratedIslandSeed(std::string_view map);
 
 // True once the named main scene is loaded, its core exists and every
 // service loaded so far has received OnReady.

@@ -42,4 +42,37 @@ std::string unicodeLower(std::string_view text) { return mapCase(text, utf8proc_
 
 std::string unicodeCapitalizeFirst(std::string_view text) { return mapCase(text, utf8proc_toupper, 1); }
 
+std::size_t unicodeLength(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const auto size = static_cast<utf8proc_ssize_t>(text.size());
+  std::size_t count = 0;
+  for (utf8proc_ssize_t at = 0; at < size; ++count) {
+    utf8proc_int32_t c = 0;
+    const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &c);
+    at += length > 0 ? length : 1;
+  }
+  return count;
+}
+
+bool unicodeLettersDigitsAndSpaces(std::string_view text) {
+  if (text.empty()) return false;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const auto size = static_cast<utf8proc_ssize_t>(text.size());
+  for (utf8proc_ssize_t at = 0; at < size;) {
+    utf8proc_int32_t c = 0;
+    const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &c);
+    if (length <= 0) return false;
+    at += length;
+    if (c == ' ') continue;
+    switch (utf8proc_category(c)) {
+      case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+      case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_ND:
+        continue;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace eng

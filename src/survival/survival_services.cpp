@@ -8,6 +8,7 @@
 #include "characters/weapons/weapon_manager.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
+#include "survival/base_save_services.h"
 #include "survival/box_of_items.h"
 #include "survival/building_services.h"
 #include "survival/crafting.h"
@@ -205,6 +206,7 @@ void declareSurvivalServices() {
   SystemClasses::Declare<System_Gold>();
   declareBuildingServices();
   declareStationServices();
+  declareBaseSaveServices();
   installSurvivalUiBridge();
   gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
   // The body asks how much the player holds (a count no rule reacts to while
@@ -255,4 +257,5 @@ void registerSurvivalServiceScenes(eng::Engine& engine) {
     engine.registerScene(System_Gold::kScene, [](eng::Engine& e, eng::Scene&) { buildGoldWindowScene(e); });
   registerBuildingServiceScenes(engine);
   registerStationServiceScenes(engine);
+  registerBaseSaveScenes(engine);
 }

@@ -1,0 +1,59 @@
+// The base-save service and its scene: System_DataSystem takes the core's
+// stand-in's place, "Additive_DataSystem" holds the DataSystem component, and
+// the core, the world and the user interface reach the saves through the
+// calls installed here.
+
+#include "survival/base_save_services.h"
+
+#include "survival/base_save_stations.h"
+#include "survival/base_windows.h"
+#include "survival/data_system.h"
+
+#include "core/core_hooks.h"
+#include "core/game_hooks.h"
+#include "core/system_classes.h"
+#include "ui/ui_hooks.h"
+#include "world/world_preparation.h"
+
+#include "engine/engine.h"
+
+void declareBaseSaveServices() {
+  eng::typeOf<DataSystem>();
+  registerBaseWindowTypes();
+  SystemClasses::Declare<System_DataSystem>();
+  installBaseSaveStations();
+  CoreHooks::saveCurrentBase = [] { DataSystem::Wrapper_SaveCurrent(); };
+  CoreHooks::currentSaveName = [] { return DataSystem::curMapName; };
+  gameHooks.clearCurrentSaveName = [] { DataSystem::curMapName.clear(); };
+  gameHooks.getSavesAll = []() -> std::optional<std::vector<std::string>> { return DataSystem::getSavesAll(); };
+  gameHooks.openLoadBaseWindow = [] {
+    if (UI_LoadBase::singleton) UI_LoadBase::singleton->Show();
+  };
+  WorldPreparationHooks::lastMapSource = [] { return DataSystem::lastMapSource; };
+  uiHooks.isFirstTimePlayingInCurBase = [] { return DataSystem::Wrapper_IsFirstTimePlayingInCurBase(); };
+  uiHooks.saveMapChanges = [] { DataSystem::Wrapper_SaveMapChanges(); };
+  uiHooks.showNewBaseWindow = [] {
+    if (!UI_NewBase::singleton) return false;
+    UI_NewBase::singleton->Show();
+    return true;
+  };
+  uiHooks.showLoadBaseWindow = [] {
+    if (!UI_LoadBase::singleton) return false;
+    UI_LoadBase::singleton->Show();
+    return true;
+  };
+  uiHooks.hideBaseWindows = [] {
+    if (!UI_NewBase::singleton) return false;
+    UI_NewBase::singleton->Hide();
+    if (UI_LoadBase::singleton) UI_LoadBase::singleton->Hide();
+    return true;
+  };
+}
+
+void registerBaseSaveScenes(eng::Engine& engine) {
+  if (!engine.hasScene(System_DataSystem::kScene))
+    engine.registerScene(System_DataSystem::kScene, [](eng::Engine& e, eng::Scene&) {
+      e.createObject("DataSystem")->addComponent<DataSystem>();
+      buildBaseWindows(e);
+    });
+}

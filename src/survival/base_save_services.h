@@ -1,0 +1,13 @@
+#pragma once
+// The base saves as a service: its class declared and its calls from the
+// core, the world and the user interface installed, and its scenes.
+
+namespace eng {
+class Engine;
+}
+
+// Declares System_DataSystem and installs the calls into the saves and the
+// base windows. Called by declareSurvivalServices.
+void declareBaseSaveServices();
+// "Additive_DataSystem" and the base windows' content.
+void registerBaseSaveScenes(eng::Engine& engine);
