@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]
+//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -17,7 +17,8 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234); --figures N then puts N built-in figures on the ground
+// preferred seed 1234), in the game mode --mode NAME names (any case; an
+// unknown name, or --mode without --map, exits 2); --figures N then puts N built-in figures on the ground
 // in the camera's view once the island is ready, and --weapon NAME gives them
 // all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
 // vehicle on the island with the local player at the wheel (headless, a drive
@@ -54,6 +55,7 @@
 #include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
+#include "modes/modes_services.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
@@ -100,6 +102,7 @@ struct Options {
   std::string dataDir;
   bool randomOffline = false;
   std::string map;
+  std::string mode;
   long figures = 0;
   std::string weapon;
   std::string vehicle;
@@ -147,6 +150,9 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.randomOffline = true; }},
     {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
      [](Options& o, const char* v) { o.map = v; }},
+    {"--mode", nullptr, "NAME",
+     "with --map: the game mode (Deathmatch, TeamDeathMatch, Arena ..., any case; default Deathmatch)",
+     [](Options& o, const char* v) { o.mode = v; }},
     {"--figures", nullptr, "N", "with --map: N built-in figures (0..64) stand in the camera's view once the world is ready",
      [](Options& o, const char* v) {
        char* end = nullptr;
@@ -230,6 +236,15 @@ Options parse(int argc, char** argv) {
     eng::logError("--weapon needs --figures with at least 2 figures");
     o.ok = false;
   }
+  if (o.ok && !o.mode.empty()) {
+    if (o.map.empty()) {
+      eng::logError("--mode needs --map");
+      o.ok = false;
+    } else if (const auto m = parseGameMode(o.mode); !m || *m == AIGameMode::MaxGameModes) {
+      eng::logError("--mode: no game mode is called '{}'", o.mode);
+      o.ok = false;
+    }
+  }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
   return o;
 }
@@ -269,7 +284,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]\n"
+    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -315,6 +330,7 @@ int main(int argc, char** argv) {
   declareUiServices();
   declareSurvivalServices();
   declareVehicleServices();
+  declareModesServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
@@ -323,6 +339,7 @@ int main(int argc, char** argv) {
   registerSurvivalServiceScenes(engine);
   registerCharacterScenes(engine);
   registerVehicleServiceScenes(engine);
+  registerModesScenes(engine);
   builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
@@ -362,7 +379,8 @@ int main(int argc, char** argv) {
     }
     if (mapGamePending && isMainSceneReady("MainMenu")) {
       mapGamePending = false;
-      if (!startOfflineGameOnMap(opt.map)) status = 1;
+      const AIGameMode mode = opt.mode.empty() ? AIGameMode::Deathmatch : *parseGameMode(opt.mode);
+      if (!startOfflineGameOnMap(opt.map, mode)) status = 1;
     }
     if (figuresPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
       figuresPending = false;

@@ -51,12 +51,12 @@ bool startRandomOfflineGame() {
   return true;
 }
 
-bool startOfflineGameOnMap(std::string_view map) {
+bool startOfflineGameOnMap(std::string_view map, AIGameMode mode) {
   if (map.empty()) {
     eng::logError("no map named to play");
     return false;
   }
-  Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
+  Scene_Play::clearAllNewGamePrefs(mode);
   if (Scene_Play::isGeneratedIslandName(map)) {
     if (const size_t dash = map.find('-'); dash != std::string_view::npos) {
       const std::string_view digits = map.substr(dash + 1);
