@@ -5,6 +5,7 @@
 #include "modes/game_mode_br.h"
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
+#include "modes/map_def.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
@@ -18,6 +19,8 @@
 #include "characters/player/player_hooks.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
+#include "script/scene_hooks.h"
+#include "ui/ui_hooks.h"
 #include "world/island_map_scene.h"
 #include "world/world_preparation.h"
 
@@ -37,6 +40,7 @@ void declareModesServices() {
     eng::typeOf<SmartPlayerRespawnPoint>();
     eng::typeOf<ParachutingSpawnZone>();
     eng::typeOf<ItemsSpawnBox>();
+    eng::typeOf<MapDef>();
     return true;
   }();
   (void)done;
@@ -53,9 +57,12 @@ void declareModesServices() {
   gameHooks.isMapKnown = System_Maps::isMapKnown;
   gameHooks.labelNameForSceneName = System_Maps::getLabelNameForSceneName;
 
-  CharacterModeHooks::refreshPlayerCounts = [] {
+  auto refreshPlayerCounts = [] {
     if (GameMode_Base::Singleton) GameMode_Base::Singleton->refreshPlayerCounts();
   };
+  CharacterModeHooks::refreshPlayerCounts = refreshPlayerCounts;
+  SVM::scriptSceneHooks().refreshPlayerCounts = refreshPlayerCounts;
+  uiHooks.setLoadedMap = [](const std::string& map) { System_Maps::loadedMap = map; };
   CharacterModeHooks::gameZoneExists = [] { return System_GameZone::gameZone.alive(); };
   CharacterModeHooks::isWithinGameZone = System_GameZone::isWithinGameZone;
   CharacterModeHooks::killPlaneY = []() -> std::optional<float> {
@@ -93,6 +100,8 @@ void uninstallModesHooks() {
   gameHooks.isMapKnown = nullptr;
   gameHooks.labelNameForSceneName = nullptr;
   CharacterModeHooks::refreshPlayerCounts = nullptr;
+  SVM::scriptSceneHooks().refreshPlayerCounts = nullptr;
+  uiHooks.setLoadedMap = nullptr;
   CharacterModeHooks::gameZoneExists = nullptr;
   CharacterModeHooks::isWithinGameZone = nullptr;
   CharacterModeHooks::killPlaneY = nullptr;

@@ -8,10 +8,34 @@
 #include "engine/random.h"
 #include "engine/scene_data/renderer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Layers 0 to 23: the ground and everything standing on it.
 constexpr uint32_t kGroundLayers = (1u << 24) - 1;
+
+// Where every registered character stands, taken once per choice: the 100
+// draws then measure against these (the buffer is kept between calls).
+const std::vector<glm::vec3>& characterPositions() {
+  static std::vector<glm::vec3> at;
+  at.clear();
+  for (const Character* ch : Character::chars) at.push_back(ch->object()->position());
+  return at;
+}
+
+// The smallest squared distance from p to a character (on the ground plane
+// when horizontal); the largest float when there is none.
+float minSquare(const std::vector<glm::vec3>& at, const glm::vec3& p, bool horizontal) {
+  float best = Character::kNoDistance;
+  for (const glm::vec3& c : at) {
+    glm::vec3 d = c - p;
+    if (horizontal) d.y = 0;
+    best = std::min(best, glm::dot(d, d));
+  }
+  return best;
+}
 
 // A point of the team, else of anybody; active or not.
 SpawnPoint* drawPoint(AITeam team) {
@@ -45,12 +69,13 @@ bool RespawnZone::isDirectlyOnTerrain(const glm::vec3& p) {
 }
 
 glm::vec3 RespawnZone::getRandomSpawnPoint_FarFromOthers(AITeam team) {
+  const std::vector<glm::vec3>& others = characterPositions();
   if (drawPoint(team)) {
     const SpawnPoint* kept = nullptr;
     float best = -1;
     for (int i = 0; i < kDraws; ++i) {
       const SpawnPoint* p = drawPoint(team);
-      const float d = Character::findMinDistXZSQUAREToAnyChar(p->object()->position());
+      const float d = minSquare(others, p->object()->position(), true);
       if (d > best) {
         best = d;
         kept = p;
@@ -65,7 +90,7 @@ glm::vec3 RespawnZone::getRandomSpawnPoint_FarFromOthers(AITeam team) {
     for (int i = 0; i < kDraws; ++i) {
       const glm::vec3 p = getRandomSpawnPoint_Any();
       if (onTerrainOnly && !isDirectlyOnTerrain(p)) continue;
-      const float d = Character::findMinDistSQUAREToAnyChar(p);
+      const float d = minSquare(others, p, false);
       if (d > best) {
         best = d;
         kept = p;
