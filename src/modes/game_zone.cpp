@@ -1,6 +1,6 @@
 #include "modes/game_zone.h"
 
-#include "modes/modes_hooks.h"
+#include "bots/bot_markers.h"
 
 #include "core/core.h"
 #include "core/scene_play.h"
@@ -22,14 +22,13 @@ bool zoneLive() { return System_GameZone::singleton && System_GameZone::gameZone
 
 // The first random target inside the zone, walking the list once from a random start.
 eng::Object* firstTargetInZone() {
-  if (!zoneLive() || !ModesBotHooks::randomTargets) return nullptr;
-  const std::optional<std::vector<eng::Object*>> targets = ModesBotHooks::randomTargets();
-  if (!targets || targets->empty()) return nullptr;
-  const size_t n = targets->size();
+  const auto& targets = AI_RandomTarget::all;
+  if (!zoneLive() || targets.empty()) return nullptr;
+  const size_t n = targets.size();
   const size_t r = static_cast<size_t>(eng::random().rangeInt(0, static_cast<int>(n)));
   for (size_t i = 0; i < n; ++i) {
-    eng::Object* t = (*targets)[(r + i) % n];
-    if (t && System_GameZone::isWithinGameZone(t->position())) return t;
+    const AI_RandomTarget* t = targets[(r + i) % n].get();
+    if (t && System_GameZone::isWithinGameZone(t->object()->position())) return t->object();
   }
   return nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Calls from the game modes into the bots and the network client above
-// them; each installs its part at start-up, and an empty hook answers as
-// written beside it (docs/seams.md).
+// Calls from the game modes into the network client above them; it installs
+// them at start-up, and an empty hook answers as written beside it
+// (docs/seams.md).
 
 #include "core/game_types.h"
 
@@ -15,23 +15,6 @@ namespace eng {
 class Object;
 }
 class Character;
-
-struct ModesBotHooks {
-  // The objects of the bot random-target markers (AI_RandomTarget.all), in
-  // list order; empty: no list.
-  static inline std::function<std::optional<std::vector<eng::Object*>>()> randomTargets;
-  // A random bot camp spot of the team (PlayerCharacter.teleportToCampSpot);
-  // empty: none.
-  static inline std::function<std::optional<glm::vec3>(AITeam)> randomCampSpot;
-  // Gives the object an AI_RandomTarget; empty: nothing.
-  static inline std::function<void(eng::Object*)> addRandomTarget;
-
-  static void reset() {
-    randomTargets = nullptr;
-    randomCampSpot = nullptr;
-    addRandomTarget = nullptr;
-  }
-};
 
 // Calls into the network client above.
 struct ModesNetHooks {

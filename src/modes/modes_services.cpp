@@ -14,8 +14,10 @@
 #include "modes/system_maps.h"
 #include "modes/zone_markers.h"
 
+#include "bots/bot_hooks.h"
 #include "characters/body/character_hooks.h"
 #include "characters/player/player_character.h"
+#include "characters/player/player_extras.h"
 #include "characters/player/player_hooks.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
@@ -71,6 +73,10 @@ void declareModesServices() {
     return plane->object()->position().y;
   };
 
+  BotModeHooks::isEveryoneUnitedAgainstPlayer = GameMode_Base::isEveryoneUnitedAgainstPlayer;
+  BotModeHooks::canOrderTeamMates = GameMode_BR::canOrderTeamMates;
+  BotModeHooks::randomTargetWithinZone = [] { return System_GameZone::getRandomTargetWithinZone(1); };
+
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
   // The local player's share of everybody's respawn once the island is ready:
   // placed anew now that the island has its spawn points.
@@ -84,6 +90,7 @@ void declareModesServices() {
 
   PlayerModeHooks::playerTeam = [] { return GameMode_Base::playerTeam; };
   PlayerModeHooks::respawnPlayer = System_GameMode_BR::respawnPlayer;
+  PlayerExtrasHooks::randomParachuteSpawn = [] { return std::optional(ParachutingSpawnZone::getRandomSpawnInAnyZone()); };
 }
 
 void registerModesScenes(eng::Engine& engine) {
@@ -105,9 +112,13 @@ void uninstallModesHooks() {
   CharacterModeHooks::gameZoneExists = nullptr;
   CharacterModeHooks::isWithinGameZone = nullptr;
   CharacterModeHooks::killPlaneY = nullptr;
+  BotModeHooks::isEveryoneUnitedAgainstPlayer = nullptr;
+  BotModeHooks::canOrderTeamMates = nullptr;
+  BotModeHooks::randomTargetWithinZone = nullptr;
   WorldPreparationHooks::aiGameMode = nullptr;
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
+  PlayerExtrasHooks::randomParachuteSpawn = nullptr;
 }

@@ -1,6 +1,6 @@
 #include "modes/spawn_point.h"
 
-#include "modes/modes_hooks.h"
+#include "bots/bot_markers.h"
 
 #include "core/scene_play.h"
 
@@ -65,7 +65,7 @@ void SpawnPoint::onStart() {
     o->engine().destroy(c);
   }
   const std::string& map = Scene_Play::requestedMapName;
-  if ((map == "NewMap" || map == "Pizzeria") && ModesBotHooks::addRandomTarget) ModesBotHooks::addRandomTarget(o);
+  if ((map == "NewMap" || map == "Pizzeria") && !o->getComponent<AI_RandomTarget>()) o->addComponent<AI_RandomTarget>();
 }
 
 void SpawnPoint::onDestroy() {

@@ -8,6 +8,8 @@
 #include "modes/spawn_point.h"
 #include "modes/system_maps.h"
 
+#include "bots/bot_markers.h"
+#include "bots/character_ai.h"
 #include "characters/body/character.h"
 #include "characters/body/controller_contacts.h"
 #include "characters/looks/character_addons.h"
@@ -179,10 +181,9 @@ void System_GameMode_BR::respawnPlayer() {
   pc->setPlayerPosition(p);
   if (RunningGame::netState == 3 && ModesNetHooks::requestRespawnAtPos) ModesNetHooks::requestRespawnAtPos(p);
   // 6.
-  if (Scene_Play::prefs_singleplayer_gamemode_id == AIGameMode::DefendBeach && body->respawnCount == 0 &&
-      ModesBotHooks::randomCampSpot)
-    if (const std::optional<glm::vec3> spot = ModesBotHooks::randomCampSpot(body->team))
-      pc->setPlayerPosition(*spot + glm::vec3(0, 1, 0));
+  if (Scene_Play::prefs_singleplayer_gamemode_id == AIGameMode::DefendBeach && body->respawnCount == 0)
+    if (const AI_CampSpot* spot = CharacterAI::getRandomCampSpot(body->team, true))
+      pc->setPlayerPosition(spot->object()->position() + glm::vec3(0, 1, 0));
   // 7.
   if (Scene_Play::prefs_singleplayer_gamemode_id == AIGameMode::BaseBuilding && !o->getComponent<CharacterPushing>())
     o->addComponent<CharacterPushing>();

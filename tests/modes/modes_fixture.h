@@ -20,6 +20,7 @@
 #include "modes/system_maps.h"
 #include "modes/zone_markers.h"
 
+#include "bots/bot_markers.h"
 #include "core/campaign_progress.h"
 #include "core/scene_main_menu.h"
 
@@ -32,7 +33,8 @@ namespace modes_test {
 
 inline void resetModesState() {
   uninstallModesHooks();
-  ModesBotHooks::reset();
+  AI_RandomTarget::all.clear();
+  AI_CampSpot::allCampSpots.clear();
   ModesNetHooks::reset();
   SpawnPoint::dict.clear();
   ParachutingSpawnZone::zones.clear();

@@ -4,6 +4,8 @@
 // spawn box.
 #include "modes_fixture.h"
 
+#include "bots/bot_hooks.h"
+#include "bots/bot_markers.h"
 #include "characters/body/character_hooks.h"
 
 #include <gtest/gtest.h>
@@ -86,10 +88,15 @@ TEST_F(ZoneTest, RandomPointsAndTargets) {
   GameZone* zone = loadZone();
   zone->SetRadius(100);
   // Markers exist but none lies inside: a point of the disc scaled by 0.15.
-  eng::Object* outside = engine.createObject("Target");
-  outside->setPosition({0, 0, 0});
-  std::vector<eng::Object*> targets{outside};
-  ModesBotHooks::randomTargets = [&] { return std::optional(targets); };
+  auto target = [&](const glm::vec3& at) {
+    eng::Object* o = engine.createObject("Target");
+    o->setPosition(at);
+    o->addComponent<AI_RandomTarget>();
+    return o;
+  };
+  target({0, 0, 0});
+  target({0, 0, 900});
+  frame();
   for (int i = 0; i < 50; ++i) {
     const glm::vec3 p = System_GameZone::getRandomPointWithinZone(0.15f);
     EXPECT_LE(glm::distance(glm::vec2(p.x, p.z), glm::vec2(657, 485)), 15.0f);
@@ -97,12 +104,12 @@ TEST_F(ZoneTest, RandomPointsAndTargets) {
   }
   EXPECT_EQ(System_GameZone::getRandomTargetWithinZone(1), nullptr);
   // One marker inside: every random point and target is that marker.
-  eng::Object* inside = engine.createObject("Target");
-  inside->setPosition({660, 12, 490});
-  targets = {outside, inside, outside};
+  eng::Object* inside = target({660, 12, 490});
+  frame();
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(System_GameZone::getRandomPointWithinZone(1), glm::vec3(660, 12, 490));
     EXPECT_EQ(System_GameZone::getRandomTargetWithinZone(1), inside);
+    EXPECT_EQ(BotModeHooks::randomTargetWithinZone(), inside);
   }
 }
 
