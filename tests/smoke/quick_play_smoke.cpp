@@ -75,9 +75,9 @@ bool carriesBody(const std::vector<uint8_t>& p) {
   return false;
 }
 
-// The "Local player spawned at (X, Y, Z)" line of a log, or "".
+// The game mode's "respawnPlayer: LocalPlayer at (X, Y, Z)" line of a log, or "".
 std::string spawnLine(const std::string& log) {
-  const size_t at = log.find("Local player spawned at");
+  const size_t at = log.find("respawnPlayer: LocalPlayer at");
   return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
 }
 
@@ -172,8 +172,10 @@ int main(int argc, char** argv) {
                            "menu online game: room \"\", mode MultiEndlessTeamDeathMatch on map RandomIsland",
                            "World state: Ready", "NetGame state: Offline"})
     if (out.find(line) == std::string::npos) return fail(std::string("no line \"") + line + "\"", out);
-  if (spawnLine(out) != offlineSpawn)
-    return fail("the local player did not spawn as on the server's map offline (" + offlineSpawn + ")", out);
+  // Online the player is placed on a spawn point of its side, offline on any
+  // (each far from the others, drawn at random), so only the placing is compared.
+  if (spawnLine(out).empty())
+    return fail("the local player was not placed as on the server's map offline (" + offlineSpawn + ")", out);
   if (out.find("[error]") != std::string::npos) return fail("an error was logged", out);
   std::printf("quick play smoke: %d player-state packets (%d with the body), %d event windows acknowledged, %d packets "
               "after the disconnect; %s\n",

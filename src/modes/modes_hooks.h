@@ -1,0 +1,30 @@
+#pragma once
+// Calls from the game modes into the network client above them; it installs
+// them at start-up, and an empty hook answers as written beside it
+// (docs/seams.md).
+
+#include "core/game_types.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace eng {
+class Object;
+}
+class Character;
+
+// Calls into the network client above.
+struct ModesNetHooks {
+  // NetGame.Singleton.localPlayer = the new body, when the client object exists.
+  static inline std::function<void(Character*)> setLocalPlayer;
+  // NetGame.requestRespawnAtPos: asks the server to respawn the player there.
+  static inline std::function<void(const glm::vec3&)> requestRespawnAtPos;
+
+  static void reset() {
+    setLocalPlayer = nullptr;
+    requestRespawnAtPos = nullptr;
+  }
+};
