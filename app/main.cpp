@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--save NAME [--style STYLE]]
+//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--save NAME [--style STYLE]]
 //        [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
@@ -22,7 +22,10 @@
 // in the camera's view once the island is ready, and --weapon NAME gives them
 // all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
 // vehicle on the island with the local player at the wheel (headless, a drive
-// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1).
+// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1);
+// --bots N spawns N Blues and N Reds bots near the island's main point once it
+// is ready, and the run ends with "bots: S spawned, A alive, K killed by bots,
+// P loot pickups".
 // --save NAME plays the survival base NAME of the data folder in the --style
 // (Sandbox by default), or creates it on the --map map when it does not exist
 // (no --map: exit 2); a base that fails to load ends the run with exit 1.
@@ -50,6 +53,8 @@
 #include "characters/spawn/character_content.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
+#include "bots/ai_manager.h"
+#include "bots/bot_match.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
@@ -108,6 +113,7 @@ struct Options {
   std::string save;
   RaftGameStyle style = RaftGameStyle::Sandbox;
   long figures = 0;
+  long bots = 0;
   std::string weapon;
   std::string vehicle;
   bool listRooms = false;
@@ -185,6 +191,17 @@ const OptionRow kOptions[] = {
      "with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
      "the first firing it at the farthest",
      [](Options& o, const char* v) { o.weapon = v; }},
+    {"--bots", nullptr, "N",
+     "with --map: N Blues and N Reds bots (0..64) with random guns spawn near the island's\n"
+     "main point once it is ready; the run ends with \"bots: S spawned, A alive, ...\"",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.bots = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.bots < 0 || o.bots > 64) {
+         eng::logError("--bots wants a whole number from 0 to 64, not '{}'", v);
+         o.ok = false;
+       }
+     }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
@@ -294,7 +311,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--save NAME [--style STYLE]]\n"
+    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--save NAME [--style STYLE]]\n"
     "            [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
@@ -340,6 +357,7 @@ int main(int argc, char** argv) {
   declareCharacterServices();
   declareUiServices();
   declareSurvivalServices();
+  declareBotServices();
   declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
@@ -348,6 +366,7 @@ int main(int argc, char** argv) {
   registerUiScenes(engine);
   registerSurvivalServiceScenes(engine);
   registerCharacterScenes(engine);
+  registerBotServiceScenes(engine);
   registerVehicleServiceScenes(engine);
   builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
@@ -359,6 +378,7 @@ int main(int argc, char** argv) {
   bool figuresPending = opt.figures > 0 && mapGamePending;
   long drillAtFrame = -1;  // the figures' weapons come once they have started
   bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
+  bool botsPending = opt.bots > 0 && mapGamePending;
   bool roomsListPending = opt.listRooms;
   bool quickPlayPending = opt.quickPlay;
   net::RoomsListLog roomsList;
@@ -431,6 +451,10 @@ int main(int argc, char** argv) {
         break;
       }
     }
+    if (botsPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      botsPending = false;
+      BotMatch::spawnTeams(static_cast<int>(opt.bots));
+    }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;
       roomsList.request();
@@ -464,6 +488,7 @@ int main(int argc, char** argv) {
   }
   eng::quitSignals::acknowledge();
   if (fixedRun) eng::logInfo("{}", describeLocalPlayer());
+  if (AIManager::stats.spawned > 0) eng::logInfo("{}", AIManager::describeRun());
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {
     eng::logError("--list-rooms: no rooms list came from the master server");
