@@ -1,8 +1,8 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--save NAME [--style STYLE]]
-//        [--input FILE] [--list-rooms] [--quick-play]
+//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]
+//        [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -18,7 +18,8 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234); --figures N then puts N built-in figures on the ground
+// preferred seed 1234), in the game mode --mode NAME names (any case; an
+// unknown name, or --mode without --map, exits 2); --figures N then puts N built-in figures on the ground
 // in the camera's view once the island is ready, and --weapon NAME gives them
 // all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
 // vehicle on the island with the local player at the wheel (headless, a drive
@@ -64,6 +65,7 @@
 #include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
 #include "world/world_services.h"
+#include "modes/modes_services.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
@@ -112,6 +114,7 @@ struct Options {
   std::string map;
   std::string save;
   RaftGameStyle style = RaftGameStyle::Sandbox;
+  std::string mode;
   long figures = 0;
   long bots = 0;
   std::string weapon;
@@ -160,6 +163,10 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.randomOffline = true; }},
     {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
      [](Options& o, const char* v) { o.map = v; }},
+    {"--mode", nullptr, "NAME",
+     "with --map: the game mode (Deathmatch, TeamDeathMatch, Arena ..., any case; default Deathmatch,\n"
+     "with --save OceanSurvival)",
+     [](Options& o, const char* v) { o.mode = v; }},
     {"--save", nullptr, "NAME",
      "plays the survival base NAME (a save in the data folder), or creates it on the --map\n"
      "map when there is none; a base that can't be loaded ends the run (exit 1)",
@@ -268,6 +275,15 @@ Options parse(int argc, char** argv) {
     eng::logError("--weapon needs --figures with at least 2 figures");
     o.ok = false;
   }
+  if (o.ok && !o.mode.empty()) {
+    if (o.map.empty()) {
+      eng::logError("--mode needs --map");
+      o.ok = false;
+    } else if (const auto m = parseGameMode(o.mode); !m || *m == AIGameMode::MaxGameModes) {
+      eng::logError("--mode: no game mode is called '{}'", o.mode);
+      o.ok = false;
+    }
+  }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
   if (o.ok && !o.save.empty() && !DataSystem::isAcceptableSaveName(o.save)) {
     eng::logError("--save: '{}' is no save name (no '/', '\\', '..' or leading dot)", o.save);
@@ -311,8 +327,8 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--save NAME [--style STYLE]]\n"
-    "            [--input FILE] [--list-rooms] [--quick-play]\n"
+    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]\n"
+    "            [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -359,6 +375,7 @@ int main(int argc, char** argv) {
   declareSurvivalServices();
   declareBotServices();
   declareVehicleServices();
+  declareModesServices();
   net::declareNetServices();
   installContent(engine);
   registerGameScenes(engine);
@@ -368,6 +385,7 @@ int main(int argc, char** argv) {
   registerCharacterScenes(engine);
   registerBotServiceScenes(engine);
   registerVehicleServiceScenes(engine);
+  registerModesScenes(engine);
   builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
@@ -422,7 +440,8 @@ int main(int argc, char** argv) {
         status = 1;
         break;
       } else {
-        DataSystem::Wrapper_Create(opt.save, opt.map, AIGameMode::OceanSurvival, opt.style);
+        const AIGameMode mode = opt.mode.empty() ? AIGameMode::OceanSurvival : *parseGameMode(opt.mode);
+        DataSystem::Wrapper_Create(opt.save, opt.map, mode, opt.style);
       }
     }
     if (baseLoadWatched && DataSystem::bErrorOccured) {
@@ -432,7 +451,8 @@ int main(int argc, char** argv) {
     }
     if (mapGamePending && isMainSceneReady("MainMenu")) {
       mapGamePending = false;
-      if (!startOfflineGameOnMap(opt.map)) status = 1;
+      const AIGameMode mode = opt.mode.empty() ? AIGameMode::Deathmatch : *parseGameMode(opt.mode);
+      if (!startOfflineGameOnMap(opt.map, mode)) status = 1;
     }
     if (figuresPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
       figuresPending = false;

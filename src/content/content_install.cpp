@@ -102,6 +102,13 @@ void installContent(eng::Engine& engine) {
   gameHooks.resetBundlesManagerAndGoToMainMenu = [] { BundlesManager::resetBundlesManagerAndGoToMainMenu(); };
   gameHooks.fixAllSceneMaterials = [] { BundlesMaterialsFixer::fixAllSceneMaterials(); };
   CharacterContentHooks::fixMaterialsFromObject = [](eng::Object* o) { BundlesMaterialsFixer::fixMaterialsFromObject(o); };
+  gameHooks.hasMapBought = [](const std::string& map) {
+    const BundlesManager* m = BundlesManager::existing();
+    return m && m->hasMapBought(map);
+  };
+  gameHooks.addBoughtMapsSupportingModeTo = [](std::vector<std::string>& list, AIGameMode mode) {
+    if (const BundlesManager* m = BundlesManager::existing()) m->addBoughtMapsSupportingModeTo(list, mode);
+  };
   gameHooks.precacheMap = [](const std::string& map) {
     if (BundlesManager* m = BundlesManager::Singleton()) m->precacheMap(map);
   };
@@ -145,6 +152,8 @@ void uninstallContent() {
   gameHooks.resetBundlesManagerAndGoToMainMenu = nullptr;
   gameHooks.fixAllSceneMaterials = nullptr;
   CharacterContentHooks::fixMaterialsFromObject = nullptr;
+  gameHooks.hasMapBought = nullptr;
+  gameHooks.addBoughtMapsSupportingModeTo = nullptr;
   gameHooks.precacheMap = nullptr;
   gameHooks.startMapUpdateIfRequired = nullptr;
   gameHooks.runSceneStartScripts = nullptr;

@@ -63,6 +63,12 @@ struct GameHooks {
   std::function<bool(const std::string&)> isMapDisabledForRandomGame;
   // BundlesMaterialsFixer.fixAllSceneMaterials.
   std::function<void()> fixAllSceneMaterials;
+  // BundlesManager.hasMapBought(name): a catalogue map of that scene name (or
+  // "Additive_" + its scene name) has all its bundle files on disk; empty: false.
+  std::function<bool(const std::string&)> hasMapBought;
+  // BundlesManager.addBoughtMapsSupportingModeTo(list, mode): appends the
+  // downloaded catalogue maps of the mode not yet listed; empty: none.
+  std::function<void(std::vector<std::string>&, AIGameMode)> addBoughtMapsSupportingModeTo;
   // BundlesManager.precacheMap(name): opens a downloaded map's bundles so that
   // its scene "Additive_" + name loads (the map service, before it loads it).
   std::function<void(const std::string&)> precacheMap;

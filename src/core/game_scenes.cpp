@@ -67,12 +67,12 @@ bool applyGeneratedIslandSeed(std::string_view map) {
   return true;
 }
 
-bool startOfflineGameOnMap(std::string_view map) {
+bool startOfflineGameOnMap(std::string_view map, AIGameMode mode) {
   if (map.empty()) {
     eng::logError("no map named to play");
     return false;
   }
-  Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
+  Scene_Play::clearAllNewGamePrefs(mode);
   if (!applyGeneratedIslandSeed(map)) return false;
   Scene_Play::requestedMapName = std::string(map);
   eng::logInfo("offline game: mode {} on map {}", gameModeName(Scene_Play::prefs_singleplayer_gamemode_id), map);

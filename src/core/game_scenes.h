@@ -2,6 +2,8 @@
 // The game's main scenes, registered with the engine at start, and the start
 // of a random offline game as the main menu's random-game action makes one.
 
+#include "core/game_types.h"
+
 #include <string_view>
 
 namespace eng {
@@ -20,12 +22,13 @@ void registerGameScenes(eng::Engine& engine);
 // as the last try wrote them, when no try found a map.
 bool startRandomOfflineGame();
 
-// Starts an offline deathmatch with the default new-game settings on the
-// named map (the game's --map option). A generated island's name may end in "-" and a
+// Starts an offline game of the mode (a deathmatch unless told otherwise)
+// with the default new-game settings on the named map (the game's --map and
+// --mode options). A generated island's name may end in "-" and a
 // decimal number, the preferred seed its level and terrain seed follow from,
 // as when such a room is joined. False, with nothing started, for an empty
 // name or a number that does not parse.
-bool startOfflineGameOnMap(std::string_view map);
+bool startOfflineGameOnMap(std::string_view map, AIGameMode mode = AIGameMode::Deathmatch);
 // A generated island's name may carry its seed ("RandomIsland-1234"): the
 // preferred seed and the terrain are set from it. False (logged) when the
 // part after the dash is no decimal number.

@@ -4,39 +4,74 @@
 
 namespace {
 
-// The built-in maps of each mode, in list order.
-std::vector<std::string> builtInMaps(AIGameMode mode) {
-  switch (mode) {
-    case AIGameMode::DefendBeach:
-      return {"B77", "NewMap", "VelmorCastle3", "VelmorCastle2", "VelmorCastle", "Legends", "TurretDefence",
-              "Frontline", "VestraDefend3", "VestraBeach", "VestraDefend2"};
-    case AIGameMode::MazeGame: return {"Maze"};
-    case AIGameMode::DropOutGame: return {"Dropout"};
-    case AIGameMode::Arena: return {"TurretArena", "Arena4", "TankArena", "Arena", "Arena2", "Arena3"};
-    case AIGameMode::ParachutesAttack:
-      return {"B77", "NewMap", "VelmorCastle3", "VelmorCastle2", "VelmorCastle", "Legends", "FirstIsland",
-              "WorldTest", "Vestran"};
-    case AIGameMode::BaseBuilding: return {"BuildingFlat", "BuildingLava"};
-    case AIGameMode::TankAttack: return {"MP_SkyWorld", "TankLand3", "TankLand", "TankLand2"};
-    default:
-      return {"B77", "Pizzeria", "NewMap", "VelmorCastle3", "VelmorCastle2", "VelmorCastle", "Legends",
-              "QX_Dust", "FirstIsland", "WorldTest", "Vestran", "TeamArena2", "Runk1"};
-  }
-}
+using List = std::vector<std::string>;
 
-std::vector<std::string> builtInPlayerTeams(AIGameMode mode) {
-  const int m = static_cast<int>(mode);
-  if (mode == AIGameMode::Zombie1vsAll || mode == AIGameMode::ZombieTDM) return {"Survivor", "Zombie"};
-  if (mode == AIGameMode::DefendBeach) return {"Attackers", "Defenders"};
-  if (mode == AIGameMode::TeamDeathMatch || mode == AIGameMode::OceanSurvival ||
-      (m >= 16 && mode != AIGameMode::NextBotChase))
-    return {"Red", "Blue"};
-  return {};
-}
+const List kBeachMaps{"B77", "NewMap", "VelmorCastle3", "VelmorCastle2", "VelmorCastle", "Legends",
+                      "TurretDefence", "Frontline", "VestraDefend3", "VestraBeach", "VestraDefend2"};
+const List kMazeMaps{"Maze"};
+const List kDropoutMaps{"Dropout"};
+const List kArenaMaps{"TurretArena", "Arena4", "TankArena", "Arena", "Arena2", "Arena3"};
+const List kParattackMaps{"B77",         "NewMap",      "VelmorCastle3", "VelmorCastle2", "VelmorCastle",
+                          "Legends",     "FirstIsland", "WorldTest",     "Vestran"};
+const List kBuildingMaps{"BuildingFlat", "BuildingLava"};
+const List kTankMaps{"MP_SkyWorld", "TankLand3", "TankLand", "TankLand2"};
+const List kDefaultMaps{"B77",     "Pizzeria",  "NewMap",  "VelmorCastle3", "VelmorCastle2", "VelmorCastle", "Legends",
+                        "QX_Dust", "FirstIsland", "WorldTest", "Vestran", "TeamArena2",    "Runk1"};
+
+const List kChasersTeam{"Chasers"};
+const List kZombieTeams{"Survivor", "Zombie"};
+const List kZombieTeamsSwapped{"Zombies", "Survivors"};
+const List kWarTeams{"Red", "Blue"};
+const List kTankTeams{"Red (You)", "Blue (Enemies)"};
+const List kDefendTeams{"Attackers", "Defenders"};
+const List kEmptyStrings{};
+const List kEnemies{"Enemies"};
 
 }  // namespace
 
 namespace maps_queries {
+
+const std::vector<std::string>& builtInMaps(AIGameMode mode) {
+  switch (mode) {
+    case AIGameMode::DefendBeach: return kBeachMaps;
+    case AIGameMode::MazeGame: return kMazeMaps;
+    case AIGameMode::DropOutGame: return kDropoutMaps;
+    case AIGameMode::Arena: return kArenaMaps;
+    case AIGameMode::ParachutesAttack: return kParattackMaps;
+    case AIGameMode::BaseBuilding: return kBuildingMaps;
+    case AIGameMode::TankAttack: return kTankMaps;
+    default: return kDefaultMaps;
+  }
+}
+
+const std::vector<std::string>& builtInPlayerTeams(AIGameMode mode) {
+  const int m = static_cast<int>(mode);
+  if (mode == AIGameMode::Zombie1vsAll || mode == AIGameMode::ZombieTDM) return kZombieTeams;
+  if (mode == AIGameMode::DefendBeach) return kDefendTeams;
+  if (mode == AIGameMode::TeamDeathMatch || mode == AIGameMode::OceanSurvival ||
+      (m >= 16 && mode != AIGameMode::NextBotChase))
+    return kWarTeams;
+  return kEmptyStrings;
+}
+
+const std::vector<std::string>& builtInCountTeams(AIGameMode mode) {
+  switch (mode) {
+    case AIGameMode::Deathmatch:
+    case AIGameMode::AllVsPlayer:
+    case AIGameMode::Zombie1vsAll:
+    case AIGameMode::MazeGame:
+    case AIGameMode::SnipersAllVsPlayer: return kEnemies;
+    case AIGameMode::ZombieTDM: return kZombieTeamsSwapped;
+    case AIGameMode::DefendBeach: return kDefendTeams;
+    case AIGameMode::TankAttack: return kTankTeams;
+    case AIGameMode::NextBotChase: return kChasersTeam;
+    case AIGameMode::DropOutGame:
+    case AIGameMode::Arena:
+    case AIGameMode::ParachutesAttack:
+    case AIGameMode::BaseBuilding: return kEmptyStrings;
+    default: return kWarTeams;
+  }
+}
 
 std::vector<std::string> mapSceneNamesForGameMode(AIGameMode mode) {
   if (gameHooks.mapSceneNamesForGameMode) return gameHooks.mapSceneNamesForGameMode(mode);
@@ -74,24 +109,7 @@ std::string gameModeLabel(AIGameMode mode) {
   }
 }
 
-std::vector<std::string> countTeamsForGameMode(AIGameMode mode) {
-  switch (mode) {
-    case AIGameMode::Deathmatch:
-    case AIGameMode::AllVsPlayer:
-    case AIGameMode::Zombie1vsAll:
-    case AIGameMode::MazeGame:
-    case AIGameMode::SnipersAllVsPlayer: return {"Enemies"};
-    case AIGameMode::ZombieTDM: return {"Zombies", "Survivors"};
-    case AIGameMode::DefendBeach: return {"Attackers", "Defenders"};
-    case AIGameMode::TankAttack: return {"Red (You)", "Blue (Enemies)"};
-    case AIGameMode::NextBotChase: return {"Chasers"};
-    case AIGameMode::DropOutGame:
-    case AIGameMode::Arena:
-    case AIGameMode::ParachutesAttack:
-    case AIGameMode::BaseBuilding: return {};
-    default: return {"Red", "Blue"};
-  }
-}
+std::vector<std::string> countTeamsForGameMode(AIGameMode mode) { return builtInCountTeams(mode); }
 
 bool canChangeSettingBazookasFor(AIGameMode mode) {
   return mode != AIGameMode::SnipersAllVsPlayer && mode != AIGameMode::CoopZombies &&

@@ -14,6 +14,13 @@
 
 namespace maps_queries {
 
+// The tables themselves: the built-in maps of each mode, in list order, the
+// labels of the teams the player picks from, and the sides the play page asks
+// bot counts for. The map service answers from them too.
+const std::vector<std::string>& builtInMaps(AIGameMode mode);
+const std::vector<std::string>& builtInPlayerTeams(AIGameMode mode);
+const std::vector<std::string>& builtInCountTeams(AIGameMode mode);
+
 std::vector<std::string> mapSceneNamesForGameMode(AIGameMode mode);
 std::vector<std::string> playerTeamsForGameMode(AIGameMode mode);
 bool isMapKnown(const std::string& name);

@@ -140,6 +140,11 @@ struct IslandTemplates {
     anySpawn = engine.createTemplate("SpawnPoint");
     spawnRed = engine.createTemplate("SpawnPoint_Red");
     spawnBlue = engine.createTemplate("SpawnPoint_Blue");
+    if (IslandMapHooks::addSpawnPoint) {
+      IslandMapHooks::addSpawnPoint(anySpawn.get(), AITeam::None);
+      IslandMapHooks::addSpawnPoint(spawnRed.get(), AITeam::Reds);
+      IslandMapHooks::addSpawnPoint(spawnBlue.get(), AITeam::Blues);
+    }
     randomTarget = engine.createTemplate("RandomTarget");
   }
 };

@@ -5,10 +5,21 @@
 // world preparation hides, the terrain-events handler and a camera over the
 // island's centre that the streamer lays the disk of cells around.
 
+#include "core/game_types.h"
+
+#include <functional>
+
 namespace eng {
 class Engine;
 class Object;
 }  // namespace eng
+
+// The game modes give the spawn-marker templates ("SpawnPoint",
+// "SpawnPoint_Red", "SpawnPoint_Blue") their SpawnPoint of the side None,
+// Reds or Blues when the templates are made; empty: plain markers.
+struct IslandMapHooks {
+  static inline std::function<void(eng::Object* markerTemplate, AITeam team)> addSpawnPoint;
+};
 
 // Registers the two scene families with the engine.
 void registerIslandMapScenes(eng::Engine& engine);

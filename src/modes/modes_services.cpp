@@ -1,0 +1,104 @@
+#include "modes/modes_services.h"
+
+#include "modes/delayed_damage_zone.h"
+#include "modes/first_island.h"
+#include "modes/game_mode_br.h"
+#include "modes/game_zone.h"
+#include "modes/items_spawn_box.h"
+#include "modes/parachuting_spawn_zone.h"
+#include "modes/respawn_zone.h"
+#include "modes/smart_player_respawn_point.h"
+#include "modes/spawn_point.h"
+#include "modes/system_game_mode_br.h"
+#include "modes/system_maps.h"
+#include "modes/zone_markers.h"
+
+#include "characters/body/character_hooks.h"
+#include "characters/player/player_character.h"
+#include "characters/player/player_hooks.h"
+#include "core/game_hooks.h"
+#include "core/system_classes.h"
+#include "world/island_map_scene.h"
+#include "world/world_preparation.h"
+
+#include "engine/engine.h"
+
+void declareModesServices() {
+  static const bool done = [] {
+    eng::typeOf<GameMode_Base>();
+    eng::typeOf<GameMode_BR>();
+    eng::typeOf<GameZone>();
+    eng::typeOf<DeleteGameZone>();
+    eng::typeOf<KillBelowThisPlaneY>();
+    eng::typeOf<KAP_PORAZKA_FIXER_USUWANIA_ZONY>();
+    eng::typeOf<DelayedDamageZone>();
+    eng::typeOf<SpawnPoint>();
+    eng::typeOf<RespawnZone>();
+    eng::typeOf<SmartPlayerRespawnPoint>();
+    eng::typeOf<ParachutingSpawnZone>();
+    eng::typeOf<ItemsSpawnBox>();
+    return true;
+  }();
+  (void)done;
+  SystemClasses::Declare<System_Maps>();
+  SystemClasses::Declare<System_GameZone>();
+  SystemClasses::Declare<System_GameMode_BR>();
+
+  gameHooks.changeMap = [](const std::string& map) {
+    if (System_Maps::singleton) System_Maps::singleton->ChangeMap(map);
+  };
+  gameHooks.clearLoadedMap = [] { System_Maps::loadedMap.clear(); };
+  gameHooks.mapSceneNamesForGameMode = System_Maps::getMapSceneNamesForGameMode;
+  gameHooks.playerTeamsForGameMode = System_Maps::getPlayerTeamsForGameMode;
+  gameHooks.isMapKnown = System_Maps::isMapKnown;
+  gameHooks.labelNameForSceneName = System_Maps::getLabelNameForSceneName;
+
+  CharacterModeHooks::refreshPlayerCounts = [] {
+    if (GameMode_Base::Singleton) GameMode_Base::Singleton->refreshPlayerCounts();
+  };
+  CharacterModeHooks::gameZoneExists = [] { return System_GameZone::gameZone.alive(); };
+  CharacterModeHooks::isWithinGameZone = System_GameZone::isWithinGameZone;
+  CharacterModeHooks::killPlaneY = []() -> std::optional<float> {
+    const KillBelowThisPlaneY* plane = KillBelowThisPlaneY::Singleton.get();
+    if (!plane) return std::nullopt;
+    return plane->object()->position().y;
+  };
+
+  WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
+  // The local player's share of everybody's respawn once the island is ready:
+  // placed anew now that the island has its spawn points.
+  WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
+    if (PlayerCharacter::Singleton()) System_GameMode_BR::respawnPlayer();
+    else System_GameMode_BR::doCharacterSpawnIfNeeded();
+  };
+  IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
+    if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
+  };
+
+  PlayerModeHooks::playerTeam = [] { return GameMode_Base::playerTeam; };
+  PlayerModeHooks::respawnPlayer = System_GameMode_BR::respawnPlayer;
+}
+
+void registerModesScenes(eng::Engine& engine) {
+  registerGameModeScene(engine);
+  registerGameZoneScene(engine);
+  registerFirstIslandScene(engine);
+}
+
+void uninstallModesHooks() {
+  gameHooks.changeMap = nullptr;
+  gameHooks.clearLoadedMap = nullptr;
+  gameHooks.mapSceneNamesForGameMode = nullptr;
+  gameHooks.playerTeamsForGameMode = nullptr;
+  gameHooks.isMapKnown = nullptr;
+  gameHooks.labelNameForSceneName = nullptr;
+  CharacterModeHooks::refreshPlayerCounts = nullptr;
+  CharacterModeHooks::gameZoneExists = nullptr;
+  CharacterModeHooks::isWithinGameZone = nullptr;
+  CharacterModeHooks::killPlaneY = nullptr;
+  WorldPreparationHooks::aiGameMode = nullptr;
+  WorldPreparationHooks::forceEverybodyRespawn = nullptr;
+  IslandMapHooks::addSpawnPoint = nullptr;
+  PlayerModeHooks::playerTeam = nullptr;
+  PlayerModeHooks::respawnPlayer = nullptr;
+}
