@@ -165,7 +165,8 @@ const OptionRow kOptions[] = {
     {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
      [](Options& o, const char* v) { o.map = v; }},
     {"--mode", nullptr, "NAME",
-     "with --map: the game mode (Deathmatch, TeamDeathMatch, Arena ..., any case; default Deathmatch)",
+     "with --map: the game mode (Deathmatch, TeamDeathMatch, Arena ..., any case; default Deathmatch,\n"
+     "with --save OceanSurvival)",
      [](Options& o, const char* v) { o.mode = v; }},
     {"--save", nullptr, "NAME",
      "plays the survival base NAME (a save in the data folder), or creates it on the --map\n"
@@ -440,7 +441,8 @@ int main(int argc, char** argv) {
         status = 1;
         break;
       } else {
-        DataSystem::Wrapper_Create(opt.save, opt.map, AIGameMode::OceanSurvival, opt.style);
+        const AIGameMode mode = opt.mode.empty() ? AIGameMode::OceanSurvival : *parseGameMode(opt.mode);
+        DataSystem::Wrapper_Create(opt.save, opt.map, mode, opt.style);
       }
     }
     if (baseLoadWatched && DataSystem::bErrorOccured) {

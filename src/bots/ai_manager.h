@@ -87,5 +87,7 @@ class System_AI : public ISystem {
 // the type registry and installs the bots' side of the body's, the core's
 // and the script triggers' hooks. Call once at start-up, before a scene loads.
 void declareBotServices();
+// Saved raiders of a survival base come back as bots (the base save's bot hooks).
+void installBotBaseSaves();
 // Gives "Additive_AI" its content (the AIManager) unless the engine has it.
 void registerBotServiceScenes(eng::Engine& engine);

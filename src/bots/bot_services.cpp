@@ -27,6 +27,7 @@ void declareBotServices() {
   }();
   (void)done;
   SystemClasses::Declare<System_AI>();
+  installBotBaseSaves();
   CharacterBotHooks::aiManagerExists = [] { return System_AI::aiMgr.alive(); };
   CharacterBotHooks::onCharacterWalking = [](Character* ch, GroundType g, float speed) {
     if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterWalking(ch, g, speed);

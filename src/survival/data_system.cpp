@@ -308,8 +308,12 @@ void DataSystem::CreateMapAndSave(const std::string& name) {
     if (const auto& set = baseSaveHooks().setLifeBar) set(drink, bar);
   }
   lastMapSource = LastMapSource::Created;
+  const bool playerStood = IPlayerCharacter::Singleton.get() != nullptr;
   Wrapper_SaveMapChanges();
   if (PlayerModeHooks::respawnPlayer) PlayerModeHooks::respawnPlayer();
+  // The respawn makes the local player when there was none yet; the new base
+  // is on disk at once all the same.
+  if (!playerStood && IPlayerCharacter::Singleton.get()) Wrapper_SaveMapChanges();
   sendUsageReport(fmt::format("CreateMapAndSave: creating {}, mode {}", name, modeAndStyle()));
 }
 
