@@ -71,6 +71,13 @@ bool SecurePrefs::open(const std::filesystem::path& path, const Key& key) {
   return open_;
 }
 
+void SecurePrefs::openInMemory() {
+  close();
+  store_ = std::make_unique<Prefs>();
+  RAND_bytes(key_.data(), static_cast<int>(key_.size()));
+  open_ = true;
+}
+
 void SecurePrefs::close() {
   if (store_) store_->close();
   store_.reset();

@@ -27,6 +27,8 @@ class SecurePrefs {
 
   // Opens (or creates) the file with the key; a previous file is closed.
   bool open(const std::filesystem::path& path, const Key& key);
+  // Keeps values for this run only, sealed under a key drawn for the run.
+  void openInMemory();
   void close();
   bool isOpen() const;
   const std::filesystem::path& path() const;

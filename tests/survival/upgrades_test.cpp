@@ -134,11 +134,16 @@ TEST_F(ItemWindowsUpgrades, TheEncipheredStoreKeepsLevelsOutOfSight) {
   GameConfig::set(GameConfig::kPrefsKey, std::string(64, 'a'));
   EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 0.0f);
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "extrarunspeed does not open"));
-  // Without a key nothing is kept, and the log says so.
+  // Without a key a level lasts for the run only, and the log says so.
   System_Upgrades::closeSecureStore();
   GameConfig::set(GameConfig::kPrefsKey, "");
   EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 0.0f);
-  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "GAME_PREFS_KEY must hold"));
+  System_Upgrades::SetUpgradeValue("extrarunspeed", 3);
+  EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 3.0f);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "GAME_PREFS_KEY is not set; levels are kept for this run only"));
+  System_Upgrades::closeSecureStore();
+  GameConfig::set(GameConfig::kPrefsKey, kKey);
+  EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 42.5f) << "the file kept its own";
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ namespace {
 struct SecureStore {
   eng::SecurePrefs prefs;
   std::filesystem::path folder;
-  bool warned = false;
 };
 
 SecureStore& store() {
@@ -65,22 +64,22 @@ eng::SecurePrefs* System_Upgrades::secureStore() {
   SecureStore& s = store();
   const std::filesystem::path folder = eng::prefs().path().parent_path();
   if (s.prefs.isOpen() && s.folder == folder) return &s.prefs;
-  const std::optional<eng::SecurePrefs::Key> key = GameConfig::prefsKey();
-  if (!key) {
-    if (!s.warned) eng::logError("Upgrades: no key for the enciphered store; levels read 0 and are not kept");
-    s.warned = true;
-    return nullptr;
-  }
-  if (folder.empty()) return nullptr;
   s.folder = folder;
-  if (!s.prefs.open(folder / "secure_prefs.sqlite", *key)) return nullptr;
+  // Without a configured key the levels last for this run only.
+  const bool keySet = !GameConfig::value(GameConfig::kPrefsKey).empty();
+  const std::optional<eng::SecurePrefs::Key> key = keySet ? GameConfig::prefsKey() : std::nullopt;
+  if (!key || folder.empty()) {
+    if (!keySet) eng::logWarning("Upgrades: {} is not set; levels are kept for this run only", GameConfig::kPrefsKey);
+    s.prefs.openInMemory();
+    return &s.prefs;
+  }
+  if (!s.prefs.open(folder / "secure_prefs.sqlite", *key)) s.prefs.openInMemory();
   return &s.prefs;
 }
 
 void System_Upgrades::closeSecureStore() {
   store().prefs.close();
   store().folder.clear();
-  store().warned = false;
 }
 
 void System_Upgrades::Load() {

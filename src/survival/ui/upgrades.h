@@ -47,7 +47,7 @@ class System_Upgrades : public ISystem {
   void Trigger_OnUpgradeValueChanged(const std::string& upgradeKey, float oldValue, float newValue);
 
   // The enciphered store beside the preference store, opened with the
-  // configured key; null (logged once) while there is no key.
+  // configured key; without one (logged) a store that lasts for the run.
   static eng::SecurePrefs* secureStore();
   // Closes it, so the next use opens the file again.
   static void closeSecureStore();
