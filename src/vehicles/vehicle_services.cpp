@@ -3,14 +3,27 @@
 #include "vehicles/vehicle_services.h"
 
 #include "vehicles/handling.h"
+#include "vehicles/hover_pid.h"
 #include "vehicles/jeep_template.h"
 #include "vehicles/player_vehicle_controller.h"
+#include "vehicles/skidtrail.h"
+#include "vehicles/tank_def.h"
+#include "vehicles/tank_template.h"
+#include "vehicles/test_veh_physics.h"
+#include "vehicles/testhover.h"
 #include "vehicles/vehicle.h"
+#include "vehicles/vehicle_ai.h"
+#include "vehicles/vehicle_breakable_joint.h"
 #include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_door.h"
+#include "vehicles/vehicle_hooks.h"
 #include "vehicles/vehicle_manager.h"
 #include "vehicles/vehicle_physics.h"
+#include "vehicles/vehicle_spawner.h"
 
+#include "bots/ai_manager.h"
+#include "bots/bot_hooks.h"
+#include "bots/character_ai.h"
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "core/core.h"
@@ -42,10 +55,36 @@ void declareVehicleServices() {
     eng::typeOf<VehicleComponentInteraction>();
     eng::typeOf<VehicleCameraFree>();
     eng::typeOf<PassengerSpot>();
+    eng::typeOf<TankDef>();
+    eng::typeOf<VehicleAI>();
+    eng::typeOf<VehicleSpawner>();
+    eng::typeOf<PID>();
+    eng::typeOf<hover2>();
+    eng::typeOf<testhover>();
+    eng::typeOf<TestVehPhysics>();
+    eng::typeOf<Skidtrail>();
+    eng::typeOf<VehicleBreakableJoint>();
     return true;
   }();
   (void)done;
   SystemClasses::Declare<System_Vehicle>();
+  // The bots hear driving, give an autopilot's body its inert brain, lend it
+  // their sight mask, and learn where vehicles may run them over.
+  VehicleBotHooks::onCharacterDriving = [](Character& driver, float speed) {
+    if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterDriving(&driver, GroundType::None, speed);
+  };
+  VehicleBotHooks::addInertBrain = [](eng::Object& vehicle, VehicleAI& autopilot) -> ICharacterAI* {
+    auto* ai = vehicle.addComponent<CharacterAI>();
+    ai->myVeh = &autopilot;
+    return ai;
+  };
+  // The manager sets the mask when it is made; before that, the same layers.
+  VehicleBotHooks::aiCanSeeMask = [] {
+    return AIManager::aiCanSeeMask ? AIManager::aiCanSeeMask : eng::Layers::mask({"Default", "Buildable"});
+  };
+  BotModeHooks::sceneHasVehicleSpawner = [] {
+    return eng::Engine::current().findObjectOfType<VehicleSpawner>(true) != nullptr;
+  };
   // Explosions reach every vehicle of the scene.
   CharacterVehicleHooks::allVehicles = [] {
     std::vector<IVehicle*> out;
@@ -67,6 +106,10 @@ void registerVehicleServiceScenes(eng::Engine& engine) {
     eng::Object* jeep = makeJeepTemplate(e);
     manager->loadVehicles.emplace_back(jeep);
     manager->ownedTemplates.emplace_back(jeep);
+    manager->ownedTemplates.emplace_back(makeSkidTrailTemplate(e));
+    eng::Object* tank = makeTankTemplate(e);
+    manager->loadVehicles.emplace_back(tank);
+    manager->ownedTemplates.emplace_back(tank);
     o->setActive(true);
   });
 }

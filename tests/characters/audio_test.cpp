@@ -6,6 +6,7 @@
 
 #include "characters/looks/audio_manager.h"
 #include "characters/looks/character_audio.h"
+#include "characters/service/characters_services.h"
 #include "characters/weapons/weapon.h"
 
 #include "world/doors.h"
@@ -136,6 +137,18 @@ TEST_F(CharacterAudioTest, OnlyTheLocalPlayerHearsItsOwnFleshHits) {
   audio->OnDestruction(GroundType::Wood);
   EXPECT_EQ(oneShots("audioFX").back().clip, "destruction_wood");
   EXPECT_EQ(oneShots("audioFX").size(), 2u);
+}
+
+TEST_F(CharacterAudioTest, ADrivenTanksShotSoundsThroughTheDriversSoundPlayer) {
+  // The tank reaches the sound through the body's slot, as it does for a driver.
+  ASSERT_EQ(ch->chrAudio.get(), audio);
+  for (const bool local : {true, false}) {
+    recorder().clearEvents();
+    ch->chrAudio->OnTankShoot(local);
+    const auto shots = oneShots("audioFX");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots.front().clip, "bazooka_shoot");
+  }
 }
 
 TEST_F(CharacterAudioTest, AnOpeningGateSoundsWhereItStands) {

@@ -36,7 +36,7 @@ class CharacterAudio : public ICharacterAudio {
   void OnShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
   void OnDryFireShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
   void OnReload(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
-  void OnPickupItem(bool bLocalPlayer, ItemType itemType);
+  void OnPickupItem(bool bLocalPlayer, ItemType itemType) override;
   void OnHideWeapon(bool bLocalPlayer, ItemType itemType) override;
   void OnPullOutWeapon(bool bLocalPlayer, ItemType itemType);
   void OnDropItem(bool, ItemType) {}
@@ -48,7 +48,7 @@ class CharacterAudio : public ICharacterAudio {
   void OnJump(bool bLocalPlayer) override;
   void OnPlayerLanded(bool bLocalPlayer, GroundType type) override;
   void OnPlayerWalking(bool bLocalPlayer, GroundType type, float speed) override;
-  void OnTankShoot();
+  void OnTankShoot(bool bLocalPlayer) override;
   void OnDestruction(GroundType groundType) override;
   void OnTorchToggle();
   void OnRopeSound() override;

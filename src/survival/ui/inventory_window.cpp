@@ -9,6 +9,7 @@
 #include "survival/ui/system_ui_items.h"
 #include "survival/ui/widget_helpers.h"
 
+#include "characters/service/system_characters.h"
 #include "core/engine_systems.h"
 #include "ui/hud/method_helpers.h"
 
@@ -30,8 +31,10 @@ void destroyWidget(eng::Object* o) { item_widgets::destroy(o); }
 
 bool isWeaponClass(ItemClass c) { return c == ItemClass::Gun || c == ItemClass::MeleeWeapon; }
 
-// The player uses the consumable of a slot.
-void useConsumableSlot(const SlotRef& slot) { System_Inventory::singleton->useInventorySlot(slot); }
+// The characters service uses the consumable of a slot for the player.
+void useConsumableSlot(const SlotRef& slot) {
+  System_Characters::useConsumable(InventorySlotView{slot->type, slot->count, slot->slotType, slot.get()});
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "survival/box_of_items.h"
 #include "survival/survival_hooks.h"
 #include "survival/ui/crafting_window.h"
+#include "survival/ui/extras_window.h"
 #include "survival/ui/inventory_preview.h"
 #include "survival/ui/inventory_window.h"
 #include "survival/ui/item_box.h"
@@ -12,6 +13,7 @@
 #include "survival/ui/trading_test.h"
 #include "survival/ui/upgrades.h"
 
+#include "characters/player/player_extras.h"
 #include "characters/player/player_hooks.h"
 #include "core/game_config.h"
 #include "core/game_hooks.h"
@@ -81,6 +83,13 @@ void registerTypesAndAttributes() {
     sf::addComponentAttribute("btn_left", &T::btn_left);
     sf::addComponentAttribute("btn_right", &T::btn_right);
     sf::addObjectAttribute("win_ready", &T::win_ready);
+    sf::addObjectAttribute("window", &UI_Extras::window);
+    sf::addObjectAttribute("template_extraItem", &UI_Extras::template_extraItem);
+    sf::addObjectAttribute("contentTransform", &UI_Extras::contentTransform);
+    sf::addComponentAttribute("title", &UI_ExtrasItem::title);
+    sf::addComponentAttribute("value", &UI_ExtrasItem::value);
+    sf::addComponentAttribute("icoGold", &UI_ExtrasItem::icoGold);
+    sf::addComponentAttribute("icoWatch", &UI_ExtrasItem::icoWatch);
     using U = UIUpgrades;
     sf::addObjectAttribute("window", &U::window);
     sf::addObjectAttribute("template_tabItem", &U::template_tabItem);
@@ -145,6 +154,16 @@ void installHooks() {
   };
   survivalHooks().updateTraderItems = [] {
     if (items()) items()->RefreshTradingTraderItems();
+  };
+  PlayerExtrasHooks::panelExists = [] { return items() && items()->ui_extras; };
+  PlayerExtrasHooks::addExtra = [](const BuyableExtras& e) {
+    if (UI_Extras* w = items() ? items()->ui_extras.get() : nullptr) {
+      const BuyableExtras offer = UI_Extras::CreateBuyableExtra(e.title, e.id, static_cast<float>(e.value));
+      w->AddExtra(&offer);
+    }
+  };
+  PlayerExtrasHooks::addListener = [](IListener_Extras* l) {
+    if (UI_Extras* w = items() ? items()->ui_extras.get() : nullptr) w->addListener(l);
   };
   PlayerSurvivalHooks::upgradeValue = [](const std::string& key) { return System_Upgrades::GetUpgradeValue(key); };
   PlayerSurvivalHooks::addUpgradesListener = [](IListener_Upgrades* l) {
