@@ -20,6 +20,7 @@
 #include "core/system_classes.h"
 #include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
+#include "ui/ui_setup.h"
 
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -190,8 +191,10 @@ void declareItemWindowServices() {
 
 void registerItemWindowScenes(eng::Engine& engine) {
   registerTypesAndAttributes();
-  // The user interface's own windows of the scene, when it registered them.
-  auto ui = engine.hasScene(System_UIItems::kScene) ? loadFile("ui/Additive_UIItems.xml") : nullptr;
+  // The user interface's own windows of the scene come first (its scenes and
+  // their component types are registered where they are still missing).
+  registerUiScenes(engine);
+  auto ui = loadFile("ui/Additive_UIItems.xml");
   auto own = loadFile("survival/Additive_UIItems.xml");
   if (!own) eng::logError("the scene {} has no survival windows: their file is missing or broken", System_UIItems::kScene);
   engine.unregisterScene(System_UIItems::kScene);
