@@ -26,9 +26,13 @@ void GameConfig::set(std::string_view name, std::string value) {
   else overrides()[std::string(name)] = std::move(value);
 }
 
-std::optional<std::array<uint8_t, 9>> GameConfig::bonusBaseKey() {
-  const std::string text = value(kBonusBaseKey);
-  std::array<uint8_t, 9> key{};
+namespace {
+
+// A key written as 2 x N hexadecimal digits; none (logged) when it is not.
+template <size_t N>
+std::optional<std::array<uint8_t, N>> hexKey(std::string_view name, const char* what) {
+  const std::string text = GameConfig::value(name);
+  std::array<uint8_t, N> key{};
   bool ok = text.size() == key.size() * 2;
   for (size_t i = 0; ok && i < key.size(); ++i) {
     const char* first = text.data() + 2 * i;
@@ -36,12 +40,18 @@ std::optional<std::array<uint8_t, 9>> GameConfig::bonusBaseKey() {
     ok = error == std::errc() && end == first + 2;
   }
   if (!ok) {
-    eng::logError("{} must hold the bonus-base key as 18 hexadecimal digits; {}", kBonusBaseKey,
+    eng::logError("{} must hold the {} as {} hexadecimal digits; {}", name, what, N * 2,
                   text.empty() ? "it is not set" : "its value does not fit");
     return std::nullopt;
   }
   return key;
 }
+
+}  // namespace
+
+std::optional<std::array<uint8_t, 9>> GameConfig::bonusBaseKey() { return hexKey<9>(kBonusBaseKey, "bonus-base key"); }
+
+std::optional<std::array<uint8_t, 32>> GameConfig::prefsKey() { return hexKey<32>(kPrefsKey, "enciphered-preferences key"); }
 
 std::filesystem::path GameConfig::packagedAssetsFolder() {
   const std::string folder = value(kPackagedAssets);

@@ -22,6 +22,7 @@ struct GameConfig {
   static constexpr std::string_view kContentServer = "GAME_CONTENT_SERVER";  // "host:port" of the content server
   static constexpr std::string_view kSpecialKey = "GAME_SPECIAL_KEY";        // shows catalogue entries that name it
   static constexpr std::string_view kSampleZipUrl = "GAME_SAMPLE_ZIP_URL";   // the resource sample's archive
+  static constexpr std::string_view kPrefsKey = "GAME_PREFS_KEY";            // 64 hex digits (AES-256)
 
   static std::string value(std::string_view name);
   // Sets a value for the rest of the run (an empty text clears it back to the environment).
@@ -30,6 +31,10 @@ struct GameConfig {
   // The 9-byte key of the enciphered bonus bases; none (with a logged error)
   // when the value is missing or is not 18 hexadecimal digits.
   static std::optional<std::array<uint8_t, 9>> bonusBaseKey();
+  // The 32-byte key of the enciphered preference store (the upgrade levels);
+  // none (with a logged error) when the value is missing or is not 64
+  // hexadecimal digits.
+  static std::optional<std::array<uint8_t, 32>> prefsKey();
   // The folder of the files packaged with the game: GAME_ASSETS, else "assets".
   static std::filesystem::path packagedAssetsFolder();
 };

@@ -37,8 +37,6 @@ PLACEHOLDER_SERVICE(System_Maps, kGame);
 PLACEHOLDER_SERVICE(System_PauseMenu, kGame, "Additive_PauseMenu");
 PLACEHOLDER_SERVICE(System_TimeOfDay, kGame, "Additive_TimeOfDay");
 PLACEHOLDER_SERVICE(System_UIBase, kGame, "Additive_UIBase");
-PLACEHOLDER_SERVICE(System_UIItems, kGame, "Additive_UIItems");
-PLACEHOLDER_SERVICE(System_Upgrades, kGame, "Additive_Upgrades");
 PLACEHOLDER_SERVICE(System_Vehicle, kGame, "Additive_VehicleSystem");
 PLACEHOLDER_SERVICE(System_Water, kGame, "Additive_Water");
 PLACEHOLDER_SERVICE(System_Weather, kGame);
@@ -67,8 +65,6 @@ void declarePlaceholderServices() {
   SystemClasses::DeclarePlaceholder<System_PauseMenu>();
   SystemClasses::DeclarePlaceholder<System_TimeOfDay>();
   SystemClasses::DeclarePlaceholder<System_UIBase>();
-  SystemClasses::DeclarePlaceholder<System_UIItems>();
-  SystemClasses::DeclarePlaceholder<System_Upgrades>();
   SystemClasses::DeclarePlaceholder<System_Vehicle>();
   SystemClasses::DeclarePlaceholder<System_Water>();
   SystemClasses::DeclarePlaceholder<System_Weather>();

@@ -435,8 +435,10 @@ SlotRef System_Inventory::createSlot(ItemType t, SlotType preferedSlotType) {
 }
 
 void System_Inventory::moveInventorySlotToListEnd(const SlotRef& slot) {
-  std::erase(slots, slot);
-  slots.push_back(slot);
+  // A copy first: the caller's reference may be an element of the list itself.
+  const SlotRef keep = slot;
+  std::erase(slots, keep);
+  slots.push_back(keep);
 }
 
 void System_Inventory::removeEmptySlots() {

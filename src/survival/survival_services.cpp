@@ -24,6 +24,7 @@
 #include "survival/salt_water.h"
 #include "survival/station_services.h"
 #include "survival/survival_hooks.h"
+#include "survival/ui/item_window_services.h"
 #include "survival/ui_bridge.h"
 #include "ui/input/input_controller_hooks.h"
 #include "world/content_seams.h"
@@ -207,6 +208,7 @@ void declareSurvivalServices() {
   declareBuildingServices();
   declareStationServices();
   declareBaseSaveServices();
+  declareItemWindowServices();
   installSurvivalUiBridge();
   gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
   // The body asks how much the player holds (a count no rule reacts to while
@@ -258,4 +260,5 @@ void registerSurvivalServiceScenes(eng::Engine& engine) {
   registerBuildingServiceScenes(engine);
   registerStationServiceScenes(engine);
   registerBaseSaveScenes(engine);
+  registerItemWindowScenes(engine);
 }

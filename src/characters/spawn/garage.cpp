@@ -187,14 +187,17 @@ eng::Routine GarageController::applyLookEachFrame(int frames) {
 }
 
 void GarageController::internalSetPresentationCharacterLookFromPrefs() {
-  using namespace looks_keys;
   // 1.
   eng::Object* go = object()->engine().find(kPresentationName);
-  if (!go) return;
+  if (go) applyStoredLook(*go);
+}
+
+void GarageController::applyStoredLook(eng::Object& go) {
+  using namespace looks_keys;
   // 2.
-  if (auto* blocky = go->getComponent<BlockyCharacter>()) blocky->setModelAndSkinColorFromPrefs();
+  if (auto* blocky = go.getComponent<BlockyCharacter>()) blocky->setModelAndSkinColorFromPrefs();
   // 3.
-  auto* clothes = go->getComponent<CharacterClothes>();
+  auto* clothes = go.getComponent<CharacterClothes>();
   if (!clothes) return;
   clothes->setLegs(System_SimplyData::GetInt(kClothLegs));
   clothes->setShirt(System_SimplyData::GetInt(kClothShirt));

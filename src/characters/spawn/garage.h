@@ -62,6 +62,9 @@ class GarageController : public eng::Component {
   void MakeDefaultCharacterCloth();
   void spawnPresentationChar();
   void internalSetPresentationCharacterLookFromPrefs();
+  // Dresses a posed model in the stored looks: the blocky model and skin
+  // colour, then legs, shirt and shoes with their colours and the skin colour.
+  static void applyStoredLook(eng::Object& go);
 
  private:
   eng::Routine applyLookEachFrame(int frames);

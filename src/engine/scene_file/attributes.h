@@ -266,4 +266,18 @@ Attribute componentAttribute(std::string name, Handle<C> T::*member) {
       });
 }
 
+// Short forms that add the attribute to the class at once.
+template <class T>
+void addObjectAttribute(const char* name, Handle<Object> T::*m) {
+  addAttribute(typeOf<T>(), objectAttribute<T>(name, m));
+}
+template <class T>
+void addObjectListAttribute(const char* name, std::vector<Handle<Object>> T::*m) {
+  addAttribute(typeOf<T>(), objectListAttribute<T>(name, m));
+}
+template <class T, class C>
+void addComponentAttribute(const char* name, Handle<C> T::*m) {
+  addAttribute(typeOf<T>(), componentAttribute<T, C>(name, m));
+}
+
 }  // namespace eng::scene_file

@@ -110,8 +110,10 @@ float flexibleSize(const RectTransform* rt, int axis) { return sizes(rt, axis).f
 
 // --- groups -----------------------------------------------------------------------------
 
-std::vector<RectTransform*> LayoutGroup::rectChildren() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::rectChildren() const {
+  // Laid out every frame: the list reuses its storage.
+  std::vector<RectTransform*>& out = children_;
+  out.clear();
   if (!object()) return out;
   for (Object* child : object()->children()) {
     if (!child->activeInHierarchy()) continue;
@@ -169,7 +171,7 @@ void HorizontalOrVerticalLayoutGroup::calcAlongAxis(int axis, bool isVertical) {
   const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   const bool across = isVertical != (axis == 1);  // this axis runs across the stack
   float tMin = pad, tPref = pad, tFlex = 0;
-  const auto children = rectChildren();
+  const auto& children = rectChildren();
   for (RectTransform* child : children) {
     float mn, pf, fx;
     childSizes(child, axis, control, expand, mn, pf, fx);
@@ -198,7 +200,7 @@ void HorizontalOrVerticalLayoutGroup::setChildrenAlongAxis(int axis, bool isVert
   const float align = alignmentOnAxis(axis);
   const bool across = isVertical != (axis == 1);
   const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-  const auto children = rectChildren();
+  const auto& children = rectChildren();
   if (across) {
     const float inner = size - pad;
     for (RectTransform* child : children) {
@@ -271,7 +273,7 @@ void GridLayoutGroup::setLayoutHorizontal() {
 
 void GridLayoutGroup::setLayoutVertical() {
   if (!rect()) return;
-  const auto children = rectChildren();
+  const auto& children = rectChildren();
   const int n = static_cast<int>(children.size());
   if (n == 0) return;
   const Vec2 size = rect()->rect().size();
@@ -382,7 +384,21 @@ bool hasLayoutController(Object* o) {
 
 void LayoutRebuilder::rebuild(Object* root) {
   if (!root) return;
-  std::vector<Object*> order;
+  // Every root canvas is rebuilt each frame: the walk reuses one list (a
+  // rebuild started from inside a rebuild gets a list of its own).
+  static std::vector<Object*> shared;
+  static bool inUse = false;
+  std::vector<Object*> own;
+  const bool useShared = !inUse;
+  std::vector<Object*>& order = useShared ? shared : own;
+  order.clear();
+  struct Release {
+    bool active;
+    ~Release() {
+      if (active) inUse = false;
+    }
+  } release{useShared};
+  inUse = true;
   collect(root, order);
   if (std::none_of(order.begin(), order.end(), hasLayoutController)) return;
   inputPass(order, 0);

@@ -73,7 +73,8 @@ class LayoutGroup : public Component, public ILayoutElement {
 
  protected:
   // Active children with a rect transform that do not ignore layout.
-  std::vector<RectTransform*> rectChildren() const;
+  // The list is the group's own and changes with the next call.
+  const std::vector<RectTransform*>& rectChildren() const;
   RectTransform* rect() const { return getComponent<RectTransform>(); }
   void setLayoutInput(float min, float preferred, float flexible, int axis);
   float startOffset(int axis, float requiredSpaceWithoutPadding) const;
@@ -83,6 +84,9 @@ class LayoutGroup : public Component, public ILayoutElement {
   static void setChildAlongAxis(RectTransform* child, int axis, float pos, float size = -1);
 
   float totalMin_[2] = {0, 0}, totalPreferred_[2] = {0, 0}, totalFlexible_[2] = {0, 0};
+
+ private:
+  mutable std::vector<RectTransform*> children_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

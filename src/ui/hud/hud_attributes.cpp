@@ -26,15 +26,15 @@ namespace {
 
 template <class T>
 void object(const char* name, eng::Handle<eng::Object> T::*m) {
-  sf::addAttribute(eng::typeOf<T>(), sf::objectAttribute<T>(name, m));
+  sf::addObjectAttribute(name, m);
 }
 template <class T>
 void objects(const char* name, std::vector<eng::Handle<eng::Object>> T::*m) {
-  sf::addAttribute(eng::typeOf<T>(), sf::objectListAttribute<T>(name, m));
+  sf::addObjectListAttribute(name, m);
 }
 template <class T, class C>
 void component(const char* name, eng::Handle<C> T::*m) {
-  sf::addAttribute(eng::typeOf<T>(), sf::componentAttribute<T, C>(name, m));
+  sf::addComponentAttribute(name, m);
 }
 template <class T>
 void sprite(const char* name, std::shared_ptr<eng::Sprite> T::*m) {

@@ -1,0 +1,17 @@
+#pragma once
+// The item windows and upgrades in the game: the services System_UIItems
+// and System_Upgrades take the core's stand-ins' places, their window
+// components enter the type registry with their scene-file attributes,
+// and the calls of the core, the input controller, the boxes and the
+// player's controller into them are installed.
+
+namespace eng {
+class Engine;
+}
+
+// Call once at start-up, after declareSurvivalServices.
+void declareItemWindowServices();
+
+// "Additive_UIItems" gets the survival windows beside the user interface's
+// own windows (when its file is there); "Additive_Upgrades" gets its window.
+void registerItemWindowScenes(eng::Engine& engine);
