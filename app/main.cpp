@@ -156,14 +156,15 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
+    {"--vehicle", nullptr, "NAME",
+     "with --map: spawns that vehicle (Jeep1, Tank ...) on the island once it is ready, the local\n"
+     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"\n"
+     "(an armed one then aims its turret aside and fires three shells)",
+     [](Options& o, const char* v) { o.vehicle = v; }},
     {"--weapon", nullptr, "NAME",
      "with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
      "the first firing it at the farthest",
      [](Options& o, const char* v) { o.weapon = v; }},
-    {"--vehicle", nullptr, "NAME",
-     "with --map: spawns that vehicle (Jeep1 ...) on the island once it is ready, the local\n"
-     "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"",
-     [](Options& o, const char* v) { o.vehicle = v; }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"

@@ -12,6 +12,7 @@
 #include "engine/scene_data/camera.h"
 
 #include "../allocation_counter.h"
+#include "driving_ground.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +31,7 @@ struct Garage {
   std::vector<Vehicle*> cars;
 
   explicit Garage(int count) {
-    engine.setFixedDeltaTime(0.02f);
-    auto d = std::make_shared<eng::TerrainData>();
-    d->setHeightmapResolution(513);
-    d->setSize({1000, 100, 1000});
-    eng::Object* t = engine.createObject("Terrain");
-    t->setPosition({-500, 0, -500});
-    t->addComponent<eng::Terrain>()->setTerrainData(d);
-    t->addComponent<eng::TerrainCollider>()->setTerrainData(d);
-    eng::Object* cam = engine.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->addComponent<eng::Camera>();
-    manager = engine.createObject("VehicleManager")->addComponent<VehicleManager>();
+    manager = drivingGround(engine);
     manager->bindVehicle(makeJeepTemplate(engine), 0);
     for (int i = 0; i < count; ++i) {
       const glm::vec3 at(static_cast<float>(i % 5) * 8 - 16, 0.6f, static_cast<float>(i / 5) * 10 - 20);

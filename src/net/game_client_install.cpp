@@ -25,6 +25,8 @@
 #include "ui/windows/action_chooser.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/input/simply_touch_button.h"
+#include "vehicles/vehicle.h"
+#include "vehicles/vehicle_hooks.h"
 #include "world/doors.h"
 #include "world/water.h"
 #include "world/world_preparation.h"
@@ -74,6 +76,7 @@ void installGameClientCalls() {
   CharacterNetHooks::onLocalPlayerLeavesHisProp = [](int id) { NetGame::onLocalPlayerLeavesHisProp(id); };
   CharacterNetHooks::clientExists = [] { return NetGame::exists(); };
   PlayerNetHooks::onAFKTimeReached = [](int seconds) { NetGame::onAFKTimeReached(seconds); };
+  VehicleNetHooks::onTankShoot = [](const Vehicle& v) { NetGame::onTankShoot(v.networkedID); };
   CharacterNetHooks::timeSinceLastServerPacket = [] {
     return NetGame::exists() ? NetGame::Singleton().timeSinceLastServerPacket : 0.0f;
   };

@@ -1,6 +1,7 @@
 // The headless drive plan: it writes the physics' controls after the driver
 // controller each frame, sums the yaw change (clockwise positive) and
-// measures the distance from the first braking frame to the stop.
+// measures the distance from the first braking frame to the stop; an armed
+// vehicle then aims its turret aside and fires three shells.
 #include "vehicles/drive_plan.h"
 
 #include "vehicles/vehicle.h"
@@ -85,7 +86,37 @@ void DrivePlan::lateUpdate() {
     if (Vehicle* v = object()->getComponent<Vehicle>()) d->warpToVehicle(v, 0);
   }
   VehiclePhysics* vp = physics.get();
-  if (!drives || done_ || !vp) return;
+  if (!drives || !vp) return;
+  if (!done_) drive(vp);
+  else if (gunPlan_ && !gunDone_) aimAndFire();
+}
+
+void DrivePlan::aimAndFire() {
+  Vehicle* v = object()->getComponent<Vehicle>();
+  if (!v) return;
+  gunTime_ += object()->engine().time().deltaTime;
+  // Written each frame: a driver's camera would aim the turret otherwise.
+  v->targetTurretRot = turretWanted_;
+  if (onTargetAt_ < 0 && v->lastTurrentDelta == 0) onTargetAt_ = gunTime_;
+  if (onTargetAt_ >= 0) {
+    const bool ready = v->reloadTimeLeft <= 0;
+    v->onAttackHeld();
+    if (ready && v->reloadTimeLeft > 0) ++shells_;
+    if (shells_ == kShells) {
+      gunDone_ = true;
+      eng::logInfo("drive plan {}: turret on target after {:.2f} s, {} shells in {:.2f} s", vehicleName, onTargetAt_,
+                   kShells, gunTime_ - onTargetAt_);
+      return;
+    }
+  }
+  if (gunTime_ >= kGunGiveUp) {
+    gunDone_ = true;
+    eng::logError("drive plan {}: {} shells out and the turret {} after {:.0f} s", vehicleName, shells_,
+                  onTargetAt_ < 0 ? "not on target" : "on target", kGunGiveUp);
+  }
+}
+
+void DrivePlan::drive(VehiclePhysics* vp) {
   time_ += object()->engine().time().deltaTime;
   const float kmh = vp->GetSpeedKmh();
   if (kmh > topKmh_) {
@@ -107,6 +138,10 @@ void DrivePlan::lateUpdate() {
       vp->controlVertical = vp->controlHorizontal = 0;
       eng::logInfo("drive plan {}: top speed {:.1f} km/h in gear {}, turned {:.1f} deg, stopped {:.1f} m after braking",
                    vehicleName, topKmh_, topGear_, turned_, brakeDist_);
+      if (Vehicle* v = object()->getComponent<Vehicle>(); v && v->isArmed()) {
+        gunPlan_ = true;
+        turretWanted_ = object()->eulerAngles().y + kTurretOffset;
+      }
       return;
     }
     braking_ = true;

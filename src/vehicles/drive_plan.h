@@ -3,6 +3,8 @@
 // 2 m above the island's main point with the local player at the wheel. A
 // headless run drives it by a fixed plan (1 s idle, 5 s throttle, 3 s also
 // full right steer, then full reverse until it stops) and logs the result.
+// An armed vehicle then turns its turret 90 degrees right of the hull and,
+// once it is on target, fires until three shells are out.
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -18,6 +20,8 @@ class DrivePlan : public eng::Component {
  public:
   static constexpr float kIdleEnd = 1, kThrottleEnd = 6, kSteerEnd = 9, kGiveUp = 20;
   static constexpr float kStoppedKmh = 1;
+  static constexpr float kTurretOffset = 90, kGunGiveUp = 30;
+  static constexpr int kShells = 3;
 
   std::string vehicleName;
   eng::Handle<VehiclePhysics> physics;
@@ -34,6 +38,7 @@ class DrivePlan : public eng::Component {
   int topGear() const { return topGear_; }
   float turnedDegrees() const { return turned_; }
   float brakingDistance() const { return brakeDist_; }
+  int shellsFired() const { return shells_; }
 
   // Runs after the driver's controls, so its values reach the next physics step.
   void lateUpdate() override;
@@ -50,6 +55,16 @@ class DrivePlan : public eng::Component {
   bool hasYaw_ = false;
   float brakeDist_ = 0;
   glm::vec3 lastPos_{0.0f};
+  // The gun plan of an armed vehicle, after the drive.
+  bool gunPlan_ = false;
+  bool gunDone_ = false;
+  float gunTime_ = 0;
+  float turretWanted_ = 0;
+  float onTargetAt_ = -1;
+  int shells_ = 0;
+
+  void drive(VehiclePhysics* vp);
+  void aimAndFire();
 };
 
 // Spawns the vehicle facing the most level dry ground and seats the local

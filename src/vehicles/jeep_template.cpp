@@ -4,6 +4,7 @@
 #include "vehicles/jeep_template.h"
 
 #include "vehicles/handling.h"
+#include "vehicles/template_parts.h"
 #include "vehicles/vehicle_manager.h"
 
 #include "engine/audio/sound_library.h"
@@ -19,49 +20,13 @@
 
 namespace {
 
-constexpr int kVehicleLayer = 15;
+using namespace vehicle_parts;
+
 constexpr float kWheelRadius = 0.32f;
 constexpr float kWheelHalfWidth = 0.15f;
 
-std::shared_ptr<eng::Material> colour(const char* name, glm::vec4 c) {
-  auto m = std::make_shared<eng::Material>(eng::Shader::standard(), name);
-  m->setColor(c);
-  return m;
-}
-
-eng::Object* node(eng::Engine& e, const char* name, eng::Object* parent, glm::vec3 at) {
-  eng::Object* o = e.createTemplate(name, parent);
-  o->setLocalPosition(at);
-  return o;
-}
-
-eng::Object* box(eng::Engine& e, const char* name, eng::Object* parent, glm::vec3 at, glm::vec3 size,
-                 const std::shared_ptr<eng::Material>& m) {
-  eng::Object* o = node(e, name, parent, at);
-  o->setLocalScale(size);
-  o->addComponent<eng::MeshFilter>()->setSharedMesh(eng::primitiveMesh(eng::PrimitiveType::Cube));
-  o->addComponent<eng::MeshRenderer>()->setSharedMaterial(m);
-  return o;
-}
-
-// The cylinder primitive (axis y, 1 m across, 2 m tall) laid on its side:
-// axle along x, radius 0.32 m, 0.3 m wide.
-std::shared_ptr<eng::Mesh> wheelMesh() {
-  static const std::shared_ptr<eng::Mesh> mesh = [] {
-    const eng::Mesh& cyl = *eng::primitiveMesh(eng::PrimitiveType::Cylinder);
-    auto m = std::make_shared<eng::Mesh>("JeepWheel");
-    std::vector<glm::vec3> v, n;
-    for (const glm::vec3& p : cyl.vertices()) v.emplace_back(p.y * kWheelHalfWidth, p.x * 2 * kWheelRadius, p.z * 2 * kWheelRadius);
-    for (const glm::vec3& q : cyl.normals()) n.emplace_back(q.y, q.x, q.z);
-    m->setVertices(std::move(v));
-    m->setNormals(std::move(n));
-    m->setUv(cyl.uv());
-    // The swap of two axes mirrors the mesh: the triangles turn round.
-    std::vector<int> t = cyl.triangles();
-    for (size_t i = 0; i + 2 < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
-    m->setTriangles(std::move(t));
-    return m;
-  }();
+const std::shared_ptr<eng::Mesh>& jeepWheel() {
+  static const std::shared_ptr<eng::Mesh> mesh = wheelMesh("JeepWheel", kWheelRadius, kWheelHalfWidth);
   return mesh;
 }
 
@@ -112,7 +77,7 @@ eng::Object* makeJeepTemplate(eng::Engine& e) {
                             {"wheel_lb_dummy", -0.85f, -1.3f}, {"wheel_rb_dummy", 0.85f, -1.3f}})
     node(e, name, root, {x, kWheelRadius, z});
   eng::Object* wheel = node(e, "wheel", root, {0, 0, 0});
-  wheel->addComponent<eng::MeshFilter>()->setSharedMesh(wheelMesh());
+  wheel->addComponent<eng::MeshFilter>()->setSharedMesh(jeepWheel());
   wheel->addComponent<eng::MeshRenderer>()->setSharedMaterial(rubber);
 
   // Authoring helpers that must never reach the game.

@@ -1,10 +1,12 @@
 // The vehicle's own rules: start-up health and engine loop, the frame steps
 // in their fixed order, the damage rule (an armed vehicle takes only heavy
-// causes), repair, seats and exit points. A destroyed vehicle puts its driver
-// out; the wreck itself stays where it is.
+// causes), repair, seats and exit points. A death starts the explosion
+// sequence (vehicle_destruction.cpp).
 #include "vehicles/vehicle.h"
 
 #include "vehicles/handling.h"
+#include "vehicles/tank_def.h"
+#include "vehicles/vehicle_ai.h"
 #include "vehicles/vehicle_hooks.h"
 
 #include "characters/body/character.h"
@@ -33,8 +35,8 @@ void Vehicle::describe(eng::TypeBuilder<Vehicle>& b) {
   b.field("networkedID", &Vehicle::networkedID)
       .field("curHealth", &Vehicle::curHealth)
       .field("startHealth", &Vehicle::startHealth)
-      .field("targetTurretRot", &Vehicle::targetTurretRot)
-      .field("targetGunRot", &Vehicle::targetGunRot)
+      .field<float>("targetTurretRot", &Vehicle::targetTurretRot)
+      .field<float>("targetGunRot", &Vehicle::targetGunRot)
       .method("repairTank", &Vehicle::repairTank)
       .method("detachLocalPlayer", &Vehicle::detachLocalPlayer)
       .method("applyDamage_offline", 3, [](Vehicle& v, std::span<const eng::Variant> a) -> eng::Variant {
@@ -58,6 +60,7 @@ void Vehicle::describe(eng::TypeBuilder<Vehicle>& b) {
 void Vehicle::onStart() {
   started_ = true;
   allVehs.emplace_back(this);
+  td = object()->getComponent<TankDef>();
   targetTurretRot = object()->eulerAngles().y;
   if (Handling* h = object()->getComponent<Handling>()) {
     eng::AudioSource* s = object()->addComponent<eng::AudioSource>();
@@ -77,6 +80,8 @@ void Vehicle::onStart() {
     startHealth = static_cast<float>(td ? TANK_HEALTH : JEEP_HEALTH);
     curHealth = startHealth;
   }
+  vehAI = object()->getComponent<VehicleAI>();
+  setTurretYaw(targetTurretRot);
 }
 
 void Vehicle::onDestroy() {
@@ -123,6 +128,7 @@ void Vehicle::update() {
     if (eng::Object* o = hit.object(); o && o->compareTag("Platform")) platform = o;
   if (object()->parent() != platform) object()->setParent(platform);
 
+  if (vehAI && turret) rotateTurretTowardsTarget();
   if ((owner || vehAI) && reloadTimeLeft >= 0) reloadTimeLeft -= dt;
 
   driver = owner.get();
@@ -133,6 +139,12 @@ void Vehicle::update() {
   }
   driver->updateSpecialConditions();
   driver->recalcEyes();
+  if (turret) rotateTurretTowardsTarget();
+  if (gun && driver->bLocalPlayer)
+    if (const eng::Camera* cam = eng::Camera::main(engine)) {
+      const eng::Ray aim = cam->viewportPointToRay({0.5f, 0.5f, 0});
+      if (eng::physics(engine).raycast(aim.origin, aim.direction, &hit, 1000, 513u)) moveGunPitchTowards(hit.point);
+    }
   if (driver->bLocalPlayer)
     if (IPlayerCharacter* pc = driver->myPC.get()) pc->updatePlayerCam();
 }
@@ -150,7 +162,6 @@ void Vehicle::onTriggerEnter(eng::Collider* other) {
 // --- damage and repair ---------------------------------------------------------------------------
 
 void Vehicle::applyDamage_offline(Character* attacker, float dmg, ItemType atkWpn) {
-  (void)attacker;
   if (curHealth <= 0) return;
   if (isArmed() && atkWpn != ItemType::WP_Bazooka && atkWpn != ItemType::Tank && atkWpn != ItemType::Fall &&
       atkWpn != ItemType::WP_PlasmaGun && atkWpn != ItemType::ExplosiveBarrel)
@@ -158,6 +169,12 @@ void Vehicle::applyDamage_offline(Character* attacker, float dmg, ItemType atkWp
   curHealth -= dmg;
   Character* driver = owner.get();
   if (curHealth <= 0) {
+    if (VehicleAI* ai = vehAI) {
+      ai->onVehicleDeath(attacker, dmg, atkWpn);
+      ai->setEnabled(false);
+      object()->engine().destroy(ai);
+      vehAI = nullptr;
+    }
     curHealth = 0;
     eng::logInfo("Vehicle {} is destroyed ({})", object()->name(), itemTypeName(atkWpn));
     if (driver)
@@ -165,8 +182,7 @@ void Vehicle::applyDamage_offline(Character* attacker, float dmg, ItemType atkWp
           atkWpn == ItemType::Fall
               ? "The vehicle has fallen outside the world!"
               : "Your vehicle has been damaged! You can repair it in Extras menu (tap GREEN ICON at the bottom of the screen).");
-    // Until the destruction sequence exists, a death puts the driver out at once.
-    removeDriver();
+    doTankExplosion();
   }
   if (Character* d = owner.get()) d->onHealthChange();
   else if (driver) driver->onHealthChange();
@@ -177,6 +193,7 @@ float Vehicle::getHealthFrac() const { return startHealth != 0 ? curHealth / sta
 void Vehicle::repairTank() {
   System_Main::IncreaseStat(StatCode::TankRepairsDone, 1);
   curHealth = startHealth;
+  if (td) setMaterial(td->mat_working);
   eng::logInfo("Vehicle {} is repaired", object()->name());
   if (Character* d = owner.get()) d->onHealthChange();
 }

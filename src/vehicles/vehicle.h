@@ -12,11 +12,17 @@
 #include "engine/handle.h"
 #include "engine/object.h"
 
+#include "engine/routine.h"
+#include "engine/scene_data/geometry.h"
+
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 class AudioSource;
+class Material;
 class Rigidbody;
 class WheelCollider;
 }  // namespace eng
@@ -84,9 +90,8 @@ class Vehicle : public IVehicle {
   static inline int TANK_HEALTH = 2500;
   static inline int JEEP_HEALTH = 250;
 
-  // Stand-ins until the tank weapons and the autopilot exist: always none.
-  TankDef* td = nullptr;
-  VehicleAI* vehAI = nullptr;
+  TankDef* td = nullptr;        // the tank marker on this object, none
+  VehicleAI* vehAI = nullptr;   // the autopilot on this object, none
 
   std::vector<VehicleComponent> components;
   std::vector<VehicleWheel> wheels;
@@ -97,9 +102,9 @@ class Vehicle : public IVehicle {
   float startHealth = 0;
   eng::Handle<eng::Object> gun;
   eng::Handle<eng::Object> tag_muzzle;
-  float targetTurretRot = 0;
+  // targetTurretRot and targetGunRot are the IVehicle base's, where the
+  // player's camera writes them.
   float lastTurrentDelta = 10000;
-  float targetGunRot = 0;
   float turretSpeed = 30;
   float gunSpeed = 120;
   float reloadTimeLeft = 0;
@@ -116,6 +121,25 @@ class Vehicle : public IVehicle {
   bool isArmed() const override { return turret.alive(); }
   ItemType getVehicleType() const { return td ? ItemType::Tank : ItemType::Jeep; }
   void repairTank() override;
+
+  // --- turret, gun and firing (vehicle_turret.cpp) -------------------------------------
+  void setTurretYaw(float ny);
+  void rotateTurretTowardsTarget();
+  void rotateTurretTowardsTargetInternal(float delta);
+  void moveGunPitchTowards(const glm::vec3& targetPoint);
+  static float calcMult(float a) { return std::fabs(a) > 3 ? 1.0f : std::fabs(a) / 3; }
+  void onAttackHeld() override;
+  void doNetworkedRocketAttack();
+  eng::Ray getMuzzleRay() const;
+
+  // --- destruction (vehicle_destruction.cpp) ---------------------------------------------
+  void killThisVehWithExplosion();
+  void doTankExplosion();
+  void setMaterial(const std::shared_ptr<eng::Material>& m);
+  void detachWheels();
+  void removeWheelColliders();
+  void destroyInteractionComponents();
+  bool isExploding() const;
 
   // --- driver ----------------------------------------------------------------------------
   bool isLocalPlayerInside() const;
@@ -142,5 +166,7 @@ class Vehicle : public IVehicle {
 
  private:
   bool started_ = false;
+  eng::RoutineHandle explosion_;
   void removeDriver();
+  eng::Routine doExplosionAnimation();
 };

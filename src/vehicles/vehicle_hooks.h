@@ -3,6 +3,7 @@
 // client), one hook each; the layer that provides a call installs it, and an
 // empty hook gives the answer written beside it (docs/seams.md).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@ class AssetBundle;
 class Object;
 }  // namespace eng
 class Character;
+class ICharacterAI;
 class Vehicle;
+class VehicleAI;
 
 // What the vehicle manager reads of one required content package.
 struct RequiredPackageInfo {
@@ -49,10 +52,18 @@ struct VehicleNetHooks {
   // net: the vehicle's NetVehicle.timeSinceHasNoDriver in seconds; a negative
   // answer (and an empty hook) means the vehicle has no network record.
   static inline std::function<float(const Vehicle&)> timeSinceHasNoDriver;
+  // net: NetGame.onTankShoot(vehicle), the shot reported before it is fired; empty: not reported.
+  static inline std::function<void(const Vehicle&)> onTankShoot;
 };
 
 struct VehicleBotHooks {
   // bots: AIManager.OnCharacterDriving(driver, ground, speed); empty: no noise.
   static inline std::function<void(Character& driver, float speed)> onCharacterDriving;
+  // bots: adds the inert CharacterAI (its myVeh the autopilot) to the
+  // autopilot's object and returns it; empty: none, the body has no brain.
+  static inline std::function<ICharacterAI*(eng::Object& vehicle, VehicleAI& autopilot)> addInertBrain;
+  // bots: AIManager.aiCanSeeMask; empty: the layers "Default" and "Buildable"
+  // (what the manager sets when it is made).
+  static inline std::function<uint32_t()> aiCanSeeMask;
 };
 

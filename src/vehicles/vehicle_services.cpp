@@ -3,13 +3,22 @@
 #include "vehicles/vehicle_services.h"
 
 #include "vehicles/handling.h"
+#include "vehicles/hover_pid.h"
 #include "vehicles/jeep_template.h"
 #include "vehicles/player_vehicle_controller.h"
+#include "vehicles/skidtrail.h"
+#include "vehicles/tank_def.h"
+#include "vehicles/tank_template.h"
+#include "vehicles/test_veh_physics.h"
+#include "vehicles/testhover.h"
 #include "vehicles/vehicle.h"
+#include "vehicles/vehicle_ai.h"
+#include "vehicles/vehicle_breakable_joint.h"
 #include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_door.h"
 #include "vehicles/vehicle_manager.h"
 #include "vehicles/vehicle_physics.h"
+#include "vehicles/vehicle_spawner.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
@@ -42,6 +51,15 @@ void declareVehicleServices() {
     eng::typeOf<VehicleComponentInteraction>();
     eng::typeOf<VehicleCameraFree>();
     eng::typeOf<PassengerSpot>();
+    eng::typeOf<TankDef>();
+    eng::typeOf<VehicleAI>();
+    eng::typeOf<VehicleSpawner>();
+    eng::typeOf<PID>();
+    eng::typeOf<hover2>();
+    eng::typeOf<testhover>();
+    eng::typeOf<TestVehPhysics>();
+    eng::typeOf<Skidtrail>();
+    eng::typeOf<VehicleBreakableJoint>();
     return true;
   }();
   (void)done;
@@ -67,6 +85,10 @@ void registerVehicleServiceScenes(eng::Engine& engine) {
     eng::Object* jeep = makeJeepTemplate(e);
     manager->loadVehicles.emplace_back(jeep);
     manager->ownedTemplates.emplace_back(jeep);
+    manager->ownedTemplates.emplace_back(makeSkidTrailTemplate(e));
+    eng::Object* tank = makeTankTemplate(e);
+    manager->loadVehicles.emplace_back(tank);
+    manager->ownedTemplates.emplace_back(tank);
     o->setActive(true);
   });
 }

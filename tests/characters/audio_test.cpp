@@ -138,6 +138,18 @@ TEST_F(CharacterAudioTest, OnlyTheLocalPlayerHearsItsOwnFleshHits) {
   EXPECT_EQ(oneShots("audioFX").size(), 2u);
 }
 
+TEST_F(CharacterAudioTest, ADrivenTanksShotSoundsThroughTheDriversSoundPlayer) {
+  // The tank reaches the sound through the body's slot, as it does for a driver.
+  ASSERT_EQ(ch->chrAudio.get(), audio);
+  for (const bool local : {true, false}) {
+    recorder().clearEvents();
+    ch->chrAudio->OnTankShoot(local);
+    const auto shots = oneShots("audioFX");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots.front().clip, "bazooka_shoot");
+  }
+}
+
 TEST_F(CharacterAudioTest, AnOpeningGateSoundsWhereItStands) {
   declareCharacterServices();
   ASSERT_TRUE(doorHooks().playGateOpen);

@@ -1,16 +1,19 @@
 #pragma once
 // Shared set-up for the vehicle tests: the body fixture's engine and bodies,
 // a main camera, toasts recorded, a vehicle manager with the built-in jeep in
-// slot 0, and a flat 513 x 513 heightfield to drive on. The tear-down clears
-// the vehicle list and every vehicle hook.
+// slot 0 and the built-in tank in slot 1, and a flat 513 x 513 heightfield to
+// drive on. The tear-down clears the vehicle list and every vehicle hook.
 
 #include "characters/body_fixture.h"
 
 #include "core/game_hooks.h"
 #include "vehicles/handling.h"
 #include "vehicles/jeep_template.h"
+#include "vehicles/tank_def.h"
+#include "vehicles/tank_template.h"
 #include "vehicles/player_vehicle_controller.h"
 #include "vehicles/vehicle.h"
+#include "vehicles/vehicle_ai.h"
 #include "vehicles/vehicle_door.h"
 #include "vehicles/vehicle_hooks.h"
 #include "vehicles/vehicle_manager.h"
@@ -33,7 +36,11 @@ inline void resetVehicleHooks() {
   VehicleNetHooks::vehiclesEnabled = nullptr;
   VehicleNetHooks::estimateDownloadProgress = nullptr;
   VehicleNetHooks::timeSinceHasNoDriver = nullptr;
+  VehicleNetHooks::onTankShoot = nullptr;
   VehicleBotHooks::onCharacterDriving = nullptr;
+  VehicleBotHooks::addInertBrain = nullptr;
+  VehicleBotHooks::aiCanSeeMask = nullptr;
+  VehicleAI::vehicleAIs.clear();
 }
 
 class VehicleTest : public body_test::BodyTest {
@@ -49,6 +56,8 @@ class VehicleTest : public body_test::BodyTest {
     manager = m->addComponent<VehicleManager>();
     jeep = makeJeepTemplate(engine);
     manager->bindVehicle(jeep, 0);
+    tank = makeTankTemplate(engine);
+    manager->bindVehicle(tank, 1);
     m->setActive(true);
   }
   ~VehicleTest() override {
@@ -76,12 +85,19 @@ class VehicleTest : public body_test::BodyTest {
     frame();
     return o ? o->getComponent<Vehicle>() : nullptr;
   }
+  // The built-in tank spawned at p (and started by one frame).
+  Vehicle* spawnTank(const glm::vec3& p = {0, 0.5f, 0}, float yaw = 0) {
+    eng::Object* o = manager->spawnVehicle("Tank", p, {0, yaw, 0});
+    frame();
+    return o ? o->getComponent<Vehicle>() : nullptr;
+  }
   static VehiclePhysics& physicsOf(Vehicle* v) { return *v->getComponent<VehiclePhysics>(); }
   static eng::Rigidbody& bodyOf(Vehicle* v) { return *v->getComponent<eng::Rigidbody>(); }
   static float kmh(Vehicle* v) { return physicsOf(v).GetSpeedKmh(); }
 
   VehicleManager* manager = nullptr;
   eng::Object* jeep = nullptr;
+  eng::Object* tank = nullptr;
   std::vector<std::string> toasts;
 };
 

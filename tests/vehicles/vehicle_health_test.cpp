@@ -76,7 +76,9 @@ TEST_F(VehicleHealthTest, ADeathToastsOncePutsTheDriverOutAndARepairBringsItBack
   v->applyDamage_offline(nullptr, 300, ItemType::WP_Ak47);
   EXPECT_TRUE(v->isDestroyed());
   EXPECT_FLOAT_EQ(v->curHealth, 0);
-  EXPECT_FALSE(me->isInVehicle()) << "a death puts the driver out";
+  EXPECT_TRUE(me->isInVehicle()) << "the driver stays in while it burns";
+  seconds(2.6f);
+  EXPECT_FALSE(me->isInVehicle()) << "the explosions end with the driver out";
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0],
             "Your vehicle has been damaged! You can repair it in Extras menu (tap GREEN ICON at the bottom of the screen).");
@@ -136,7 +138,7 @@ TEST_F(VehicleHealthTest, ADriverMakesADrivingNoiseEveryQuarterSecondAndADeadOne
   seconds(1);
   EXPECT_NEAR(noises, 4, 1);
   EXPECT_GT(playerOf(me)->cameraUpdates, 30) << "the driver's camera follows each frame";
-  me->applyDamage_offline(nullptr, 1000, ItemType::WP_Ak47);
+  me->health = 0;
   frame();
   EXPECT_FALSE(v->owner.alive());
 }

@@ -125,7 +125,7 @@ TEST_F(VehicleRigTest, SlotsGrowRefuseOutOfRangeAndLetTheLaterTemplateWin) {
   eng::Object* b = modelWith({});
   manager->bindVehicle(a, 5);
   EXPECT_EQ(manager->loadVehicles.size(), 6u);
-  for (int i = 1; i <= 4; ++i) EXPECT_FALSE(manager->loadVehicles[static_cast<size_t>(i)].alive());
+  for (int i = 2; i <= 4; ++i) EXPECT_FALSE(manager->loadVehicles[static_cast<size_t>(i)].alive());
   manager->bindVehicle(b, 5);
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "bindVehicle: VEHICLE SLOT ALREADY IN USE! Custom HAS 5"));
   EXPECT_EQ(manager->loadVehicles[5].get(), b);
@@ -140,13 +140,14 @@ TEST_F(VehicleRigTest, SlotsGrowRefuseOutOfRangeAndLetTheLaterTemplateWin) {
 TEST_F(VehicleRigTest, LookupsByNameAndItemTypeAndUnknownNamesSpawnNothing) {
   EXPECT_EQ(manager->findVeheicleDefForName("Jeep1"), jeep);
   EXPECT_EQ(manager->findVehicleDefForItemType(ItemType::Jeep), jeep);
-  EXPECT_EQ(manager->findVehicleDefForItemType(ItemType::Tank), nullptr);
+  EXPECT_EQ(manager->findVehicleDefForItemType(ItemType::Tank), tank);
+  EXPECT_EQ(manager->findVehicleDefForItemType(ItemType::WP_Ak47), nullptr);
   EXPECT_EQ(VehicleManager::findVehicleNameForItemType(ItemType::Tank), "Tank");
   EXPECT_TRUE(VehicleManager::isVehicle(ItemType::Jeep));
   EXPECT_FALSE(VehicleManager::isVehicle(ItemType::WP_Ak47));
   const size_t before = engine.findObjectsOfType<Vehicle>().size();
   EXPECT_EQ(manager->spawnVehicle("NoSuchCar", {0, 0, 0}, {0, 0, 0}), nullptr);
-  EXPECT_EQ(manager->spawnVehicle(ItemType::Tank, {0, 0, 0}, {0, 0, 0}), nullptr);
+  EXPECT_EQ(manager->spawnVehicle(ItemType::WP_Ak47, {0, 0, 0}, {0, 0, 0}), nullptr);
   EXPECT_EQ(engine.findObjectsOfType<Vehicle>().size(), before);
 }
 

@@ -117,7 +117,7 @@ void CharacterAudio::OnFleshHit(bool bLocalPlayer) {
 void CharacterAudio::OnJump(bool) {
   if (AudioManager* m = manager()) effect(m->jump_hightPitch);
 }
-void CharacterAudio::OnTankShoot() {
+void CharacterAudio::OnTankShoot(bool) {
   if (AudioManager* m = manager()) effect(m->bazooka_shoot);
 }
 void CharacterAudio::OnDestruction(GroundType groundType) {

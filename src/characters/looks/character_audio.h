@@ -48,7 +48,7 @@ class CharacterAudio : public ICharacterAudio {
   void OnJump(bool bLocalPlayer) override;
   void OnPlayerLanded(bool bLocalPlayer, GroundType type) override;
   void OnPlayerWalking(bool bLocalPlayer, GroundType type, float speed) override;
-  void OnTankShoot();
+  void OnTankShoot(bool bLocalPlayer) override;
   void OnDestruction(GroundType groundType) override;
   void OnTorchToggle();
   void OnRopeSound() override;
