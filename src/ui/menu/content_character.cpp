@@ -287,7 +287,10 @@ void Content_Character::showDefaultView() {
   setMiddleBoxHeight(kDefaultViewHeight);
   if (eng::ui::Scrollbar* bar = scrollbar_clothView.get()) bar->setValue(0.0f);
   selectedClothItem = nullptr;
-  GarageController::wantedChType = static_cast<CharacterType>(stored(keys::kModelId));
+  // A stored model that is not playable shows the default one, as the garage does.
+  const auto model = static_cast<CharacterType>(stored(keys::kModelId));
+  GarageController::wantedChType =
+      GarageController::isAllowedChar(model) ? model : GarageController::getDefaultCharacter();
   CleanClothView();
   show(clothColorPicker, false);
   show(btn_wear, false);

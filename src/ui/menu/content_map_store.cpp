@@ -51,7 +51,8 @@ void Content_MapStore::describe(eng::TypeBuilder<Content_MapStore>& b) {
       .method("OnClicked_RemoveAll", &T::OnClicked_RemoveAll)
       .method("OnClicked_GetMD5", &T::OnClicked_GetMD5)
       .method("OnClicked_Debug", &T::OnClicked_Debug)
-      .method("refreshDataFromNet", &T::refreshDataFromNet);
+      .method("refreshDataFromNet", &T::refreshDataFromNet)
+      .method("precacheAllMaps", &T::precacheAllMaps);
 }
 
 // --- the statics -------------------------------------------------------------------------------------
@@ -236,4 +237,9 @@ void Content_MapStore::OnClicked_GetMD5() {
   }
   System_UINotification::SafeShow("CurMap MD5 " + curMap->packageMapMd5 + ", light md5 " + curMap->packageLightingMd5 +
                                   ", bNeedesUpdate " + (curMap->requiresUpdate ? "True" : "False"));
+}
+
+void Content_MapStore::precacheAllMaps() {
+  if (!gameHooks.precacheMap) return;
+  for (const UiCatalogueMap& map : catalogue()) gameHooks.precacheMap(map.sceneName);
 }

@@ -73,6 +73,8 @@ class Content_MapStore : public IContent {
   void OnClicked_RemoveAll();
   void OnClicked_GetMD5();
   void OnClicked_Debug() {}
+  // Opens the bundles of every downloaded catalogue map ahead of its scene.
+  void precacheAllMaps();
   void OnRewardAdResult(const std::string& name, AdsFrameworkRewardVideoResult result);
 
   void onCreate() override;
