@@ -1,7 +1,8 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]
+//        [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--input FILE] [--list-rooms]
+//        [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -21,7 +22,10 @@
 // in the camera's view once the island is ready, and --weapon NAME gives them
 // all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
 // vehicle on the island with the local player at the wheel (headless, a drive
-// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1).
+// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1);
+// --bots N spawns N Blues and N Reds bots near the island's main point once it
+// is ready, and the run ends with "bots: S spawned, A alive, K killed by bots,
+// P loot pickups".
 // --input FILE plays the keys,
 // mouse moves and clicks of the file into the game, each before the frame it
 // names (ui/input/input_file.h);
@@ -43,9 +47,12 @@
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
+#include "characters/service/characters_services.h"
 #include "characters/spawn/character_content.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
+#include "bots/ai_manager.h"
+#include "bots/bot_match.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
@@ -101,6 +108,7 @@ struct Options {
   bool randomOffline = false;
   std::string map;
   long figures = 0;
+  long bots = 0;
   std::string weapon;
   std::string vehicle;
   bool listRooms = false;
@@ -165,6 +173,17 @@ const OptionRow kOptions[] = {
      "with --figures: every figure holds the weapon (WP_Ak47, WP_Bazooka, Shotgun ...),\n"
      "the first firing it at the farthest",
      [](Options& o, const char* v) { o.weapon = v; }},
+    {"--bots", nullptr, "N",
+     "with --map: N Blues and N Reds bots (0..64) with random guns spawn near the island's\n"
+     "main point once it is ready; the run ends with \"bots: S spawned, A alive, ...\"",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.bots = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.bots < 0 || o.bots > 64) {
+         eng::logError("--bots wants a whole number from 0 to 64, not '{}'", v);
+         o.ok = false;
+       }
+     }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
@@ -270,7 +289,8 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME]] [--input FILE] [--list-rooms] [--quick-play]\n"
+    "            [--map NAME [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]] [--input FILE] [--list-rooms]\n"
+    "            [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -315,6 +335,7 @@ int main(int argc, char** argv) {
   declareCharacterServices();
   declareUiServices();
   declareSurvivalServices();
+  declareBotServices();
   declareVehicleServices();
   net::declareNetServices();
   installContent(engine);
@@ -323,6 +344,7 @@ int main(int argc, char** argv) {
   registerUiScenes(engine);
   registerSurvivalServiceScenes(engine);
   registerCharacterScenes(engine);
+  registerBotServiceScenes(engine);
   registerVehicleServiceScenes(engine);
   builtin_characters::registerScenes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
@@ -331,6 +353,7 @@ int main(int argc, char** argv) {
   bool figuresPending = opt.figures > 0 && mapGamePending;
   long drillAtFrame = -1;  // the figures' weapons come once they have started
   bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
+  bool botsPending = opt.bots > 0 && mapGamePending;
   bool roomsListPending = opt.listRooms;
   bool quickPlayPending = opt.quickPlay;
   net::RoomsListLog roomsList;
@@ -382,6 +405,10 @@ int main(int argc, char** argv) {
         break;
       }
     }
+    if (botsPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
+      botsPending = false;
+      BotMatch::spawnTeams(static_cast<int>(opt.bots));
+    }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;
       roomsList.request();
@@ -415,6 +442,7 @@ int main(int argc, char** argv) {
   }
   eng::quitSignals::acknowledge();
   if (fixedRun) eng::logInfo("{}", describeLocalPlayer());
+  if (AIManager::stats.spawned > 0) eng::logInfo("{}", AIManager::describeRun());
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {
     eng::logError("--list-rooms: no rooms list came from the master server");

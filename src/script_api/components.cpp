@@ -2,6 +2,7 @@
 // switching components by class name, setting up rigid bodies and
 // colliders, and reading, making and assigning materials. Materials handed
 // out are shared: a change shows on every renderer that holds them.
+#include "bots/character_ai.h"
 #include "core/list_helpers.h"
 #include "engine/log.h"
 #include "engine/physics/collider.h"
@@ -143,8 +144,10 @@ ValueRef Function_playLoopAnim(ScriptThread*, Args args) {
     eng::logWarning("Function_playLoopAnim: requires two arguments!");
   } else if (args.empty() || !sceneObjectOf(args[0])) {
     eng::logWarning("Function_playLoopAnim: NULL object given!");
+  } else if (CharacterAI* ai = brainOf(sceneObjectOf(args[0]))) {
+    // Custom animations are the bot brain's; an object without one plays nothing.
+    ai->playLoopAnim(getStringValueSafe(args[1]));
   }
-  // Custom animations are the bot brain's; an object without one plays nothing.
   return {};
 }
 

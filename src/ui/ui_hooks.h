@@ -148,10 +148,6 @@ struct UiHooks {
   // PlayerCharacter.onRevokeDeath_Revoke / onRevokeDeath_No; empty: no player, nothing.
   std::function<void()> revokeDeathRevoke;
   std::function<void()> revokeDeathNo;
-  // PlayerCharacter.giveStartingItems / giveOneTimeRaftBaseStarterItemsPack
-  // on the local player; empty: no local player, nothing is given.
-  std::function<void()> giveStartingItems;
-  std::function<void()> giveStarterPack;
   // PlayerCharacter.getQueenName(); empty: "Support".
   std::function<std::string()> queenName;
 

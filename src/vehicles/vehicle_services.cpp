@@ -16,10 +16,14 @@
 #include "vehicles/vehicle_breakable_joint.h"
 #include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_door.h"
+#include "vehicles/vehicle_hooks.h"
 #include "vehicles/vehicle_manager.h"
 #include "vehicles/vehicle_physics.h"
 #include "vehicles/vehicle_spawner.h"
 
+#include "bots/ai_manager.h"
+#include "bots/bot_hooks.h"
+#include "bots/character_ai.h"
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "core/core.h"
@@ -64,6 +68,23 @@ void declareVehicleServices() {
   }();
   (void)done;
   SystemClasses::Declare<System_Vehicle>();
+  // The bots hear driving, give an autopilot's body its inert brain, lend it
+  // their sight mask, and learn where vehicles may run them over.
+  VehicleBotHooks::onCharacterDriving = [](Character& driver, float speed) {
+    if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterDriving(&driver, GroundType::None, speed);
+  };
+  VehicleBotHooks::addInertBrain = [](eng::Object& vehicle, VehicleAI& autopilot) -> ICharacterAI* {
+    auto* ai = vehicle.addComponent<CharacterAI>();
+    ai->myVeh = &autopilot;
+    return ai;
+  };
+  // The manager sets the mask when it is made; before that, the same layers.
+  VehicleBotHooks::aiCanSeeMask = [] {
+    return AIManager::aiCanSeeMask ? AIManager::aiCanSeeMask : eng::Layers::mask({"Default", "Buildable"});
+  };
+  BotModeHooks::sceneHasVehicleSpawner = [] {
+    return eng::Engine::current().findObjectOfType<VehicleSpawner>(true) != nullptr;
+  };
   // Explosions reach every vehicle of the scene.
   CharacterVehicleHooks::allVehicles = [] {
     std::vector<IVehicle*> out;

@@ -9,6 +9,10 @@
 #include "ui/dialogs/start_dialogs.h"
 #include "ui/menu/content_join_game.h"
 
+#include "characters/body/character.h"
+#include "characters/body/character_hooks.h"
+#include "characters/body/figure.h"
+#include "characters/player/player_character.h"
 #include "core/simply_data.h"
 
 #include "engine/ui/dropdown.h"
@@ -21,19 +25,32 @@ using namespace ui_test;
 class MenuDialogs : public MenuFixture {
  protected:
   MenuDialogs() {
-    uiHooks.giveStartingItems = [this] { ++startingItems; };
-    uiHooks.giveStarterPack = [this] { ++starterPacks; };
+    // The inventory the player's kits go to.
+    CharacterSurvivalHooks::addItem = [this](ItemType t, int) {
+      given.push_back(t);
+      return true;
+    };
     uiHooks.tryTakeGold = [this](int amount) {
       if (gold < amount) return false;
       gold -= amount;
       return true;
     };
   }
+  ~MenuDialogs() override { resetAllCharacterHooks(); }
+  // The local player, standing in the menu scene.
+  PlayerCharacter* spawnPlayer() {
+    Character* body = CharacterFigure::assembleFigureBody(engine, {0, 0.1f, 0}, true);
+    EXPECT_TRUE(body);
+    PlayerCharacter* pc = body ? body->object()->addComponent<PlayerCharacter>() : nullptr;
+    frame();
+    return pc;
+  }
+  // How many starter packs went to the inventory (13 kinds of item each).
+  int starterPacks() const { return static_cast<int>(given.size()) / 13; }
   void seconds(float s) {
     for (float t = 0; t < s; t += 1.0f / 60.0f) frame();
   }
-  int startingItems = 0;
-  int starterPacks = 0;
+  std::vector<ItemType> given;
   int gold = 0;
 };
 
@@ -137,6 +154,7 @@ TEST_F(MenuDialogs, TheProfileRaisesOneLevelPerCheckAndDropsTheRest) {
 
 TEST_F(MenuDialogs, TheStarterPackComesHalfASecondAfterTheVideoOrTheGoldEvenWhenHidden) {
   bootMenu();
+  ASSERT_TRUE(spawnPlayer());
   Dialog_BaseBetterStart* dialog = Dialog_BaseBetterStart::singleton;
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(uiHooks.betterStartDialogExists && uiHooks.betterStartDialogExists());
@@ -150,42 +168,48 @@ TEST_F(MenuDialogs, TheStarterPackComesHalfASecondAfterTheVideoOrTheGoldEvenWhen
   EXPECT_EQ(gold, 5);
   EXPECT_FALSE(dialog->IsVisible());
   seconds(0.4f);
-  EXPECT_EQ(starterPacks, 0);
+  EXPECT_EQ(starterPacks(), 0);
   seconds(0.2f);
-  EXPECT_EQ(starterPacks, 1);
+  EXPECT_EQ(starterPacks(), 1);
+  EXPECT_EQ(given.front(), ItemType::Hammer);
 
   uiHooks.showBetterStartDialog();
   click("Btn_StarterVideo");
   EXPECT_FALSE(dialog->object()->activeSelf()) << "the granted video hides the whole dialog";
   seconds(0.6f);
-  EXPECT_EQ(starterPacks, 2) << "given although its object is inactive";
+  EXPECT_EQ(starterPacks(), 2) << "given although its object is inactive";
 }
 
 TEST_F(MenuDialogs, TheStartingWeaponsAreGivenTwiceOutsideTheZombieSideAndTheSurvivalStyles) {
   bootMenu();
+  PlayerCharacter* player = spawnPlayer();
+  ASSERT_TRUE(player);
   struct Case {
     AIGameMode mode;
     int team;
     RaftGameStyle style;
-    int given;
+    bool given;
   };
   const Case cases[] = {
-      {AIGameMode::Deathmatch, 0, RaftGameStyle::None, 2},
-      {AIGameMode::Zombie1vsAll, 0, RaftGameStyle::None, 2},
-      {AIGameMode::Zombie1vsAll, 1, RaftGameStyle::None, 0},  // the zombie team
-      {AIGameMode::ZombieTDM, 1, RaftGameStyle::None, 0},
-      {AIGameMode::TeamDeathMatch, 1, RaftGameStyle::None, 2},
-      {AIGameMode::OceanSurvival, 0, RaftGameStyle::Survival, 0},
-      {AIGameMode::OceanSurvival, 0, RaftGameStyle::Sandbox, 0},
+      {AIGameMode::Deathmatch, 0, RaftGameStyle::None, true},
+      {AIGameMode::Zombie1vsAll, 0, RaftGameStyle::None, true},
+      {AIGameMode::Zombie1vsAll, 1, RaftGameStyle::None, false},  // the zombie team
+      {AIGameMode::ZombieTDM, 1, RaftGameStyle::None, false},
+      {AIGameMode::TeamDeathMatch, 1, RaftGameStyle::None, true},
+      {AIGameMode::OceanSurvival, 0, RaftGameStyle::Survival, false},
+      {AIGameMode::OceanSurvival, 0, RaftGameStyle::Sandbox, false},
   };
   for (const Case& c : cases) {
     Scene_Play::prefs_singleplayer_gamemode_id = c.mode;
     Scene_Play::prefs_singleplayer_gamemode_team_id = c.team;
     Scene_Play::pref_wantedRaftGameStyle = c.style;
-    startingItems = 0;
+    given.clear();
     uiHooks.showFreeGunDialog();
     seconds(0.6f);
-    EXPECT_EQ(startingItems, c.given) << gameModeName(c.mode) << " team " << c.team;
+    const size_t twice = given.size();
+    given.clear();
+    player->giveStartingItems();
+    EXPECT_EQ(twice, c.given ? 2 * given.size() : 0u) << gameModeName(c.mode) << " team " << c.team;
     ASSERT_TRUE(Dialog_DialogFreeGun::Singleton);
     EXPECT_FALSE(Dialog_DialogFreeGun::Singleton->IsVisible()) << "the gift comes without the dialog";
   }

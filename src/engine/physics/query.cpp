@@ -234,6 +234,25 @@ RaycastHit toHit(const RayCollect::Hit& h, const btVector3& from, const btVector
 }
 }  // namespace
 
+namespace {
+
+// Lends a kept list to a query for its duration (emptied, capacity kept) and
+// takes it back after.
+template <class T>
+struct Lend {
+  std::vector<T>& used;
+  std::vector<T>& spare;
+  Lend(std::vector<T>& u, std::vector<T>& s) : used(u), spare(s) {
+    used.swap(spare);
+    used.clear();
+  }
+  ~Lend() { used.swap(spare); }
+  Lend(const Lend&) = delete;
+  Lend& operator=(const Lend&) = delete;
+};
+
+}  // namespace
+
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
                            uint32_t layerMask, QueryTriggers triggers) {
   glm::vec3 unit;
@@ -243,6 +262,12 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
   RayCollect cb(w, layerMask, triggers, from, to, false);
   RayCandidates candidates(w, layerMask, triggers, from, to);
+  // The lists live on between rays: a game casting many rays a frame (bots'
+  // sight) allocates nothing once they have grown.
+  static thread_local std::vector<RayCollect::Hit> spareHits;
+  static thread_local std::vector<RayCandidates::Candidate> spareCandidates;
+  Lend<RayCollect::Hit> lentHits(cb.hits, spareHits);
+  Lend<RayCandidates::Candidate> lentCandidates(candidates.list, spareCandidates);
   w.world->getBroadphase()->rayTest(from, to, candidates);
   std::sort(candidates.list.begin(), candidates.list.end(),
             [](const auto& a, const auto& b) { return a.entry < b.entry; });

@@ -1,5 +1,6 @@
 #include "ui/dialogs/start_dialogs.h"
 
+#include "characters/player/player_character.h"
 #include "core/scene_play.h"
 #include "ui/menu/widget_helpers.h"
 
@@ -59,9 +60,10 @@ void Dialog_BaseBetterStart::Response_Yes_forGold() {
 void Dialog_BaseBetterStart::Response_No() { menu_widgets::show(window, false); }
 
 void Dialog_BaseBetterStart::GiveItemsWithDelay() {
-  if (!uiHooks.giveStarterPack) return;
+  PlayerCharacter* player = PlayerCharacter::Singleton();
+  if (!player) return;
   eng::logInfo("starter pack given");
-  uiHooks.giveStarterPack();
+  player->giveOneTimeRaftBaseStarterItemsPack();
 }
 
 // --- the starting weapons ------------------------------------------------------------------------
@@ -88,7 +90,8 @@ void Dialog_DialogFreeGun::Show() {
 bool Dialog_DialogFreeGun::IsVisible() const { return object()->activeInHierarchy(); }
 
 void Dialog_DialogFreeGun::GiveItemsWithDelay() {
-  if (!uiHooks.giveStartingItems) return;
-  uiHooks.giveStartingItems();
-  uiHooks.giveStartingItems();
+  PlayerCharacter* player = PlayerCharacter::Singleton();
+  if (!player) return;
+  player->giveStartingItems();
+  player->giveStartingItems();
 }

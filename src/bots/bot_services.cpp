@@ -1,0 +1,59 @@
+// The bot service's place in the game: System_AI replaces its stand-in, the
+// bot components enter the type registry, "Additive_AI" holds the AIManager,
+// and the bots answer the body's, the core's, the debug label's and the
+// volume triggers' calls.
+#include "bots/ai_manager.h"
+#include "bots/bot_markers.h"
+#include "bots/character_ai.h"
+
+#include "characters/body/character.h"
+#include "characters/body/character_hooks.h"
+#include "core/core_hooks.h"
+#include "core/debug_overlays.h"
+#include "core/system_classes.h"
+#include "script/scene_hooks.h"
+
+#include "engine/engine.h"
+
+void declareBotServices() {
+  static const bool done = [] {
+    eng::typeOf<CharacterAI>();
+    eng::typeOf<AIManager>();
+    eng::typeOf<AI_CampSpot>();
+    eng::typeOf<AI_RandomTarget>();
+    eng::typeOf<Waypoint>();
+    eng::typeOf<AI_SpawnHereOnTrigger>();
+    return true;
+  }();
+  (void)done;
+  SystemClasses::Declare<System_AI>();
+  CharacterBotHooks::aiManagerExists = [] { return System_AI::aiMgr.alive(); };
+  CharacterBotHooks::onCharacterWalking = [](Character* ch, GroundType g, float speed) {
+    if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterWalking(ch, g, speed);
+  };
+  CharacterBotHooks::onCharacterShoot = [](Character* ch, const eng::Ray& ray, Weapon* w) {
+    if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterShoot(ch, ray, w);
+  };
+  CharacterBotHooks::onCharacterBecameInvisible = [](Character* ch) { AIManager::onCharacterBecameInvisible(ch); };
+  CoreHooks::resetSpecialTeamNames = [] { AIManager::UseSpecialTeamNames = false; };
+  SVM::scriptSceneHooks().executeSpawn = [](eng::Object* marker) {
+    if (auto* m = marker ? marker->getComponent<AI_SpawnHereOnTrigger>() : nullptr) m->executeSpawn();
+  };
+  CharacterDebugText::botInfo = [](eng::Object* character) -> std::optional<BotDebugInfo> {
+    const CharacterAI* ai = brainOf(character);
+    if (!ai) return std::nullopt;
+    BotDebugInfo info;
+    info.currentTask = std::string(aiTaskName(ai->currentTask));
+    if (const Character* e = ai->enemy.get()) info.enemy = e->logName();
+    info.timeSinceSeenEnemy = ai->timeSinceSeenEnemy;
+    info.fov = ai->fieldOfView;
+    return info;
+  };
+}
+
+void registerBotServiceScenes(eng::Engine& engine) {
+  if (engine.hasScene(System_AI::kScene)) return;
+  engine.registerScene(System_AI::kScene, [](eng::Engine& e, eng::Scene&) {
+    e.createObject("AIManager")->addComponent<AIManager>();
+  });
+}
