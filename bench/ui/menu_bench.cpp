@@ -5,6 +5,7 @@
 // (aim: 5 ms), one pick of the colour grid (aim: 5 µs) and the campaign list
 // of 50 maps rebuilt (aim: 10 ms). Run from the source folder (or with
 // GAME_ASSETS set), so the menu's scene files are found.
+#include "characters/service/characters_services.h"
 #include "characters/spawn/character_content.h"
 #include "characters/spawn/garage.h"
 #include "core/core.h"

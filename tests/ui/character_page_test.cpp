@@ -22,7 +22,7 @@ using namespace ui_test;
 class CharacterPage : public MenuFixture {
  protected:
   CharacterPage() {
-    declareCharacterServices();
+    builtin_characters::declareServices();
     builtin_characters::registerScenes(engine);
     uiHooks.tryTakeGold = [this](int amount) {
       if (gold < amount) return false;

@@ -12,6 +12,7 @@
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
 #include "characters/body/figure.h"
+#include "characters/spawn/character_content.h"
 #include "characters/player/player_character.h"
 #include "core/simply_data.h"
 
@@ -25,6 +26,7 @@ using namespace ui_test;
 class MenuDialogs : public MenuFixture {
  protected:
   MenuDialogs() {
+    builtin_characters::declareServices();  // the figure's model
     // The inventory the player's kits go to.
     CharacterSurvivalHooks::addItem = [this](ItemType t, int) {
       given.push_back(t);
@@ -36,9 +38,10 @@ class MenuDialogs : public MenuFixture {
       return true;
     };
   }
-  ~MenuDialogs() override { resetAllCharacterHooks(); }
-  // The local player, standing in the menu scene.
+  ~MenuDialogs() override { CharacterSurvivalHooks::addItem = nullptr; }
+  // The local player, standing in the menu scene as in a match (the menu itself has none).
   PlayerCharacter* spawnPlayer() {
+    RunningGame::aiGameMode = AIGameMode::Deathmatch;
     Character* body = CharacterFigure::assembleFigureBody(engine, {0, 0.1f, 0}, true);
     EXPECT_TRUE(body);
     PlayerCharacter* pc = body ? body->object()->addComponent<PlayerCharacter>() : nullptr;
