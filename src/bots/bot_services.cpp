@@ -35,6 +35,10 @@ void declareBotServices() {
     if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterShoot(ch, ray, w);
   };
   CharacterBotHooks::onCharacterBecameInvisible = [](Character* ch) { AIManager::onCharacterBecameInvisible(ch); };
+  CharacterBotHooks::randomCampSpot = [](AITeam team) -> std::optional<glm::vec3> {
+    if (AI_CampSpot* spot = CharacterAI::getRandomCampSpot(team, true)) return spot->object()->position();
+    return std::nullopt;
+  };
   CoreHooks::resetSpecialTeamNames = [] { AIManager::UseSpecialTeamNames = false; };
   SVM::scriptSceneHooks().executeSpawn = [](eng::Object* marker) {
     if (auto* m = marker ? marker->getComponent<AI_SpawnHereOnTrigger>() : nullptr) m->executeSpawn();

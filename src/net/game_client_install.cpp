@@ -17,7 +17,9 @@
 #include "core/running_game.h"
 #include "core/scene_main_menu.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "survival/box_of_items.h"
+#include "survival/constructing_system.h"
 #include "survival/inventory.h"
 #include "survival/item_pickup.h"
 #include "survival/survival_hooks.h"
@@ -263,9 +265,53 @@ void installServerSettingCalls() {
   };
 }
 
+// The survival stations: the local player's notices go to the server by the
+// construction's network id, and the server's station events reach the
+// construction with that id; an unknown id or food type is refused.
+void installStationCalls() {
+  SurvivalHooks& s = survivalHooks();
+  s.startedCooker = [](int id, ItemType food) { NetGame::onLocalPlayerStartedCooker(id, food); };
+  s.takenFoodFromCooker = [](int id) { NetGame::onLocalPlayerTakenFoodFromCooker(id); };
+  s.startedPurifier = [](int id) { NetGame::onLocalPlayerStartedPurifier(id); };
+  s.takenWaterFromPurifier = [](int id) { NetGame::onWaterTakenFromPuri(id); };
+  s.addedSeed = [](int id, ItemType seed, int slot) { NetGame::onLocalPlayerAddedSeed(id, seed, slot); };
+  s.takenPlantsFromSeedBox = [](int id, bool a, bool b, bool c) {
+    NetGame::onLocalPlayerTakenPlantsFromSeedBox(id, a, b, c);
+  };
+  s.toggledTorch = [](int id, bool on) { NetGame::onLocalPlayerToggledTorch(id, on); };
+
+  gameClientHooks.stationEvent = [](StationEvent kind, int id, int arg, float time) {
+    ConstructingSystem* cs = ConstructingSystem::Singleton;
+    Constructable* c = cs ? cs->findConstructibleByNetID(id) : nullptr;
+    if (!c) {
+      eng::logWarning("Station event {} for construction {} refused: no such construction", static_cast<int>(kind), id);
+      return;
+    }
+    const bool food = kind == StationEvent::StartCooker || kind == StationEvent::CookerReady;
+    if (food && (!isValidItemType(arg) || arg == 0)) {
+      eng::logWarning("Station event {} for construction {} refused: unknown item type {}", static_cast<int>(kind), id,
+                      arg);
+      return;
+    }
+    switch (kind) {
+      case StationEvent::PurifierStarted: c->netEventPurifierStarted(); break;
+      case StationEvent::PurifierReady: c->netEventPurifierReady(); break;
+      case StationEvent::StartCooker: c->netEventStartCooker(static_cast<ItemType>(arg)); break;
+      case StationEvent::CookerReady: c->netEventCookerReadey(static_cast<ItemType>(arg)); break;
+      case StationEvent::FoodTakenFromCooker: c->netEventFoodTakenFromCooker(); break;
+      case StationEvent::WaterTakenFromPurifier: c->netEventWaterTakenFromPurifier(); break;
+      case StationEvent::SeedboxSlotFinished: c->netEventSeedboxSlotFinished(arg); break;
+      case StationEvent::SeedboxSlotStarted: c->netEventSeedboxSlotStarted(arg, time); break;
+      case StationEvent::SetTorchState: c->netEventSetTorchState(arg != 0); break;
+      case StationEvent::SeedboxSlotTaken: c->netEventSeedboxSlotTaken(arg); break;
+    }
+  };
+}
+
 }  // namespace
 
 void installGameClient() {
+  installStationCalls();
   installGameClientCalls();
   installLocalPlayerCalls();
   installWorldSideCalls();

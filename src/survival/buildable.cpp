@@ -71,7 +71,7 @@ void Buildable::describe(eng::TypeBuilder<Buildable>& b) {
       .field("gridZ", &Buildable::gridZ)
       .field("rotIndex", &Buildable::rotIndex)
       .field("health", &Buildable::health)
-      .field("netBuildID", &Buildable::netBuildID);
+      .field("netBuildID", static_cast<int Buildable::*>(&Buildable::netBuildID));
 }
 
 // --- damage ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // land below its edges. Pieces are copies of the building manager's
 // templates; placing, removing and the placement rules are BuildSystem's.
 
+#include "characters/weapons/world_targets.h"
 #include "core/game_types.h"
 
 #include "engine/object.h"
@@ -45,10 +46,11 @@ bool isPieceKind(int value);
 // Wall, WallWithWindow and Door: at most one of them per cell and rotation.
 bool isWallKind(BuildableType t);
 
-class Buildable : public eng::Component {
-  ENG_TYPE(Buildable, eng::Component)
+class Buildable : public IBuildable {
+  ENG_TYPE(Buildable, IBuildable)
 
  public:
+  Buildable() { netBuildID = -1; }
   static void describe(eng::TypeBuilder<Buildable>& b);
   static constexpr int kFullHealth = 100;
   static constexpr int kAxeDamage = 25;
@@ -62,12 +64,11 @@ class Buildable : public eng::Component {
   int gridX = 0, gridY = 0, gridZ = 0;
   int rotIndex = 0;
   int health = kFullHealth;
-  int netBuildID = -1;
 
   // --- damage ------------------------------------------------------------------------
   // True when the piece was destroyed. The last floor of a base takes no damage.
-  bool applyDamage(int d);
-  void onAxeHit(bool bLocalPlayer);
+  bool applyDamage(int d) override;
+  void onAxeHit(bool bLocalPlayer) override;
   bool applySharkDamage();
   // The word players read for the kind ("floor", "wall", ...).
   std::string getStringName() const;

@@ -92,6 +92,20 @@ void declareBuildingServices() {
     const Buildable* b = go ? go->getComponentInParent<Buildable>() : nullptr;
     return b && b->type == BuildableType::Ladder;
   };
+  // Bullets find built pieces on the building layer; weapon changes redraw
+  // the building HUD; the axe tints the built piece it aims at (nothing else
+  // was tinted, so nothing else is restored).
+  CharacterSurvivalHooks::buildableLayer = [] { return BuildSystem::layer_buildable; };
+  CharacterSurvivalHooks::refreshBuildingHUD = [] {
+    BuildSystem::refreshBuildingHUD();
+    ConstructingSystem::refreshBuildingHUD();
+  };
+  CharacterSurvivalHooks::restoreObjectColor = [](eng::Object* go) {
+    if (BuildSystem::findTemplateForObject(go)) BuildSystem::restoreObjectColor(go);
+  };
+  CharacterSurvivalHooks::setObjectColor = [](eng::Object* go, const eng::Color& c) {
+    BuildSystem::setObjectColor(go, c);
+  };
 }
 
 void registerBuildingServiceScenes(eng::Engine& engine) {

@@ -42,8 +42,8 @@ constexpr std::array<ItemType, 10> kSurvivalConstructions = {
     ItemType::Cn_Table,        ItemType::Cn_WaterPurifier};
 
 // Stations a ghost must not run.
-constexpr std::array<std::string_view, 7> kStationTypes = {"Cooker", "SeedBox", "PalmBox", "WaterPurifier",
-                                                           "Turret", "BoxOfItems", "BedScript"};
+constexpr std::array<std::string_view, 8> kStationTypes = {"Cooker", "SeedBox",    "PalmBox",   "WaterPurifier",
+                                                           "Turret", "BoxOfItems", "BedScript", "StandingTorchScript"};
 
 bool localPlayerExists() {
   const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
@@ -63,7 +63,7 @@ void forEachStation(eng::Object* go, Fn&& fn) {
 void Constructable::describe(eng::TypeBuilder<Constructable>& b) {
   b.field("type", &Constructable::type)
       .field("netTurrID", &Constructable::netTurrID)
-      .field("singlePlayerHitsCounter", &Constructable::singlePlayerHitsCounter);
+      .field("singlePlayerHitsCounter", static_cast<int Constructable::*>(&Constructable::singlePlayerHitsCounter));
 }
 
 void Constructable::onAxeHit() {

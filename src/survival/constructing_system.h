@@ -5,6 +5,7 @@
 // manager of "Additive_ConstructingSystem" keeps the templates, the placed
 // constructions and the ghost; a scene's ConstructablesList adds templates.
 
+#include "characters/weapons/world_targets.h"
 #include "core/game_types.h"
 #include "core/system.h"
 
@@ -16,8 +17,8 @@
 
 #include <vector>
 
-class Constructable : public eng::Component {
-  ENG_TYPE(Constructable, eng::Component)
+class Constructable : public IConstructable {
+  ENG_TYPE(Constructable, IConstructable)
 
  public:
   static void describe(eng::TypeBuilder<Constructable>& b);
@@ -27,7 +28,6 @@ class Constructable : public eng::Component {
   std::vector<ItemType> reqTypes;
   std::vector<int> reqCnts;
   int netTurrID = 0;
-  int singlePlayerHitsCounter = 0;
 
   // An axe hit (not on a palm box): the fourth destroys the construction,
   // the earlier ones only say so; the cost is not returned.

@@ -5,13 +5,20 @@
 // "FireEx" and its light, the seed box's three slots (its first children)
 // and the palm box's palm (its first child); what a station switches on
 // starts switched off. The chest is a box of items without random contents.
+#include "survival/bed_and_torches.h"
 #include "survival/box_of_items.h"
 #include "survival/building_templates.h"
 #include "survival/constructing_system.h"
+#include "survival/cooker.h"
+#include "survival/palm_box.h"
+#include "survival/seed_box.h"
 #include "survival/template_shapes.h"
+#include "survival/water_purifier.h"
 
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/scene_data/mesh.h"
+#include "engine/scene_data/renderer.h"
 #include "engine/scene_data/light.h"
 
 #include <string>
@@ -84,6 +91,7 @@ eng::Object* makeCooker(eng::Engine& e) {
   b.part("Base", P::Cylinder, {0, 0.12f, 0}, {0.8f, 0.12f, 0.8f}, kStone);
   b.part("Grill", P::Cube, {0, 0.45f, 0}, {0.7f, 0.03f, 0.7f}, kMetal);
   fire(b, {0, 0.3f, 0});
+  b.root()->addComponent<Cooker>();
   return b.root();
 }
 
@@ -96,6 +104,7 @@ eng::Object* makePurifier(eng::Engine& e) {
                                         std::tuple{"mug_water_dst", glm::vec3(0.2f, 0.3f, 0), kWater},
                                         std::tuple{"mug_body_dst", glm::vec3(0.2f, 0.3f, 0), kMetal}})
     b.part(name, P::Cylinder, at, {0.12f, 0.08f, 0.12f}, color)->setActive(false);
+  b.root()->addComponent<WaterPurifier>();
   return b.root();
 }
 
@@ -103,6 +112,7 @@ eng::Object* makeBed(eng::Engine& e) {
   ConstructionBuilder b(e, T::Cn_Bed, {T::Plank, T::Leaves}, {6, 4}, {0, 0.2f, 0}, {1.0f, 0.4f, 2.0f});
   b.part("Frame", P::Cube, {0, 0.15f, 0}, {1.0f, 0.3f, 2.0f}, kWood);
   b.part("Mattress", P::Cube, {0, 0.35f, 0}, {0.9f, 0.1f, 1.9f}, kCloth);
+  b.root()->addComponent<BedScript>();
   return b.root();
 }
 
@@ -142,6 +152,7 @@ eng::Object* makeStandingTorch(eng::Engine& e) {
   l->type = eng::LightType::Point;
   l->range = 8;
   l->color = kFire;
+  b.root()->addComponent<StandingTorchScript>();
   return b.root();
 }
 
@@ -161,6 +172,7 @@ eng::Object* makePalmBox(eng::Engine& e) {
   palm->setActive(false);
   b.part("Box", P::Cube, {0, 0.2f, 0}, {0.8f, 0.4f, 0.8f}, kWood);
   b.part("Soil", P::Cube, {0, 0.41f, 0}, {0.7f, 0.02f, 0.7f}, kSoil);
+  b.root()->addComponent<PalmBox>();
   return b.root();
 }
 
@@ -170,6 +182,13 @@ eng::Object* makeSeedBox(eng::Engine& e) {
   for (int i = 0; i < 3; ++i) b.empty("Slot" + std::to_string(i), {-0.5f + 0.5f * static_cast<float>(i), 0.4f, 0});
   b.part("Box", P::Cube, {0, 0.18f, 0}, {1.5f, 0.36f, 0.5f}, kWood);
   b.part("Soil", P::Cube, {0, 0.37f, 0}, {1.4f, 0.02f, 0.4f}, kSoil);
+  // A green cone grows in each planted slot.
+  eng::Object* plant = e.createTemplate("SeedBoxPlant");
+  eng::Object* cone = e.createTemplate("Cone", plant);
+  cone->setLocalScale({0.25f, 0.45f, 0.25f});
+  cone->addComponent<eng::MeshFilter>()->setSharedMesh(coneMesh("SeedBoxPlant"));
+  cone->addComponent<eng::MeshRenderer>()->setSharedMaterial(plainMaterial(e, "ConstructionPlant", kGreen));
+  b.root()->addComponent<SeedBox>()->tpl_plant = plant;
   return b.root();
 }
 

@@ -1,5 +1,6 @@
 #include "survival/pickup_templates.h"
 
+#include "survival/floating_items.h"
 #include "survival/item_manager.h"
 #include "survival/item_pickup.h"
 #include "survival/item_table.h"
@@ -103,4 +104,9 @@ void buildRaftItemsScene(eng::Engine& engine) {
   auto* manager = engine.createObject("ItemManager")->addComponent<ItemManager>();
   for (const auto& t : templates) manager->registerItem(t.get());
   engine.createObject("FakeWaterInteraction")->addComponent<FakeWaterInteraction>();
+  // What the current carries past the raft; repeats weigh an entry.
+  auto* sea = engine.createObject("FloatingItemsSystem")->addComponent<FloatingItemsSystem>();
+  sea->itemTemplates = {ItemType::Plank,  ItemType::Plank,  ItemType::Plank,  ItemType::Plank,
+                        ItemType::Scrap,  ItemType::Scrap,  ItemType::Leaves, ItemType::Leaves,
+                        ItemType::Leaves, ItemType::Barrel, ItemType::FloatingWoodenBox};
 }

@@ -4,6 +4,7 @@
 // ground test reads their root box in (its y and z exchanged). The shape of
 // each piece is one mesh on its root, so a ghost's tint shows on all of it.
 #include "survival/build_system.h"
+#include "survival/floating_items.h"
 #include "survival/building_templates.h"
 #include "survival/template_shapes.h"
 
@@ -120,6 +121,12 @@ eng::Object* makeCatcher(eng::Engine& e) {
   // The net hangs below the frame; it is the first child.
   eng::Object* net = p.shown("Net", {0, -0.35f, 0}, {0.9f, 0.02f, 0.9f}, kNet);
   net->getComponent<eng::BoxCollider>()->setTrigger(true);
+  net->addComponent<CatcherNet>();
+  // A body of its own, so that items the current moves (colliders without
+  // bodies) are reported entering the net.
+  auto* netBody = net->addComponent<eng::Rigidbody>();
+  netBody->setKinematic(true);
+  netBody->setUseGravity(false);
   for (float z : {-0.475f, 0.475f}) p.body({0, -0.05f, z}, {1, 0.1f, 0.05f});
   for (float x : {-0.475f, 0.475f}) p.body({x, -0.05f, 0}, {0.05f, 0.1f, 1});
   for (float z : {-0.25f, 0.0f, 0.25f}) p.body({0, -0.03f, z}, {1, 0.06f, 0.1f});

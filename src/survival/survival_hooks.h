@@ -78,6 +78,17 @@ struct SurvivalHooks {
   // NetGame.onConstructablePlaced(item type, position, rotation angles):
   // CE_SpawnConstructible with the type, the position and the yaw.
   std::function<void(ItemType type, const glm::vec3& position, const glm::vec3& eulerAngles)> onConstructablePlaced;
+  // The stations' notices to the server, by the construction's network id:
+  // NetGame.onLocalPlayerStartedCooker, onLocalPlayerTakenFoodFromCooker,
+  // onLocalPlayerStartedPurifier, onWaterTakenFromPuri, onLocalPlayerAddedSeed,
+  // onLocalPlayerTakenPlantsFromSeedBox, onLocalPlayerToggledTorch. Empty: not sent.
+  std::function<void(int id, ItemType food)> startedCooker;
+  std::function<void(int id)> takenFoodFromCooker;
+  std::function<void(int id)> startedPurifier;
+  std::function<void(int id)> takenWaterFromPurifier;
+  std::function<void(int id, ItemType seed, int slot)> addedSeed;
+  std::function<void(int id, bool slot0, bool slot1, bool slot2)> takenPlantsFromSeedBox;
+  std::function<void(int id, bool on)> toggledTorch;
 
   // --- content: ads -------------------------------------------------------------------
   // AdsFramework.ShowRewardVideo(reward, listener); the listener gets the

@@ -21,6 +21,7 @@
 #include "survival/pickup_behaviours.h"
 #include "survival/pickup_templates.h"
 #include "survival/salt_water.h"
+#include "survival/station_services.h"
 #include "survival/survival_hooks.h"
 #include "survival/ui_bridge.h"
 #include "ui/input/input_controller_hooks.h"
@@ -203,6 +204,7 @@ void declareSurvivalServices() {
   SystemClasses::Declare<System_Inventory>();
   SystemClasses::Declare<System_Gold>();
   declareBuildingServices();
+  declareStationServices();
   installSurvivalUiBridge();
   gameHooks.giveGold = [](int amount, float volume) { System_Gold::GiveGold(amount, volume); };
   // The body asks how much the player holds (a count no rule reacts to while
@@ -252,4 +254,5 @@ void registerSurvivalServiceScenes(eng::Engine& engine) {
   if (!engine.hasScene(System_Gold::kScene))
     engine.registerScene(System_Gold::kScene, [](eng::Engine& e, eng::Scene&) { buildGoldWindowScene(e); });
   registerBuildingServiceScenes(engine);
+  registerStationServiceScenes(engine);
 }

@@ -8,6 +8,7 @@
 #include "engine/scene_data/mesh.h"
 #include "engine/scene_data/renderer.h"
 
+#include <cmath>
 #include <map>
 
 void BoxMeshBuilder::add(const glm::vec3& centre, const glm::vec3& size, const glm::vec3& eulerDegrees) {
@@ -58,4 +59,37 @@ eng::Object* addPrimitivePart(eng::Engine& engine, eng::Object* parent, const st
   part->addComponent<eng::MeshFilter>()->setSharedMesh(eng::primitiveMesh(shape));
   part->addComponent<eng::MeshRenderer>()->setSharedMaterial(material);
   return part;
+}
+
+std::shared_ptr<eng::Mesh> coneMesh(const std::string& name, int segments) {
+  std::vector<glm::vec3> v, n;
+  std::vector<glm::vec2> uv;
+  std::vector<int> tris;
+  const glm::vec3 apex(0, 1, 0);
+  auto rim = [segments](int i) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+    return glm::vec3(0.5f * std::cos(a), 0, 0.5f * std::sin(a));
+  };
+  for (int i = 0; i < segments; ++i) {
+    const glm::vec3 a = rim(i), b = rim(i + 1);
+    // The side, wound so that it faces outwards in the left-handed frame.
+    const glm::vec3 side = glm::normalize(glm::cross(apex - a, b - a));
+    const int s = static_cast<int>(v.size());
+    v.insert(v.end(), {a, apex, b});
+    n.insert(n.end(), {side, side, side});
+    uv.insert(uv.end(), {{0, 0}, {0.5f, 1}, {1, 0}});
+    tris.insert(tris.end(), {s, s + 1, s + 2});
+    // The base, facing down.
+    const int f = static_cast<int>(v.size());
+    v.insert(v.end(), {glm::vec3(0.0f), a, b});
+    n.insert(n.end(), 3, glm::vec3(0, -1, 0));
+    uv.insert(uv.end(), {{0.5f, 0.5f}, {0, 0}, {1, 0}});
+    tris.insert(tris.end(), {f, f + 1, f + 2});
+  }
+  auto mesh = std::make_shared<eng::Mesh>(name);
+  mesh->setVertices(std::move(v));
+  mesh->setNormals(std::move(n));
+  mesh->setUv(std::move(uv));
+  mesh->setTriangles(std::move(tris));
+  return mesh;
 }

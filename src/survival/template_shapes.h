@@ -43,3 +43,6 @@ eng::Object* addPrimitivePart(eng::Engine& engine, eng::Object* parent, const st
                               const glm::vec3& position, const glm::vec3& scale,
                               const std::shared_ptr<eng::Material>& material,
                               const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+
+// An upright cone of height 1 and base diameter 1, its base centred on the origin.
+std::shared_ptr<eng::Mesh> coneMesh(const std::string& name, int segments = 12);

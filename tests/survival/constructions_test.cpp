@@ -148,7 +148,7 @@ class RecordingStation : public eng::Component, public IConstructionStation {
 
 TEST_F(Constructions, StationEventsReachTheStationOnTheConstruction) {
   Constructable* bare = placedAt({0, 0, 0});
-  bare->netEventStartCooker(T::Fish);  // nothing to receive it: ignored
+  bare->netEventStartCooker(T::Fish);  // its own cooker takes it; the other construction hears nothing
   Constructable* c = placedAt({5, 0, 0});
   c->netTurrID = 42;
   auto* station = c->object()->addComponent<RecordingStation>();
@@ -173,6 +173,29 @@ TEST_F(Constructions, PlacementsThatAreNotNumbersAreRefusedWithALogLine) {
   eng::Object* bed = constructing().instantiateConstructable(T::Cn_Bed, {1, 2, 3}, {0, 90, 0});
   ASSERT_NE(bed, nullptr);
   EXPECT_EQ(bed->position(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(Constructions, WeaponsFindBuiltPiecesAndConstructionsThroughTheirBases) {
+  // What bullets and axes look up on the object they hit.
+  Buildable* floorPiece = place(BuildableType::Floor, 3, 0, 3);
+  place(BuildableType::Floor, 4, 0, 3);  // the last floor of a base takes no damage
+  IBuildable* piece = floorPiece->object()->getComponentInParent<IBuildable>();
+  ASSERT_EQ(piece, floorPiece);
+  piece->onAxeHit(true);
+  EXPECT_EQ(floorPiece->health, Buildable::kFullHealth - Buildable::kAxeDamage);
+  EXPECT_EQ(CharacterSurvivalHooks::buildableLayer(), BuildSystem::layer_buildable);
+  Constructable* cooker = placedAt({8, 0, 0});
+  EXPECT_EQ(cooker->object()->getComponentInParent<IConstructable>(), cooker);
+  eng::Object* palm = constructing().instantiateConstructable(T::Cn_PalmBox, {12, 0, 0}, glm::vec3(0.0f));
+  EXPECT_NE(palm->getComponentInParent<IPalmBox>(), nullptr);
+
+  // The axe's aim tints a built piece and restores it; anything else is left alone, silently.
+  CharacterSurvivalHooks::setObjectColor(floorPiece->object(), {0.5f, 0.5f, 0.5f, 1});
+  CharacterSurvivalHooks::restoreObjectColor(floorPiece->object());
+  eng::Object* rock = engine.createObject("Rock");
+  CharacterSurvivalHooks::setObjectColor(rock, {0.5f, 0.5f, 0.5f, 1});
+  CharacterSurvivalHooks::restoreObjectColor(rock);
+  EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "no template found"));
 }
 
 class ConstructionsOutsideSurvival : public BuildingTest {

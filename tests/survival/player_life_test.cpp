@@ -405,4 +405,21 @@ TEST_F(PlayerLife, TheSmallQueriesAboutThePlayer) {
   EXPECT_EQ(pc->object()->getComponents<CharacterPushing>().size(), 1u);
 }
 
+TEST_F(PlayerLife, TeleportingToACampSpotLandsAMetreAboveOneOfTheTeamsOrStaysPut) {
+  body().team = AITeam::Reds;
+  const glm::vec3 start = pc->object()->position();
+  AITeam asked = AITeam::None;
+  CharacterBotHooks::randomCampSpot = [&](AITeam t) -> std::optional<glm::vec3> {
+    asked = t;
+    return std::nullopt;
+  };
+  pc->teleportToCampSpot();
+  EXPECT_EQ(asked, AITeam::Reds);
+  EXPECT_EQ(pc->object()->position(), start) << "no free spot: the player stays";
+  CharacterBotHooks::randomCampSpot = [](AITeam) -> std::optional<glm::vec3> { return glm::vec3(7, 2, -3); };
+  pc->teleportToCampSpot();
+  EXPECT_EQ(pc->object()->position(), glm::vec3(7, 3, -3));
+  CharacterBotHooks::randomCampSpot = nullptr;
+}
+
 }  // namespace

@@ -88,6 +88,9 @@ struct CharacterBotHooks {
   static inline std::function<void(Character*, GroundType, float)> onCharacterWalking;
   // AIManager.OnCharacterShoot(body, shot ray, weapon): the shot's noise.
   static inline std::function<void(Character*, const eng::Ray&, Weapon*)> onCharacterShoot;
+  // CharacterAI.getRandomCampSpot(team, true): the position of a free camp
+  // spot of that team in the safe zone; empty or none: there is none.
+  static inline std::function<std::optional<glm::vec3>(AITeam)> randomCampSpot;
 };
 
 // GameMode_Base, System_GameZone and KillBelowThisPlaneY (modes).

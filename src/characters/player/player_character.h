@@ -164,6 +164,9 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades, publ
   void sendAllItemsDropToServer() override;
   void onTriggerEnter(eng::Collider* other) override;
   void warpToProp(IPropCamo* pc);
+  // Puts the player 1 m above a free camp spot of its team in the safe zone;
+  // nothing when there is none.
+  void teleportToCampSpot();
   static void setTeam(AITeam playerTeam);
   static int getKillCount();
   static bool isUsingParachute();

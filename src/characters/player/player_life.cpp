@@ -192,6 +192,12 @@ void PlayerCharacter::warpToProp(IPropCamo* pc) {
   if (Character* body = ch.get()) body->warpToProp(pc);
 }
 
+void PlayerCharacter::teleportToCampSpot() {
+  const Character* body = ch.get();
+  if (!body || !CharacterBotHooks::randomCampSpot) return;
+  if (std::optional<glm::vec3> spot = CharacterBotHooks::randomCampSpot(body->team)) setPlayerPosition(*spot + glm::vec3(0, 1, 0));
+}
+
 void PlayerCharacter::setTeam(AITeam playerTeam) {
   PlayerCharacter* pc = Singleton();
   if (Character* body = pc ? pc->ch.get() : nullptr) body->team = playerTeam;
