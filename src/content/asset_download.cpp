@@ -9,6 +9,7 @@
 #include "content/bundles_manager.h"
 #include "content/startup_screen.h"
 #include "core/edition.h"
+#include "ui/menu/content_play.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/io/http_service.h"
@@ -301,7 +302,7 @@ eng::Routine UICanvasAssetDownload::FetchResourceCoroutine() {
   }
   co_await eng::waitFrames(kFinalWaitFrames);
   setText(txtPac, "All packages ready.");
-  // The play page rebuilds its map list here once the menus exist.
+  if (Content_Play* play = Content_Play::singleton; play && play->object()->activeInHierarchy()) play->RefreshMap();
   showClose(true);
   co_await eng::waitFrames(kFinalWaitFrames);
   if (!skippedUrl.empty()) {

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/edition.h"
 #include "core/game_config.h"
+#include "ui/menu/content_campaign.h"
 #include "engine/engine.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
@@ -254,7 +255,7 @@ eng::Routine BundlesManager::parseMapsSettings(std::string xmlText, std::functio
   eng::logInfo("[BundlesManager] There are {} downloads.", count);
   if (downloads.empty()) {
     startAutoRunPackages_internal();
-    // The campaign page refreshes here once the menus exist.
+    Content_Campaign::refreshIfVisible();
     bParsingMapSettingsNow = false;
     co_return;
   }
@@ -264,6 +265,7 @@ eng::Routine BundlesManager::parseMapsSettings(std::string xmlText, std::functio
     eng::logWarning("[BundlesManager] there is no download window; {} files are not downloaded", count);
     startAutoRunPackages_internal();
   }
+  Content_Campaign::refreshIfVisible();
   bParsingMapSettingsNow = false;
 }
 

@@ -1,22 +1,13 @@
 #include "content/catalogue_lists.h"
 
+#include "ui/menu/content_map_store.h"
+
 #include "engine/text.h"
 
 #include <algorithm>
 
-AIGameMode parseCatalogueGameMode(std::string_view name) {
-  const std::string lower = eng::toLower(name);
-  if (lower == "dm") return AIGameMode::Deathmatch;
-  if (lower == "tdm") return AIGameMode::TeamDeathMatch;
-  if (lower == "defend") return AIGameMode::DefendBeach;
-  if (lower == "tankattack") return AIGameMode::TankAttack;
-  if (lower == "arena") return AIGameMode::Arena;
-  if (lower == "singleplayermode2025") return static_cast<AIGameMode>(17);
-  return AIGameMode::AllVsPlayer;
-}
-
 bool MapWrapper::supportsGameMode(AIGameMode gm) const {
-  return !defaultGameMode.empty() && parseCatalogueGameMode(defaultGameMode) == gm;
+  return !defaultGameMode.empty() && Content_MapStore::parseGameMode(defaultGameMode) == gm;
 }
 
 std::shared_ptr<MapWrapper> CatalogueLists::findMap_any(std::string_view s) const {

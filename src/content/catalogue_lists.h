@@ -12,10 +12,6 @@
 #include <string_view>
 #include <vector>
 
-// A catalogue game-mode name, compared in lower case: "dm", "tdm", "defend",
-// "tankattack", "arena", "singleplayermode2025"; anything else AllVsPlayer.
-AIGameMode parseCatalogueGameMode(std::string_view name);
-
 class CatalogueLists {
  public:
   std::vector<std::shared_ptr<MapWrapper>> allAvailableMaps;

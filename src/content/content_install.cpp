@@ -6,6 +6,7 @@
 #include "content/content_script_source.h"
 #include "content/image_streamer.h"
 #include "content/materials_fixer.h"
+#include "content/menu_catalogue_link.h"
 #include "content/resource_manager.h"
 #include "content/startup_screen.h"
 #include "core/core_hooks.h"
@@ -128,6 +129,7 @@ void installContent(eng::Engine& engine) {
     return m ? m->findBundleTexture(name) : nullptr;
   };
   installContentScriptSource();
+  installMenuCatalogueLink();
 
   if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
   g_listenedEngine = &engine;
@@ -160,6 +162,7 @@ void uninstallContent() {
   SVM::GenericEvents::setCatalogueEventHandler({});
   TerrainTextureHooks::bundleTexture = nullptr;
   uninstallContentScriptSource();
+  uninstallMenuCatalogueLink();
   if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
   g_listenedEngine = nullptr;
 }

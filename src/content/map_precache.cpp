@@ -7,6 +7,7 @@
 #include "content/bundle_names.h"
 #include "content/bundles_manager.h"
 #include "content/materials_fixer.h"
+#include "ui/menu/content_map_store.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -44,7 +45,7 @@ eng::Routine BundlesManager::checkForRequiredUpdatesAndRefreshDataFromNet_coro(b
     if (p->bRequiresUpdate) ++requiringUpdate;
     if (!bFastMode) co_await eng::nextFrame();
   }
-  // The map store refreshes its texts here once the menus exist.
+  if (Content_MapStore::Singleton) Content_MapStore::Singleton->refreshDataFromNet();
   co_await eng::nextFrame();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   eng::logInfo("(bFastMode={}) Checksums for update check done in {}, checks done {}, Maps requiring update: {}",

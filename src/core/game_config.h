@@ -23,6 +23,7 @@ struct GameConfig {
   static constexpr std::string_view kSpecialKey = "GAME_SPECIAL_KEY";        // shows catalogue entries that name it
   static constexpr std::string_view kSampleZipUrl = "GAME_SAMPLE_ZIP_URL";   // the resource sample's archive
   static constexpr std::string_view kPrefsKey = "GAME_PREFS_KEY";            // 64 hex digits (AES-256)
+  static constexpr std::string_view kPrivacyUrl = "GAME_PRIVACY_URL";        // the ads provider's privacy-policy page
 
   static std::string value(std::string_view name);
   // Sets a value for the rest of the run (an empty text clears it back to the environment).

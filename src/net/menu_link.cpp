@@ -5,6 +5,7 @@
 #include "net/net_game_ext_promo.h"
 #include "net/net_hooks.h"
 #include "net/system_multiplayer.h"
+#include "ui/menu/censorship.h"
 #include "ui/menu/ui_main_menu.h"
 #include "ui/ui_hooks.h"
 
@@ -59,6 +60,7 @@ void installMenuLink() {
   };
   uiHooks.receivePromoPackets = [] { NetGameExtPromo::receivePacketsPromo(); };
 
+  NetHooks::censorText = Censorship::censorText;
   NetHooks::setLookingGameVisible = [](bool visible) {
     if (UI_MainMenu* m = menu()) m->SetLookingGameVisible(visible);
   };

@@ -1,6 +1,7 @@
 #include "ui/ui_hooks.h"
 
 #include "core/engine_systems.h"
+#include "ui/menu/censorship.h"
 #include "ui/menu/ui_main_menu.h"
 
 #include "engine/engine.h"
@@ -25,7 +26,7 @@ void showGoldWindow() {
   if (uiHooks.showGoldWindow) uiHooks.showGoldWindow();
 }
 
-std::string censor(const std::string& text) { return uiHooks.censorText ? uiHooks.censorText(text) : text; }
+std::string censor(const std::string& text) { return Censorship::censorTextForUsernamesAndTexts(text); }
 
 void showRewardVideo(const std::string& name,
                      std::function<void(const std::string&, AdsFrameworkRewardVideoResult)> listener) {

@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@
 
 class UI_ServerItem;
 struct RoomInfo;
+
+namespace eng::ui {
+class RawImage;
+}
 
 // How a rewarded video ended; in this build every video is granted at once.
 enum class AdsFrameworkRewardVideoResult { Finished = 0, Failed = 1 };
@@ -54,6 +59,23 @@ struct UiBuildPiece {
   int available = 0;
   std::vector<ItemType> reqTypes;
   std::vector<int> reqCnts;
+};
+
+// A map of the content catalogue as the map store and the campaign read it.
+// Texts come from the content server: the pages show them as plain text.
+struct UiCatalogueMap {
+  std::string sceneName;
+  std::string displayName;
+  std::string description;
+  std::string defaultGameMode;
+  std::string teamCountA, teamCountB;
+  std::string image;  // the picture's address
+  std::string packageMapMd5, packageLightingMd5;
+  bool requiresUpdate = false;  // bRequiresUpdate
+  bool campaign = false;        // isCampaign()
+  bool shownInStore = true;     // isShownInMapsStore()
+  bool downloaded = false;      // BundlesManager.hasMapBought(sceneName)
+  const std::string& displayNameOrSceneName() const { return displayName.empty() ? sceneName : displayName; }
 };
 
 struct UiHooks {
@@ -107,6 +129,17 @@ struct UiHooks {
   // answers true; empty: false.
   std::function<bool()> hideBaseWindows;
 
+  // DataSystem.isMapExisting(name): a save of that name with ".sv2", ".sav"
+  // or no extension; empty: false. (The list itself is gameHooks.getSavesAll.)
+  std::function<bool(const std::string&)> saveExists;
+  // DataSystem.getFullSavePath(name): the file the save lives in; empty: none.
+  std::function<std::optional<std::filesystem::path>(const std::string&)> fullSavePath;
+  // DataSystem.Wrapper_Load(name, mode, style, useModeArgument) and
+  // DataSystem.Wrapper_Create(file name, scene, mode, style): set up the game
+  // and load the play scene; empty: no base saves, nothing starts (logged).
+  std::function<void(const std::string&, AIGameMode, RaftGameStyle, bool)> loadSave;
+  std::function<void(const std::string&, const std::string&, AIGameMode, RaftGameStyle)> createSave;
+
   // --- characters: the weapon table and the local player ------------------------------------
   // WeaponManager.Singleton exists; empty: false.
   std::function<bool()> weaponTableExists;
@@ -119,8 +152,6 @@ struct UiHooks {
   std::function<std::string()> queenName;
 
   // --- menus and their dialogs ------------------------------------------------------------
-  // Censorship.censorTextForUsernamesAndTexts; empty: the text unchanged.
-  std::function<std::string(const std::string&)> censorText;
   // Dialog_DialogFreeGun.Show on the HUD's starting-weapon dialog; empty: nothing.
   std::function<void()> showFreeGunDialog;
   // Dialog_BaseBetterStart.singleton exists / Show; empty: no such dialog.
@@ -129,9 +160,19 @@ struct UiHooks {
   // Dialog_Passwd.SetVisible(true, row); empty: no dialog, the room is not joined.
   std::function<void(UI_ServerItem&)> showPasswordDialog;
 
+  // --- bots ----------------------------------------------------------------------------------
+  // AIManager.UseSpecialTeamNames with RedTeamSpecialName and
+  // BlueTeamSpecialName; empty or none: the plain "RED" and "BLUE".
+  std::function<std::optional<std::pair<std::string, std::string>>()> specialTeamNames;
+
   // --- game modes and maps -------------------------------------------------------------------
   // System_Maps.loadedMap = name; empty: nothing.
   std::function<void(const std::string&)> setLoadedMap;
+  // CampaignProgress.isCampaignLevelUnlocked(i); empty: level 0, and level i
+  // once the preference "Finished" + (i - 1) is above 0.
+  std::function<bool(int)> campaignLevelUnlocked;
+  // CampaignProgress.currentIndex = i (the level being played); empty: nothing.
+  std::function<void(int)> setCampaignCurrentIndex;
 
   // --- content and online services ------------------------------------------------------------
   // AdsFramework.ShowRewardVideo(name, listener); the listener gets the name
@@ -142,6 +183,22 @@ struct UiHooks {
   // Dialog_Rate.singleton.ShowRatingWindow(forced); empty: no rating dialog.
   std::function<void()> decideToShowRatingWindow;
   std::function<void(bool)> showRatingWindow;
+  // BundlesManager.allAvailableMaps in catalogue order, each with
+  // hasMapBought; empty: no catalogue.
+  std::function<std::vector<UiCatalogueMap>()> catalogueMaps;
+  // BundlesManager.intOffMode; empty: false.
+  std::function<bool()> contentOffline;
+  // BundlesManager.refreshMapListIfLatestRefreshWasMoreThanTimeAgo(seconds) /
+  // tryToGetMapsListAgain(none); empty: nothing.
+  std::function<void(float)> refreshCatalogueIfOlderThan;
+  std::function<void()> fetchCatalogueAgain;
+  // UICanvasAssetDownload.beginDownloadMap(map, listener): `onSuccess` (may
+  // be empty) runs once every file of the map is stored; empty: nothing downloads.
+  std::function<void(const UiCatalogueMap&, std::function<void()>)> beginDownloadMap;
+  // BundlesManager.removeAllMaps and removeAllPackages; empty: nothing.
+  std::function<void()> removeAllMaps;
+  // StreamableImage.setupMapImage on the picture; empty: the picture stays.
+  std::function<void(eng::ui::RawImage&, const UiCatalogueMap&)> loadMapImage;
   // BundlesManager.fDisableAllLightmaps / freloadMaterials (developer actions); empty: nothing.
   std::function<void()> disableAllLightmaps;
   std::function<void()> reloadShaders;
@@ -176,6 +233,7 @@ int gold();
 // True when the gold was taken (nothing to take is always taken).
 bool tryTakeGold(int amount);
 void showGoldWindow();
+// Censorship.censorTextForUsernamesAndTexts (chat and kill lines).
 std::string censor(const std::string& text);
 // Without the ads layer no video is shown: the reward is granted at once
 // (Finished) before the call returns, except that a video the menu asked for

@@ -4,16 +4,28 @@
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "core/ui_settings.h"
+#include "characters/body/character_hooks.h"
+#include "ui/dialogs/base_renaming.h"
+#include "ui/dialogs/dialog_play_prefs.h"
 #include "ui/dialogs/dialog_revoke_death.h"
+#include "ui/dialogs/dialog_view_profile.h"
+#include "ui/dialogs/small_dialogs.h"
+#include "ui/dialogs/start_dialogs.h"
 #include "ui/dialogs/dialog_simply_dialog.h"
 #include "ui/dialogs/help_window.h"
 #include "ui/dialogs/pause_menu.h"
 #include "ui/hud/hud_services.h"
+#include "ui/input/input_controller_hooks.h"
+#include "ui/menu/censorship.h"
+#include "ui/menu/content_campaign.h"
+#include "ui/menu/content_character.h"
 #include "ui/menu/content_join_game.h"
+#include "ui/menu/content_map_store.h"
 #include "ui/menu/content_play.h"
 #include "ui/menu/content_stats.h"
 #include "ui/menu/dialog_set_playername.h"
 #include "ui/menu/menu_camera.h"
+#include "ui/menu/save_pages.h"
 #include "ui/menu/system_main_menu.h"
 #include "ui/menu/ui_main_menu.h"
 #include "ui/menu/window_pages.h"
@@ -50,6 +62,27 @@ void registerTypesAndAttributes() {
     eng::typeOf<Content_Settings>();
     eng::typeOf<Content_Upgrades>();
     eng::typeOf<Dialog_SetPlayername>();
+    eng::typeOf<Content_Character>();
+    eng::typeOf<ClothViewItem>();
+    eng::typeOf<ClothColorPicker>();
+    eng::typeOf<Content_Campaign>();
+    eng::typeOf<UIElCampaignItem>();
+    eng::typeOf<Content_MapStore>();
+    eng::typeOf<Content_LoadGame>();
+    eng::typeOf<Item_LocalMap>();
+    eng::typeOf<Content_NewGame>();
+    eng::typeOf<Content_LoadBase>();
+    eng::typeOf<Content_NewMap>();
+    eng::typeOf<Content_Help>();
+    eng::typeOf<Content_Sandbox>();
+    eng::typeOf<Privacypolicyscript>();
+    eng::typeOf<Dialog_PlayPrefs>();
+    eng::typeOf<DialogViewProfile>();
+    eng::typeOf<Dialog_BaseBetterStart>();
+    eng::typeOf<Dialog_DialogFreeGun>();
+    eng::typeOf<Dialog_Passwd>();
+    eng::typeOf<Dialog_Credits>();
+    eng::typeOf<BaseRenamingManager>();
     const eng::TypeInfo& menu = eng::typeOf<UI_MainMenu>();
     sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forHome", &UI_MainMenu::btns_forHome));
     sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forPlay", &UI_MainMenu::btns_forPlay));
@@ -63,6 +96,28 @@ void registerTypesAndAttributes() {
   (void)done;
 }
 
+// The HUD, the revive dialog, the join page and the bodies' name labels
+// reach the menu dialogs and the censor through their hook tables.
+void installMenuDialogHooks() {
+  uiHooks.showFreeGunDialog = [] {
+    Dialog_DialogFreeGun* dialog = Dialog_DialogFreeGun::Singleton.get();
+    eng::Engine* engine = eng::Engine::currentOrNull();
+    if (!dialog && engine) dialog = engine->findObjectOfType<Dialog_DialogFreeGun>(true);
+    if (dialog) dialog->Show();
+  };
+  uiHooks.betterStartDialogExists = [] { return Dialog_BaseBetterStart::singleton != nullptr; };
+  uiHooks.showBetterStartDialog = [] {
+    if (Dialog_BaseBetterStart::singleton) Dialog_BaseBetterStart::singleton->Show();
+  };
+  uiHooks.showPasswordDialog = [](UI_ServerItem& room) {
+    if (Dialog_Passwd* d = Dialog_Passwd::singleton.get()) d->SetVisible(true, &room);
+  };
+  inputControllerHooks().betterStartDialogOpen = [] {
+    return Dialog_BaseBetterStart::singleton && Dialog_BaseBetterStart::singleton->IsVisible();
+  };
+  CharacterHudHooks::censorUserText = Censorship::censorTextForUsernamesAndTexts;
+}
+
 }  // namespace
 
 void declareUiServices() {
@@ -74,6 +129,7 @@ void declareUiServices() {
     if (System_PauseMenu::singleton) System_PauseMenu::singleton->HidePauseMenu();
   };
   gameHooks.exportMapsMode = [] { return Content_JoinGame::EXPORT_MAPS_MODE; };
+  installMenuDialogHooks();
   UI_Settings::returnMainMenuToDefaultPage = [] {
     if (UI_MainMenu* menu = UI_MainMenu::singleton) menu->ChangeActiveContent(menu->defaultContent.get());
   };

@@ -100,15 +100,14 @@ TEST_F(CatalogueQueries, AMapIsOwnedOnceAllItsBundlesAreOnDisk) {
   EXPECT_TRUE(eng::files::isFile(dataDir.path() / "Bundles/p/andr_guns.zip"));
 }
 
-TEST_F(CatalogueQueries, GameModeNamesOfTheCatalogue) {
-  struct Case {
-    const char* name;
-    AIGameMode mode;
-  } cases[] = {{"dm", AIGameMode::Deathmatch},        {"TDM", AIGameMode::TeamDeathMatch},
-               {"Defend", AIGameMode::DefendBeach},   {"tankattack", AIGameMode::TankAttack},
-               {"ARENA", AIGameMode::Arena},          {"singleplayermode2025", static_cast<AIGameMode>(17)},
-               {"zombies", AIGameMode::AllVsPlayer},  {"", AIGameMode::AllVsPlayer}};
-  for (const Case& c : cases) EXPECT_EQ(parseCatalogueGameMode(c.name), c.mode) << c.name;
+// The catalogue's mode names themselves are read by the map store page.
+TEST_F(CatalogueQueries, AMapSupportsTheModeItsCatalogueTextNames) {
+  MapWrapper m;
+  m.defaultGameMode = "TDM";
+  EXPECT_TRUE(m.supportsGameMode(AIGameMode::TeamDeathMatch));
+  EXPECT_FALSE(m.supportsGameMode(AIGameMode::Deathmatch));
+  m.defaultGameMode = "";
+  EXPECT_FALSE(m.supportsGameMode(AIGameMode::AllVsPlayer)) << "an empty text supports no mode";
 }
 
 TEST_F(CatalogueQueries, BundleNamesBecomeFilesBelowBundles) {

@@ -8,6 +8,7 @@
 #include "ui/hud/ui_hud.h"
 
 #include "core/engine_systems.h"
+#include "core/main_objective_state.h"
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
@@ -70,7 +71,8 @@ TEST_F(Feeds, KillLinesNameKillerVictimAndWeapon) {
     if (t == ItemType::WP_Ak47) return UiItemInfo{"AK-47", "", ItemClass::Gun, true};
     return std::nullopt;
   };
-  uiHooks.censorText = [](const std::string& s) { return s == "badword" ? std::string("*******") : s; };
+  // With the feature switch off, player names pass the user-text filter.
+  MainObjectiveState::bMissionComplete = false;
   struct Case {
     const char* victim;
     const char* killer;
@@ -83,7 +85,7 @@ TEST_F(Feeds, KillLinesNameKillerVictimAndWeapon) {
       {"bob", "alice", ItemType::None, "ALICE killed BOB"},
       {"bob", "tanker", ItemType::Tank, "TANKER killed BOB with TANK"},  // no item entry: "Tank"
       {"bob", "alice", ItemType::Grenade, "ALICE killed BOB with FISTS"},  // no entry: "Fists"
-      {"badword", "alice", ItemType::None, "ALICE killed *******"},      // names pass the censor
+      {"Wobbert", "alice", ItemType::None, "ALICE killed BOPO BOPO"},    // names pass the censor
   };
   for (const Case& c : cases) {
     panel()->OnPlayerDeath(c.victim, c.killer, c.weapon);
@@ -91,6 +93,7 @@ TEST_F(Feeds, KillLinesNameKillerVictimAndWeapon) {
     EXPECT_EQ(shownLines(kills()).back(), c.line);
   }
   EXPECT_EQ(kills()->object()->children().back()->getComponent<UI_FastNotif>()->secsDuration, 8.0f);
+  MainObjectiveState::bMissionComplete = true;
 }
 
 TEST_F(Feeds, LinesFadeLinearlyInFrameTimeAndLeaveTheFeed) {

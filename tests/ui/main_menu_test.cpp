@@ -5,6 +5,7 @@
 
 #include "core/engine_systems.h"
 #include "core/simply_data.h"
+#include "ui/menu/content_character.h"
 #include "ui/menu/content_play.h"
 #include "ui/menu/menu_camera.h"
 #include "ui/menu/room_map.h"
@@ -13,11 +14,6 @@
 #include "engine/scene_data/camera.h"
 
 #include <ctime>
-
-// A page of the character kind (the menu's camera director knows it by name).
-class Content_Character : public IContent {
-  ENG_TYPE(Content_Character, IContent)
-};
 
 namespace {
 
@@ -196,9 +192,7 @@ TEST_F(MainMenuFrame, TheCameraDirectorEasesTowardsTheApparelPoseOnTheCharacterP
   EXPECT_EQ(director->basePos, eng::Vec3(21, 2, 9));
   EXPECT_NEAR(director->baseAngles.y, 270, 1e-3f) << "angles read in 0..360";
 
-  eng::Object* charObj = engine.createObject("Content_Character", find("MainMenu/Pages"));
-  charObj->addComponent<eng::ui::RectTransform>();
-  menu.ChangeActiveContent(charObj->addComponent<Content_Character>());
+  menu.ChangeActiveContent(engine.findObjectOfType<Content_Character>(true));
   eng::Object* cam = camera();
   const eng::Vec3 before = cam->position();
   frame();

@@ -379,13 +379,18 @@ void Content_Play::Play() {
         "This mode is not available yet, wait for the update or try unlocking new map at mapstore");
     return;
   }
-  eng::logInfo("menu game: mode {} on map {}, {} and {} bots, team {}, bazookas {}, flamers {}, difficulty {}",
-               gameModeName(mode), map, a, b, Scene_Play::prefs_singleplayer_gamemode_team_id,
-               Scene_Play::prefs_singleplayer_gamemode_allow_bazookas,
-               Scene_Play::prefs_singleplayer_gamemode_allow_flamers, Scene_Play::prefs_singleplayer_difficulity);
+  logMenuGame();
   if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
   if (gameHooks.precacheMap) gameHooks.precacheMap(map);
   Core::LoadScene("Play", eng::LoadMode::Single);
+}
+
+void logMenuGame() {
+  eng::logInfo("menu game: mode {} on map {}, {} and {} bots, team {}, bazookas {}, flamers {}, difficulty {}",
+               gameModeName(Scene_Play::prefs_singleplayer_gamemode_id), Scene_Play::requestedMapName,
+               Scene_Play::prefs_singleplayer_opponents_team_a, Scene_Play::prefs_singleplayer_opponents_team_b,
+               Scene_Play::prefs_singleplayer_gamemode_team_id, Scene_Play::prefs_singleplayer_gamemode_allow_bazookas,
+               Scene_Play::prefs_singleplayer_gamemode_allow_flamers, Scene_Play::prefs_singleplayer_difficulity);
 }
 
 // --- title -----------------------------------------------------------------------------------------------------------

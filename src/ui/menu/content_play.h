@@ -20,6 +20,10 @@ class Slider;
 class Text;
 }  // namespace eng::ui
 
+// The "menu game:" log line of an offline game the menu sets up, from the
+// new-game settings as they are about to reach the play scene.
+void logMenuGame();
+
 class Content_Play : public IContent {
   ENG_TYPE(Content_Play, IContent)
 
