@@ -12,6 +12,7 @@
 #include "core/debug_overlays.h"
 #include "core/system_classes.h"
 #include "script/scene_hooks.h"
+#include "ui/ui_hooks.h"
 
 #include "engine/engine.h"
 
@@ -36,6 +37,10 @@ void declareBotServices() {
     if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterShoot(ch, ray, w);
   };
   CharacterBotHooks::onCharacterBecameInvisible = [](Character* ch) { AIManager::onCharacterBecameInvisible(ch); };
+  uiHooks.specialTeamNames = []() -> std::optional<std::pair<std::string, std::string>> {
+    if (!AIManager::UseSpecialTeamNames) return std::nullopt;
+    return std::pair{AIManager::RedTeamSpecialName, AIManager::BlueTeamSpecialName};
+  };
   CharacterBotHooks::randomCampSpot = [](AITeam team) -> std::optional<glm::vec3> {
     if (AI_CampSpot* spot = CharacterAI::getRandomCampSpot(team, true)) return spot->object()->position();
     return std::nullopt;

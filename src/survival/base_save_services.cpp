@@ -32,6 +32,14 @@ void declareBaseSaveServices() {
   WorldPreparationHooks::lastMapSource = [] { return DataSystem::lastMapSource; };
   uiHooks.isFirstTimePlayingInCurBase = [] { return DataSystem::Wrapper_IsFirstTimePlayingInCurBase(); };
   uiHooks.saveMapChanges = [] { DataSystem::Wrapper_SaveMapChanges(); };
+  uiHooks.saveExists = [](const std::string& name) { return DataSystem::isMapExisting(name); };
+  uiHooks.fullSavePath = [](const std::string& name) { return DataSystem::getFullSavePath(name); };
+  uiHooks.loadSave = [](const std::string& name, AIGameMode mode, RaftGameStyle style, bool useMode) {
+    DataSystem::Wrapper_Load(name, mode, style, useMode);
+  };
+  uiHooks.createSave = [](const std::string& file, const std::string& scene, AIGameMode mode, RaftGameStyle style) {
+    DataSystem::Wrapper_Create(file, scene, mode, style);
+  };
   uiHooks.showNewBaseWindow = [] {
     if (!UI_NewBase::singleton) return false;
     UI_NewBase::singleton->Show();

@@ -168,11 +168,6 @@ struct UiHooks {
   // --- game modes and maps -------------------------------------------------------------------
   // System_Maps.loadedMap = name; empty: nothing.
   std::function<void(const std::string&)> setLoadedMap;
-  // CampaignProgress.isCampaignLevelUnlocked(i); empty: level 0, and level i
-  // once the preference "Finished" + (i - 1) is above 0.
-  std::function<bool(int)> campaignLevelUnlocked;
-  // CampaignProgress.currentIndex = i (the level being played); empty: nothing.
-  std::function<void(int)> setCampaignCurrentIndex;
 
   // --- content and online services ------------------------------------------------------------
   // AdsFramework.ShowRewardVideo(name, listener); the listener gets the name

@@ -6,6 +6,7 @@
 #include "ui/menu/content_campaign.h"
 #include "ui/menu/content_map_store.h"
 
+#include "core/campaign_progress.h"
 #include "core/simply_data.h"
 
 #include "engine/ui/button.h"
@@ -31,7 +32,7 @@ class CataloguePages : public MenuFixture {
  protected:
   CataloguePages() {
     uiHooks.catalogueMaps = [this] { return maps; };
-    uiHooks.setCampaignCurrentIndex = [this](int i) { currentLevel = i; };
+    CampaignProgress::currentIndex = -1;
     uiHooks.beginDownloadMap = [this](const UiCatalogueMap& m, std::function<void()> done) {
       downloads.push_back(m.sceneName);
       onDownloaded = std::move(done);
@@ -43,7 +44,6 @@ class CataloguePages : public MenuFixture {
   }
 
   std::vector<UiCatalogueMap> maps;
-  int currentLevel = -1;
   std::vector<std::string> downloads;
   std::function<void()> onDownloaded;
   int fetches = 0;
@@ -91,10 +91,10 @@ TEST_F(CampaignPage, ALevelStartsAtOnceOrAfterItsDownloadWithItsIndex) {
   page.entries[1]->button->press();
   EXPECT_EQ(downloads, std::vector<std::string>{"Second"});
   EXPECT_EQ(fetches, 1);
-  EXPECT_EQ(currentLevel, -1) << "nothing starts before the download";
+  EXPECT_EQ(CampaignProgress::currentIndex, -1) << "nothing starts before the download";
   ASSERT_TRUE(onDownloaded);
   onDownloaded();
-  EXPECT_EQ(currentLevel, 1);
+  EXPECT_EQ(CampaignProgress::currentIndex, 1);
   EXPECT_EQ(Scene_Play::requestedMapName, "Second");
   EXPECT_EQ(Scene_Play::prefs_singleplayer_gamemode_id, AIGameMode::TeamDeathMatch);
   EXPECT_EQ(Scene_Play::prefs_singleplayer_opponents_team_a, 3);

@@ -1,6 +1,6 @@
 #include "ui/menu/content_campaign.h"
 
-#include "core/simply_data.h"
+#include "core/campaign_progress.h"
 #include "ui/menu/content_map_store.h"
 #include "ui/menu/widget_helpers.h"
 
@@ -85,8 +85,7 @@ void Content_Campaign::describe(eng::TypeBuilder<Content_Campaign>& b) {
 }
 
 bool Content_Campaign::isLevelUnlocked(int levelIndex) {
-  if (uiHooks.campaignLevelUnlocked) return uiHooks.campaignLevelUnlocked(levelIndex);
-  return levelIndex == 0 || System_SimplyData::GetInt("Finished" + std::to_string(levelIndex - 1)) > 0;
+  return CampaignProgress::isCampaignLevelUnlocked(levelIndex);
 }
 
 void Content_Campaign::refreshIfVisible() {
@@ -172,7 +171,7 @@ void Content_Campaign::onDownloadSuccess() {
 
 void Content_Campaign::startEntry(UIElCampaignItem& entry) {
   eng::logInfo("campaign: level {} on map {}", entry.levelIndex + 1, eng::escapeForLog(entry.map.sceneName));
-  if (uiHooks.setCampaignCurrentIndex) uiHooks.setCampaignCurrentIndex(entry.levelIndex);
+  CampaignProgress::onCampaignLevelStart(entry.levelIndex);
   Content_MapStore::beginPlayingMap(entry.map);
 }
 
