@@ -47,6 +47,7 @@
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
+#include "characters/service/characters_services.h"
 #include "characters/spawn/character_content.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"

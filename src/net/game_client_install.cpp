@@ -10,6 +10,7 @@
 #include "characters/body/character_input.h"
 #include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
+#include "characters/service/service_hooks.h"
 #include "core/game_hooks.h"
 #include "core/game_scenes.h"
 #include "core/engine_systems.h"
@@ -76,6 +77,22 @@ void installGameClientCalls() {
   CharacterNetHooks::onLocalPlayerLeavesHisProp = [](int id) { NetGame::onLocalPlayerLeavesHisProp(id); };
   CharacterNetHooks::clientExists = [] { return NetGame::exists(); };
   PlayerNetHooks::onAFKTimeReached = [](int seconds) { NetGame::onAFKTimeReached(seconds); };
+  // The server makes the pickups the player drops, and hears of its healing.
+  CharactersServiceHooks::sendItemSpawn = [](int count, ItemType t, const glm::vec3& p) {
+    if (NetGame::exists()) NetGame::Singleton().SendItemSpawn(count, t, p);
+  };
+  PlayerNetHooks::onItemPickedUp = [](int id) {
+    if (NetGame::exists()) NetGame::Singleton().OnItemPickedUp(id);
+  };
+  PlayerNetHooks::onLocalPlayerDeathDropItems = [](const std::vector<ItemOnList>& items) {
+    if (!NetGame::exists()) return;
+    std::vector<NetItemCount> list;
+    for (const ItemOnList& i : items) list.push_back({i.type, i.count});
+    NetGame::Singleton().onLocalPlayerDeathDropItems(list);
+  };
+  CharactersServiceHooks::sendAddHealth = [](int val) {
+    if (NetGame::exists()) NetGame::Singleton().sendAddHealth(val);
+  };
   VehicleNetHooks::onTankShoot = [](const Vehicle& v) { NetGame::onTankShoot(v.networkedID); };
   CharacterNetHooks::timeSinceLastServerPacket = [] {
     return NetGame::exists() ? NetGame::Singleton().timeSinceLastServerPacket : 0.0f;

@@ -1,8 +1,8 @@
 // The building and construction services: their classes and components
 // declared, the scenes with the built-in templates, and the hooks through
 // which the world's start floor and link refresh, the inventory's HUD
-// refresh and construction costs, the player's attack press, the selection
-// actions and the body's ladder test reach them.
+// refresh and construction costs, the player's attack press and respawn
+// floor, the selection actions and the body's ladder test reach them.
 #include "survival/building_services.h"
 
 #include "survival/build_blocking_area.h"
@@ -68,6 +68,12 @@ void declareBuildingServices() {
   PlayerSurvivalHooks::onPlayerAttackDownAfterInterval = [] {
     if (BuildSystem* b = BuildSystem::Singleton) b->onPlayerAttackDownAfterInterval();
     if (ConstructingSystem* c = ConstructingSystem::Singleton) c->onPlayerAttackDownAfterInterval();
+  };
+  // The base-game respawn stands the player on the floor farthest from enemies.
+  PlayerSurvivalHooks::floorFarFromEnemies = []() -> std::optional<glm::vec3> {
+    const Buildable* floor = BuildSystem::Singleton ? BuildSystem::Singleton->findFloorFarFromEnemies() : nullptr;
+    if (!floor) return std::nullopt;
+    return floor->object()->position();
   };
   InputControllerHooks& input = inputControllerHooks();
   input.selectedPrevBuildable = [] {

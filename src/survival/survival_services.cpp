@@ -1,7 +1,9 @@
 #include "survival/survival_services.h"
 
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
+#include "characters/service/system_characters.h"
 #include "characters/weapons/weapon.h"
 #include "characters/weapons/weapon_manager.h"
 #include "core/game_hooks.h"
@@ -99,6 +101,99 @@ void installWeaponBridge() {
   };
 }
 
+// What the local player's life cycle asks of the inventory: its slots for
+// the drop report and the pickup limit, and the pickups it takes.
+void installPlayerBridge() {
+  PlayerSurvivalHooks::inventorySlots = [] {
+    std::vector<ItemOnList> out;
+    if (System_Inventory* inv = System_Inventory::singleton)
+      for (const SlotRef& slot : inv->slots)
+        if (slot) out.push_back({slot->type, slot->count});
+    return out;
+  };
+  // The extras' prices and which food offers have pickups.
+  PlayerExtrasHooks::goldValue = [](ItemType t) { return System_Items::getGoldValue(t); };
+  PlayerExtrasHooks::hasPickupTemplate = [](ItemType t) {
+    return ItemManager::Singleton && ItemManager::Singleton->findPickupForItemType(t) != nullptr;
+  };
+  survivalHooks().pickupItem = [](ItemPickup& pickup) {
+    PlayerCharacter* pc = PlayerCharacter::Singleton();
+    if (!pc) return;
+    PickupTake take;
+    take.object = pickup.object();
+    take.type = pickup.itemType;
+    take.count = pickup.count;
+    take.droppedByPlayer = pickup.bDroppedByPlayer;
+    take.netPickupID = pickup.netPickupID;
+    eng::Handle<ItemPickup> h(&pickup);
+    take.callOnPickupCallbacks = [h](eng::Object* taker) {
+      if (ItemPickup* p = h.get()) p->callOnPickupCallbacks(taker);
+    };
+    take.moveIntoInventory = [h](int amount) {
+      ItemPickup* p = h.get();
+      return p && p->moveIntoInventory(amount);
+    };
+    pc->pickupItem(take);
+  };
+}
+
+InventorySlotView viewOf(const SlotRef& slot) {
+  return slot ? InventorySlotView{slot->type, slot->count, slot->slotType, slot.get()} : InventorySlotView{};
+}
+
+// Tells the characters service what happens to the inventory.
+class CharactersServiceListener : public IListener_Inventory {
+ public:
+  void OnInventoryModified() override {
+    if (System_Characters::singleton) System_Characters::singleton->OnInventoryModified();
+  }
+  void OnInventorySlotDropped(const SlotRef& slot, int amount) override {
+    if (System_Characters::singleton) System_Characters::singleton->OnInventorySlotDropped(viewOf(slot), amount);
+  }
+  void OnInventorySlotDeleted(const SlotRef& slot) override {
+    if (System_Characters::singleton) System_Characters::singleton->OnInventorySlotDeleted(viewOf(slot));
+  }
+  void OnInventorySlotUse(const SlotRef& slot) override {
+    if (System_Characters::singleton) System_Characters::singleton->OnInventorySlotUse(viewOf(slot));
+  }
+  void OnInventorySlotEquipped(const SlotRef& slot) override {
+    if (System_Characters::singleton) System_Characters::singleton->OnInventorySlotEquipped(viewOf(slot));
+  }
+};
+
+// What the characters service asks of the inventory, the items and the pickups.
+void installCharactersServiceBridge() {
+  using H = CharactersServiceHooks;
+  H::slotOfType = [](SlotType t) -> std::optional<InventorySlotView> {
+    if (!System_Inventory::singleton) return std::nullopt;
+    const SlotRef slot = System_Inventory::singleton->getInventorySlotOfSlotType(t);
+    return slot ? std::optional<InventorySlotView>(viewOf(slot)) : std::nullopt;
+  };
+  H::setSlotCount = [](const void* key, int count) {
+    if (!System_Inventory::singleton) return;
+    for (const SlotRef& slot : System_Inventory::singleton->slots)
+      if (slot.get() == key) slot->count = count;
+  };
+  H::listenToInventory = [](bool join) {
+    static CharactersServiceListener listener;
+    if (join) System_Inventory::eventHandlers.AddHandler(&listener);
+    else System_Inventory::eventHandlers.RemoveHandler(&listener);
+  };
+  H::spawnDroppedPickup = [](ItemType t, int count, const glm::vec3& at) {
+    ItemPickup* p = ItemManager::Singleton ? ItemManager::Singleton->instantiateItemPickup(t) : nullptr;
+    if (!p) return false;
+    p->bDroppedByPlayer = true;
+    p->count = count;
+    p->object()->setPosition(at);
+    p->enableRigidBody();
+    return true;
+  };
+  H::itemName = [](ItemType t) -> std::optional<std::string> {
+    const ItemInfo* info = System_Items::GetItemInfo(t);
+    return info ? std::optional<std::string>(info->Name) : std::nullopt;
+  };
+}
+
 }  // namespace
 
 void declareSurvivalServices() {
@@ -136,6 +231,8 @@ void declareSurvivalServices() {
     return w && w->IsVisibile();
   };
   installWeaponBridge();
+  installPlayerBridge();
+  installCharactersServiceBridge();
   // Starter items of a survival base: a falling pickup with the next network
   // id and no removal time, then dropped onto the ground below it.
   SurvivalItemSeams::instantiateItemPickup = [](ItemType type, const glm::vec3& pos, int count) -> eng::Object* {

@@ -11,6 +11,7 @@
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
+#include "characters/service/characters_services.h"
 #include "characters/spawn/character_content.h"
 #include "characters/weapons/weapon_content.h"
 #include "core/running_game.h"

@@ -6,6 +6,7 @@
 
 #include "characters/looks/audio_manager.h"
 #include "characters/looks/character_audio.h"
+#include "characters/service/characters_services.h"
 #include "characters/weapons/weapon.h"
 
 #include "world/doors.h"

@@ -158,7 +158,7 @@ class FakeAudio : public ICharacterAudio {
  public:
   int steps = 0, landings = 0, jumps = 0;
   int shots = 0, dryFires = 0, reloads = 0, hides = 0, helmetHits = 0, fleshHits = 0, destructions = 0, ropes = 0,
-      weaponHits = 0, tankShots = 0;
+      weaponHits = 0, pickups = 0, tankShots = 0;
   void OnPlayerWalking(bool, GroundType, float) override { ++steps; }
   void OnPlayerLanded(bool, GroundType) override { ++landings; }
   void OnJump(bool) override { ++jumps; }
@@ -166,6 +166,7 @@ class FakeAudio : public ICharacterAudio {
   void OnDryFireShoot(bool, ItemType, Weapon*) override { ++dryFires; }
   void OnReload(bool, ItemType, Weapon*) override { ++reloads; }
   void OnHideWeapon(bool, ItemType) override { ++hides; }
+  void OnPickupItem(bool, ItemType) override { ++pickups; }
   void OnTankShoot(bool) override { ++tankShots; }
   void OnHelmetHit() override { ++helmetHits; }
   void OnFleshHit(bool) override { ++fleshHits; }

@@ -6,6 +6,7 @@
 
 #include "characters/body/controller_contacts.h"
 #include "characters/body/figure.h"
+#include "characters/player/player_hooks.h"
 #include "world/map_helpers.h"
 
 #include "engine/nav/nav_link.h"
@@ -153,6 +154,9 @@ TEST_F(BuildingGrid, TheRespawnFloorIsTheOneFarthestFromEnemies) {
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->gridX, 20) << "38 m from the raider, farther than the others";
   }
+  const std::optional<glm::vec3> respawnFloor = PlayerSurvivalHooks::floorFarFromEnemies();
+  ASSERT_TRUE(respawnFloor) << "the player's base-game respawn asks for the same floor";
+  EXPECT_EQ(*respawnFloor, manager().findBuild(20, 0, 0, B::Floor)->object()->position());
   raider->object()->setPosition({-300, 0, 0});
   frame();
   const Buildable* any = manager().findFloorFarFromEnemies();

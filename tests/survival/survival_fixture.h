@@ -5,6 +5,7 @@
 // leaves no service, hook, setting or table entry behind.
 
 #include "characters/body_fixture.h"
+#include "characters/weapons/weapon_content.h"
 #include "core/core.h"
 #include "core/engine_systems.h"
 #include "core/game_hooks.h"
@@ -25,6 +26,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/scene_data/camera.h"
+#include "engine/scene_file/scene_file.h"
 #include "engine/random.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +104,15 @@ class SurvivalTest : public ::testing::Test {
     IPlayerCharacter::Singleton = pc;
     ch->team = team;
     return ch;
+  }
+  // The floor, a main camera behind the origin and the built-in weapon table.
+  void weaponWorld() {
+    floor();
+    eng::Object* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->setPosition({0, 1.6f, -6});
+    cam->addComponent<eng::Camera>();
+    weaponsFile()->instantiate(engine);
   }
   // A wide static floor whose top is at height 0.
   eng::Object* floor() {

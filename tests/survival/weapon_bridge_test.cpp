@@ -19,12 +19,7 @@ using T = ItemType;
 class WeaponBridge : public SurvivalTest {
  protected:
   WeaponBridge() {
-    floor();
-    eng::Object* cam = engine.createObject("Main Camera");
-    cam->setTag("MainCamera");
-    cam->setPosition({0, 1.6f, -6});
-    cam->addComponent<eng::Camera>();
-    weaponsFile()->instantiate(engine);
+    weaponWorld();
     // The characters service keeps the active slot; it is not built yet.
     CharacterPlayerHooks::activeItemSlot = [] { return SlotType::Weapon1; };
     me = player({2, 0, 0});

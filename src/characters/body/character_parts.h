@@ -63,6 +63,8 @@ class ICharacterAudio : public eng::Component {
   virtual void OnDryFireShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon) = 0;
   virtual void OnReload(bool bLocalPlayer, ItemType itemType, Weapon* weapon) = 0;
   virtual void OnHideWeapon(bool bLocalPlayer, ItemType itemType) = 0;
+  // An item taken up or dropped.
+  virtual void OnPickupItem(bool bLocalPlayer, ItemType itemType) = 0;
   // A driven tank fires a shell.
   virtual void OnTankShoot(bool bLocalPlayer) = 0;
   // A bullet on the helmet, a bullet in the body (heard by the local player only).

@@ -49,9 +49,17 @@ int CharacterFigure::placeFiguresInView(eng::Engine& engine, int n) {
     const glm::vec3 above = ground.point + side * offset + glm::vec3(0, 50, 0);
     eng::RaycastHit at;
     if (!world.raycast(above, {0, -1, 0}, &at, 200, 1u << 0)) continue;
+    const eng::Handle<IPlayerCharacter> localPlayer = IPlayerCharacter::Singleton;
     Character* ch = assembleFigureBody(engine, at.point + glm::vec3(0, 0.1f, 0), i == 0);
     if (!ch) break;
-    if (i == 0) ch->bLocalPlayer = false;  // on its capsule, but nobody's player
+    if (i == 0) {
+      // On its capsule, but nobody's player: the controller the spawner gave it
+      // goes, so the local player keeps its place (and its slots drive only
+      // its own body).
+      ch->bLocalPlayer = false;
+      if (IPlayerCharacter* pc = ch->myPC.get()) engine.destroyImmediate(pc);
+      IPlayerCharacter::Singleton = localPlayer;
+    }
     ++made;
   }
   return made;

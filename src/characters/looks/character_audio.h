@@ -36,7 +36,7 @@ class CharacterAudio : public ICharacterAudio {
   void OnShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
   void OnDryFireShoot(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
   void OnReload(bool bLocalPlayer, ItemType itemType, Weapon* weapon) override;
-  void OnPickupItem(bool bLocalPlayer, ItemType itemType);
+  void OnPickupItem(bool bLocalPlayer, ItemType itemType) override;
   void OnHideWeapon(bool bLocalPlayer, ItemType itemType) override;
   void OnPullOutWeapon(bool bLocalPlayer, ItemType itemType);
   void OnDropItem(bool, ItemType) {}

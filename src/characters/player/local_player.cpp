@@ -2,6 +2,8 @@
 // the game modes spawn the player, world preparation's respawn call puts the
 // player's stored model on the island; the modes take that call over.
 #include "characters/player/local_player.h"
+#include "characters/player/spectator_camera.h"
+#include "characters/service/system_characters.h"
 
 #include "characters/body/character.h"
 #include "characters/player/player_character.h"
@@ -33,6 +35,7 @@ eng::Object* playerObject() {
 
 void installLocalPlayer() {
   eng::typeOf<PlayerCharacter>();
+  eng::typeOf<SpectatorCamera>();
   // Every local player's body the spawner makes gets its controller.
   CharacterSpawnHooks::addPlayerController = [](eng::Object& o) { o.addComponent<PlayerCharacter>(); };
   WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
@@ -88,8 +91,9 @@ std::string describeLocalPlayer() {
   const Character* body = pc ? pc->ch.get() : nullptr;
   if (!body) return "Local player: none";
   const glm::vec3 p = pc->object()->position();
-  // The active inventory slot is the characters service's, a stand-in so far.
   return fmt::format("Local player: position ({:.2f}, {:.2f}, {:.2f}), camera yaw {:.2f}, pitch {:.2f}, health {:.2f}, "
                      "active slot {}",
-                     p.x, p.y, p.z, pc->camYaw, pc->camPitch, body->health, "none");
+                     p.x, p.y, p.z, pc->camYaw, pc->camPitch, body->health,
+                     // Without the characters service no slot is active.
+                     System_Characters::singleton ? slotTypeName(CharacterEvents::activeItemSlot) : "none");
 }

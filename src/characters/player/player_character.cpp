@@ -4,6 +4,7 @@
 // the water probe, the terrain check and the small operations. The camera is
 // player_camera.cpp, aim assist and recoil player_aim.cpp.
 #include "characters/player/player_character.h"
+#include "characters/service/system_characters.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
@@ -11,6 +12,7 @@
 #include "characters/player/player_hooks.h"
 #include "characters/weapons/weapon.h"
 
+#include "core/hook_call.h"
 #include "core/engine_systems.h"
 #include "core/system_main.h"
 
@@ -28,11 +30,6 @@ namespace {
 
 // The controller moves the record before the body reads it.
 constexpr int kUpdateOrder = -5;
-
-template <class F, class... A>
-void call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
 
 // A reading that is not a number counts as no input.
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -90,6 +87,7 @@ void PlayerCharacter::onStart() {
   inp = getComponent<CharacterInput>();
   ch = getComponent<Character>();
   if (Character* body = ch.get()) addons = body->addons;
+  System_Characters::onPlayerSpawn(this);
   setupExtras();
   eng::Engine& engine = object()->engine();
   fwi = engine.find("FakeWaterInteraction");

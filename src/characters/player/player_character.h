@@ -13,6 +13,7 @@
 // player_life.cpp: death and spectating as far as the controller has them.
 
 #include "characters/body/character_drivers.h"
+#include "characters/player/player_extras.h"
 #include "characters/player/player_parts.h"
 
 #include "core/game_types.h"
@@ -28,12 +29,13 @@ namespace eng {
 class Camera;
 }
 class Character;
+class IPropCamo;
 class CharacterInput;
 class Weapon;
 
 enum class AFKLevel : int { None = 0, OneMinute = 1 };
 
-class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
+class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades, public IListener_Extras {
   ENG_TYPE(PlayerCharacter, IPlayerCharacter)
 
  public:
@@ -152,16 +154,69 @@ class PlayerCharacter : public IPlayerCharacter, public IListener_Upgrades {
   void onActiveWeaponStateChange() override;
   void startSpectator() override;
   void onPlayerDeath(ItemType atkWpn, bool bShowKilledNotif) override;
+  // The cause text of a death by that weapon or cause ("Shot" for most).
+  static std::string getReasonForWeapon(ItemType t);
+  void respawnAt(float x, float y, float z, bool bSpectatorMode, bool bUsePara);
+  void respawnPlayerForBaseGame();
+  void onRevokeDeath_Revoke();
+  void onRevokeDeath_No();
+  void onNetEventZombify();
+  void sendAllItemsDropToServer() override;
+  void onTriggerEnter(eng::Collider* other) override;
+  void warpToProp(IPropCamo* pc);
+  static void setTeam(AITeam playerTeam);
+  static int getKillCount();
+  static bool isUsingParachute();
+  AITeam getSpawnFriendTeam() const;
+  AITeam getSpawnEnemyTeam() const;
   bool isFriendly(Character* oh) const override;
-  void sendAllItemsDropToServer() override {}
-  void giveStartingItems_anyWeapon() override {}
-  void giveStartingItems_pistol() override {}
-  // The extras offered in this game.
-  void setupExtras() {}
+  bool repairLastUsedVehicle();
+  void refreshQueenHealth();
+  static std::string getQueenName() { return "Support"; }
+  static void makeSureThatPlayerCanPush();
+  glm::vec3 getGrapplePos() const;
+  bool isHookThrown() const;
+  // Every body not of the player's team, and the enemy boats, go.
+  void removeAllEnemies();
   // The spectator camera exists and is enabled.
   static bool isSpectatorModeActive();
 
+  // --- kits and pickups (player_kits.cpp) --------------------------------------------------
+  void giveStartingItems();
+  void giveStartingItems_SNIPER();
+  void giveStartingItems_ONLYGUNs();
+  void giveStartingItems_pistol() override;
+  void giveStartingItems_anyWeapon() override;
+  void giveOneTimeRaftBaseStarterItemsPack();
+  void giveStartingItems_korvenIsland();
+  void pickupItem(const PickupTake& pickup);
+
+  // --- the active slot and reloads (player_active_item.cpp) -------------------------------
+  // The body raises the weapon of the active slot's type, or puts its weapon away.
+  void onActiveItemChange(ItemType activeItemType);
+  void requestReload() override;
+  bool isClipFull() const;
+  bool isClipEmpty() const;
+  int getCurClipCount() const;
+  // Ammunition for the held weapon is carried; otherwise a notice at most once a second.
+  bool canReloadCurrentWeapon();
+  bool isHookActionPending() const;
+  void immediatelyRemoveNextOrCurWeapon();
+  void onItemDropped(ItemType t);
+  // The body's pick-up sound, for an item taken or dropped.
+  void playPickupSound(ItemType t);
+  bool isCurrentlySwitchingWeapon() const;
+  bool isBuildingModeActive() const;
+  bool isConstructingModeActive() const;
+
+  // --- extras (player_extras.cpp) ---------------------------------------------------------
+  // Offers this game's extras to the extras window, once at the start.
+  void setupExtras();
+  BuyableExtrasBuyResult OnExtraBought(const BuyableExtras& e) override;
+
  private:
+  // A bot d metres ahead (d drawn in [minAhead, maxAhead]) and 2 m up.
+  void spawnExtraBot(AITeam team, ItemType wanted, float minAhead, float maxAhead, bool follow);
   void updateZoneWarning(float dt);
   void updateLookAndMove();
   void updateAfk(float dt);

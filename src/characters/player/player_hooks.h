@@ -9,8 +9,12 @@
 
 #include "core/game_types.h"
 
+#include <glm/glm.hpp>
+
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Object;
@@ -19,6 +23,12 @@ class Character;
 class IListener_Upgrades;
 class IVehicle;
 class IWaterInteraction;
+
+// One inventory slot as the server hears of it (a drop report).
+struct ItemOnList {
+  ItemType type = ItemType::None;
+  int count = 0;
+};
 
 // This frame's values of the four axis actions "MoveX", "MoveY", "LookX" and "LookY".
 struct PlayerAxes {
@@ -43,6 +53,9 @@ struct PlayerHudHooks {
   static inline std::function<void(bool)> toggleCrosshair;
   // UI_HUD.SetScopeVisibility.
   static inline std::function<void(bool)> setScopeVisibility;
+  // Dialog_RevokeDeath.Show(cause text): the revive offer; empty: no offer
+  // (the player stays spectating until the mode respawns it).
+  static inline std::function<void(const std::string&)> showReviveDialog;
 };
 
 // The upgrades service, the building and constructing systems and the salt-water spot (survival).
@@ -59,6 +72,12 @@ struct PlayerSurvivalHooks {
   static inline std::function<bool(ItemType, int)> hasItem;
   // Adds a FakeWaterInteraction to the object; empty or null: no salt-water spot.
   static inline std::function<IWaterInteraction*(eng::Object*)> addWaterInteraction;
+  // The inventory's slots in order (type and count); empty: no inventory.
+  static inline std::function<std::vector<ItemOnList>()> inventorySlots;
+  // PlayerLifeFunctionsSystem: food.cur and drink.cur; empty: no life functions.
+  static inline std::function<void(float food, float drink)> setFoodAndDrink;
+  // BuildSystem.findFloorFarFromEnemies; empty or none: no base floor.
+  static inline std::function<std::optional<glm::vec3>()> floorFarFromEnemies;
 };
 
 // GameMode_Base, System_GameMode_BR and the air-drop plane (modes).
@@ -69,12 +88,25 @@ struct PlayerModeHooks {
   static inline std::function<void()> respawnPlayer;
   // The vehicle is an AirDropPlane; empty: false.
   static inline std::function<bool(const IVehicle&)> isAirDropPlane;
+  // GameMode_BR.timeLeft in seconds; empty: 0 (no round running).
+  static inline std::function<float()> timeLeft;
+  // UI_PlayerSummary.Show(rank, maxRank, kills, title, subtitle).
+  static inline std::function<void(int, int, int, const std::string&, const std::string&)> showPlayerSummary;
+  // TriggerTargetZone.onPlayerEntered of the target zone on the object;
+  // empty: the object holds no target zone.
+  static inline std::function<void(eng::Object* zone, eng::Object* player)> targetZoneEntered;
+  // EnemyBoatsManager.removeAllBoats, when the manager exists.
+  static inline std::function<void()> removeAllEnemyBoats;
 };
 
 // NetGame (net).
 struct PlayerNetHooks {
   // NetGame.onAFKTimeReached(whole seconds away).
   static inline std::function<void(int)> onAFKTimeReached;
+  // NetGame.OnItemPickedUp(the pickup's network id).
+  static inline std::function<void(int)> onItemPickedUp;
+  // NetGame.onLocalPlayerDeathDropItems (sent only while playing, state 3).
+  static inline std::function<void(const std::vector<ItemOnList>&)> onLocalPlayerDeathDropItems;
 };
 
 // The looks (later in this library).

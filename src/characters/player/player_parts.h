@@ -7,7 +7,11 @@
 
 #include "engine/object.h"
 
+#include "core/game_types.h"
+
 #include <glm/glm.hpp>
+
+#include <functional>
 
 #include <string>
 
@@ -28,4 +32,19 @@ class IListener_Upgrades {
  public:
   virtual ~IListener_Upgrades() = default;
   virtual void OnUpgradeValueChanged(const std::string& upgradeKey, float oldValue, float newValue) = 0;
+};
+
+// A world pickup as the player takes it (survival's ItemPickup): what it
+// holds and the two things only the pickup can do.
+struct PickupTake {
+  eng::Object* object = nullptr;  // null: the pickup is gone
+  ItemType type = ItemType::None;
+  int count = 0;
+  bool droppedByPlayer = false;
+  int netPickupID = 0;
+  // ItemPickup.callOnPickupCallbacks(taker).
+  std::function<void(eng::Object* taker)> callOnPickupCallbacks;
+  // Puts amount into the inventory: the object goes when all of it fits,
+  // and stays in the world with the rest otherwise.
+  std::function<bool(int amount)> moveIntoInventory;
 };

@@ -103,11 +103,11 @@ CharactersManager* ensureManager(eng::Engine& engine) {
   return m;
 }
 
-}  // namespace builtin_characters
-
-void declareCharacterServices() {
-  builtin_characters::registerTypes();
+void declareServices() {
+  registerTypes();
   SystemClasses::Declare<System_Garage>();
   // Gates opening in the world sound where they stand.
   doorHooks().playGateOpen = [](const glm::vec3& at) { CharacterAudio::OnGateOpen(at); };
 }
+
+}  // namespace builtin_characters

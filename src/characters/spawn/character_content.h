@@ -17,8 +17,8 @@ void registerScenes(eng::Engine& engine);
 // The engine's characters manager: the one there is, else the characters
 // scene's objects made now in the active scene. None (logged) when the file cannot be read.
 CharactersManager* ensureManager(eng::Engine& engine);
+// The looks' part of the characters services (declareCharacterServices): the
+// garage service takes its stand-in's place, gates sound through the
+// character audio.
+void declareServices();
 }  // namespace builtin_characters
-
-// The characters' services and seams: the garage service takes its stand-in's
-// place, gates sound through the character audio. Call before a scene loads.
-void declareCharacterServices();

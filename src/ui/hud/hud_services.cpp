@@ -25,11 +25,14 @@
 #include "characters/body/character_hooks.h"
 #include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
+#include "characters/service/service_hooks.h"
+#include "characters/service/system_characters.h"
 #include "characters/weapons/sniper_zoom.h"
 #include "characters/weapons/tool_parts.h"
 #include "characters/weapons/weapon.h"
 #include "characters/weapons/weapon_manager.h"
 #include "characters/weapons/weapon_types.h"
+#include "ui/input/input_controller_hooks.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "script/scene_hooks.h"
@@ -62,6 +65,10 @@ void installCharacterHudHooks() {
   H::fastNotification = [](const std::string& left, const std::string& right) {
     if (System_HUD::singleton)
       System_HUD::singleton->TriggerFastNotifcation(left, right, System_HUD::DefaultFastNotifDuration);
+  };
+  CharactersServiceHooks::fastNotification = [](const std::string& left, const std::string& right, float times) {
+    if (System_HUD::singleton)
+      System_HUD::singleton->TriggerFastNotifcation(left, right, System_HUD::DefaultFastNotifDuration * times);
   };
   H::setSpecMode = [](bool b) { onPanel([&](UI_HUD& p) { p.SetSpecMode(b); }); };
   H::setInteractionActive = [](bool b) {
@@ -156,4 +163,10 @@ void declareHudServices() {
   SVM::scriptSceneHooks().unregisterInteraction = unregisterInteractableComponent;
   installCharacterHudHooks();
   installPlayerHudHooks();
+  // The consumable, weapon and reload buttons reach the characters service.
+  InputControllerHooks& input = inputControllerHooks();
+  input.useConsumable = [] { System_Characters::useConsumable(); };
+  input.prevWeapon = System_Characters::onPrevWeaponButton;
+  input.nextWeapon = System_Characters::onNextWeaponButton;
+  input.reloadRequest = System_Characters::onReloadRequestButton;
 }

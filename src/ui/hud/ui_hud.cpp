@@ -380,9 +380,15 @@ void UI_HUD::onCreate() {
   Show();
 }
 
-void UI_HUD::onEnable() { System_Settings::eventHandlers.AddHandler(this); }
+void UI_HUD::onEnable() {
+  System_Settings::eventHandlers.AddHandler(this);
+  CharacterEvents::eventHandlers.AddHandler(this);
+}
 
-void UI_HUD::onDisable() { System_Settings::eventHandlers.RemoveHandler(this); }
+void UI_HUD::onDisable() {
+  System_Settings::eventHandlers.RemoveHandler(this);
+  CharacterEvents::eventHandlers.RemoveHandler(this);
+}
 
 void UI_HUD::onDestroy() {
   if (System_HUD::singleton && System_HUD::singleton->uiHud.get() == this) System_HUD::singleton->uiHud.reset();

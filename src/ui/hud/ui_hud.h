@@ -9,6 +9,7 @@
 // ui_hud_weapon_area.cpp.
 
 #include "characters/body/character_types.h"
+#include "characters/service/character_events.h"
 
 #include "core/game_types.h"
 #include "core/settings.h"
@@ -32,7 +33,7 @@ class Text;
 }  // namespace eng::ui
 class UI_FastKillNotifications;
 
-class UI_HUD : public eng::Component, public IListener_Settings {
+class UI_HUD : public eng::Component, public IListener_Settings, public IListener_Character {
   ENG_TYPE(UI_HUD, eng::Component)
 
  public:
@@ -143,12 +144,12 @@ class UI_HUD : public eng::Component, public IListener_Settings {
   void OnSettingsChanged(const std::string& name) override;
 
   // --- character events --------------------------------------------------------------------------------
-  void OnLocalPlayerDamage(const glm::vec3& pos, DamageSource damageSource);
-  void OnLocalPlayerChangedActiveWeapon(SlotType slot) { UpdateWeaponHUD(slot); }
-  void OnLocalPlayerFire(SlotType slot) { UpdateWeaponHUD(slot); }
-  void OnPlayerDeath(const std::string& nicknameVictim, const std::string& nicknameAttacker, ItemType weapon);
-  void OnPlayerSpawn() {}
-  void OnLocalPlayerBecameSpectator() {}
+  void OnLocalPlayerDamage(const glm::vec3& pos, DamageSource damageSource) override;
+  void OnLocalPlayerChangedActiveWeapon(SlotType slot) override { UpdateWeaponHUD(slot); }
+  void OnLocalPlayerFire(SlotType slot) override { UpdateWeaponHUD(slot); }
+  void OnPlayerDeath(const std::string& nicknameVictim, const std::string& nicknameAttacker, ItemType weapon) override;
+  void OnPlayerSpawn(PlayerCharacter*) override {}
+  void OnLocalPlayerBecameSpectator() override {}
   void FlashDamageEffect();
   void FlashDamageIndicator(const glm::vec3& sourcePos);
 
