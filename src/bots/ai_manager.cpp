@@ -4,6 +4,7 @@
 #include "bots/ai_manager.h"
 
 #include "bots/bot_markers.h"
+#include "bots/difficulty_manager.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
@@ -37,6 +38,8 @@ bool teamMatesUnheard(AIGameMode m) {
 void AIManager::onCreate() {
   aiCanSeeMask = eng::Layers::mask({"Default", "Buildable"});
   System_AI::aiMgr = this;
+  // The match set-up copies the new-game difficulty again when it starts a match.
+  DifficultyManager::setFromNewGamePrefs();
 }
 
 void AIManager::onDestroy() {

@@ -193,6 +193,19 @@ void CharacterAI::stepPickUpItem() {
   behaviourState = BehaviourState::Success;
 }
 
+void CharacterAI::setupAimTask(eng::Object* tg, AITask task) {
+  target = eng::Handle<eng::Object>(tg);
+  target_goalPoint.reset();
+  target_random.reset();
+  target_campSpot.reset();
+  currentTask = task;
+  if (Character* c = ch.get()) c->stopCustomAnim();
+}
+
+void CharacterAI::setupBehaviourAimAt(eng::Object* tg) { setupAimTask(tg, AITask::AimAt); }
+
+void CharacterAI::setupBehaviourAimAndFireAt(eng::Object* tg) { setupAimTask(tg, AITask::AimAndFireAt); }
+
 void CharacterAI::stepAimAt(bool fire) {
   updateLookInterval();
   eng::NavMeshAgent* a = agent.get();

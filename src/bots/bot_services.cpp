@@ -5,6 +5,8 @@
 #include "bots/ai_manager.h"
 #include "bots/bot_markers.h"
 #include "bots/character_ai.h"
+#include "bots/difficulty_manager.h"
+#include "bots/grid_nav.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
@@ -24,11 +26,23 @@ void declareBotServices() {
     eng::typeOf<AI_RandomTarget>();
     eng::typeOf<Waypoint>();
     eng::typeOf<AI_SpawnHereOnTrigger>();
+    eng::typeOf<AI_SpawnHereOnDrawDistance>();
+    eng::typeOf<AI_Manager_SpawnHereOnDrawDistance>();
+    eng::typeOf<AI_SpawnAIHereOnceAtRoundStart>();
+    eng::typeOf<AI_ArenaEnemySpawn>();
+    eng::typeOf<DebugSpawnFlyingSwimmer>();
+    eng::typeOf<RPGSystem::PlayerNavLink>();
+    eng::typeOf<GridCell>();
+    eng::typeOf<Nav3D>();
+    eng::typeOf<GridPoint>();
+    eng::typeOf<NavTester1>();
     return true;
   }();
   (void)done;
   SystemClasses::Declare<System_AI>();
   installBotBaseSaves();
+  CharacterBotHooks::difficulty = [] { return DifficultyManager::difficulty; };
+  CharacterBotHooks::shouldSkipThisPlayerShot = [] { return DifficultyManager::shouldSkipThisPlayerShot(); };
   CharacterBotHooks::aiManagerExists = [] { return System_AI::aiMgr.alive(); };
   CharacterBotHooks::onCharacterWalking = [](Character* ch, GroundType g, float speed) {
     if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterWalking(ch, g, speed);

@@ -241,17 +241,6 @@ void CharacterAI::resetNavMeshAgent() {
   currentTask = AITask::None;
 }
 
-void CharacterAI::onCharacterDeath(Character* killer) {
-  if (killer && killer != ch.get() && killer->myAI) ++AIManager::stats.killedByBots;
-  // A spot this bot still targets is free again.
-  if (AI_CampSpot* spot = target_campSpot.get(); spot && spot->owner.get() == this) spot->owner.reset();
-  if (eng::NavMeshAgent* a = agent.get()) {
-    a->setEnabled(false);
-    object()->engine().destroy(a);
-  }
-  agent.reset();
-}
-
 // --- the frame ----------------------------------------------------------------------------------
 
 void CharacterAI::update() {
@@ -281,8 +270,9 @@ void CharacterAI::lateUpdate() {
   if (myVeh || !*startedUp_) return;
   Character* c = ch.get();
   if (!c) return;
-  // 4. A dead body settles; its removal is the death handling's.
+  // 4. A dead body settles and goes once it rests.
   if (!c->isAlive()) {
+    updateAutoRagdollRemoval();
     if (a) {
       a->setSpeed(0);
       a->setVelocity(glm::vec3(0.0f));
@@ -299,8 +289,11 @@ void CharacterAI::lateUpdate() {
   if (c->bKillUnderWater && System_Water::getWaterLevel() > pos.y + 1)
     c->applyDamage_offline(nullptr, 1, ItemType::Drowning, pos);
   if (!c->isAlive()) return;
-  // 7. Parachuting is its own step (the bot glides until it lands).
-  if (c->isParachuting()) return;
+  // 7.
+  if (c->isParachuting()) {
+    updateParachute();
+    return;
+  }
   CharacterInput* in = ci.get();
   // 8.
   if (a) a->setSpeed((c->isQueen() ? 3.0f : 2.0f) + (in && in->bSprint ? 4.0f : 0.0f));
@@ -311,8 +304,11 @@ void CharacterAI::lateUpdate() {
     in->forwardMove = in->sideMove = 0;
   }
   if (remSprintTimeSeconds > 0) remSprintTimeSeconds -= engine.time().unscaledDeltaTime;
-  // 10. Forced swimming is its own step.
-  if (c->bForceSwimming) return;
+  // 10.
+  if (c->bForceSwimming) {
+    updateAISwimming();
+    return;
+  }
   // 11.
   if (agentOnMesh() && !a->isStopped()) updateDoorOpening();
   if (agentOnMesh()) {

@@ -8,6 +8,7 @@
 // the player's orders) and ai_scripted.cpp.
 
 #include "bots/ai_task.h"
+#include "bots/death_loot.h"
 
 #include "characters/body/character_drivers.h"
 #include "core/game_types.h"
@@ -149,9 +150,32 @@ class CharacterAI : public ICharacterAI, public Interactionable, public IListene
   void updateDoorOpening();
   int pathRefreshes = 0;  // re-seats done by internalPathRefresh (debug, tests)
 
+  // --- parachuting and swimming --------------------------------------------------------------
+  void updateParachute();
+  void findParaTargetPos();
+  void findParaTargetPos_Primitive();
+  void enableFlyingMode();
+  void forceAlwaysSwimmingMode() { enableFlyingMode(); }
+  void updateAISwimming();
+  float sampleDir(const glm::vec3& d, float rayD);
+  void swimTowards(const glm::vec3& p);
+  glm::vec3 paraTarget{0.0f}, paraVel{0.0f};
+  std::array<glm::vec3, 9> swimDirs{};
+  std::array<float, 9> swimDists{};
+  // The enemy pull of the last swimming step before it is dropped at 0 (debug, tests).
+  float lastSwimPull = 0;
+
+  // --- death and loot ------------------------------------------------------------------------
+  void spawnDroppedGoldbar(float remoeveTime);
+  void spawnDroppedWood(float remoeveTime);
+  void spawnRandomMedkitOrBandage(float remoeveTime);
+  void updateAutoRagdollRemoval();
+
   // --- aiming ---------------------------------------------------------------------------------
   float aimTowards(const glm::vec3& p, float speed);
   void aimAndShootEnemy();
+  void setupBehaviourAimAt(eng::Object* tg);
+  void setupBehaviourAimAndFireAt(eng::Object* tg);
 
   // --- destinations, leaders and orders -------------------------------------------------------
   bool goToRandomCampSpot();
@@ -211,6 +235,9 @@ class CharacterAI : public ICharacterAI, public Interactionable, public IListene
   void stepPickUpItem();
   void stepAimAt(bool fire);
   void reportEnd(eng::Object* lastPoint);
+  // One pickup of death loot with a fresh network id, counted for the quit line.
+  void dropPickup(ItemType t, const glm::vec3& p, int count, float removeTime);
+  void setupAimTask(eng::Object* tg, AITask task);
   void applyClothesForMode();
   bool agentOnMesh() const;
   bool enemyAlive() const;
@@ -218,6 +245,7 @@ class CharacterAI : public ICharacterAI, public Interactionable, public IListene
   eng::Transient<bool> startedUp_;
   eng::Transient<bool> chaseSwitchedThisFrame_;
   eng::Transient<bool> registeredInteraction_;
+  eng::Transient<DeathLoot> loot_;  // the plan of this body's death, its room kept
 };
 
 // The brain on an object (the body) or none.

@@ -10,9 +10,11 @@
 #include "bots/bot_hooks.h"
 #include "bots/bot_markers.h"
 #include "bots/character_ai.h"
+#include "bots/difficulty_manager.h"
 
 #include "core/core_hooks.h"
 #include "core/debug_overlays.h"
+#include "core/settings_appliers.h"
 #include "script/scene_hooks.h"
 
 #include "engine/nav/nav_agent.h"
@@ -35,6 +37,9 @@ class BotsTest : public WeaponTest {
   ~BotsTest() override {
     AI_CampSpot::allCampSpots.clear();
     AI_RandomTarget::all.clear();
+    AI_SpawnHereOnDrawDistance::allSpawns.clear();
+    AutoCameraUpdater::zFarReadOnly = 0;
+    DifficultyManager::difficulty = Difficulty::Error;
     AIManager::stats = {0, 0, 0};
     BotModeHooks::resetAll();
     CoreHooks::Reset();

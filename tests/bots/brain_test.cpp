@@ -1,7 +1,10 @@
 // The brain's frame and its aim: frozen and paused frames, drowning, the
 // inert autopilot brain, the aim's turn rate and smoothing, the pitch's
-// limits and the fire decision.
+// limits, the fire decision, the scripted aim tasks and the difficulty's
+// missed hits on the player.
 #include "bots_fixture.h"
+
+#include "bots/difficulty_manager.h"
 
 #include "characters/body/character_input.h"
 #include "core/system_main.h"
@@ -137,6 +140,96 @@ TEST_F(BotBrain, AnAutopilotsBrainStaysInert) {
   EXPECT_EQ(driver->object()->name().rfind("AI_", 0), std::string::npos) << "never named";
   EXPECT_FALSE(ai->target_dummy);
   EXPECT_FALSE(ai->GetState());
+}
+
+}  // namespace
+
+namespace {
+
+class BotAimTasks : public BotBrain {
+ protected:
+  // A target object `degrees` to the right of where the bot faces, at eye level 10 m away.
+  eng::Object* targetAt(CharacterAI* ai, float degrees) {
+    eng::Object* t = engine.createObject("Target");
+    t->setPosition(pointAt(ai, degrees, 10));
+    return t;
+  }
+};
+
+TEST_F(BotAimTasks, AimAndFireAtFiresOnlyAfterMoreThanASecondOnTargetAndAWorseFrameRestarts) {
+  CharacterAI* ai = spawn({0, 0, 0});
+  CharacterInput& in = input(bodyOf(ai));
+  eng::Object* t = targetAt(ai, 0.5f);
+  ai->setupBehaviourAimAndFireAt(t);
+  EXPECT_EQ(ai->currentTask, AITask::AimAndFireAt);
+  EXPECT_EQ(ai->target.get(), t);
+  // Aimed within 5 degrees from the first frame: no shot for a second.
+  int firstShot = -1;
+  for (int f = 0; f < 120 && firstShot < 0; ++f) {
+    frame();
+    EXPECT_TRUE(in.bAim);
+    if (in.bAttack) firstShot = f;
+  }
+  ASSERT_GT(firstShot, 55);
+  EXPECT_LE(firstShot, 62);
+  // One frame with the target far off resets the wait.
+  t->setPosition(pointAt(ai, 90, 10));
+  frame();
+  EXPECT_FALSE(in.bAttack);
+  EXPECT_EQ(ai->aimAt_onTargetTimer, 0);
+  t->setPosition(pointAt(ai, 0.5f, 10));
+  for (int f = 0; f < 30; ++f) frame();
+  EXPECT_FALSE(in.bAttack) << "the wait began again";
+}
+
+TEST_F(BotAimTasks, AimAtAimsButNeverFires) {
+  CharacterAI* ai = spawn({0, 0, 0});
+  CharacterInput& in = input(bodyOf(ai));
+  eng::Object* t = targetAt(ai, 40);
+  ai->setupBehaviourAimAt(t);
+  EXPECT_EQ(ai->currentTask, AITask::AimAt);
+  for (int f = 0; f < 180; ++f) {
+    frame();
+    ASSERT_FALSE(in.bAttack);
+  }
+  EXPECT_TRUE(in.bAim);
+  EXPECT_LT(std::abs(ai->yawDelta), 1.0f) << "the bot has turned to the target";
+}
+
+TEST(DifficultySkip, TheSkipChanceByDifficultyOverSeededDraws) {
+  struct Case {
+    Difficulty d;
+    int chance;
+  };
+  const Case cases[] = {
+      {Difficulty::Hard, 0}, {Difficulty::Medium, 20}, {Difficulty::Easy, 60}, {Difficulty::Error, 60}};
+  for (const Case& c : cases) {
+    DifficultyManager::difficulty = c.d;
+    EXPECT_EQ(DifficultyManager::getChanceToSkipPlayerHit(), c.chance);
+    // Every draw of 0..100 is equally likely: the skips are chance in 101.
+    eng::random().seed(77);
+    int skipped = 0;
+    for (int i = 0; i < 10100; ++i) skipped += DifficultyManager::shouldSkipThisPlayerShot() ? 1 : 0;
+    EXPECT_NEAR(skipped / 10100.0, c.chance / 101.0, 0.015) << c.chance;
+  }
+  DifficultyManager::difficulty = Difficulty::Error;
+}
+
+TEST_F(BotBrain, OnEasyABotsHitOnThePlayerOftenMissesButABazookaAlwaysHits) {
+  Character* me = player({0, 0, 10});
+  CharacterAI* ai = still();
+  DifficultyManager::difficulty = Difficulty::Easy;
+  int missed = 0;
+  for (int i = 0; i < 200; ++i) {
+    me->health = 100;
+    me->applyDamage_offline(bodyOf(ai), 1, ItemType::WP_Ak47, me->object()->position());
+    missed += me->health == 100 ? 1 : 0;
+  }
+  EXPECT_NEAR(missed / 200.0, 60 / 101.0, 0.1);
+  me->health = 100;
+  for (int i = 0; i < 20; ++i) me->applyDamage_offline(bodyOf(ai), 0.5f, ItemType::WP_Bazooka, me->object()->position());
+  EXPECT_LT(me->health, 100);
+  DifficultyManager::difficulty = Difficulty::Error;
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "core/running_game.h"
 #include "core/system_main.h"
 
+#include "world/terrain_manager.h"
+#include "world/water.h"
+
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_world.h"
 #include "engine/random.h"
@@ -84,6 +87,41 @@ TEST_F(BotsOnIsland, TwoTeamsFindChaseAndShootEachOtherWithinAMinute) {
           EXPECT_NE(c->team == AITeam::Blues, blueDied) << e.message;
         }
     }
+  EXPECT_FALSE(log.contains(eng::LogLevel::Error, ""));
+}
+
+TEST_F(BotsOnIsland, BotsDroppedByParachuteLandOnTheIslandAboveTheWater) {
+  eng::random().seed(1234);
+  ASSERT_TRUE(bootUntilReady("MainMenu"));
+  ASSERT_TRUE(startOfflineGameOnMap("RandomIsland-1234"));
+  ASSERT_GT(playUntilReady(), 0);
+  RunningGame::aiGameMode = AIGameMode::Deathmatch;
+  ASSERT_TRUE(System_AI::aiMgr);
+  const TerrainManager* tm = TerrainManager::instance.get();
+  ASSERT_TRUE(tm && tm->mainPoint);
+  const glm::vec3 centre = tm->mainPoint->p;
+  std::vector<Character*> bots;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 at = centre + glm::vec3(10.0f * static_cast<float>(i), 60, 0);
+    CharacterAI* ai = System_AI::aiMgr->spawnAI(at, i % 2 ? AITeam::Reds : AITeam::Blues, ItemType::WP_Ak47,
+                                                 CharacterType::RANDOM, true);
+    ASSERT_TRUE(ai);
+    bots.push_back(ai->body());
+  }
+  const auto anyInTheAir = [&] {
+    for (Character* c : bots)
+      if (c->isParachuting()) return true;
+    return false;
+  };
+  for (int f = 0; f < 60 * 60 && anyInTheAir(); ++f) frame();
+  const float water = System_Water::getWaterLevel();
+  for (Character* c : bots) {
+    EXPECT_FALSE(c->isParachuting()) << c->logName();
+    EXPECT_TRUE(c->isAlive()) << c->logName();
+    const glm::vec3 p = c->object()->position();
+    EXPECT_TRUE(onNavMesh(p)) << c->logName() << " at (" << p.x << ", " << p.y << ", " << p.z << ")";
+    EXPECT_GT(p.y, water) << c->logName();
+  }
   EXPECT_FALSE(log.contains(eng::LogLevel::Error, ""));
 }
 

@@ -56,7 +56,7 @@ enum class CharacterTorsoState : int {
 enum class DamageSource : int { Zone = 0, Character = 1, Vehicle = 2, Fall = 3, Thirst = 4, Hunger = 5, Drowned = 6 };
 
 // The bots' difficulty, which also scales the damage the player takes.
-enum class Difficulty : int { Easy = 1, Medium = 2, Hard = 3 };
+enum class Difficulty : int { Error = 0, Easy = 1, Medium = 2, Hard = 3 };
 
 // Names as the code spells them ("BopBop", "NoWeapon"); the number as text
 // for a value without one.
