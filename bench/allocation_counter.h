@@ -3,11 +3,10 @@
 // exactly one file of a benchmark program; it replaces the global operator
 // new and delete of that program.
 
-#include <atomic>
+#include "allocation_count.h"
+
 #include <cstdlib>
 #include <new>
-
-inline std::atomic<long> g_allocations{0};
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);

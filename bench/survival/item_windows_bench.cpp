@@ -1,7 +1,7 @@
 // The item windows' costs: laying out a page of a full 140-slot backpack,
 // the redraw after one inventory change, and a frame of the engine with the
 // inventory window open and idle (with its heap allocations).
-#include "../allocation_counter.h"
+#include "../allocation_count.h"  // the counting operators are in stations_bench.cpp
 
 #include "core/core.h"
 #include "core/scene_play.h"
