@@ -2,8 +2,8 @@
 // constructions and 20 bots: serialising it, saving it (the scene captured,
 // serialised and written), reading it back with the navigation rebuild, the
 // header alone, and listing 500 saves.
-#include "core/core.h"
-#include "core/scene_play.h"
+#include "survival_engine.h"
+
 #include "survival/base_save.h"
 #include "survival/base_scene.h"
 #include "survival/build_system.h"
@@ -43,21 +43,9 @@ struct Folder {
 };
 
 // A survival base of the aimed size in a running engine.
-struct Base {
-  Folder folder;
-  eng::Engine engine;
-  Base() {
-    eng::setLogToStderr(false);
-    Scene_Play::pref_wantedRaftGameStyle = RaftGameStyle::Survival;
-    declareSurvivalServices();
-    registerSurvivalServiceScenes(engine);
-    Core::Start(engine.createObject("Root"));
-    Core::LoadSystem<System_Items>();
-    Core::LoadSystem<System_Inventory>();
-    Core::LoadSystem<System_Building>();
-    Core::LoadSystem<System_Constructing>();
-    step();
-    step();
+// The folder comes first so the engine starts and stops with the saves in it.
+struct Base : Folder, SurvivalEngine {
+  Base() : SurvivalEngine(true) {
     eng::Object* land = engine.createObject("Land");
     land->setPosition({0, -1.1f, 0});
     land->addComponent<eng::BoxCollider>()->setSize({200, 2, 200});
@@ -72,12 +60,6 @@ struct Base {
         o->setActive(true);
     step();
   }
-  ~Base() {
-    Core::UnloadAllSystems();
-    Core::Stop();
-    Scene_Play::pref_wantedRaftGameStyle = RaftGameStyle::None;
-  }
-  void step() { engine.step(1.0f / 60.0f); }
   // The records of the scene with 20 bots of the raiders' side added.
   BaseSave records() {
     BaseSave s = captureBase(engine);
@@ -98,7 +80,7 @@ BENCHMARK(BM_SerializeBase)->Unit(benchmark::kMillisecond);
 // What a save does once its checks passed: capture, serialise, replace the file.
 void BM_SaveBase(benchmark::State& state) {
   Base b;
-  const std::filesystem::path file = b.folder.path / "bench.sv2";
+  const std::filesystem::path file = b.path / "bench.sv2";
   for (auto _ : state) {
     BaseSave s = captureBase(b.engine);
     for (int i = 0; i < 20; ++i) s.bots.push_back(BotRecord{{i * 1.0f, 0, 30}});
@@ -110,7 +92,7 @@ BENCHMARK(BM_SaveBase)->Unit(benchmark::kMillisecond);
 // A read into the scene: the base cleared, restored and its navigation rebuilt.
 void BM_ReadBase(benchmark::State& state) {
   Base b;
-  eng::files::writeAll(b.folder.path / "bench.sv2", encodeBaseSave(b.records()));
+  eng::files::writeAll(b.path / "bench.sv2", encodeBaseSave(b.records()));
   for (auto _ : state) {
     DataSystem::read("bench");
     state.PauseTiming();
@@ -123,7 +105,7 @@ BENCHMARK(BM_ReadBase)->Unit(benchmark::kMillisecond);
 
 void BM_ReadHeader(benchmark::State& state) {
   Base b;
-  eng::files::writeAll(b.folder.path / "bench.sv2", encodeBaseSave(b.records()));
+  eng::files::writeAll(b.path / "bench.sv2", encodeBaseSave(b.records()));
   int level = 0, seed = 0, preferred = 0;
   AIGameMode mode = AIGameMode::Deathmatch;
   for (auto _ : state)

@@ -2,12 +2,11 @@
 // base of 100 pieces (its cost paid, its links and its neighbours' links
 // made, the navigation mesh brought up to date), the placement test with
 // 500 pieces placed, and the building mode's aiming step.
-#include "core/core.h"
-#include "core/scene_play.h"
+#include "survival_engine.h"
+
 #include "survival/build_system.h"
 #include "survival/inventory.h"
 #include "survival/item_table.h"
-#include "survival/survival_services.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -24,26 +23,7 @@ namespace {
 using B = BuildableType;
 
 // An engine with the survival services and the building manager of a survival game.
-struct Base {
-  eng::Engine engine;
-  Base() {
-    eng::setLogToStderr(false);
-    Scene_Play::pref_wantedRaftGameStyle = RaftGameStyle::Survival;
-    declareSurvivalServices();
-    registerSurvivalServiceScenes(engine);
-    Core::Start(engine.createObject("Root"));
-    Core::LoadSystem<System_Items>();
-    Core::LoadSystem<System_Inventory>();
-    Core::LoadSystem<System_Building>();
-    step();
-    step();
-  }
-  ~Base() {
-    Core::UnloadAllSystems();
-    Core::Stop();
-    Scene_Play::pref_wantedRaftGameStyle = RaftGameStyle::None;
-  }
-  void step() { engine.step(1.0f / 60.0f); }
+struct Base : SurvivalEngine {
   BuildSystem& manager() { return *BuildSystem::Singleton; }
   // Land under the base's west half (x below 10 m), sea beyond.
   void shore() {
