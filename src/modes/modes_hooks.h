@@ -22,9 +22,13 @@ struct ModesNetHooks {
   static inline std::function<void(Character*)> setLocalPlayer;
   // NetGame.requestRespawnAtPos: asks the server to respawn the player there.
   static inline std::function<void(const glm::vec3&)> requestRespawnAtPos;
+  // NetElement.setElementModel: adds a NetElementModelSetter with that model
+  // index to the element's object; empty: the element keeps its look.
+  static inline std::function<void(eng::Object*, int modelIndex)> addElementModelSetter;
 
   static void reset() {
     setLocalPlayer = nullptr;
     requestRespawnAtPos = nullptr;
+    addElementModelSetter = nullptr;
   }
 };

@@ -6,6 +6,7 @@
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
+#include "modes/map_features.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
@@ -46,6 +47,7 @@ void declareModesServices() {
     return true;
   }();
   (void)done;
+  declareMapFeatures();
   SystemClasses::Declare<System_Maps>();
   SystemClasses::Declare<System_GameZone>();
   SystemClasses::Declare<System_GameMode_BR>();
@@ -100,6 +102,7 @@ void registerModesScenes(eng::Engine& engine) {
 }
 
 void uninstallModesHooks() {
+  resetMapFeatures();
   gameHooks.changeMap = nullptr;
   gameHooks.clearLoadedMap = nullptr;
   gameHooks.mapSceneNamesForGameMode = nullptr;
