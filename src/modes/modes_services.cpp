@@ -1,5 +1,6 @@
 #include "modes/modes_services.h"
 
+#include "modes/arena_map.h"
 #include "modes/delayed_damage_zone.h"
 #include "modes/first_island.h"
 #include "modes/game_mode_br.h"
@@ -13,6 +14,7 @@
 #include "modes/spawn_point.h"
 #include "modes/system_game_mode_br.h"
 #include "modes/system_maps.h"
+#include "modes/tank_land_map.h"
 #include "modes/zone_markers.h"
 
 #include "bots/bot_hooks.h"
@@ -99,6 +101,8 @@ void registerModesScenes(eng::Engine& engine) {
   registerGameModeScene(engine);
   registerGameZoneScene(engine);
   registerFirstIslandScene(engine);
+  registerArenaScene(engine);
+  registerTankLandScene(engine);
 }
 
 void uninstallModesHooks() {
