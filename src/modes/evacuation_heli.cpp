@@ -6,10 +6,24 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/math.h"
+#include "engine/physics/physics.h"
 #include "engine/render/primitives.h"
 #include "engine/scene_data/renderer.h"
 
 #include <glm/gtc/quaternion.hpp>
+
+namespace {
+
+// The generated terrain's height below p; on a map without generated
+// terrain, the first ground a ray straight down meets (p itself when none).
+glm::vec3 groundBelow(const glm::vec3& p) {
+  if (const TerrainManager* terrain = TerrainManager::instance.get()) return terrain->dropToFloor(p);
+  eng::RaycastHit hit;
+  if (eng::Physics::raycast(p, {0, -1, 0}, &hit, 1000, eng::Layers::mask({"Default"}))) return hit.point;
+  return p;
+}
+
+}  // namespace
 
 void Heli::describe(eng::TypeBuilder<Heli>& b) { b.field("heliSpeed", &Heli::heliSpeed); }
 
@@ -86,7 +100,7 @@ void Heli::lowerRope() {
   if (!rope) return;
   rope->setPosition(0, o->position());
   glm::vec3 end = rope->position(1);
-  if (const TerrainManager* terrain = TerrainManager::instance.get()) end = glm::mix(end, terrain->dropToFloor(end), kTurnPerStep);
+  end = glm::mix(end, groundBelow(end), kTurnPerStep);
   rope->setPosition(1, end);
   const PlayerCharacter* pc = PlayerCharacter::Singleton();
   if (pc && glm::distance(end, pc->object()->position()) < kRopeReachDistance) {
