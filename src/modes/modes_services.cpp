@@ -7,6 +7,7 @@
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
 #include "modes/parachuting_spawn_zone.h"
+#include "modes/raid_services.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
 #include "modes/spawn_point.h"
@@ -91,12 +92,14 @@ void declareModesServices() {
   PlayerModeHooks::playerTeam = [] { return GameMode_Base::playerTeam; };
   PlayerModeHooks::respawnPlayer = System_GameMode_BR::respawnPlayer;
   PlayerExtrasHooks::randomParachuteSpawn = [] { return std::optional(ParachutingSpawnZone::getRandomSpawnInAnyZone()); };
+  declareAirDropAndBoatServices();
 }
 
 void registerModesScenes(eng::Engine& engine) {
   registerGameModeScene(engine);
   registerGameZoneScene(engine);
   registerFirstIslandScene(engine);
+  registerAirDropAndBoatScenes(engine);
 }
 
 void uninstallModesHooks() {
@@ -121,4 +124,5 @@ void uninstallModesHooks() {
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
   PlayerExtrasHooks::randomParachuteSpawn = nullptr;
+  uninstallAirDropAndBoatHooks();
 }
