@@ -1,5 +1,6 @@
 #include "modes/tank_land_map.h"
 
+#include "modes/air_drop_areas.h"
 #include "modes/flag_one_time_capture.h"
 #include "modes/frontline_tanks_spawn.h"
 #include "modes/spawn_point.h"
@@ -79,6 +80,20 @@ void buildTankLand(eng::Engine& e) {
   auto* line = lineObj->addComponent<FrontlineTanksSpawn>();
   line->other = farEnd;
   line->spawner = spawner;
+
+  // Supply drops land ahead of the Reds: before the first flag while none is
+  // taken, before the second after the first.
+  eng::Object* areas = e.createObject("AirDropSpawnAreaManager");
+  areas->setActive(false);
+  auto* dropAreas = areas->addComponent<AirDropSpawnAreaManager>();
+  for (const float x : {kFlagX[0] - 25, kFlagX[1] - 25}) {
+    eng::Object* box = stand_in::cubeObject(e, "AirDropSpawnArea", areas);
+    box->setPosition(kCentre + glm::vec3(x, 5, 0));
+    box->setLocalScale({30, 10, 60});
+    dropAreas->spawnAreas.emplace_back(box->addComponent<eng::BoxCollider>());
+    box->getComponent<eng::BoxCollider>()->setTrigger(true);
+  }
+  areas->setActive(true);
 
   stand_in::respawnZoneOver(e, kCentre, kSize - 40);
   stand_in::cameraAndSun(e, kCentre + glm::vec3(-160, 50, 0), {20, 90, 0});
