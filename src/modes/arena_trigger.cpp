@@ -14,10 +14,14 @@
 
 namespace {
 
-bool insideHalfSize(const glm::vec3& point, const eng::BoxCollider& box, const glm::vec3& half) {
-  const glm::vec3 local = glm::vec3(box.object()->worldToLocal() * glm::vec4(point, 1.0f));
-  const glm::vec3 d = glm::abs(local - box.center());
+// The point, brought into the box's space, lies strictly within half of its size round its centre.
+bool insideLocal(const glm::mat4& toLocal, const glm::vec3& point, const eng::BoxCollider& box, const glm::vec3& half) {
+  const glm::vec3 d = glm::abs(glm::vec3(toLocal * glm::vec4(point, 1.0f)) - box.center());
   return d.x < half.x && d.y < half.y && d.z < half.z;
+}
+
+bool insideHalfSize(const glm::vec3& point, const eng::BoxCollider& box, const glm::vec3& half) {
+  return insideLocal(box.object()->worldToLocal(), point, box, half);
 }
 
 }  // namespace
@@ -74,11 +78,18 @@ void ArenaTrigger::sawSomebody() { lastStayTime = object()->engine().time().time
 void ArenaTrigger::update() {
   const eng::BoxCollider* box = bc.get();
   if (!box) return;
-  for (const Character* ch : Character::chars)
-    if (ch && ch->isAlive() && PointInOABB(ch->object()->position(), *box)) {
+  const glm::mat4 toLocal = box->object()->worldToLocal();
+  const glm::vec3 half = box->size() * 0.5f;
+  // The box's world bounds turn most characters away before the exact test.
+  const eng::Bounds around = box->bounds();
+  for (const Character* ch : Character::chars) {
+    if (!ch) continue;
+    const glm::vec3 p = ch->object()->position();
+    if (around.contains(p) && insideLocal(toLocal, p, *box, half) && ch->isAlive()) {
       sawSomebody();
       return;
     }
+  }
 }
 
 void ArenaTrigger::onTriggerStay(eng::Collider* other) {
