@@ -11,6 +11,7 @@
 #include "core/system_main.h"
 
 #include "engine/engine.h"
+#include "engine/handle_fields.h"
 #include "engine/log.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/physics/collider.h"
@@ -20,6 +21,7 @@
 
 void ArenaDoor::describe(eng::TypeBuilder<ArenaDoor>& b) {
   b.field("moveSpeed", &ArenaDoor::moveSpeed).field("expandVec", &ArenaDoor::expandVec);
+  eng::handleField(b, "trigger", &ArenaDoor::trigger);
 }
 
 std::vector<ArenaDoor*> ArenaDoor::getClosedArenaDoors() {

@@ -56,6 +56,14 @@ bool ArenaTrigger::getRandomPointInside(glm::vec3& o) const {
   return false;
 }
 
+eng::Routine ArenaTrigger::testPoints() {
+  for (;;) {
+    co_await eng::waitSeconds(1);
+    glm::vec3 p(0.0f);
+    getRandomPointInside(p);
+  }
+}
+
 void ArenaTrigger::onStart() {
   eng::Object* o = object();
   eng::Engine& engine = o->engine();

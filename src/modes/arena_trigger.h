@@ -6,6 +6,7 @@
 
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 
 #include <glm/glm.hpp>
 
@@ -36,6 +37,9 @@ class ArenaTrigger : public eng::Component {
   // Ten draws inside the box, each kept in o when the navigation mesh has a
   // walkable place within 10 m; always false.
   bool getRandomPointInside(glm::vec3& o) const;
+  // A check of the box's walkable places: once a second for ever (a tool;
+  // nothing in the game starts it).
+  eng::Routine testPoints();
 
   void onStart() override;
   void update() override;

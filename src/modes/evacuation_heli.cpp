@@ -4,6 +4,7 @@
 #include "world/terrain_manager.h"
 
 #include "engine/engine.h"
+#include "engine/handle_fields.h"
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/physics/physics.h"
@@ -128,6 +129,10 @@ eng::Object* Heli::makeStandInTemplate(eng::Engine& engine) {
   rope->startWidth = rope->endWidth = 0.05f;
   root->addComponent<Heli>();
   return root;
+}
+
+void EvacuationHeliManager::describe(eng::TypeBuilder<EvacuationHeliManager>& b) {
+  eng::handleField(b, "tpl_heli", &EvacuationHeliManager::tpl_heli);
 }
 
 void EvacuationHeliManager::onStart() { Singleton = this; }

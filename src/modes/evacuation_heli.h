@@ -56,6 +56,7 @@ class EvacuationHeliManager : public eng::Component {
   ENG_TYPE(EvacuationHeliManager, eng::Component)
 
  public:
+  static void describe(eng::TypeBuilder<EvacuationHeliManager>& b);
   static constexpr float kAbovePlayer = 10;
   static inline const glm::vec3 kStartOffset{0, 50, 300};
 

@@ -9,6 +9,7 @@
 #include "core/scene_play.h"
 
 #include "engine/engine.h"
+#include "engine/handle_fields.h"
 #include "engine/log.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ void FlagOneTimeCapture::describe(eng::TypeBuilder<FlagOneTimeCapture>& b) {
   b.field("startOwner", &FlagOneTimeCapture::startOwner)
       .field("bStartActive", &FlagOneTimeCapture::bStartActive)
       .field("captureLen", &FlagOneTimeCapture::captureLen);
+  eng::handleField(b, "nextFlag", &FlagOneTimeCapture::nextFlag);
 }
 
 bool FlagOneTimeCapture::areAllTriggered() {

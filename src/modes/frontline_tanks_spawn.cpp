@@ -5,6 +5,7 @@
 #include "core/running_game.h"
 
 #include "engine/engine.h"
+#include "engine/handle_fields.h"
 #include "engine/log.h"
 #include "engine/random.h"
 
@@ -19,6 +20,8 @@ void FrontlineTanksSpawn::describe(eng::TypeBuilder<FrontlineTanksSpawn>& b) {
       .method("do2SpawnsHealth1200", &FrontlineTanksSpawn::do2SpawnsHealth1200)
       .method("do3SpawnsHealth1200", &FrontlineTanksSpawn::do3SpawnsHealth1200)
       .method("do3SpawnsHealth2000", &FrontlineTanksSpawn::do3SpawnsHealth2000);
+  eng::handleField(b, "other", &FrontlineTanksSpawn::other);
+  eng::handleField(b, "spawner", &FrontlineTanksSpawn::spawner);
 }
 
 void FrontlineTanksSpawn::onStart() {

@@ -8,10 +8,13 @@
 #include "core/scene_play.h"
 
 #include "engine/engine.h"
+#include "engine/handle_fields.h"
 #include "engine/log.h"
 #include "engine/scene_data/renderer.h"
 
 #include <algorithm>
+
+void TriggerTargetZone::describe(eng::TypeBuilder<TriggerTargetZone>& b) { eng::handleField(b, "flag", &TriggerTargetZone::flag); }
 
 bool TriggerTargetZone::areAllTriggered() {
   return std::all_of(triggers.begin(), triggers.end(), [](const TriggerTargetZone* z) { return z->triggered; });

@@ -17,6 +17,7 @@ class TriggerTargetZone : public eng::Component {
   ENG_TYPE(TriggerTargetZone, eng::Component)
 
  public:
+  static void describe(eng::TypeBuilder<TriggerTargetZone>& b);
   static constexpr int kLayer = 13;
   static constexpr const char* kCapturedToast = "You have captured the flag!";
 
