@@ -13,6 +13,8 @@
 #include "modes/referee_registries.h"
 #include "modes/tank_land_map.h"
 
+#include "bots/ai_manager.h"
+#include "characters/body/figure.h"
 #include "vehicles/vehicle_spawner.h"
 
 #include "engine/physics/physics.h"
@@ -55,6 +57,25 @@ TEST_F(StandInMapsTest, ArenaHasFourGatesBeforeRoomsOfThreeMarkers) {
   EXPECT_EQ(RefereeRegistries::arenaStartEnemyCount(), 1);
   EXPECT_EQ(SpawnPoint::dict[AITeam::None].size(), 8u);
   EXPECT_TRUE(logLines("ARENA DOOR").empty());
+}
+
+TEST_F(StandInMapsTest, TheRefereesReleaseFillsARoomAndOpensItsGate) {
+  load("Arena", registerArenaScene);
+  engine.createObject("AIManager")->addComponent<AIManager>();
+  CharacterFigure::figureTemplate(engine);
+  frame();
+  const std::vector<eng::Object*> closed = RefereeRegistries::getClosedArenaDoors();
+  ASSERT_EQ(closed.size(), 4u);
+  const ArenaDoor* gate = closed[0]->getComponent<ArenaDoor>();
+  const float top = closed[0]->position().y;
+  RefereeRegistries::startArenaSpawn(closed[0], AITeam::Reds, 3, WeaponClass::Rifle);
+  int inRoom = 0;
+  for (const Character* ch : Character::chars) inRoom += gate->trigger->containsWorld(ch->object()->position()) ? 1 : 0;
+  EXPECT_EQ(inRoom, 3);
+  seconds(1);
+  EXPECT_EQ(gate->state, DoorState::Open);
+  EXPECT_NEAR(closed[0]->position().y, top - 4, 1e-3f);
+  EXPECT_EQ(RefereeRegistries::getClosedArenaDoors().size(), 3u);
 }
 
 TEST_F(StandInMapsTest, TankLandHasChainedFlagsAFrontLineAndTwoDropAreas) {
