@@ -6,6 +6,8 @@
 #include "modes/spawn_point.h"
 #include "modes/stand_in_map.h"
 
+#include "bots/bot_markers.h"
+
 #include "engine/engine.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
@@ -45,6 +47,12 @@ void buildFirstIsland(eng::Engine& e) {
     SpawnPoint::place(e, kCentre + glm::vec3(-80, 0, -35 + 10.0f * static_cast<float>(i)), AITeam::Reds);
     SpawnPoint::place(e, kCentre + glm::vec3(80, 0, -35 + 10.0f * static_cast<float>(i)), AITeam::Blues);
   }
+  // Roaming targets in the streets and at the houses: idle bots walk between
+  // them, so a match never stalls with the last ones standing out of sight.
+  for (const glm::vec2 at : {glm::vec2(0, 0), glm::vec2(-60, 0), glm::vec2(60, 0), glm::vec2(0, -60), glm::vec2(0, 60),
+                             glm::vec2(-35, -35), glm::vec2(35, -35), glm::vec2(-35, 35), glm::vec2(35, 35)})
+    e.createObject("RandomTarget", root)->addComponent<AI_RandomTarget>()->object()->setPosition(
+        kCentre + glm::vec3(at.x, 0, at.y));
   // Its free spots come out 1 m over the ground (twice the height plus twice the scale).
   markerBox<RespawnZone>(e, "RespawnZone", {kCentre.x, 10.25f, kCentre.z}, {150, 0.25f, 150});
   markerBox<ParachutingSpawnZone>(e, "ParachuteZone", kCentre + glm::vec3(-50, 150, 0), {40, 2, 40});

@@ -158,8 +158,8 @@ void GameMode_BR::updateAirdropTimer() {
     target = RefereeRegistries::randomPointInDropArea(0);
   // 6.
   if (Scene_Play::requestedMapName == "WorldTest") target = System_GameZone::getRandomPointWithinZone(1);
-  // 7.
-  if (mapIs({"RandomIsland", "DoubleIsland", "RandomIsland_Q3M"})) {
+  // 7. A generated island is played under its name with the seed ("RandomIsland-1234").
+  if (Scene_Play::isGeneratedIslandName(Scene_Play::requestedMapName)) {
     TerrainManager* tm = TerrainManager::instance.get();
     const PlayerCharacter* pc = PlayerCharacter::Singleton();
     glm::vec3 onTerrain(0.0f);

@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/handle_fields.h"
 #include "engine/log.h"
+#include "engine/scene_data/remap.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
@@ -73,6 +74,13 @@ void UI_GameSummaryListItem::describe(eng::TypeBuilder<UI_GameSummaryListItem>& 
   eng::handleField(b, "kills", &UI_GameSummaryListItem::kills);
   eng::handleField(b, "rank", &UI_GameSummaryListItem::rank);
   eng::handleField(b, "background", &UI_GameSummaryListItem::background);
+}
+
+void UI_GameSummaryListItem::remapReferences(const std::vector<std::pair<eng::Object*, eng::Object*>>& map) {
+  eng::remapHandle(nickname, map);
+  eng::remapHandle(kills, map);
+  eng::remapHandle(rank, map);
+  eng::remapHandle(background, map);
 }
 
 void UI_GameSummary::describe(eng::TypeBuilder<UI_GameSummary>& b) {

@@ -38,6 +38,8 @@ class UI_GameSummaryListItem : public eng::Component {
   eng::Handle<eng::ui::Text> kills;
   eng::Handle<eng::ui::Text> rank;
   eng::Handle<eng::ui::Image> background;
+
+  void remapReferences(const std::vector<std::pair<eng::Object*, eng::Object*>>& map) override;
 };
 
 class UI_GameSummary : public eng::Component, public IFastTimerListener {

@@ -60,7 +60,7 @@ void UI_PlayerSummary::Show(int rank, int maxRank, int kills, const std::string&
   if (System_GameSummary::isGameSummaryOpen()) return;
   // 2.
   if (eng::Object* button = bt_restarRound.get(); button && button->childCount() > 0)
-    if (auto* caption = button->child(0)->getComponentInChildren<eng::ui::Text>())
+    if (auto* caption = button->child(0)->getComponent<eng::ui::Text>())
       caption->setText(RunningGame::aiGameMode == AIGameMode::OceanSurvival ? "RESPAWN" : "RESTART ROUND");
   // 3.
   Scene_Play::CloseAllImportantGUIs();
