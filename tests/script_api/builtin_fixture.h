@@ -18,6 +18,18 @@
 
 namespace script_api_test {
 
+// The helpers behind every script fixture, on any engine and log capture.
+// Starts `void MyTest() { body }` (plus any further functions) from a file of
+// that name; the thread, or none when it did not start.
+std::shared_ptr<SVM::ScriptThread> startTest(const std::string& body, const std::string& more, const std::string& name);
+// Steps frames of dt until no thread is left or the limit is reached; the
+// number of frames stepped.
+int stepThreads(eng::Engine& engine, int frameLimit, float dt);
+// The texts printf wrote, without the "[SVM]: " prefix.
+std::vector<std::string> printedIn(const eng::LogCapture& log);
+// Every warning and error line.
+std::vector<std::string> problemsIn(const eng::LogCapture& log);
+
 class BuiltinTest : public ::testing::Test {
  public:
   BuiltinTest();
