@@ -2,10 +2,12 @@
 
 #include "modes/delayed_damage_zone.h"
 #include "modes/first_island.h"
+#include "modes/func_button.h"
 #include "modes/game_mode_br.h"
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
+#include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
@@ -43,6 +45,8 @@ void declareModesServices() {
     eng::typeOf<ParachutingSpawnZone>();
     eng::typeOf<ItemsSpawnBox>();
     eng::typeOf<MapDef>();
+    eng::typeOf<Mover>();
+    eng::typeOf<FuncButton>();
     return true;
   }();
   (void)done;
