@@ -4,11 +4,11 @@
 // "::" belongs to the calling thread's file, so these need a calling thread.
 #include "bots/character_ai.h"
 #include "characters/body/character.h"
+#include "modes/func_button.h"
 #include "script/generic_events.h"
 #include "script/script_triggers.h"
 #include "script_api/arg_checks.h"
 #include "script_api/handles.h"
-#include "script_api/script_api_hooks.h"
 #include "survival/item_pickup.h"
 
 #include <string>
@@ -64,7 +64,7 @@ ValueRef onPlayerUse(ScriptThread* thread, Args args) {
   if (!functionPath(thread, args, 1, path)) return {};
   eng::Object* object = sceneObjectOf(args[0]);
   if (auto* use = object->getComponent<TriggerUse>()) use->setOnPlayerUse(path);
-  if (scriptApiHooks().setFuncButtonOnPlayerUse) scriptApiHooks().setFuncButtonOnPlayerUse(object, path);
+  if (auto* button = object->getComponent<FuncButton>()) button->setOnPlayerUse(path);
   return {};
 }
 
@@ -190,11 +190,6 @@ constexpr Row kRows[] = {
 };
 
 }  // namespace
-
-ScriptApiHooks& scriptApiHooks() {
-  static ScriptApiHooks hooks;
-  return hooks;
-}
 
 void addEventHandlers(HandlerTable& table) { addRows<kRows>(table); }
 

@@ -30,6 +30,24 @@ std::vector<std::string> printedIn(const eng::LogCapture& log);
 // Every warning and error line.
 std::vector<std::string> problemsIn(const eng::LogCapture& log);
 
+// Script cases on another suite's fixture (its engine and log capture).
+template <class Base>
+class ScriptCases : public Base {
+ public:
+  using Base::engine;
+  using Base::log;
+
+  ScriptCases() { registerScriptBuiltins(); }
+  std::vector<std::string> run(const std::string& body, const std::string& more = "") {
+    log.clear();
+    if (!startTest(body, more, "t.txt")) return {"<did not start>"};
+    stepThreads(engine, 600, 1.0f / 60.0f);
+    return printedIn(log);
+  }
+  std::vector<std::string> printed() const { return printedIn(log); }
+  std::vector<std::string> problems() const { return problemsIn(log); }
+};
+
 class BuiltinTest : public ::testing::Test {
  public:
   BuiltinTest();

@@ -10,17 +10,12 @@
 
 #include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
-#include "script_api/registry.h"
 
 namespace script_api_test {
 
-class GameScriptTest : public bots_test::BotsTest {
+class GameScriptTest : public ScriptCases<bots_test::BotsTest> {
  public:
-  using bots_test::BotsTest::engine;
-  using bots_test::BotsTest::log;
-
   GameScriptTest() {
-    registerScriptBuiltins();
     navFloor();
     Character* body = CharacterFigure::assembleFigureBody(engine, {0, 0.1f, 0}, true);
     player = body->object()->addComponent<PlayerCharacter>();
@@ -29,15 +24,6 @@ class GameScriptTest : public bots_test::BotsTest {
     if (bot) bot->body()->object()->setName("Bot1");
   }
   ~GameScriptTest() override { resetAllPlayerHooks(); }
-
-  std::vector<std::string> run(const std::string& body, const std::string& more = "") {
-    log.clear();
-    if (!startTest(body, more, "t.txt")) return {"<did not start>"};
-    stepThreads(engine, 600, 1.0f / 60.0f);
-    return printedIn(log);
-  }
-  std::vector<std::string> printed() const { return printedIn(log); }
-  std::vector<std::string> problems() const { return problemsIn(log); }
 
   // What a script names the bot and the player by.
   static constexpr const char* kBot = "b = findGameObjectByName(\"Bot1\"); p = getLocalPlayer(); ";
