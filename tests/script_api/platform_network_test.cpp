@@ -16,6 +16,7 @@
 #include "net/fake_tcp_peer.h"
 #include "net/network_settings.h"
 #include "net/system_multiplayer.h"
+#include "script/script_command.h"
 #include "support/temp_dir.h"
 
 #include <thread>
@@ -134,6 +135,13 @@ TEST_F(Platform, LinksGoToTheSystemsOpenerOnlyForWebAndStore) {
   EXPECT_EQ(started[1].back(), "market://details?id=x");
   run("closeApplication(); printf(\"went on\");");
   EXPECT_TRUE(engine.quitRequested());
+}
+
+// From the command line a script that asks to quit has ended, with status 0.
+TEST_F(Platform, AScriptThatQuitsEndsTheCommandLineRun) {
+  ASSERT_TRUE(eng::files::writeText(data.path() / "quit.txt", "void main() { closeApplication(); waitframe(5); x = 1; }\n"));
+  EXPECT_EQ(SVM::runScriptCommand(engine, {(data.path() / "quit.txt").string(), "", 100}), 0);
+  EXPECT_TRUE(log.contains(L::Info, "asked the application to quit after 1 frames"));
 }
 
 class JoinMode : public BuiltinTest {
