@@ -141,8 +141,23 @@ TEST_F(Bots, TasksGoToTheBrain) {
   run(std::string(kBot) + "aimAndFireAt(b, p);");
   EXPECT_EQ(bot->currentTask, AITask::AimAndFireAt);
 
+  run(std::string(kBot) + "c = findGameObjectByName(\"Crate\"); setupBehaviourPickupItem(b, c);");
+  EXPECT_EQ(bot->currentTask, AITask::PickUpItem);
+
   run(std::string(kBot) + "setupBehaviourStayHere(b);");
   EXPECT_EQ(bot->currentTask, AITask::HoldPositionForever);
+}
+
+TEST_F(Bots, AlertsMakeThePlayerTheEnemy) {
+  ASSERT_TRUE(bot);
+  CharacterAI* other = spawn({-4, 0, 4}, AITeam::Reds);
+  ASSERT_TRUE(other);
+  other->body()->object()->setName("Bot2");
+  EXPECT_FALSE(bot->enemy.alive());
+  run(std::string(kBot) + "alertAllArrayMembersAboutPlayer(makeArray(5, abs(), b, findGameObjectByName(\"Bot2\")));");
+  EXPECT_EQ(bot->enemy.get(), player->object()->getComponent<Character>());
+  EXPECT_EQ(other->enemy.get(), player->object()->getComponent<Character>());
+  EXPECT_TRUE(problems().empty());
 }
 
 TEST_F(Bots, FlagsOfTheBrainFollowTheScript) {

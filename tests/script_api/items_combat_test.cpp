@@ -42,6 +42,12 @@ TEST_F(Items, PickupsTellTheirTypeAndLabel) {
                 "printf(getItemLabel(w)); printf(isNULL(getItemType(g))); printf(isNULL(spawnWeapon(\"none\")));"),
             (std::vector<std::string>{"Axe", axe->Name, "1", "1"}));
   EXPECT_TRUE(log.contains(L::Info, "Failed to isntantiate None from name none"));
+  run("w = spawnWeapon(\"Stone\"); w.name = \"Found\"; setPickUpHandler(w, \"picked\");");
+  eng::Object* found = engine.find("Found");
+  ASSERT_TRUE(found);
+  const ItemPickup* pickup = found->getComponent<ItemPickup>();
+  ASSERT_TRUE(pickup && pickup->onPlayerPickup);
+  EXPECT_EQ(pickup->onPlayerPickup->toCall, (std::vector<std::string>{"t.txt::picked"}));
 }
 
 TEST_F(Items, RecipesAreNewScriptObjectsEachTime) {
