@@ -50,6 +50,7 @@ TEST_F(Platform, BuildAndDeviceFacts) {
       {"getPlatform()", "LinuxPlayer"},
       {"getProductName()", "Island Sandbox"},
       {"getVersion()", "2.1"},
+      {"isNULL(getLocalPlayer())", "1"},  // no local player in this scene
   };
   expectPrinted(*this, cases);
   const auto& levels = eng::QualitySettings::of(engine).names();
@@ -71,6 +72,15 @@ TEST_F(Platform, PreferencesRoundTripExactlyAndSurviveAReopen) {
   ASSERT_TRUE(eng::openPrefs(data.path()));
   EXPECT_EQ(run("printf(getPlayerPrefsString(\"a'; DROP TABLE prefs; --\")); printf(getPlayerPrefsInt(\"n\"));"),
             (std::vector<std::string>{"x'y;", "3"}));
+}
+
+TEST_F(Platform, EmptyAndLongKeysAndValuesAreKeptWhole) {
+  const std::string longText(5000, 'k');
+  EXPECT_EQ(run("setPlayerPrefsString(\"\", \"empty key\"); setPlayerPrefsString(\"" + longText + "\", \"" + longText +
+                "\"); setPlayerPrefsString(\"blank\", \"\"); printf(getPlayerPrefsString(\"\")); "
+                "printf(strlen(getPlayerPrefsString(\"" + longText + "\"))); printf(hasPlayerPrefSet(\"blank\"));"),
+            (std::vector<std::string>{"empty key", "5000", "1"}));
+  EXPECT_EQ(eng::prefs().getString(longText), longText);
 }
 
 TEST_F(Platform, TakingAndAddingChangeTheStoredInteger) {
