@@ -78,7 +78,8 @@ ValueRef spawnCharacter(ScriptThread*, Args args) {
 }
 
 ValueRef setNickName(ScriptThread*, Args args) {
-  if (Character* ch = characterOf(args[0])) ch->setNickName(getStringValueSafe(args, 1, ""));
+  if (!args[1]) return {};
+  if (Character* ch = characterOf(args[0])) ch->setNickName(args[1]->getStringValue());
   return {};
 }
 
@@ -88,7 +89,8 @@ ValueRef getTeam(ScriptThread*, Args args) {
 }
 
 ValueRef setTeam(ScriptThread*, Args args) {
-  if (Character* ch = characterOf(args[0])) ch->setTeam(getStringValueSafe(args, 1, ""));
+  if (!args[1]) return {};
+  if (Character* ch = characterOf(args[0])) ch->setTeam(args[1]->getStringValue());
   return {};
 }
 
