@@ -2,13 +2,18 @@
 
 #include "modes/arena_map.h"
 #include "modes/delayed_damage_zone.h"
+#include "modes/drop_out_creator.h"
+#include "modes/dropout_map.h"
+#include "modes/dropout_referee_calls.h"
 #include "modes/first_island.h"
+#include "modes/func_button.h"
 #include "modes/game_mode_br.h"
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
 #include "modes/map_features.h"
 #include "modes/modes_hooks.h"
+#include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/raid_services.h"
 #include "modes/respawn_zone.h"
@@ -18,6 +23,7 @@
 #include "modes/system_game_summary.h"
 #include "modes/system_maps.h"
 #include "modes/tank_land_map.h"
+#include "modes/tile_think.h"
 #include "modes/ui_game_summary.h"
 #include "modes/ui_player_summary.h"
 #include "modes/zone_markers.h"
@@ -33,6 +39,7 @@
 #include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/island_map_scene.h"
+#include "world/mesh_object_hooks.h"
 #include "world/world_preparation.h"
 
 #include "engine/engine.h"
@@ -55,6 +62,10 @@ void declareModesServices() {
     eng::typeOf<UI_GameSummaryListItem>();
     eng::typeOf<UI_GameSummary>();
     eng::typeOf<UI_PlayerSummary>();
+    eng::typeOf<Mover>();
+    eng::typeOf<FuncButton>();
+    eng::typeOf<DropOutCreator>();
+    eng::typeOf<TileThink>();
     return true;
   }();
   (void)done;
@@ -92,10 +103,16 @@ void declareModesServices() {
   BotModeHooks::randomTargetWithinZone = [] { return System_GameZone::getRandomTargetWithinZone(1); };
 
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
-  WorldPreparationHooks::forceEverybodyRespawn = [](bool fromTerrain) {
+  // Everybody's respawn once the island is ready (and the drop-out board's):
+  // the referee's when it is there, else the local player's share.
+  auto everybodyRespawn = [](bool fromTerrain) {
     if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(fromTerrain);
     else System_GameMode_BR::respawnPlayer();
   };
+  WorldPreparationHooks::forceEverybodyRespawn = everybodyRespawn;
+  DropOutRefereeCalls::refereeExists = [] { return GameMode_BR::Singleton() != nullptr; };
+  DropOutRefereeCalls::forceEverybodyRespawn = everybodyRespawn;
+  MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
   };
@@ -127,6 +144,7 @@ void registerModesScenes(eng::Engine& engine) {
   registerTankLandScene(engine);
   registerGameSummaryScene(engine);
   registerAirDropAndBoatScenes(engine);
+  registerDropoutScene(engine);
 }
 
 void uninstallModesHooks() {
@@ -149,6 +167,8 @@ void uninstallModesHooks() {
   WorldPreparationHooks::aiGameMode = nullptr;
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
+  MeshObjectHooks::addTileThink = nullptr;
+  DropOutRefereeCalls::reset();
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
   PlayerModeHooks::timeLeft = nullptr;
