@@ -4,18 +4,16 @@
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/respawn_zone.h"
 #include "modes/spawn_point.h"
+#include "modes/stand_in_map.h"
+
+#include "bots/bot_markers.h"
 
 #include "engine/engine.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
-#include "engine/render/primitives.h"
-#include "engine/scene_data/camera.h"
-#include "engine/scene_data/light.h"
-#include "engine/scene_data/material.h"
 #include "engine/scene_data/renderer.h"
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -24,34 +22,9 @@ constexpr const char* kScene = "Additive_FirstIsland";
 const glm::vec3 kCentre{657, 20, 485};
 constexpr float kSize = 200;
 
-std::shared_ptr<eng::Material> plain(const char* name, const glm::vec4& color) {
-  auto m = std::make_shared<eng::Material>(eng::Shader::standard(), name);
-  m->setColor(color);
-  return m;
-}
-
-// A visible solid box under the root, standing on its base at p.
-eng::Object* block(eng::Engine& e, eng::Object* root, const char* name, const glm::vec3& p, const glm::vec3& size,
-                   const std::shared_ptr<eng::Material>& material) {
-  eng::Object* o = eng::createPrimitive(e, eng::PrimitiveType::Cube, name, root);
-  o->setPosition(p + glm::vec3(0, size.y * 0.5f, 0));
-  o->setLocalScale(size);
-  o->getComponent<eng::MeshRenderer>()->setSharedMaterial(material);
-  o->addComponent<eng::BoxCollider>();
-  return o;
-}
-
-// A hidden marker box (mesh only, for its bounds) carrying the component T.
-template <class T>
-T* markerBox(eng::Engine& e, const char* name, const glm::vec3& p, const glm::vec3& scale) {
-  eng::Object* o = eng::createPrimitive(e, eng::PrimitiveType::Cube, name);
-  o->setActive(false);
-  o->setPosition(p);
-  o->setLocalScale(scale);
-  T* t = o->addComponent<T>();
-  o->setActive(true);
-  return t;
-}
+using stand_in::block;
+using stand_in::markerBox;
+using stand_in::plain;
 
 void buildFirstIsland(eng::Engine& e) {
   eng::Object* root = e.createObject("FirstIsland");
@@ -74,6 +47,12 @@ void buildFirstIsland(eng::Engine& e) {
     SpawnPoint::place(e, kCentre + glm::vec3(-80, 0, -35 + 10.0f * static_cast<float>(i)), AITeam::Reds);
     SpawnPoint::place(e, kCentre + glm::vec3(80, 0, -35 + 10.0f * static_cast<float>(i)), AITeam::Blues);
   }
+  // Roaming targets in the streets and at the houses: idle bots walk between
+  // them, so a match never stalls with the last ones standing out of sight.
+  for (const glm::vec2 at : {glm::vec2(0, 0), glm::vec2(-60, 0), glm::vec2(60, 0), glm::vec2(0, -60), glm::vec2(0, 60),
+                             glm::vec2(-35, -35), glm::vec2(35, -35), glm::vec2(-35, 35), glm::vec2(35, 35)})
+    e.createObject("RandomTarget", root)->addComponent<AI_RandomTarget>()->object()->setPosition(
+        kCentre + glm::vec3(at.x, 0, at.y));
   // Its free spots come out 1 m over the ground (twice the height plus twice the scale).
   markerBox<RespawnZone>(e, "RespawnZone", {kCentre.x, 10.25f, kCentre.z}, {150, 0.25f, 150});
   markerBox<ParachutingSpawnZone>(e, "ParachuteZone", kCentre + glm::vec3(-50, 150, 0), {40, 2, 40});
@@ -83,14 +62,7 @@ void buildFirstIsland(eng::Engine& e) {
       ->getComponent<eng::MeshRenderer>()
       ->setEnabled(false);
 
-  eng::Object* camera = e.createObject("Main Camera");
-  camera->setTag("MainCamera");
-  camera->setPosition(kCentre + glm::vec3(0, 40, -90));
-  camera->setEulerAngles({20, 0, 0});
-  camera->addComponent<eng::Camera>()->farClipPlane = 1500;
-  eng::Object* sun = e.createObject("Sun");
-  sun->setEulerAngles({50, 30, 0});
-  sun->addComponent<eng::Light>()->type = eng::LightType::Directional;
+  stand_in::cameraAndSun(e, kCentre + glm::vec3(0, 40, -90), {20, 0, 0});
 }
 
 }  // namespace

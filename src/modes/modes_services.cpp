@@ -1,5 +1,6 @@
 #include "modes/modes_services.h"
 
+#include "modes/arena_map.h"
 #include "modes/delayed_damage_zone.h"
 #include "modes/drop_out_creator.h"
 #include "modes/dropout_map.h"
@@ -10,14 +11,21 @@
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
+#include "modes/map_features.h"
+#include "modes/modes_hooks.h"
 #include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
+#include "modes/raid_services.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
 #include "modes/spawn_point.h"
 #include "modes/system_game_mode_br.h"
+#include "modes/system_game_summary.h"
 #include "modes/system_maps.h"
+#include "modes/tank_land_map.h"
 #include "modes/tile_think.h"
+#include "modes/ui_game_summary.h"
+#include "modes/ui_player_summary.h"
 #include "modes/zone_markers.h"
 
 #include "bots/bot_hooks.h"
@@ -28,6 +36,7 @@
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "script/scene_hooks.h"
+#include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/island_map_scene.h"
 #include "world/mesh_object_hooks.h"
@@ -50,6 +59,9 @@ void declareModesServices() {
     eng::typeOf<ParachutingSpawnZone>();
     eng::typeOf<ItemsSpawnBox>();
     eng::typeOf<MapDef>();
+    eng::typeOf<UI_GameSummaryListItem>();
+    eng::typeOf<UI_GameSummary>();
+    eng::typeOf<UI_PlayerSummary>();
     eng::typeOf<Mover>();
     eng::typeOf<FuncButton>();
     eng::typeOf<DropOutCreator>();
@@ -57,9 +69,11 @@ void declareModesServices() {
     return true;
   }();
   (void)done;
+  declareMapFeatures();
   SystemClasses::Declare<System_Maps>();
   SystemClasses::Declare<System_GameZone>();
   SystemClasses::Declare<System_GameMode_BR>();
+  SystemClasses::Declare<System_GameSummary>();
 
   gameHooks.changeMap = [](const std::string& map) {
     if (System_Maps::singleton) System_Maps::singleton->ChangeMap(map);
@@ -89,15 +103,15 @@ void declareModesServices() {
   BotModeHooks::randomTargetWithinZone = [] { return System_GameZone::getRandomTargetWithinZone(1); };
 
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
-  // The local player's share of everybody's respawn once the island is ready:
-  // placed anew now that the island has its spawn points.
-  auto localPlayerRespawn = [](bool) {
-    if (PlayerCharacter::Singleton()) System_GameMode_BR::respawnPlayer();
-    else System_GameMode_BR::doCharacterSpawnIfNeeded();
+  // Everybody's respawn once the island is ready (and the drop-out board's):
+  // the referee's when it is there, else the local player's share.
+  auto everybodyRespawn = [](bool fromTerrain) {
+    if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(fromTerrain);
+    else System_GameMode_BR::respawnPlayer();
   };
-  WorldPreparationHooks::forceEverybodyRespawn = localPlayerRespawn;
+  WorldPreparationHooks::forceEverybodyRespawn = everybodyRespawn;
   DropOutRefereeCalls::refereeExists = [] { return GameMode_BR::Singleton() != nullptr; };
-  DropOutRefereeCalls::forceEverybodyRespawn = localPlayerRespawn;
+  DropOutRefereeCalls::forceEverybodyRespawn = everybodyRespawn;
   MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
@@ -105,17 +119,36 @@ void declareModesServices() {
 
   PlayerModeHooks::playerTeam = [] { return GameMode_Base::playerTeam; };
   PlayerModeHooks::respawnPlayer = System_GameMode_BR::respawnPlayer;
+  PlayerModeHooks::timeLeft = [] { return GameMode_BR::timeLeft; };
+  PlayerModeHooks::showPlayerSummary = [](int rank, int maxRank, int kills, const std::string& title,
+                                          const std::string& subtitle) {
+    if (UI_PlayerSummary* w = System_GameSummary::playerSummary()) w->Show(rank, maxRank, kills, title, subtitle);
+  };
+  gameHooks.hideGameSummary = [] {
+    if (UI_GameSummary* w = System_GameSummary::gameSummary()) w->Hide();
+  };
+  gameHooks.hidePlayerSummary = [] {
+    if (UI_PlayerSummary* w = System_GameSummary::playerSummary()) w->Hide();
+  };
+  inputControllerHooks().playerSummaryOpen = System_GameSummary::isPlayerSummaryOpen;
+  inputControllerHooks().gameSummaryOpen = System_GameSummary::isGameSummaryOpen;
   PlayerExtrasHooks::randomParachuteSpawn = [] { return std::optional(ParachutingSpawnZone::getRandomSpawnInAnyZone()); };
+  declareAirDropAndBoatServices();
 }
 
 void registerModesScenes(eng::Engine& engine) {
   registerGameModeScene(engine);
   registerGameZoneScene(engine);
   registerFirstIslandScene(engine);
+  registerArenaScene(engine);
+  registerTankLandScene(engine);
+  registerGameSummaryScene(engine);
+  registerAirDropAndBoatScenes(engine);
   registerDropoutScene(engine);
 }
 
 void uninstallModesHooks() {
+  resetMapFeatures();
   gameHooks.changeMap = nullptr;
   gameHooks.clearLoadedMap = nullptr;
   gameHooks.mapSceneNamesForGameMode = nullptr;
@@ -138,5 +171,13 @@ void uninstallModesHooks() {
   DropOutRefereeCalls::reset();
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
+  PlayerModeHooks::timeLeft = nullptr;
+  PlayerModeHooks::showPlayerSummary = nullptr;
+  gameHooks.hideGameSummary = nullptr;
+  gameHooks.hidePlayerSummary = nullptr;
+  inputControllerHooks().playerSummaryOpen = nullptr;
+  inputControllerHooks().gameSummaryOpen = nullptr;
+  ModesContentHooks::reset();
   PlayerExtrasHooks::randomParachuteSpawn = nullptr;
+  uninstallAirDropAndBoatHooks();
 }
