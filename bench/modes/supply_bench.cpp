@@ -22,6 +22,8 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/nav/nav_link.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/physics/physics.h"
 #include "engine/scene_data/camera.h"
 
@@ -124,6 +126,7 @@ BENCHMARK(BM_SailingBoatFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BoatStopBesideA4x4Raft(benchmark::State& state) {
   Sea& s = sea();
+  double links = 0;
   for (auto _ : state) {
     state.PauseTiming();
     EnemyBoat* b = s.boat({0, -0.8f, -7}, 0);
@@ -131,9 +134,12 @@ void BM_BoatStopBesideA4x4Raft(benchmark::State& state) {
     state.ResumeTiming();
     b->stopBoat();
     state.PauseTiming();
+    links = static_cast<double>(b->object()->getComponents<eng::NavMeshLink>().size());
     s.engine.destroyImmediate(b->object());
     state.ResumeTiming();
   }
+  state.counters["links"] = links;
+  state.counters["navmesh"] = s.build->staticWorldParent->getComponent<eng::NavMeshSurface>() ? 1 : 0;
 }
 BENCHMARK(BM_BoatStopBesideA4x4Raft)->Unit(benchmark::kMillisecond);
 

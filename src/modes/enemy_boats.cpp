@@ -135,11 +135,10 @@ bool EnemyBoatsManager::canTravel(const glm::vec3& s, const glm::vec3& e) {
 }
 
 void EnemyBoatsManager::removeAllBoats() {
-  const std::vector<EnemyBoat*> boats = EnemyBoat::allBoats;
-  for (EnemyBoat* b : boats) b->object()->engine().destroy(b->object());
-  // Boats made but not started yet are not in the list.
-  if (eng::Engine* engine = eng::Engine::currentOrNull())
-    for (EnemyBoat* b : engine->findObjectsOfType<EnemyBoat>(true)) engine->destroy(b->object());
+  // Every boat object, also one made this frame that has not started yet.
+  eng::Engine* engine = eng::Engine::currentOrNull();
+  if (!engine) return;
+  for (EnemyBoat* b : engine->findObjectsOfType<EnemyBoat>(true)) engine->destroy(b->object());
 }
 
 // --- one boat --------------------------------------------------------------------------------------
