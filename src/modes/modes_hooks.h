@@ -22,9 +22,13 @@ struct ModesNetHooks {
   static inline std::function<void(Character*)> setLocalPlayer;
   // NetGame.requestRespawnAtPos: asks the server to respawn the player there.
   static inline std::function<void(const glm::vec3&)> requestRespawnAtPos;
+  // NetGame.sendPlayerTryToGetIntoProp: asks the server to put the player into
+  // the prop of that network element.
+  static inline std::function<void(int)> sendPlayerTryToGetIntoProp;
 
   static void reset() {
     setLocalPlayer = nullptr;
     requestRespawnAtPos = nullptr;
+    sendPlayerTryToGetIntoProp = nullptr;
   }
 };

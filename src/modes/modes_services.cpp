@@ -1,5 +1,6 @@
 #include "modes/modes_services.h"
 
+#include "modes/debug_waysign.h"
 #include "modes/delayed_damage_zone.h"
 #include "modes/drop_out_creator.h"
 #include "modes/dropout_map.h"
@@ -10,9 +11,12 @@
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
+#include "modes/map_markers.h"
 #include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
+#include "modes/prop_camo.h"
 #include "modes/respawn_zone.h"
+#include "modes/small_behaviours.h"
 #include "modes/smart_player_respawn_point.h"
 #include "modes/spawn_point.h"
 #include "modes/system_game_mode_br.h"
@@ -54,6 +58,21 @@ void declareModesServices() {
     eng::typeOf<FuncButton>();
     eng::typeOf<DropOutCreator>();
     eng::typeOf<TileThink>();
+    eng::typeOf<PropCamo>();
+    eng::typeOf<AutoHideMultiFeature>();
+    eng::typeOf<BarrelExplosive>();
+    eng::typeOf<ChanceToRemoveOnSpawn>();
+    eng::typeOf<Football>();
+    eng::typeOf<HideMeshRendererOnAwake>();
+    eng::typeOf<RemoveOnAwake>();
+    eng::typeOf<DebugWaysignBundlesStatus>();
+    eng::typeOf<PickupSimple>();
+    eng::typeOf<DontSpawnFallingItems>();
+    eng::typeOf<CustomShooterPos>();
+    eng::typeOf<Debug_DeathsNotifs>();
+    eng::typeOf<Debug_HUD>();
+    eng::typeOf<Debug_QuickNotifications>();
+    eng::typeOf<async__test>();
     return true;
   }();
   (void)done;
@@ -78,6 +97,9 @@ void declareModesServices() {
   uiHooks.setLoadedMap = [](const std::string& map) { System_Maps::loadedMap = map; };
   CharacterModeHooks::gameZoneExists = [] { return System_GameZone::gameZone.alive(); };
   CharacterModeHooks::isWithinGameZone = System_GameZone::isWithinGameZone;
+  CharacterModeHooks::explodeBarrel = [](eng::Object* hit, Character* attacker) {
+    if (auto* barrel = hit ? hit->getComponent<BarrelExplosive>() : nullptr) barrel->explodeBarrel(attacker);
+  };
   CharacterModeHooks::killPlaneY = []() -> std::optional<float> {
     const KillBelowThisPlaneY* plane = KillBelowThisPlaneY::Singleton.get();
     if (!plane) return std::nullopt;
@@ -128,6 +150,7 @@ void uninstallModesHooks() {
   CharacterModeHooks::gameZoneExists = nullptr;
   CharacterModeHooks::isWithinGameZone = nullptr;
   CharacterModeHooks::killPlaneY = nullptr;
+  CharacterModeHooks::explodeBarrel = nullptr;
   BotModeHooks::isEveryoneUnitedAgainstPlayer = nullptr;
   BotModeHooks::canOrderTeamMates = nullptr;
   BotModeHooks::randomTargetWithinZone = nullptr;
