@@ -24,8 +24,9 @@
 // all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
 // vehicle on the island with the local player at the wheel (headless, a drive
 // plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1);
-// --bots N spawns N Blues and N Reds bots near the island's main point once it
-// is ready, and the run ends with "bots: S spawned, A alive, K killed by bots,
+// --bots N sets both opponent counts of the --map game to N before the match
+// set-up places the bots (a one-side mode such as Deathmatch takes only the
+// first), and the run ends with "bots: S spawned, A alive, K killed by bots,
 // P loot pickups".
 // --save NAME plays the survival base NAME of the data folder in the --style
 // (Sandbox by default), or creates it on the --map map when it does not exist
@@ -56,10 +57,10 @@
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
 #include "bots/ai_manager.h"
-#include "bots/bot_match.h"
 #include "core/core.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
+#include "core/scene_play.h"
 #include "survival/data_system.h"
 #include "survival/survival_services.h"
 #include "vehicles/drive_plan.h"
@@ -117,7 +118,7 @@ struct Options {
   RaftGameStyle style = RaftGameStyle::Sandbox;
   std::string mode;
   long figures = 0;
-  long bots = 0;
+  long bots = -1;  // -1: the new-game default counts
   std::string weapon;
   std::string vehicle;
   bool listRooms = false;
@@ -200,8 +201,8 @@ const OptionRow kOptions[] = {
      "the first firing it at the farthest",
      [](Options& o, const char* v) { o.weapon = v; }},
     {"--bots", nullptr, "N",
-     "with --map: N Blues and N Reds bots (0..64) with random guns spawn near the island's\n"
-     "main point once it is ready; the run ends with \"bots: S spawned, A alive, ...\"",
+     "with --map: N opponents a side (0..64, default 0) for the match set-up (a one-side\n"
+     "mode such as Deathmatch takes N); the run ends with \"bots: S spawned, A alive, ...\"",
      [](Options& o, const char* v) {
        char* end = nullptr;
        o.bots = std::strtol(v, &end, 10);
@@ -397,7 +398,6 @@ int main(int argc, char** argv) {
   bool figuresPending = opt.figures > 0 && mapGamePending;
   long drillAtFrame = -1;  // the figures' weapons come once they have started
   bool vehiclePending = !opt.vehicle.empty() && mapGamePending;
-  bool botsPending = opt.bots > 0 && mapGamePending;
   bool roomsListPending = opt.listRooms;
   bool quickPlayPending = opt.quickPlay;
   net::RoomsListLog roomsList;
@@ -454,6 +454,11 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       const AIGameMode mode = opt.mode.empty() ? AIGameMode::Deathmatch : *parseGameMode(opt.mode);
       if (!startOfflineGameOnMap(opt.map, mode)) status = 1;
+      // The set-up reads the counts once the play scene's services are ready.
+      // Without --bots the island is the player's own.
+      const int opponents = opt.bots >= 0 ? static_cast<int>(opt.bots) : 0;
+      Scene_Play::prefs_singleplayer_opponents_team_a = opponents;
+      Scene_Play::prefs_singleplayer_opponents_team_b = opponents;
     }
     if (figuresPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
       figuresPending = false;
@@ -471,10 +476,6 @@ int main(int argc, char** argv) {
         status = 1;
         break;
       }
-    }
-    if (botsPending && !mapGamePending && TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) {
-      botsPending = false;
-      BotMatch::spawnTeams(static_cast<int>(opt.bots));
     }
     if (roomsListPending && isMainSceneReady("MainMenu")) {
       roomsListPending = false;

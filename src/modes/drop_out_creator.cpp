@@ -1,6 +1,6 @@
 #include "modes/drop_out_creator.h"
 
-#include "modes/dropout_referee_calls.h"
+#include "modes/game_mode_br.h"
 
 #include "world/procedural_generator_library.h"
 
@@ -30,10 +30,6 @@ void DropOutCreator::onStart() {
 }
 
 void DropOutCreator::doRespawn() {
-  if (DropOutRefereeCalls::refereeExists && DropOutRefereeCalls::refereeExists() &&
-      DropOutRefereeCalls::forceEverybodyRespawn) {
-    DropOutRefereeCalls::forceEverybodyRespawn(false);
-    return;
-  }
-  invoke("doRespawn", 0.5f);
+  if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(false);
+  else invoke("doRespawn", 0.5f);
 }

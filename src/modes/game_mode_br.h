@@ -12,12 +12,19 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PlayerSummary;
+
 class GameMode_BR : public GameMode_Base {
   ENG_TYPE(GameMode_BR, GameMode_Base)
 
  public:
   enum class AttackState : int { None = 0, WantToDoBoatAttack = 1, WantToDoParaAttack = 2 };
 
+  static void describe(eng::TypeBuilder<GameMode_BR>& b);
   static GameMode_BR* Singleton() { return dynamic_cast<GameMode_BR*>(GameMode_Base::Singleton); }
   static bool canOrderTeamMates();
 
@@ -52,8 +59,59 @@ class GameMode_BR : public GameMode_Base {
   int boatRepeatCounter = 0;
   AttackState nextAttackState = AttackState::None;
 
+  // Seconds from the end of a match to the next game.
+  static constexpr float kRoundEndCountdown = 15;
+
+  void onCreate() override;
+  void onStart() override;
+  void onDestroy() override;
+  void update() override;
+
+  // --- the frame driver (game_mode_br.cpp) ---------------------------------------------
+  void updateOfflineGameLogic();
+  void updateOfflineGameZone();
+  void updateAirdropTimer();
+  void updateGameMode();
+  // Refills both teams to their start counts and brings the dead player back.
+  void doRespawns();
+  // Every character to a fresh spawn point of its team (the flag is not used).
+  void forceEverybodyRespawn(bool bCalledFromTerrainManager);
+  void showStartMessage();
+  // The offline start message of the mode being played.
+  static std::string startMessageFor(AIGameMode mode);
+  void doHintAboutWood();
+  void doHintAboutRock();
+  void doHintAboutWater();
+  void RegisterNotificationsInGameDeleayed();
+  static void removeZoneIfPresent();
+  static int countAlivesExceptPlayerAndQueen();
+  static int countAlivesExceptPlayerAndQueenWithinRadius(const glm::vec3& basePos, float baseRad);
+  static bool isOnlyPlayerOrQueenAlive();
+
+  // --- the match set-up (game_mode_br_setup.cpp) -----------------------------------------
   // The offline match set-up: sides, bots, camp spots and scattered items.
-  virtual void setupAIGame() {}
+  virtual void setupAIGame();
+  void distributeRandomItems(int cnt);
+  void distributeRandomItemsSURVVIAL(int cnt);
+  void distributeRandomAmmo(int cnt, int countMult);
+  // A random reachable ground point inside the safe zone; the origin when none was found.
+  static glm::vec3 getRandomPosOnNavMesh();
+  static ItemType getAmmo9mmOrShotgun();
+  static void teleportDefendersToTheirSpots();
+  static void executeOneTimeSpawns();
+  static bool canUseParaZones();
+
+  // --- HUD counts and the end of the match (game_mode_br_counts.cpp) ----------------------
+  void refreshPlayerCounts() override;
+  // The count line of the mode being played; nothing when the HUD's own counter shows the numbers.
+  std::optional<std::string> countLine() const;
+  bool checkEndGameCondition();
+  void finishRoundAndShowSummary();
+  // The player table of every registered character, in registration order.
+  static std::vector<PlayerSummary> summaryPlayerList();
+  void SendSummaryPlayerList();
+  // Whole seconds as m:ss (754 s: "12:34").
+  static std::string formatTime(float seconds);
 
   // Wave modes (game_mode_br_waves.cpp).
   void updateArenaGame();

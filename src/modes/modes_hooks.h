@@ -1,11 +1,12 @@
 #pragma once
-// Calls from the game modes into the network client above them; it installs
-// them at start-up, and an empty hook answers as written beside it
-// (docs/seams.md).
+// Calls from the game modes into the network client and the content layer
+// above them; they install them at start-up, and an empty hook answers as
+// written beside it (docs/seams.md).
 
 #include "core/game_types.h"
 
 #include <functional>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -30,5 +31,18 @@ struct ModesNetHooks {
     setLocalPlayer = nullptr;
     requestRespawnAtPos = nullptr;
     sendPlayerTryToGetIntoProp = nullptr;
+  }
+};
+
+// Calls into the content and online services above.
+struct ModesContentHooks {
+  // BundlesManager.hasMapAvailable: the catalogue lists a map of that name; empty: false.
+  static inline std::function<bool(const std::string&)> hasMapAvailable;
+  // Dialog_Rate.DecideToShowRaitingWindowSafe: true when the rating prompt opened; empty: false.
+  static inline std::function<bool()> decideToShowRatingWindow;
+
+  static void reset() {
+    hasMapAvailable = nullptr;
+    decideToShowRatingWindow = nullptr;
   }
 };

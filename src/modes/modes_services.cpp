@@ -4,7 +4,6 @@
 #include "modes/delayed_damage_zone.h"
 #include "modes/drop_out_creator.h"
 #include "modes/dropout_map.h"
-#include "modes/dropout_referee_calls.h"
 #include "modes/first_island.h"
 #include "modes/func_button.h"
 #include "modes/game_mode_br.h"
@@ -12,16 +11,21 @@
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
 #include "modes/map_markers.h"
+#include "modes/modes_hooks.h"
 #include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/prop_camo.h"
+#include "modes/referee_registries.h"
 #include "modes/respawn_zone.h"
 #include "modes/small_behaviours.h"
 #include "modes/smart_player_respawn_point.h"
 #include "modes/spawn_point.h"
 #include "modes/system_game_mode_br.h"
+#include "modes/system_game_summary.h"
 #include "modes/system_maps.h"
 #include "modes/tile_think.h"
+#include "modes/ui_game_summary.h"
+#include "modes/ui_player_summary.h"
 #include "modes/zone_markers.h"
 
 #include "bots/bot_hooks.h"
@@ -32,6 +36,7 @@
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "script/scene_hooks.h"
+#include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/island_map_scene.h"
 #include "world/mesh_object_hooks.h"
@@ -73,12 +78,16 @@ void declareModesServices() {
     eng::typeOf<Debug_HUD>();
     eng::typeOf<Debug_QuickNotifications>();
     eng::typeOf<async__test>();
+    eng::typeOf<UI_GameSummaryListItem>();
+    eng::typeOf<UI_GameSummary>();
+    eng::typeOf<UI_PlayerSummary>();
     return true;
   }();
   (void)done;
   SystemClasses::Declare<System_Maps>();
   SystemClasses::Declare<System_GameZone>();
   SystemClasses::Declare<System_GameMode_BR>();
+  SystemClasses::Declare<System_GameSummary>();
 
   gameHooks.changeMap = [](const std::string& map) {
     if (System_Maps::singleton) System_Maps::singleton->ChangeMap(map);
@@ -111,15 +120,11 @@ void declareModesServices() {
   BotModeHooks::randomTargetWithinZone = [] { return System_GameZone::getRandomTargetWithinZone(1); };
 
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
-  // The local player's share of everybody's respawn once the island is ready:
-  // placed anew now that the island has its spawn points.
-  auto localPlayerRespawn = [](bool) {
-    if (PlayerCharacter::Singleton()) System_GameMode_BR::respawnPlayer();
-    else System_GameMode_BR::doCharacterSpawnIfNeeded();
+  WorldPreparationHooks::forceEverybodyRespawn = [](bool fromTerrain) {
+    if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(fromTerrain);
+    else System_GameMode_BR::respawnPlayer();
   };
-  WorldPreparationHooks::forceEverybodyRespawn = localPlayerRespawn;
-  DropOutRefereeCalls::refereeExists = [] { return GameMode_BR::Singleton() != nullptr; };
-  DropOutRefereeCalls::forceEverybodyRespawn = localPlayerRespawn;
+  RefereeRegistries::dropOutShownFinish = [] { return TileThink::bShownFinish; };
   MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
@@ -127,6 +132,19 @@ void declareModesServices() {
 
   PlayerModeHooks::playerTeam = [] { return GameMode_Base::playerTeam; };
   PlayerModeHooks::respawnPlayer = System_GameMode_BR::respawnPlayer;
+  PlayerModeHooks::timeLeft = [] { return GameMode_BR::timeLeft; };
+  PlayerModeHooks::showPlayerSummary = [](int rank, int maxRank, int kills, const std::string& title,
+                                          const std::string& subtitle) {
+    if (UI_PlayerSummary* w = System_GameSummary::playerSummary()) w->Show(rank, maxRank, kills, title, subtitle);
+  };
+  gameHooks.hideGameSummary = [] {
+    if (UI_GameSummary* w = System_GameSummary::gameSummary()) w->Hide();
+  };
+  gameHooks.hidePlayerSummary = [] {
+    if (UI_PlayerSummary* w = System_GameSummary::playerSummary()) w->Hide();
+  };
+  inputControllerHooks().playerSummaryOpen = System_GameSummary::isPlayerSummaryOpen;
+  inputControllerHooks().gameSummaryOpen = System_GameSummary::isGameSummaryOpen;
   PlayerExtrasHooks::randomParachuteSpawn = [] { return std::optional(ParachutingSpawnZone::getRandomSpawnInAnyZone()); };
 }
 
@@ -135,6 +153,7 @@ void registerModesScenes(eng::Engine& engine) {
   registerGameZoneScene(engine);
   registerFirstIslandScene(engine);
   registerDropoutScene(engine);
+  registerGameSummaryScene(engine);
 }
 
 void uninstallModesHooks() {
@@ -158,8 +177,15 @@ void uninstallModesHooks() {
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
   MeshObjectHooks::addTileThink = nullptr;
-  DropOutRefereeCalls::reset();
+  RefereeRegistries::dropOutShownFinish = nullptr;
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
+  PlayerModeHooks::timeLeft = nullptr;
+  PlayerModeHooks::showPlayerSummary = nullptr;
+  gameHooks.hideGameSummary = nullptr;
+  gameHooks.hidePlayerSummary = nullptr;
+  inputControllerHooks().playerSummaryOpen = nullptr;
+  inputControllerHooks().gameSummaryOpen = nullptr;
+  ModesContentHooks::reset();
   PlayerExtrasHooks::randomParachuteSpawn = nullptr;
 }

@@ -57,6 +57,9 @@ struct RefereeRegistries {
   // PerArenaConfig.Singleton.startEnemyCount; empty: no configuration (0).
   static inline std::function<int()> perArenaStartEnemyCount;
 
+  // TileThink.bShownFinish: the drop-out board has shown its finish; empty: false.
+  static inline std::function<bool()> dropOutShownFinish;
+
   static bool hasAirDropManager() { return airDropManagerExists && airDropManagerExists(); }
   static int dropAreas() { return dropAreaCount ? dropAreaCount() : -1; }
   static int arenaStartEnemyCount() { return perArenaStartEnemyCount ? perArenaStartEnemyCount() : 0; }
@@ -72,5 +75,6 @@ struct RefereeRegistries {
     getClosedArenaDoors = nullptr;
     startArenaSpawn = nullptr;
     perArenaStartEnemyCount = nullptr;
+    dropOutShownFinish = nullptr;
   }
 };

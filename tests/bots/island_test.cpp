@@ -6,7 +6,6 @@
 
 #include "bots/ai_manager.h"
 #include "bots/bot_markers.h"
-#include "bots/bot_match.h"
 #include "bots/character_ai.h"
 
 #include "characters/body/character.h"
@@ -21,6 +20,7 @@
 #include "world/water.h"
 
 #include "engine/nav/nav_agent.h"
+#include "engine/math.h"
 #include "engine/nav/nav_world.h"
 #include "engine/random.h"
 
@@ -43,6 +43,22 @@ class BotsOnIsland : public world_test::IslandGame {
     RunningGame::reset();
     System_Main::gameSpeed = 1;
   }
+  // Two teams of perTeam bots within 40 m of the island's main point; the number made.
+  int spawnTeams(int perTeam) {
+    const TerrainManager* tm = TerrainManager::instance.get();
+    if (!System_AI::aiMgr || !tm || !tm->mainPoint) return 0;
+    eng::Random& rnd = eng::random();
+    int made = 0;
+    for (int i = 0; i < 2 * perTeam; ++i) {
+      const float angle = rnd.range(0.0f, 2 * eng::kPi);
+      const float r = 40.0f * std::sqrt(rnd.value());
+      const glm::vec3 p = tm->mainPoint->p + glm::vec3(r * std::sin(angle), 0, r * std::cos(angle));
+      if (System_AI::aiMgr->spawnAI(p, i % 2 == 0 ? AITeam::Blues : AITeam::Reds, ItemType::None, CharacterType::RANDOM,
+                                    false))
+        ++made;
+    }
+    return made;
+  }
   bool onNavMesh(const glm::vec3& p) {
     eng::NavHit hit;
     return eng::NavWorld::of(engine).samplePosition(p, 1.0f, eng::kNavAllAreas, hit) && hit.distance < 0.5f;
@@ -59,7 +75,7 @@ TEST_F(BotsOnIsland, TwoTeamsFindChaseAndShootEachOtherWithinAMinute) {
   frame();
   frame();
   EXPECT_GT(AI_RandomTarget::all.size(), 0u) << "the island's random targets are roaming targets";
-  ASSERT_EQ(BotMatch::spawnTeams(4), 8);
+  ASSERT_EQ(spawnTeams(4), 8);
   std::vector<Character*> bots;
   for (Character* c : Character::chars)
     if (brainOfBody(c)) bots.push_back(c);
