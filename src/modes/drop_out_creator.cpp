@@ -5,9 +5,11 @@
 #include "world/procedural_generator_library.h"
 
 #include "engine/engine.h"
+#include "engine/handle_fields.h"
 #include "engine/log.h"
 
 void DropOutCreator::describe(eng::TypeBuilder<DropOutCreator>& b) {
+  eng::handleField(b, "tpl_spawnPoint", &DropOutCreator::tpl_spawnPoint);
   b.method("doRespawn", &DropOutCreator::doRespawn);
 }
 

@@ -5,6 +5,7 @@
 #include "modes_fixture.h"
 
 #include "modes/debug_waysign.h"
+#include "modes/func_button.h"
 #include "modes/prop_camo.h"
 #include "modes/small_behaviours.h"
 
@@ -14,6 +15,7 @@
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_manager.h"
 #include "core/running_game.h"
+#include "ui/hud/interaction.h"
 
 #include "engine/physics/collider.h"
 #include "engine/scene_data/renderer.h"
@@ -67,6 +69,21 @@ TEST_F(PropsTest, OnlineOnlyAPropWithANetworkElementAsksTheServer) {
   EXPECT_EQ(asked, std::vector<int>{17});
   // The server puts the player in; nothing changes here before it answers.
   EXPECT_FALSE(pc->ch->isInProp());
+}
+
+TEST_F(PropsTest, PropsAndButtonsListThemselvesWithTheInteractionServiceWhileTheyLast) {
+  System_Interaction service;
+  System_Interaction::singleton = &service;
+  PropCamo* p = prop({2, 0.5f, 0});
+  FuncButton* b = engine.createObject("Button")->addComponent<FuncButton>();
+  EXPECT_FALSE(service.isRegistered(p));
+  frame();
+  EXPECT_TRUE(service.isRegistered(p));
+  EXPECT_TRUE(service.isRegistered(b));
+  engine.destroyImmediate(p->object());
+  engine.destroyImmediate(b->object());
+  EXPECT_TRUE(service.interactions.empty());
+  System_Interaction::singleton = nullptr;
 }
 
 class BehavioursTest : public ModesTest {};
