@@ -116,9 +116,15 @@ class AI_SpawnAIHereOnceAtRoundStart : public eng::Component {
   void executeSpawn();
 };
 
+// The base of the map entities a server places (the arena spawn markers); no
+// fields and no behaviour of its own.
+class ServerEntityBase : public eng::Component {
+  ENG_TYPE(ServerEntityBase, eng::Component)
+};
+
 // Where arena enemies appear; invisible in the game.
-class AI_ArenaEnemySpawn : public eng::Component {
-  ENG_TYPE(AI_ArenaEnemySpawn, eng::Component)
+class AI_ArenaEnemySpawn : public ServerEntityBase {
+  ENG_TYPE(AI_ArenaEnemySpawn, ServerEntityBase)
 
  public:
   void onStart() override;

@@ -29,6 +29,7 @@ void declareBotServices() {
     eng::typeOf<AI_SpawnHereOnDrawDistance>();
     eng::typeOf<AI_Manager_SpawnHereOnDrawDistance>();
     eng::typeOf<AI_SpawnAIHereOnceAtRoundStart>();
+    eng::typeOf<ServerEntityBase>();
     eng::typeOf<AI_ArenaEnemySpawn>();
     eng::typeOf<DebugSpawnFlyingSwimmer>();
     eng::typeOf<RPGSystem::PlayerNavLink>();

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/edition.h"
 #include "core/game_config.h"
+#include "modes/debug_waysign.h"
 #include "ui/menu/content_campaign.h"
 #include "engine/engine.h"
 #include "engine/io/http_service.h"
@@ -72,7 +73,7 @@ void BundlesManager::resetBundlesManagerAndGoToMainMenu() {
 
 void BundlesManager::setOfflineMode(bool offline) {
   intOffMode = offline;
-  // The bundle-status debug sign of the game modes turns with it once that layer exists.
+  DebugWaysignBundlesStatus::setFacing(offline);
 }
 
 CatalogueRules BundlesManager::rules() {

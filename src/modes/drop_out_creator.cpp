@@ -1,13 +1,15 @@
 #include "modes/drop_out_creator.h"
 
-#include "modes/dropout_referee_calls.h"
+#include "modes/game_mode_br.h"
 
 #include "world/procedural_generator_library.h"
 
 #include "engine/engine.h"
+#include "engine/handle_fields.h"
 #include "engine/log.h"
 
 void DropOutCreator::describe(eng::TypeBuilder<DropOutCreator>& b) {
+  eng::handleField(b, "tpl_spawnPoint", &DropOutCreator::tpl_spawnPoint);
   b.method("doRespawn", &DropOutCreator::doRespawn);
 }
 
@@ -30,10 +32,6 @@ void DropOutCreator::onStart() {
 }
 
 void DropOutCreator::doRespawn() {
-  if (DropOutRefereeCalls::refereeExists && DropOutRefereeCalls::refereeExists() &&
-      DropOutRefereeCalls::forceEverybodyRespawn) {
-    DropOutRefereeCalls::forceEverybodyRespawn(false);
-    return;
-  }
-  invoke("doRespawn", 0.5f);
+  if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(false);
+  else invoke("doRespawn", 0.5f);
 }

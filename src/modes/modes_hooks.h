@@ -26,11 +26,15 @@ struct ModesNetHooks {
   // NetElement.setElementModel: adds a NetElementModelSetter with that model
   // index to the element's object; empty: the element keeps its look.
   static inline std::function<void(eng::Object*, int modelIndex)> addElementModelSetter;
+  // NetGame.sendPlayerTryToGetIntoProp: asks the server to put the player into
+  // the prop of that network element.
+  static inline std::function<void(int)> sendPlayerTryToGetIntoProp;
 
   static void reset() {
     setLocalPlayer = nullptr;
     requestRespawnAtPos = nullptr;
     addElementModelSetter = nullptr;
+    sendPlayerTryToGetIntoProp = nullptr;
   }
 };
 

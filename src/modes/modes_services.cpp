@@ -1,10 +1,10 @@
 #include "modes/modes_services.h"
 
 #include "modes/arena_map.h"
+#include "modes/debug_waysign.h"
 #include "modes/delayed_damage_zone.h"
 #include "modes/drop_out_creator.h"
 #include "modes/dropout_map.h"
-#include "modes/dropout_referee_calls.h"
 #include "modes/first_island.h"
 #include "modes/func_button.h"
 #include "modes/game_mode_br.h"
@@ -12,11 +12,15 @@
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
 #include "modes/map_features.h"
+#include "modes/map_markers.h"
 #include "modes/modes_hooks.h"
 #include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
+#include "modes/prop_camo.h"
 #include "modes/raid_services.h"
+#include "modes/referee_registries.h"
 #include "modes/respawn_zone.h"
+#include "modes/small_behaviours.h"
 #include "modes/smart_player_respawn_point.h"
 #include "modes/spawn_point.h"
 #include "modes/system_game_mode_br.h"
@@ -59,13 +63,28 @@ void declareModesServices() {
     eng::typeOf<ParachutingSpawnZone>();
     eng::typeOf<ItemsSpawnBox>();
     eng::typeOf<MapDef>();
-    eng::typeOf<UI_GameSummaryListItem>();
-    eng::typeOf<UI_GameSummary>();
-    eng::typeOf<UI_PlayerSummary>();
     eng::typeOf<Mover>();
     eng::typeOf<FuncButton>();
     eng::typeOf<DropOutCreator>();
     eng::typeOf<TileThink>();
+    eng::typeOf<PropCamo>();
+    eng::typeOf<AutoHideMultiFeature>();
+    eng::typeOf<BarrelExplosive>();
+    eng::typeOf<ChanceToRemoveOnSpawn>();
+    eng::typeOf<Football>();
+    eng::typeOf<HideMeshRendererOnAwake>();
+    eng::typeOf<RemoveOnAwake>();
+    eng::typeOf<DebugWaysignBundlesStatus>();
+    eng::typeOf<PickupSimple>();
+    eng::typeOf<DontSpawnFallingItems>();
+    eng::typeOf<CustomShooterPos>();
+    eng::typeOf<Debug_DeathsNotifs>();
+    eng::typeOf<Debug_HUD>();
+    eng::typeOf<Debug_QuickNotifications>();
+    eng::typeOf<async__test>();
+    eng::typeOf<UI_GameSummaryListItem>();
+    eng::typeOf<UI_GameSummary>();
+    eng::typeOf<UI_PlayerSummary>();
     return true;
   }();
   (void)done;
@@ -92,6 +111,9 @@ void declareModesServices() {
   uiHooks.setLoadedMap = [](const std::string& map) { System_Maps::loadedMap = map; };
   CharacterModeHooks::gameZoneExists = [] { return System_GameZone::gameZone.alive(); };
   CharacterModeHooks::isWithinGameZone = System_GameZone::isWithinGameZone;
+  CharacterModeHooks::explodeBarrel = [](eng::Object* hit, Character* attacker) {
+    if (auto* barrel = hit ? hit->getComponent<BarrelExplosive>() : nullptr) barrel->explodeBarrel(attacker);
+  };
   CharacterModeHooks::killPlaneY = []() -> std::optional<float> {
     const KillBelowThisPlaneY* plane = KillBelowThisPlaneY::Singleton.get();
     if (!plane) return std::nullopt;
@@ -103,15 +125,13 @@ void declareModesServices() {
   BotModeHooks::randomTargetWithinZone = [] { return System_GameZone::getRandomTargetWithinZone(1); };
 
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
-  // Everybody's respawn once the island is ready (and the drop-out board's):
-  // the referee's when it is there, else the local player's share.
-  auto everybodyRespawn = [](bool fromTerrain) {
+  // Everybody's respawn once the island is ready: the referee's when it is
+  // there, else the local player's share.
+  WorldPreparationHooks::forceEverybodyRespawn = [](bool fromTerrain) {
     if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(fromTerrain);
     else System_GameMode_BR::respawnPlayer();
   };
-  WorldPreparationHooks::forceEverybodyRespawn = everybodyRespawn;
-  DropOutRefereeCalls::refereeExists = [] { return GameMode_BR::Singleton() != nullptr; };
-  DropOutRefereeCalls::forceEverybodyRespawn = everybodyRespawn;
+  RefereeRegistries::dropOutShownFinish = [] { return TileThink::bShownFinish; };
   MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
@@ -161,6 +181,7 @@ void uninstallModesHooks() {
   CharacterModeHooks::gameZoneExists = nullptr;
   CharacterModeHooks::isWithinGameZone = nullptr;
   CharacterModeHooks::killPlaneY = nullptr;
+  CharacterModeHooks::explodeBarrel = nullptr;
   BotModeHooks::isEveryoneUnitedAgainstPlayer = nullptr;
   BotModeHooks::canOrderTeamMates = nullptr;
   BotModeHooks::randomTargetWithinZone = nullptr;
@@ -168,7 +189,7 @@ void uninstallModesHooks() {
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
   MeshObjectHooks::addTileThink = nullptr;
-  DropOutRefereeCalls::reset();
+  RefereeRegistries::dropOutShownFinish = nullptr;
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
   PlayerModeHooks::timeLeft = nullptr;

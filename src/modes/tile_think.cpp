@@ -1,7 +1,10 @@
 #include "modes/tile_think.h"
 
-#include "modes/dropout_referee_calls.h"
+#include "modes/game_mode_br.h"
+#include "modes/system_game_summary.h"
+#include "modes/ui_game_summary.h"
 
+#include "characters/body/character.h"
 #include "characters/player/player_character.h"
 #include "core/system_main.h"
 
@@ -80,15 +83,22 @@ void TileThink::checkForWin() {
     bShownFinish = false;
     return;
   }
-  if (!PlayerCharacter::Singleton() || bShownFinish) return;
+  const PlayerCharacter* pc = PlayerCharacter::Singleton();
+  if (!pc || bShownFinish) return;
   bShownFinish = true;
-  eng::logInfo("DropOut: {} tile(s) left, the match is over", left);
-  // The window first, so the table it receives is shown under this title.
-  if (!DropOutRefereeCalls::showSummary) {
-    eng::logWarning("DropOut: no summary window to show \"{}\"", kFinishTitle);
+  UI_GameSummary* window = System_GameSummary::gameSummary();
+  if (!window) {
+    eng::logWarning("DropOut: the match is over, but there is no summary window");
     return;
   }
-  DropOutRefereeCalls::showSummary(kFinishTitle);
-  if (DropOutRefereeCalls::sendSummaryPlayerList) DropOutRefereeCalls::sendSummaryPlayerList();
-  if (DropOutRefereeCalls::startRoundEndTimer) DropOutRefereeCalls::startRoundEndTimer(kRoundEndSeconds);
+  // The window first, so the table it then receives stands under this title
+  // (whose "dropout" keeps it from granting experience).
+  if (window->Show(kFinishTitle)) {
+    const Character* body = pc->ch.get();
+    eng::logInfo("Match finished: \"{}\" winner={} time={:.1f} frame={}", kFinishTitle,
+                 body && body->isAlive() ? "player" : "none", GameMode_BR::elapsedGameTime,
+                 object()->engine().time().frameCount);
+    if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->SendSummaryPlayerList();
+  }
+  window->StartRoundEndTimer(kRoundEndSeconds);
 }

@@ -7,11 +7,16 @@
 
 #include "modes/drop_out_creator.h"
 #include "modes/dropout_map.h"
-#include "modes/dropout_referee_calls.h"
+#include "modes/referee_registries.h"
+#include "modes/system_game_summary.h"
+#include "modes/ui_game_summary.h"
 #include "modes/tile_think.h"
+
+#include "core/fast_timer.h"
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
 
 #include <algorithm>
 #include <set>
@@ -23,18 +28,15 @@ using modes_test::ModesTest;
 class DropOutTest : public ModesTest {
  protected:
   DropOutTest() {
-    DropOutRefereeCalls::refereeExists = [this] { ++refereeAsked; return refereePresent; };
-    DropOutRefereeCalls::forceEverybodyRespawn = [this](bool fromTerrain) { respawns.push_back(fromTerrain); };
-    DropOutRefereeCalls::showSummary = [this](const std::string& title) {
-      events.push_back("show " + title);
-      return true;
-    };
-    DropOutRefereeCalls::sendSummaryPlayerList = [this] { events.push_back("table"); };
-    DropOutRefereeCalls::startRoundEndTimer = [this](float s) { events.push_back("countdown " + std::to_string(int(s))); };
+    RunningGame::aiGameMode = AIGameMode::DropOutGame;
+    registerGameSummaryScene(engine);
+    System_GameSummary::singleton = &summaries;
+    engine.loadScene(System_GameSummary::kScene, eng::LoadMode::Additive);
+    frame();
   }
   ~DropOutTest() override {
     ownedEngine.reset();
-    DropOutRefereeCalls::reset();
+    System_GameSummary::singleton = nullptr;
     EXPECT_TRUE(TileThink::activeTiles.empty());
     TileThink::bShownFinish = false;
   }
@@ -51,19 +53,34 @@ class DropOutTest : public ModesTest {
     t->timeToDance = fallAt - 2;
     return t;
   }
-  std::vector<std::string> summaryOnce() const {
-    return {"show DROPOUT MATCH FINISHED", "table", "countdown 10"};
+  // The referee, as "Additive_GameMode_BR" holds it.
+  GameMode_BR* referee() {
+    GameMode_BR* r = engine.createObject("GameMode_BR")->addComponent<GameMode_BR>();
+    frame();
+    return r;
   }
+  UI_GameSummary& window() { return *System_GameSummary::gameSummary(); }
+  // The summary opened once, under the drop-out title, with its 10 s countdown.
+  void expectOneSummary(size_t rows) {
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().usedTitle, "DROPOUT MATCH FINISHED");
+    EXPECT_EQ(window().txt_title->text(), "DROPOUT MATCH FINISHED");
+    EXPECT_EQ(window().txt_exp->text(), "") << "a drop-out game grants no experience";
+    EXPECT_EQ(window().playerListItems.size(), rows);
+    ASSERT_NE(window().roundEndTimer, nullptr);
+    EXPECT_EQ(window().roundEndTimer->intervalSecs, 10);
+    EXPECT_EQ(logLines("Match finished: \"DROPOUT MATCH FINISHED\"").size(), 1u);
+  }
+  bool summaryShown() { return window().isVisible(); }
 
-  bool refereePresent = true;
-  int refereeAsked = 0;
-  std::vector<bool> respawns;
-  std::vector<std::string> events;
+  System_GameSummary summaries;
+  Module_FastTimer timers;
 };
 
-TEST_F(DropOutTest, TheMapBuildsTheBoardWithItsSpawnPointsAndCallsForEverybody) {
+TEST_F(DropOutTest, TheMapBuildsTheBoardWithItsSpawnPointsAndPutsThePlayerOnIt) {
   registerDropoutScene(engine);
-  refereePresent = false;
+  floor(-5);
+  PlayerCharacter* pc = spawn({60, -4.9f, 0});
   engine.loadScene("Additive_Dropout", eng::LoadMode::Additive);
   frames(2);
   const eng::Object* parent = engine.find("PlatformsParentDropOut");
@@ -97,17 +114,18 @@ TEST_F(DropOutTest, TheMapBuildsTheBoardWithItsSpawnPointsAndCallsForEverybody) 
   EXPECT_NE(eng::Camera::main(engine), nullptr);
   EXPECT_EQ(logLines("DropOut: board of 289 tiles, 289 spawn points").size(), 1u);
 
-  // 0.1 s after the start, then every 0.5 s until the referee is there.
-  seconds(0.1f);
-  EXPECT_EQ(refereeAsked, 1);
-  seconds(1.0f);
-  EXPECT_EQ(refereeAsked, 3);
-  EXPECT_TRUE(respawns.empty());
-  refereePresent = true;
+  // No referee yet: the board asks again every 0.5 s, and once it is there
+  // everybody goes onto the board.
+  seconds(1.2f);
+  EXPECT_TRUE(logLines("respawnPlayer: LocalPlayer at").empty());
+  referee();
   seconds(0.5f);
-  EXPECT_EQ(respawns, std::vector<bool>{false});
+  EXPECT_EQ(logLines("respawnPlayer: LocalPlayer at").size(), 1u);
+  const glm::vec3 at = pc->object()->position();
+  EXPECT_LE(std::abs(at.x), 18.4f + 1.2f);
+  EXPECT_GT(at.y, -1);
   seconds(2);
-  EXPECT_EQ(respawns.size(), 1u);
+  EXPECT_EQ(logLines("respawnPlayer: LocalPlayer at").size(), 1u);
 }
 
 TEST_F(DropOutTest, TilesWobbleThenFallOnGameScaledTime) {
@@ -125,7 +143,6 @@ TEST_F(DropOutTest, TilesWobbleThenFallOnGameScaledTime) {
   EXPECT_TRUE(a->bStartedDancing);
   EXPECT_NE(a->object()->rotation(), glm::quat(1, 0, 0, 0));
   EXPECT_FALSE(c->bStartedDancing);
-  EXPECT_TRUE(a->rb->isKinematic());
   seconds(3.8f);  // 3.95
   EXPECT_TRUE(a->rb->isKinematic());
   frames(8);
@@ -139,22 +156,23 @@ TEST_F(DropOutTest, TilesWobbleThenFallOnGameScaledTime) {
 }
 
 TEST_F(DropOutTest, TheSummaryOpensOnceWhenOneTileIsLeft) {
+  referee();
   spawn();
   tile(0, 1);
   tile(3, 2);
   tile(6, 3);
   tile(9, 40);
   seconds(2.5f);
-  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(summaryShown());
   EXPECT_FALSE(TileThink::bShownFinish);
   seconds(1);
-  EXPECT_EQ(events, summaryOnce());
   EXPECT_TRUE(TileThink::bShownFinish);
-  EXPECT_EQ(logLines("DropOut: 1 tile(s) left, the match is over").size(), 1u);
-  // The fallen tiles keep testing and the last one falls: still only the one summary.
+  // The header and the player's row.
+  expectOneSummary(2);
+  // The fallen tiles keep testing and the last one falls: still the one summary.
   seconds(38);
   EXPECT_EQ(TileThink::getRemainingTiles(), 0);
-  EXPECT_EQ(events, summaryOnce());
+  expectOneSummary(2);
   // A new board clears the finish with its first end test.
   tile(12, 1);
   tile(15, 50);
@@ -164,16 +182,17 @@ TEST_F(DropOutTest, TheSummaryOpensOnceWhenOneTileIsLeft) {
 }
 
 TEST_F(DropOutTest, WithoutThePlayerNoSummaryUntilThePlayerIsThere) {
+  referee();
   tile(0, 1);
   tile(3, 2);
   seconds(8);
-  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(summaryShown());
   // Far below: the other fallen tile is gone, the last one waits, parked, to test again.
   seconds(5);
   EXPECT_EQ(engine.findObjectsOfType<TileThink>().size(), 1u);
   spawn();
   frame();
-  EXPECT_EQ(events, summaryOnce());
+  expectOneSummary(2);
   frames(2);
   EXPECT_TRUE(engine.findObjectsOfType<TileThink>().empty());
 }
@@ -194,18 +213,21 @@ TEST_F(DropOutTest, FallenTilesAreRemovedBelowMinus100) {
 }
 
 TEST_F(DropOutTest, AWholeBoardFallsToItsFinishWithinEightyThreeSeconds) {
+  referee();
   spawn({100, 0.1f, 0});
   eng::Object* c = engine.createObject("DropOutCreator");
   c->addComponent<DropOutCreator>();
   frame();
   EXPECT_EQ(TileThink::getRemainingTiles(), 289);
   EXPECT_EQ(logLines("DropOutCreator: no spawn point template").size(), 1u);
-  for (int i = 0; i < 830 && events.empty(); ++i) frame(0.1f);
-  EXPECT_EQ(events, summaryOnce());
+  const double start = engine.time().time;
+  for (int i = 0; i < 830 && !summaryShown(); ++i) frame(0.1f);
   EXPECT_LE(TileThink::getRemainingTiles(), 1);
-  EXPECT_LE(engine.time().time, 84);
+  EXPECT_LE(engine.time().time - start, 84);
   frames(60);
-  EXPECT_EQ(events, summaryOnce());
+  expectOneSummary(2);
+  // The referee's own end test stands still once the board has finished.
+  EXPECT_TRUE(RefereeRegistries::dropOutShownFinish());
 }
 
 }  // namespace

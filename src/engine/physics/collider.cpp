@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -288,8 +289,14 @@ void MeshCollider::buildShape(const glm::vec3& scale, ShapeBuild& out) const {
       hull = std::make_unique<btConvexHullShape>();
       for (int i = 0; i < reducer.numVertices(); ++i) hull->addPoint(reducer.getVertexPointer()[i], false);
     } else {
+      // A mesh repeats its corners once per face; the hull's every support
+      // query walks its points, so each corner goes in once.
       hull = std::make_unique<btConvexHullShape>();
-      for (const glm::vec3& v : mesh_->vertices) hull->addPoint(toBt(v * scale), false);
+      std::vector<glm::vec3> corners;
+      corners.reserve(mesh_->vertices.size());
+      for (const glm::vec3& v : mesh_->vertices)
+        if (std::find(corners.begin(), corners.end(), v) == corners.end()) corners.push_back(v);
+      for (const glm::vec3& v : corners) hull->addPoint(toBt(v * scale), false);
     }
     hull->recalcLocalAabb();
     hull->setMargin(0.01f);
