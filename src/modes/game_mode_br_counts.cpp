@@ -6,6 +6,7 @@
 
 #include "modes/referee_registries.h"
 #include "modes/system_game_summary.h"
+#include "modes/tile_think.h"
 #include "modes/ui_game_summary.h"
 
 #include "bots/ai_manager.h"
@@ -117,7 +118,7 @@ bool GameMode_BR::checkEndGameCondition() {
       break;
     // 6.
     case AIGameMode::DropOutGame:
-      if (RefereeRegistries::dropOutShownFinish && RefereeRegistries::dropOutShownFinish()) return false;
+      if (TileThink::bShownFinish) return false;
       break;
     // 7.
     case AIGameMode::DefendBeach: {

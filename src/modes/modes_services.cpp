@@ -1,12 +1,17 @@
 #include "modes/modes_services.h"
 
 #include "modes/delayed_damage_zone.h"
+#include "modes/drop_out_creator.h"
+#include "modes/dropout_map.h"
+#include "modes/dropout_referee_calls.h"
 #include "modes/first_island.h"
+#include "modes/func_button.h"
 #include "modes/game_mode_br.h"
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
 #include "modes/modes_hooks.h"
+#include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
@@ -14,6 +19,7 @@
 #include "modes/system_game_mode_br.h"
 #include "modes/system_game_summary.h"
 #include "modes/system_maps.h"
+#include "modes/tile_think.h"
 #include "modes/ui_game_summary.h"
 #include "modes/ui_player_summary.h"
 #include "modes/zone_markers.h"
@@ -29,6 +35,7 @@
 #include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/island_map_scene.h"
+#include "world/mesh_object_hooks.h"
 #include "world/world_preparation.h"
 
 #include "engine/engine.h"
@@ -51,6 +58,10 @@ void declareModesServices() {
     eng::typeOf<UI_GameSummaryListItem>();
     eng::typeOf<UI_GameSummary>();
     eng::typeOf<UI_PlayerSummary>();
+    eng::typeOf<Mover>();
+    eng::typeOf<FuncButton>();
+    eng::typeOf<DropOutCreator>();
+    eng::typeOf<TileThink>();
     return true;
   }();
   (void)done;
@@ -87,10 +98,24 @@ void declareModesServices() {
   BotModeHooks::randomTargetWithinZone = [] { return System_GameZone::getRandomTargetWithinZone(1); };
 
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
-  WorldPreparationHooks::forceEverybodyRespawn = [](bool fromTerrain) {
+  auto forceEverybodyRespawn = [](bool fromTerrain) {
     if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(fromTerrain);
     else System_GameMode_BR::respawnPlayer();
   };
+  WorldPreparationHooks::forceEverybodyRespawn = forceEverybodyRespawn;
+  DropOutRefereeCalls::refereeExists = [] { return GameMode_BR::Singleton() != nullptr; };
+  DropOutRefereeCalls::forceEverybodyRespawn = forceEverybodyRespawn;
+  DropOutRefereeCalls::showSummary = [](const std::string& title) {
+    UI_GameSummary* w = System_GameSummary::gameSummary();
+    return w && w->Show(title);
+  };
+  DropOutRefereeCalls::sendSummaryPlayerList = [] {
+    if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->SendSummaryPlayerList();
+  };
+  DropOutRefereeCalls::startRoundEndTimer = [](float seconds) {
+    if (UI_GameSummary* w = System_GameSummary::gameSummary()) w->StartRoundEndTimer(seconds);
+  };
+  MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
   };
@@ -118,6 +143,7 @@ void registerModesScenes(eng::Engine& engine) {
   registerGameZoneScene(engine);
   registerFirstIslandScene(engine);
   registerGameSummaryScene(engine);
+  registerDropoutScene(engine);
 }
 
 void uninstallModesHooks() {
@@ -139,6 +165,8 @@ void uninstallModesHooks() {
   WorldPreparationHooks::aiGameMode = nullptr;
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
+  MeshObjectHooks::addTileThink = nullptr;
+  DropOutRefereeCalls::reset();
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
   PlayerModeHooks::timeLeft = nullptr;
