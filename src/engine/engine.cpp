@@ -1,8 +1,10 @@
 #include "engine/engine.h"
 
 #include "engine/log.h"
+#include "engine/part_timer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -91,8 +93,17 @@ void Engine::step(float dt) {
   runStarts();
   runHooks(Phase::Update);
   walk(updateList_, Component::kNoUpdate, &Component::update);
-  runInvokes();
-  runRoutines(false);
+  if (PartTimer* timer = partTimer(); !timer) {
+    runInvokes();
+    runRoutines(false);
+  } else {
+    const auto t0 = std::chrono::steady_clock::now();
+    runInvokes();
+    const auto t1 = std::chrono::steady_clock::now();
+    runRoutines(false);
+    timer->add("named calls", std::chrono::duration<double>(t1 - t0).count());
+    timer->add("routines", std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
+  }
   walk(lateList_, Component::kNoLate, &Component::lateUpdate);
   runHooks(Phase::LateUpdate);
   runRoutines(true);
@@ -115,7 +126,22 @@ void Engine::removeHook(int id) {
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
+namespace {
+// What a part timer calls the hooks of a phase (who registers there).
+std::string_view hooksPart(Phase phase) {
+  switch (phase) {
+    case Phase::FrameBegin: return "hooks: frame begin (input, polls)";
+    case Phase::FixedStep: return "hooks: fixed step (physics)";
+    case Phase::Update: return "hooks: update (pools)";
+    case Phase::LateUpdate: return "hooks: late update (navigation, UI layout)";
+    case Phase::FrameEnd: return "hooks: frame end (audio)";
+  }
+  return "hooks";
+}
+}  // namespace
+
 void Engine::runHooks(Phase phase) {
+  PartTimer* timer = partTimer();
   // Snapshot: a hook may add or remove hooks.
   std::vector<int> ids;
   for (const Hook& h : hooks_)
@@ -124,7 +150,14 @@ void Engine::runHooks(Phase phase) {
     for (const Hook& h : hooks_)
       if (h.id == id) {
         auto fn = h.fn;
-        if (fn) fn();
+        if (!fn) break;
+        if (!timer) {
+          fn();
+        } else {
+          const auto t0 = std::chrono::steady_clock::now();
+          fn();
+          timer->add(hooksPart(phase), std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
         break;
       }
   }
@@ -179,6 +212,7 @@ void Engine::addToLists(Component* c) {
 }
 
 void Engine::walk(UpdateList& list, uint8_t unusedFlag, void (Component::*hook)()) {
+  PartTimer* timer = partTimer();
   list.walking = true;
   for (size_t i = 0; i < list.entries.size(); ++i) {
     Component* c = list.entries[i].handle.get();
@@ -190,7 +224,14 @@ void Engine::walk(UpdateList& list, uint8_t unusedFlag, void (Component::*hook)(
       continue;
     }
     if (!c->active_) continue;
-    (c->*hook)();
+    if (!timer) {
+      (c->*hook)();
+    } else {
+      const std::string_view name = c->typeInfo().name;
+      const auto t0 = std::chrono::steady_clock::now();
+      (c->*hook)();
+      timer->add(name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
     Component* after = list.entries[i].handle.get();
     if (after && (after->hookUnused_ & unusedFlag)) {
       list.entries[i].handle.reset();

@@ -48,12 +48,6 @@ void fastNotification(const std::string& text) {
   if (System_HUD* hud = System_HUD::singleton) hud->TriggerFastNotifcation(text, "", kNotificationSeconds);
 }
 
-bool localPlayerDead() {
-  const PlayerCharacter* pc = PlayerCharacter::Singleton();
-  const Character* body = pc ? pc->ch.get() : nullptr;
-  return body && !body->isAlive();
-}
-
 // The living characters of a team, the local player included.
 int livingOf(AITeam team) { return Character::countTeamAlive(team); }
 
@@ -205,7 +199,7 @@ void GameMode_BR::updateGameMode() {
   const float dt = object()->engine().time().deltaTime * System_Main::gameSpeed;
   // 7.
   if (mode == AIGameMode::DefendBeach || mode == AIGameMode::TankAttack) {
-    if (localPlayerDead()) timeSincePlayerIsDead += dt;
+    if (isLocalPlayerDead()) timeSincePlayerIsDead += dt;
     else timeSincePlayerIsDead = 0;
     if (timeLeft > 0) {
       timeLeft -= dt;
@@ -215,7 +209,7 @@ void GameMode_BR::updateGameMode() {
         prevTimeLeft = whole;
       }
       respawnWaveTimer -= dt;
-      if (respawnWaveTimer < 0 && (!localPlayerDead() || timeSincePlayerIsDead > 3)) {
+      if (respawnWaveTimer < 0 && (!isLocalPlayerDead() || timeSincePlayerIsDead > 3)) {
         doRespawns();
         respawnWaveTimer = static_cast<float>(eng::random().rangeIntInclusive(1, mode == AIGameMode::TankAttack ? 2 : 9));
       }
@@ -251,7 +245,7 @@ void GameMode_BR::doRespawns() {
     }
   }
   // 3.
-  if (localPlayerDead()) {
+  if (isLocalPlayerDead()) {
     System_GameMode_BR::respawnPlayer();
     if (UI_HUD* hud = UI_HUD::current()) hud->WaitAndShowDialogFreeGunAfterWhile();
   }
@@ -353,8 +347,21 @@ int GameMode_BR::countAlivesExceptPlayerAndQueenWithinRadius(const glm::vec3& ba
   return n;
 }
 
-bool GameMode_BR::isOnlyPlayerOrQueenAlive() {
+namespace {
+const Character* localBody() {
   const PlayerCharacter* pc = PlayerCharacter::Singleton();
-  const Character* body = pc ? pc->ch.get() : nullptr;
-  return body && body->isAlive() && countAlivesExceptPlayerAndQueen() == 0;
+  return pc ? pc->ch.get() : nullptr;
 }
+}  // namespace
+
+bool GameMode_BR::isLocalPlayerAlive() {
+  const Character* body = localBody();
+  return body && body->isAlive();
+}
+
+bool GameMode_BR::isLocalPlayerDead() {
+  const Character* body = localBody();
+  return body && !body->isAlive();
+}
+
+bool GameMode_BR::isOnlyPlayerOrQueenAlive() { return isLocalPlayerAlive() && countAlivesExceptPlayerAndQueen() == 0; }

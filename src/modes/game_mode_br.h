@@ -87,6 +87,9 @@ class GameMode_BR : public GameMode_Base {
   static int countAlivesExceptPlayerAndQueen();
   static int countAlivesExceptPlayerAndQueenWithinRadius(const glm::vec3& basePos, float baseRad);
   static bool isOnlyPlayerOrQueenAlive();
+  // The local player exists and lives / exists and is dead.
+  static bool isLocalPlayerAlive();
+  static bool isLocalPlayerDead();
 
   // --- the match set-up (game_mode_br_setup.cpp) -----------------------------------------
   // The offline match set-up: sides, bots, camp spots and scattered items.

@@ -6,6 +6,7 @@
 
 #include "modes/referee_registries.h"
 #include "modes/system_game_summary.h"
+#include "modes/tile_think.h"
 #include "modes/ui_game_summary.h"
 
 #include "bots/ai_manager.h"
@@ -21,20 +22,6 @@
 namespace {
 
 std::string n(int v) { return std::to_string(v); }
-
-const PlayerCharacter* localPlayer() { return PlayerCharacter::Singleton(); }
-
-bool localPlayerAlive() {
-  const PlayerCharacter* pc = localPlayer();
-  const Character* body = pc ? pc->ch.get() : nullptr;
-  return body && body->isAlive();
-}
-
-bool localPlayerDead() {
-  const PlayerCharacter* pc = localPlayer();
-  const Character* body = pc ? pc->ch.get() : nullptr;
-  return body && !body->isAlive();
-}
 
 std::string teamCounts() {
   const std::string reds = n(Character::countTeamAlive(AITeam::Reds));
@@ -61,7 +48,7 @@ std::string winnerText(AITeam team) {
 // Who won, for the log line: the team, else the local player when it lives, else none.
 std::string winnerForLog() {
   if (GameMode_BR::winningTeam != AITeam::None) return teamName(GameMode_BR::winningTeam);
-  return localPlayerAlive() ? "player" : "none";
+  return GameMode_BR::isLocalPlayerAlive() ? "player" : "none";
 }
 
 }  // namespace
@@ -121,17 +108,17 @@ bool GameMode_BR::checkEndGameCondition() {
     // 3.
     case AIGameMode::Arena:
     case AIGameMode::BaseBuilding:
-    case AIGameMode::ParachutesAttack: return localPlayerDead();
+    case AIGameMode::ParachutesAttack: return GameMode_BR::isLocalPlayerDead();
     // 4.
     case AIGameMode::TankAttack: return RefereeRegistries::flags.anyTrigger() && RefereeRegistries::flags.allTriggered();
     // 5.
     case AIGameMode::AllVsPlayer:
     case AIGameMode::SnipersAllVsPlayer:
-      if (localPlayerDead()) return true;
+      if (GameMode_BR::isLocalPlayerDead()) return true;
       break;
     // 6.
     case AIGameMode::DropOutGame:
-      if (RefereeRegistries::dropOutShownFinish && RefereeRegistries::dropOutShownFinish()) return false;
+      if (TileThink::bShownFinish) return false;
       break;
     // 7.
     case AIGameMode::DefendBeach: {
@@ -157,7 +144,7 @@ bool GameMode_BR::checkEndGameCondition() {
     return true;
   }
   // 10.
-  return countAlivesExceptPlayerAndQueen() == 0 || localPlayerDead();
+  return countAlivesExceptPlayerAndQueen() == 0 || GameMode_BR::isLocalPlayerDead();
 }
 
 void GameMode_BR::finishRoundAndShowSummary() {
@@ -170,7 +157,7 @@ void GameMode_BR::finishRoundAndShowSummary() {
   else suffix = winnerText(winningTeam);
   // 3.
   if (mode == AIGameMode::DropOutGame) {
-    if (localPlayerAlive()) return;
+    if (GameMode_BR::isLocalPlayerAlive()) return;
     suffix = " - YOU LOST";
   }
   // 4.
@@ -178,7 +165,7 @@ void GameMode_BR::finishRoundAndShowSummary() {
       isOnlyPlayerOrQueenAlive())
     suffix = " - YOU WON";
   // 5.
-  if (mode == AIGameMode::Deathmatch && localPlayerAlive()) {
+  if (mode == AIGameMode::Deathmatch && GameMode_BR::isLocalPlayerAlive()) {
     const int others = countAlivesExceptPlayerAndQueen();
     eng::logInfo("Character.countAlivesExceptPlayerOrQueen()={}", others);
     if (others == 0) suffix = " - YOU WON";
@@ -187,7 +174,7 @@ void GameMode_BR::finishRoundAndShowSummary() {
   if (mode == AIGameMode::DefendBeach)
     suffix = RefereeRegistries::targetZones.allTriggered() ? " - ATTACKERS WON" : " - DEFENDERS WON";
   // 7.
-  if (mode == AIGameMode::MazeGame && localPlayerAlive()) return;
+  if (mode == AIGameMode::MazeGame && GameMode_BR::isLocalPlayerAlive()) return;
   // 8.
   UI_GameSummary* window = System_GameSummary::gameSummary();
   if (!window) {

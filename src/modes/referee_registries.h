@@ -57,9 +57,6 @@ struct RefereeRegistries {
   // PerArenaConfig.Singleton.startEnemyCount; empty: no configuration (0).
   static inline std::function<int()> perArenaStartEnemyCount;
 
-  // TileThink.bShownFinish: the drop-out board has shown its finish; empty: false.
-  static inline std::function<bool()> dropOutShownFinish;
-
   static bool hasAirDropManager() { return airDropManagerExists && airDropManagerExists(); }
   static int dropAreas() { return dropAreaCount ? dropAreaCount() : -1; }
   static int arenaStartEnemyCount() { return perArenaStartEnemyCount ? perArenaStartEnemyCount() : 0; }
@@ -75,6 +72,5 @@ struct RefereeRegistries {
     getClosedArenaDoors = nullptr;
     startArenaSpawn = nullptr;
     perArenaStartEnemyCount = nullptr;
-    dropOutShownFinish = nullptr;
   }
 };

@@ -217,6 +217,9 @@ TEST_F(MatchEnd, LostAndDropOutTitlesGrantNoExperience) {
     EXPECT_EQ(System_SimplyData::GetInt(DialogViewProfile::kExpKey), 0);
     EXPECT_EQ(w->localPlayerKills, 7);
   }
+  // A kills text that is no number counts 0.
+  gameWindow()->AddPlayerListItem("me", "seven", "0", true);
+  EXPECT_EQ(gameWindow()->localPlayerKills, 0);
 }
 
 TEST_F(MatchEnd, TheCountdownOnAnUnknownMapReturnsToTheMenuWithItsMessage) {
