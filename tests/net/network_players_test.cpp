@@ -1,7 +1,8 @@
 // Network players on real bodies: how fast a body catches up with its
 // target, when it snaps, which way it turns, that a dead body holds and a
-// driver rides with its vehicle; and the game client making, following and
-// removing the bodies of the players a game state lists.
+// driver rides with its vehicle, a vehicle follows the server unless the
+// local player drives it; and the game client making, following and removing
+// the bodies of the players a game state lists.
 #include "characters/body_fixture.h"
 
 #include "characters/spawn/character_content.h"
@@ -11,6 +12,8 @@
 #include "net/net_game.h"
 #include "net/net_player.h"
 #include "net/net_vehicle.h"
+#include "vehicles/vehicle.h"
+#include "vehicles/vehicle_hooks.h"
 
 namespace {
 
@@ -107,6 +110,30 @@ TEST_F(NetworkPlayers, ADeadBodyHoldsAndADriverRidesWithItsVehicle) {
   driver.step(0.1f);
   EXPECT_EQ(driver.go->position(), glm::vec3(30, 1, 4));
   EXPECT_EQ(nv->timeSinceHasNoDriver, 0);
+}
+
+TEST_F(NetworkPlayers, AVehicleFollowsTheServerUnlessTheLocalPlayerDrivesIt) {
+  eng::Object* o = engine.createObject("Jeep");
+  o->setPosition({10, 0, 0});
+  auto* rb = o->addComponent<eng::Rigidbody>();
+  rb->setUseGravity(false);
+  auto* v = o->addComponent<Vehicle>();
+  v->rb = rb;
+  auto* nv = o->addComponent<net::NetVehicle>();
+  nv->veh = v;
+  engine.setFixedDeltaTime(0.02f);
+  nv->fixedUpdate();
+  EXPECT_TRUE(rb->isKinematic());
+  EXPECT_NEAR(o->position().x, 9, 1e-3) << "a tenth of the way to the server's (0, 0, 0)";
+  EXPECT_NEAR(nv->timeSinceHasNoDriver, 0.02f, 1e-5);
+
+  v->owner = BodyTest::player(glm::vec3(0.0f));
+  nv->fixedUpdate();
+  EXPECT_FALSE(rb->isKinematic()) << "the local driver's vehicle keeps its own physics";
+  EXPECT_NEAR(o->position().x, 9, 1e-3);
+  EXPECT_NEAR(nv->timeSinceHasNoDriver, 0.02f, 1e-5);
+  net::installGameClient();
+  EXPECT_NEAR(VehicleNetHooks::timeSinceHasNoDriver(*v), 0.02f, 1e-5) << "what the vehicle's doors ask";
 }
 
 TEST_F(NetworkPlayers, TheGameStateMakesFollowsAndRemovesTheBodies) {

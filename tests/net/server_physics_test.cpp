@@ -2,22 +2,18 @@
 // easing 10 → 9 → 8.1 units, the templates by index, the hand-over of the
 // server's last velocities, ids above 32,767 in spawn events and blocks, the
 // client's block without destroyed objects, a zone that moves only while on,
-// and a vehicle that follows the server unless the local player drives it.
+// and the element events that find or register their element.
 #include "net/game_server_messages.h"
 
-#include "characters/body/character.h"
 #include "core/core.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
 #include "modes/game_zone.h"
+#include "modes/net_element.h"
 #include "modes/zone_markers.h"
-#include "net/game_client_install.h"
 #include "net/net_game.h"
 #include "net/net_phys_models_manager.h"
-#include "net/net_vehicle.h"
-#include "vehicles/vehicle.h"
-#include "vehicles/vehicle_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +22,15 @@ namespace {
 using net::NetGame;
 using net::NetPhysObj;
 using net_test::Ev;
+
+// A map's element that records the server's commands.
+class CommandedElement : public NetElement {
+  ENG_TYPE(CommandedElement, NetElement)
+
+ public:
+  std::vector<ElementParm> commands;
+  void onNetCommand(ElementParm ec) override { commands.push_back(ec); }
+};
 
 class ServerPhysics : public ::testing::Test {
  protected:
@@ -173,22 +178,22 @@ TEST_F(ServerPhysics, TheZoneMovesOnlyWhileOnAndItsServiceIsReloadedOnce) {
   EXPECT_EQ(reloads, 1);
 }
 
-TEST_F(ServerPhysics, AVehicleFollowsTheServerUnlessTheLocalPlayerDrivesIt) {
-  eng::Object* o = engine.createObject("Jeep");
-  o->setPosition({10, 0, 0});
-  auto* rb = o->addComponent<eng::Rigidbody>();
-  rb->setUseGravity(false);
-  auto* v = o->addComponent<Vehicle>();
-  v->rb = rb;
-  auto* nv = o->addComponent<net::NetVehicle>();
-  nv->veh = v;
-  engine.setFixedDeltaTime(0.02f);
-  engine.step(0.02f);
-  EXPECT_TRUE(rb->isKinematic());
-  EXPECT_NEAR(o->position().x, 9, 1e-3);
-  EXPECT_NEAR(nv->timeSinceHasNoDriver, 0.02f, 1e-5);
-  net::installGameClient();
-  EXPECT_NEAR(VehicleNetHooks::timeSinceHasNoDriver(*v), 0.02f, 1e-5);
+TEST_F(ServerPhysics, ElementEventsFindOrRegisterTheirElementAndCommandsNeedOne) {
+  // A map's element that hears commands, and events for it and for an id no element has.
+  auto* door = engine.createObject("Gate")->addComponent<CommandedElement>();
+  door->netElementID = 2;
+  frame();
+  events({Ev(44).u16(2).u8(1), Ev(44).u16(9).u8(2), Ev(68).u16(9).vec(1, 2, 3), Ev(70).u16(9).vec(0, 90, 0),
+          Ev(71).u16(2).vec(2, 2, 2), Ev(42).u16(4).u16(1).vec(0, 0, 0).u8(0).u8(0).u8(0), Ev(43).u16(4)});
+  EXPECT_EQ(door->commands, std::vector<ElementParm>{ElementParm::EP_MoveCommand_Open});
+  EXPECT_EQ(door->object()->localScale(), glm::vec3(2.0f));
+  NetElement* made = NetElement::getNetElementByID(9);
+  ASSERT_NE(made, nullptr) << "a position for an unknown id registers the element";
+  EXPECT_EQ(made->object()->name(), "Element9");
+  EXPECT_EQ(made->object()->position(), glm::vec3(1, 2, 3));
+  EXPECT_NEAR(made->object()->eulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(NetElement::getNetElementByID(4), nullptr) << "spawn and remove events change nothing";
+  EXPECT_EQ(game().lastAckedServerEvent, 7);
 }
 
 }  // namespace
