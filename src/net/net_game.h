@@ -23,6 +23,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace net {
@@ -268,6 +269,7 @@ class NetGame {
 
   static inline std::unique_ptr<NetGame> instance_;
   std::vector<NetPlayerEntry> netPlayers;
+  std::vector<std::pair<int32_t, NetPhysObj*>> physIndex_;  // parsePhysState's lookup, kept for its capacity
   ByteWriter packet_;
   std::vector<uint8_t> receiveBuffer_;
 };

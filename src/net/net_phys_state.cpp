@@ -78,14 +78,24 @@ void NetGame::parsePhysState(ByteReader& reader) {
   removeNullObjsForSafety();
   const int simulated = reader.readU8();
   syncedByMe.clear();
+  // The live objects by id (the first spawned first), for the block's lookups.
+  physIndex_.clear();
   for (const eng::Handle<NetPhysObj>& h : allPhysObjs) {
     h->bPrevSyncedByMe = h->bSyncedByMe;
     h->bSyncedByMe = false;
+    physIndex_.emplace_back(h->netPhysID, h.get());
   }
+  std::stable_sort(physIndex_.begin(), physIndex_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto find = [this](int id) -> NetPhysObj* {
+    const auto at = std::lower_bound(physIndex_.begin(), physIndex_.end(), id,
+                                     [](const auto& entry, int wanted) { return entry.first < wanted; });
+    return at != physIndex_.end() && at->first == id ? at->second : nullptr;
+  };
   for (int i = 0; i < simulated; ++i) {
     const int id = reader.readU16();
     if (reader.failed()) break;
-    NetPhysObj* obj = findNetPhysObj(id);
+    NetPhysObj* obj = find(id);
     if (!obj) continue;
     // Taken over: the local simulation goes on with the server's last motion.
     if (!obj->bPrevSyncedByMe && obj->rb.alive()) {
@@ -104,7 +114,7 @@ void NetGame::parsePhysState(ByteReader& reader) {
     const eng::Vec3 velocity = BinaryUtils::readHalfVec(reader);
     const eng::Vec3 angularVelocity = BinaryUtils::readHalfVec(reader);
     if (reader.failed()) break;
-    NetPhysObj* obj = findNetPhysObj(id);
+    NetPhysObj* obj = find(id);
     if (!obj) continue;
     obj->setTargetPos(position.x, position.y, position.z);
     obj->setTargetEU(angles.x, angles.y, angles.z);
