@@ -1,18 +1,24 @@
 #include "modes/modes_services.h"
 
 #include "modes/delayed_damage_zone.h"
+#include "modes/drop_out_creator.h"
+#include "modes/dropout_map.h"
+#include "modes/dropout_referee_calls.h"
 #include "modes/first_island.h"
+#include "modes/func_button.h"
 #include "modes/game_mode_br.h"
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
 #include "modes/map_features.h"
+#include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
 #include "modes/spawn_point.h"
 #include "modes/system_game_mode_br.h"
 #include "modes/system_maps.h"
+#include "modes/tile_think.h"
 #include "modes/zone_markers.h"
 
 #include "bots/bot_hooks.h"
@@ -25,6 +31,7 @@
 #include "script/scene_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/island_map_scene.h"
+#include "world/mesh_object_hooks.h"
 #include "world/world_preparation.h"
 
 #include "engine/engine.h"
@@ -44,6 +51,10 @@ void declareModesServices() {
     eng::typeOf<ParachutingSpawnZone>();
     eng::typeOf<ItemsSpawnBox>();
     eng::typeOf<MapDef>();
+    eng::typeOf<Mover>();
+    eng::typeOf<FuncButton>();
+    eng::typeOf<DropOutCreator>();
+    eng::typeOf<TileThink>();
     return true;
   }();
   (void)done;
@@ -82,10 +93,14 @@ void declareModesServices() {
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
   // The local player's share of everybody's respawn once the island is ready:
   // placed anew now that the island has its spawn points.
-  WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
+  auto localPlayerRespawn = [](bool) {
     if (PlayerCharacter::Singleton()) System_GameMode_BR::respawnPlayer();
     else System_GameMode_BR::doCharacterSpawnIfNeeded();
   };
+  WorldPreparationHooks::forceEverybodyRespawn = localPlayerRespawn;
+  DropOutRefereeCalls::refereeExists = [] { return GameMode_BR::Singleton() != nullptr; };
+  DropOutRefereeCalls::forceEverybodyRespawn = localPlayerRespawn;
+  MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
   };
@@ -99,6 +114,7 @@ void registerModesScenes(eng::Engine& engine) {
   registerGameModeScene(engine);
   registerGameZoneScene(engine);
   registerFirstIslandScene(engine);
+  registerDropoutScene(engine);
 }
 
 void uninstallModesHooks() {
@@ -121,6 +137,8 @@ void uninstallModesHooks() {
   WorldPreparationHooks::aiGameMode = nullptr;
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
+  MeshObjectHooks::addTileThink = nullptr;
+  DropOutRefereeCalls::reset();
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
   PlayerExtrasHooks::randomParachuteSpawn = nullptr;
