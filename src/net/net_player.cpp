@@ -103,8 +103,9 @@ void NetPlayer::step(float dt) {
   input->bAim = (tgFlags & PF_Aiming) != 0;
   input->bAttack = (tgFlags & PF_Attack) != 0;
   if ((tgFlags & PF_Reloading) && body->wpState == CharWeaponState::Idle) body->startReload();
-  // 13. The weapon the server names (a weapon that cannot be made is not asked for again each frame).
-  if (!body->isSwitchingWeapon() && body->getCurWeaponID() != tgWeapon) {
+  // 13. The weapon the server names. A body in a prop takes no weapon, so none
+  // is made for it (each frame's copy would be left lying about).
+  if (!body->isInProp() && !body->isSwitchingWeapon() && body->getCurWeaponID() != tgWeapon) {
     const WeaponManager* weapons = WeaponManager::Singleton.get();
     Weapon* next = weapons && tgWeapon >= 0 ? weapons->instanceWeaponForId(tgWeapon) : nullptr;
     if (next || tgWeapon < 0) body->setNextWeapon(next);
