@@ -18,6 +18,8 @@
 
 namespace net {
 
+class NetPlayer;
+
 // The local player as the player-state packet carries it.
 struct LocalPlayerSnapshot {
   eng::Vec3 position{0.0f};  // of the vehicle it sits in, otherwise its own
@@ -125,8 +127,9 @@ struct GameClientHooks {
   std::function<void(float)> setWaterLevel;
 
   // --- other players' bodies (characters) ---------------------------------------------------
-  // Spawns a random playable character for a new network player; empty: no body.
-  std::function<void(int)> spawnNetPlayerBody;
+  // Spawns a random playable character with a NetPlayer for a new network
+  // player and returns that component (none: no body); empty: no body.
+  std::function<NetPlayer*(int)> spawnNetPlayerBody;
   // Destroys the body of a network player; empty: none.
   std::function<void(int)> destroyNetPlayerBody;
   // Applies a record to the body (parachute, vehicle, turret, prop, team,
@@ -226,19 +229,6 @@ struct GameClientHooks {
     ItemType itemType = ItemType{};
   };
   std::function<std::vector<MapVehicle>()> mapVehicles;
-
-  // --- networked elements, physics objects, models, the game zone -------------------------
-  // NetElement.onNetCommand / registerNetElementByID + setElementPosition,
-  // setElementModel, setElementAngles, setElementScale (what: 0 pos, 1
-  // model, 2 angles, 3 scale); netSpawnPhys; registerModel; the zone.
-  std::function<void(int, int)> elementCommand;
-  std::function<void(int, int, const eng::Vec3&)> setElement;
-  std::function<void(int, int, const eng::Vec3&, const eng::Vec3&)> spawnPhys;
-  std::function<void(int, const std::string&, const std::array<uint8_t, 16>&)> registerModel;
-  std::function<void(const eng::Vec3&)> setGameZonePos;
-  std::function<void(bool)> setGameZone;
-  std::function<void(float, float)> setGameZoneRadius;
-
 };
 
 // The installed hooks; `gameClientHooks = {}` empties them all.

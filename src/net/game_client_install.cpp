@@ -18,7 +18,11 @@
 #include "core/scene_main_menu.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "characters/weapons/turret.h"
+#include "characters/weapons/weapon.h"
+#include "characters/weapons/weapon_manager.h"
 #include "survival/box_of_items.h"
+#include "survival/fishing_rod.h"
 #include "survival/constructing_system.h"
 #include "survival/inventory.h"
 #include "survival/item_pickup.h"
@@ -33,8 +37,14 @@
 #include "world/doors.h"
 #include "world/water.h"
 #include "world/world_preparation.h"
+#include "modes/modes_hooks.h"
+#include "net/download_loading_ui.h"
+#include "net/net_element_model_setter.h"
 #include "net/net_game.h"
 #include "net/net_hooks.h"
+#include "net/net_phys_models_manager.h"
+#include "net/net_player_bodies.h"
+#include "net/net_vehicle.h"
 #include "net/server_info.h"
 
 namespace net {
@@ -48,12 +58,36 @@ void joinPendingServer() {
   if (auto server = std::move(Scene_MainMenu::onStartConnectTo)) server->beginConnecting("");
 }
 
+// The network play scene's helpers: the physics-object templates and the
+// download label, made once the play scene is up while online.
+void ensureNetworkPlaySceneHelpers() {
+  eng::Engine* engine = eng::Engine::currentOrNull();
+  if (!engine || NetGame::state() == NetGameState::Offline || !isMainSceneReady("Play")) return;
+  if (!NetPhysModelsManager::Singleton) NetPhysModelsManager::createWithStandIns(*engine);
+  if (!UIMyDownloadLoading::Singleton) UIMyDownloadLoading::create(*engine);
+}
+
+// The server's elements, models and vehicles as the layers below ask for them.
+void installNetworkedThingsCalls() {
+  ModesNetHooks::addElementModelSetter = [](eng::Object* element, int modelIndex) {
+    if (element) element->addComponent<NetElementModelSetter>()->modelIndex = modelIndex;
+  };
+  VehicleNetHooks::estimateDownloadProgress = [] {
+    return NetGame::exists() ? NetGame::Singleton().estimateDownloadProgress() : 1.0f;
+  };
+  VehicleNetHooks::timeSinceHasNoDriver = [](const Vehicle& v) {
+    const NetVehicle* nv = v.object()->getComponent<NetVehicle>();
+    return nv ? nv->timeSinceHasNoDriver : -1.0f;
+  };
+}
+
 void installGameClientCalls() {
   NetHooks::beginConnect = [](std::shared_ptr<ServerInfo> server) { NetGame::Singleton().BeginConnect(server); };
   NetHooks::updateNetGame = [] {
     joinPendingServer();
     const eng::Engine* engine = eng::Engine::currentOrNull();
     NetGame::Singleton().updateNetGame(engine ? engine->time().deltaTime : 0.0f);
+    ensureNetworkPlaySceneHelpers();
   };
   gameHooks.netGoToMenu = [] { NetGame::onGoToMenu(); };
 
@@ -116,10 +150,9 @@ Character* localBody() {
   return pc && pc->ch.alive() ? pc->ch.get() : nullptr;
 }
 
-// The local player: its body's place, view and movement for the
-// player-state packet (weapons, vehicles and turrets are not built yet, so
-// the weapon is 0 and the player rides nothing), its health, its position
-// and spectating.
+// The local player: its body's place, view, movement, weapon (with the
+// thrown hook's or the visible float's point), vehicle and turret for the
+// player-state packet, its health, its position and spectating.
 void installLocalPlayerCalls() {
   GameClientHooks& h = gameClientHooks;
   h.localPlayer = []() -> std::optional<LocalPlayerSnapshot> {
@@ -135,6 +168,23 @@ void installLocalPlayerCalls() {
     if (body->isAiming()) snapshot.bodyFlags |= PF_Aiming;
     if (body->isAttackHeld()) snapshot.bodyFlags |= PF_Attack;
     if (body->isParachuting()) snapshot.bodyFlags |= PF_HasParachute;
+    if (body->isReloading()) snapshot.bodyFlags |= PF_Reloading;
+    if (auto* vehicle = dynamic_cast<Vehicle*>(body->currentVehicle.get())) {
+      snapshot.position = vehicle->object()->position();
+      snapshot.vehicle = LocalPlayerSnapshot::Vehicle{vehicle->networkedID, vehicle->object()->eulerAngles(),
+                                                      vehicle->isArmed(), vehicle->targetTurretRot};
+    }
+    if (auto* turret = dynamic_cast<Turret*>(body->usingTurret.get())) snapshot.turretID = turret->netTurretID;
+    // The weapon being switched to, else the one held: its table index + 1.
+    const Weapon* weapon = body->nextWeapon.alive() ? body->nextWeapon.get() : body->curWeapon.get();
+    snapshot.weaponNumber = weapon ? weapon->weaponId + 1 : 0;
+    const Weapon* entry = weapon && WeaponManager::Singleton ? WeaponManager::Singleton->getWeaponByIndexSafe(weapon->weaponId) : nullptr;
+    PlayerCharacter* pc = PlayerCharacter::Singleton();
+    if (entry && pc && entry->itemType == ItemType::WP_Harpoon && pc->isHookThrown())
+      snapshot.weaponTargetPoint = pc->getGrapplePos();
+    if (entry && entry->itemType == ItemType::FishingRod && body->curWeapon.alive())
+      if (const auto* rod = body->curWeapon->object()->getComponent<FishingRod>())
+        snapshot.weaponTargetPoint = rod->floaterPosition();
     return snapshot;
   };
   h.localHealth = []() -> std::optional<int> {
@@ -313,6 +363,8 @@ void installStationCalls() {
 void installGameClient() {
   installStationCalls();
   installGameClientCalls();
+  installNetworkedThingsCalls();
+  installNetPlayerBodies();
   installLocalPlayerCalls();
   installWorldSideCalls();
   installServerDialogCalls();

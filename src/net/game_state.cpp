@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "net/binary_utils.h"
 #include "net/net_game.h"
+#include "net/net_player.h"
 #include "net/packet.h"
 #include "net/server_info.h"
 #include "net/system_multiplayer.h"
@@ -45,20 +46,6 @@ AITeam teamOfFlags(uint32_t flags) {
   if (flags & PF_Reds) return AITeam::Reds;
   if (flags & PF_Blues) return AITeam::Blues;
   return AITeam::None;
-}
-
-// The server's physics block: which objects this client simulates and the
-// targets of all of them. No networked physics object exists on this
-// client yet, so every id finds nothing; the block is read whole to stay in step.
-void parsePhysState(ByteReader& reader) {
-  const int simulated = reader.readU8();
-  for (int i = 0; i < simulated; ++i) reader.readI16();
-  const int records = reader.readU8();
-  for (int i = 0; i < records && !reader.failed(); ++i) {
-    reader.readI16();
-    for (int v = 0; v < 4; ++v) BinaryUtils::readHalfVec(reader);
-  }
-  needData(reader, "parsePhysState");
 }
 
 }  // namespace
@@ -220,7 +207,7 @@ void NetGame::parseGameStateBody(ByteReader& reader) {
     const std::optional<int> current = gameClientHooks.localHealth();
     if (current && *current != health) gameClientHooks.setLocalHealth(health);
   }
-  for (NetPlayer& player : netPlayers) player.bMarkedForDelete = true;
+  for (NetPlayerEntry& player : netPlayers) player.bMarkedForDelete = true;
   playersInfoStr = "[" + std::to_string(count) + " players]";
   for (int i = 0; i < count; ++i) applyPlayerRecord(reader);
   const uint8_t physics = reader.readU8();
@@ -253,7 +240,7 @@ void NetGame::applyPlayerRecord(ByteReader& reader) {
   record.team = teamOfFlags(record.flags);
 
   bool created = false;
-  NetPlayer& player = registerNetPlayer(record.playerID, created, record.team);
+  NetPlayerEntry& player = registerNetPlayer(record.playerID, created, record.team);
   const bool respawn = created || ((player.tgFlags ^ record.flags) & PF_Respawned) != 0;
   player.myNetVehicle = record.vehicleID;
   player.team = record.team;
@@ -266,45 +253,62 @@ void NetGame::applyPlayerRecord(ByteReader& reader) {
   player.bHasTGWpPos = record.weaponTargetPoint.has_value();
   if (record.weaponTargetPoint) player.tgWpPos = *record.weaponTargetPoint;
   player.health = record.health;
+  if (NetPlayer* np = player.np.get()) {
+    np->tgPos = player.tgPos;
+    np->tgWeapon = player.tgWeapon;
+    np->tgYaw = player.tgYaw;
+    np->tgPitch = player.tgPitch;
+    np->tgFlags = player.tgFlags;
+    np->bHasTGWpPos = player.bHasTGWpPos;
+    np->tgWpPos = player.tgWpPos;
+  }
   if (gameClientHooks.applyPlayerRecord) gameClientHooks.applyPlayerRecord(record, respawn);
 }
 
 // --- players ---------------------------------------------------------------------------------------
 
-NetPlayer* NetGame::findNetPlayer(int playerID) {
-  for (NetPlayer& player : netPlayers)
+NetPlayerEntry* NetGame::findNetPlayer(int playerID) {
+  for (NetPlayerEntry& player : netPlayers)
     if (player.playerID == playerID) return &player;
   return nullptr;
 }
 
-NetPlayer& NetGame::registerNetPlayer(int playerID, bool& created, AITeam /*newTeam*/) {
-  if (NetPlayer* found = findNetPlayer(playerID)) {
+NetPlayerEntry& NetGame::registerNetPlayer(int playerID, bool& created, AITeam /*newTeam*/) {
+  if (NetPlayerEntry* found = findNetPlayer(playerID)) {
     created = false;
     return *found;
   }
-  NetPlayer player;
+  NetPlayerEntry player;
   player.playerID = playerID;
+  if (gameClientHooks.spawnNetPlayerBody) player.np = gameClientHooks.spawnNetPlayerBody(playerID);
+  player.bHasBody = player.np.alive();
   netPlayers.push_back(player);
-  if (gameClientHooks.spawnNetPlayerBody) gameClientHooks.spawnNetPlayerBody(playerID);
   eng::logInfo("Network player {} joined", playerID);
   created = true;
   force_updateAliveNumberTeam();
   return netPlayers.back();
 }
 
-NetPlayer* NetGame::findFirstNetPlayerWithoutNameSet() {
-  for (NetPlayer& player : netPlayers)
+NetPlayerEntry* NetGame::findFirstNetPlayerWithoutNameSet() {
+  for (NetPlayerEntry& player : netPlayers)
     if (player.playerName.empty()) return &player;
   return nullptr;
 }
 
 void NetGame::removePlayersMarkedForDelete() {
   for (size_t i = 0; i < netPlayers.size();) {
-    if (!netPlayers[i].bMarkedForDelete) {
+    NetPlayerEntry& player = netPlayers[i];
+    const int id = player.playerID;
+    // A body destroyed by other means takes its entry with it.
+    if (player.bHasBody && !player.np.alive()) {
+      netPlayers.erase(netPlayers.begin() + static_cast<long>(i));
+      eng::logInfo("Network player {} is gone with its body", id);
+      continue;
+    }
+    if (!player.bMarkedForDelete) {
       ++i;
       continue;
     }
-    const int id = netPlayers[i].playerID;
     if (gameClientHooks.destroyNetPlayerBody) gameClientHooks.destroyNetPlayerBody(id);
     netPlayers.erase(netPlayers.begin() + static_cast<long>(i));
     eng::logInfo("Network player {} left", id);

@@ -118,7 +118,7 @@ void NetGame::step(float dt) {
     System_DbgTxt::AddDbgTxt("Last acked S2C " + std::to_string(lastAckedServerEvent) + ", last acked C2S " +
                  std::to_string(eventsQueue.lastAckedIndex()));
   }
-  // The game zone advances here once the networked zone is built.
+  updateNetGameZone(dt);
   timeSinceLastServerPacket += dt;
   timeSinceNextPacket -= dt;
   delayUntilNext_every5seconds -= dt;
@@ -222,7 +222,7 @@ void NetGame::onGoToMenu() {
 
 void NetGame::clearNetGame() {
   if (gameClientHooks.destroyLocalPlayer) gameClientHooks.destroyLocalPlayer();
-  for (const NetPlayer& player : netPlayers)
+  for (const NetPlayerEntry& player : netPlayers)
     if (gameClientHooks.destroyNetPlayerBody) gameClientHooks.destroyNetPlayerBody(player.playerID);
   netPlayers.clear();
   eventsQueue.Clear();
@@ -247,7 +247,7 @@ void NetGame::forceGoToMenuAndReconnect(const std::shared_ptr<ServerInfo>& si) {
 
 void NetGame::onEvery5Seconds() {
   if (state() != NetGameState::Playing) return;
-  if (NetPlayer* unnamed = findFirstNetPlayerWithoutNameSet();
+  if (NetPlayerEntry* unnamed = findFirstNetPlayerWithoutNameSet();
       unnamed && !eventsQueue.hasPendingEventOfType(CE_RequestClientName))
     eventsQueue.addEvent_RequestClientName(unnamed->playerID);
   if (!gameClientHooks.mapVehicles) return;

@@ -11,7 +11,9 @@
 #include "net/device_info.h"
 #include "net/game_client_hooks.h"
 #include "net/net_events_queue.h"
-#include "net/net_player.h"
+#include "net/net_model.h"
+#include "net/net_phys_obj.h"
+#include "net/net_player_entry.h"
 #include "net/side_channel.h"
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace net {
@@ -125,11 +128,11 @@ class NetGame {
   void buildConnectPacket(ByteWriter& out) const;
 
   // --- players ----------------------------------------------------------------------------------
-  NetPlayer& registerNetPlayer(int playerID, bool& created, AITeam newTeam);
-  NetPlayer* findNetPlayer(int playerID);
-  NetPlayer* findFirstNetPlayerWithoutNameSet();
+  NetPlayerEntry& registerNetPlayer(int playerID, bool& created, AITeam newTeam);
+  NetPlayerEntry* findNetPlayer(int playerID);
+  NetPlayerEntry* findFirstNetPlayerWithoutNameSet();
   void removePlayersMarkedForDelete();
-  const std::vector<NetPlayer>& players() const { return netPlayers; }
+  const std::vector<NetPlayerEntry>& players() const { return netPlayers; }
 
   // --- what the game reports (client events) --------------------------------------------
   static void OnLocalPlayerChatSay(const std::string& text);
@@ -186,6 +189,32 @@ class NetGame {
   void updateAliveNumberZombie(int zombiesAlive, int zombiesTot, int survivorsAlive, int survivorsTot);
   void updateAliveNumber(int alive, int tot);
 
+  // --- physics objects (net_phys_state.cpp) ----------------------------------------------
+  // A copy of the template of that index with a NetPhysObj, placed and listed;
+  // a missing template is logged.
+  void netSpawnPhys(int netPhysID, int modelID, float x, float y, float z, float pitch, float yaw, float roll);
+  NetPhysObj* findNetPhysObj(int netPhysID);
+  void onNetPhysDestroyed(NetPhysObj* obj);
+  void removeNullObjsForSafety();
+  // The client's and the server's physics blocks. Ids are compared as
+  // unsigned 16-bit numbers in both, as the spawn events carry them.
+  void sendPhysState(ByteWriter& writer);
+  void parsePhysState(ByteReader& reader);
+
+  // --- server models (net_models.cpp) ------------------------------------------------------
+  NetModel* registerModel(int id, const std::string& path, const eng::Md5Digest& md5);
+  NetModel* findModelForID(int id);
+  void onNetModelDestroy(NetModel* mod);
+  // The mean progress of the models not yet ready; 1 when none is pending.
+  float estimateDownloadProgress() const;
+
+  // --- the network game zone (net_game_zone.cpp) ------------------------------------------
+  void gameZone_setGameZone(bool b);
+  void gameZone_setGameZonePos(float x, float y, float z);
+  void gameZone_setGameZoneRadius(float r, float speed);
+  void updateNetGameZone(float dt);
+  void loadGZIfNeeded();
+
   void setMultiplayerVehiclesEnabled(bool newB) { bVehiclesEnabled = newB; }
   bool netSpawnVehicle(int netItemIndex, ItemType it, const eng::Vec3& pos, float yaw, float turretYaw);
 
@@ -212,6 +241,17 @@ class NetGame {
   int lastTotalPlayers = 0;
   // The 5-second tick's record of map vehicles already reported.
   std::vector<int> reportedMapVehicles;
+  // Physics objects in spawn order, those this client simulates in the
+  // server's order, and the models in registration order; kept across matches.
+  std::vector<eng::Handle<NetPhysObj>> allPhysObjs;
+  std::vector<eng::Handle<NetPhysObj>> syncedByMe;
+  std::vector<eng::Handle<NetModel>> models;
+  eng::Vec3 net_gzPos{0.0f};
+  float net_gzRadius = 0;
+  float net_gzSpeed = 0;
+  bool gameZoneEnabled = false;
+  // Set once the zone service has been reloaded for a network game; never cleared.
+  bool gameZoneLoadRequested = false;
 
  private:
   NetGame();
@@ -228,7 +268,8 @@ class NetGame {
   void applyServerEnding(std::vector<PlayerSummary>& rows);
 
   static inline std::unique_ptr<NetGame> instance_;
-  std::vector<NetPlayer> netPlayers;
+  std::vector<NetPlayerEntry> netPlayers;
+  std::vector<std::pair<int32_t, NetPhysObj*>> physIndex_;  // parsePhysState's lookup, kept for its capacity
   ByteWriter packet_;
   std::vector<uint8_t> receiveBuffer_;
 };

@@ -1,32 +1,54 @@
 #pragma once
-// One other player of a network match as the game client keeps it: the id
-// the server gave it, its name once announced, and the targets of its last
-// game-state record. Its body (a character) is made and moved by the
-// characters layer through the game client's hooks.
+// NetPlayer: the component on another player's body. The game state sets its
+// targets a few times a second; each frame it walks the body toward them at
+// run or sprint speed (faster the farther behind, snapping from 10 units),
+// turns it, feeds its input record so the body animates and uses its weapon,
+// and shows the harpoon or the fishing float where the server says.
 
-#include "core/game_types.h"
+#include "characters/body/character_drivers.h"
 #include "engine/math.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
+
+class Character;
+struct CharacterInput;
 
 namespace net {
 
-struct NetPlayer {
-  int32_t playerID = 0;
-  std::string playerName;  // empty until the server names the player
-  AITeam team = AITeam::None;
-  int health = 0;
+class NetVehicle;
+
+class NetPlayer : public INetPlayer {
+  ENG_TYPE(NetPlayer, INetPlayer)
+
+ public:
+  static constexpr float kTurnDegreesPerSecond = 720;
+  static constexpr float kPitchDegreesPerSecond = 180;
+  static constexpr float kWeaponPointSpeed = 15;
+
+  eng::Handle<eng::Object> go;
+  eng::Handle<Character> ch;
+  eng::Handle<CharacterInput> inp;
   eng::Vec3 tgPos{0.0f};
-  float tgYaw = 0, tgPitch = 0;
-  int32_t tgWeapon = -1;  // weapon index, -1 none
+  eng::Vec3 angles{0.0f};
+  int32_t tgWeapon = -1;
   uint32_t tgFlags = 0;
-  bool bMarkedForDelete = false;
-  bool bHasTGWpPos = false;
+  eng::Vec3 lastMoveDelta{0.0f};
+  eng::Handle<NetVehicle> myNetVehicle;
   eng::Vec3 tgWpPos{0.0f};
-  // The network id of the vehicle it drives (the body's network vehicle), none when on foot.
-  std::optional<int> myNetVehicle;
+  bool bHasTGWpPos = false;
+  eng::Vec3 curWPPos{0.0f};
+
+  // Destroys the body's object and forgets it.
+  void Clear();
+  void makeSureThatTeamGameSkinIsSet();
+
+  // The frame's step over dt seconds (update calls it with the frame time).
+  void step(float dt);
+  void update() override;
+  void lateUpdate() override;
 };
+
+// The angle from `from` toward `to` (degrees) the shorter way round, by at most maxStep.
+float turnTowards(float from, float to, float maxStep);
 
 }  // namespace net

@@ -64,8 +64,7 @@ void NetGame::buildPlayerStatePacket(ByteWriter& out) {
     if (flags & PF_VehicleHasTurret) BinaryUtils::writeAngle360AsByte(out, local->vehicle->targetTurretRot);
   }
   if (flags & PF_InTurret) out.writeU16(static_cast<uint16_t>(*local->turretID));
-  // The physics block: no networked physics object is simulated here yet.
-  out.writeU8(0);
+  sendPhysState(out);
   NetSecurity::Encode(out);
 }
 

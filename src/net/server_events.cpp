@@ -4,9 +4,12 @@
 // effects reach the local player, other players, the HUD, items, doors,
 // boxes, buildings, stations, turrets, vehicles and dialogs.
 #include "core/game_hooks.h"
+#include "engine/engine.h"
 #include "engine/log.h"
+#include "modes/net_element.h"
 #include "net/binary_utils.h"
 #include "net/net_game.h"
+#include "net/net_player.h"
 #include "net/networked_game_settings.h"
 
 #include <algorithm>
@@ -232,8 +235,9 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       const int id = r.readU16();
       const std::string name = BinaryUtils::readStr(r);
       if (!ready()) break;
-      if (NetPlayer* player = findNetPlayer(id)) {
+      if (NetPlayerEntry* player = findNetPlayer(id)) {
         player->playerName = name;
+        if (player->np.alive()) player->np->playerName = name;
         eng::logInfo("Network player {} is {}", id, name);
       }
       break;
@@ -389,7 +393,8 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     case 44: {  // SE_SetElementParm
       const int id = r.readU16();
       const int command = r.readU8();
-      if (ready()) call(gameClientHooks.elementCommand, id, command);
+      if (ready())
+        if (NetElement* element = NetElement::getNetElementByID(id)) element->onNetCommand(static_cast<ElementParm>(command));
       break;
     }
     case 45:  // SE_TakeAll
@@ -408,7 +413,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       const int model = r.readU8();
       const eng::Vec3 pos = BinaryUtils::readHalfVec(r);
       const eng::Vec3 angles = type == 50 ? BinaryUtils::readHalfVec(r) : eng::Vec3(0.0f);
-      if (ready()) call(gameClientHooks.spawnPhys, id, model, pos, angles);
+      if (ready()) netSpawnPhys(id, model, pos.x, pos.y, pos.z, angles.x, angles.y, angles.z);
       break;
     }
     case 52:
@@ -470,7 +475,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       const std::string path = BinaryUtils::readStr(r);
       std::array<uint8_t, 16> md5{};
       r.readBytes(md5.data(), md5.size());
-      if (ready()) call(gameClientHooks.registerModel, id, path, md5);
+      if (ready()) registerModel(id, path, md5);
       break;
     }
     case 68:
@@ -484,7 +489,13 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       } else {
         value = readVec(r);
       }
-      if (ready()) call(gameClientHooks.setElement, id, type - 68, value);
+      if (!ready() || !eng::Engine::currentOrNull()) break;
+      NetElement* element = NetElement::registerNetElementByID(id);
+      if (!element) break;
+      if (type == 68) element->setElementPosition(value.x, value.y, value.z);
+      if (type == 69) element->setElementModel(static_cast<int>(value.x));
+      if (type == 70) element->setElementAngles(value.x, value.y, value.z);
+      if (type == 71) element->setElementScale(value.x, value.y, value.z);
       break;
     }
     case 72:
@@ -524,18 +535,18 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     }
     case 80: {  // SE_SetGameZonePos
       const eng::Vec3 pos = BinaryUtils::readHalfVec(r);
-      if (ready()) call(gameClientHooks.setGameZonePos, pos);
+      if (ready()) gameZone_setGameZonePos(pos.x, pos.y, pos.z);
       break;
     }
     case 81: {  // SE_SetGameZone
       const bool on = r.readU8() != 0;
-      if (ready()) call(gameClientHooks.setGameZone, on);
+      if (ready()) gameZone_setGameZone(on);
       break;
     }
     case 82: {  // SE_SetGameZoneRadius
       const float radius = BinaryUtils::readHalf(r);
       const float speed = BinaryUtils::readHalf(r);
-      if (ready()) call(gameClientHooks.setGameZoneRadius, radius, speed);
+      if (ready()) gameZone_setGameZoneRadius(radius, speed);
       break;
     }
     case 84: {  // SE_LinkBoxIDToChest

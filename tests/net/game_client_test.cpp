@@ -233,7 +233,10 @@ TEST_F(GameClient, BadDatagramsAreLoggedAndApplyNothing) {
 TEST_F(GameClient, PlainAndZlibStatesBringPlayersAndTakeThemAway) {
   std::vector<int> spawned, destroyed;
   std::vector<std::pair<int, bool>> applied;
-  net::gameClientHooks.spawnNetPlayerBody = [&](int id) { spawned.push_back(id); };
+  net::gameClientHooks.spawnNetPlayerBody = [&](int id) -> net::NetPlayer* {
+    spawned.push_back(id);
+    return nullptr;
+  };
   net::gameClientHooks.destroyNetPlayerBody = [&](int id) { destroyed.push_back(id); };
   net::gameClientHooks.applyPlayerRecord = [&](const net::PlayerRecord& r, bool respawn) {
     applied.emplace_back(r.playerID, respawn);

@@ -73,8 +73,20 @@ struct Events {
   std::vector<std::vector<uint8_t>> events;
 };
 
+// The physics block of a game state, when there is one: the ids this client
+// shall simulate and the records of targets (id, position, angles, velocity,
+// angular velocity).
+struct PhysRecord {
+  int id = 0;
+  eng::Vec3 position{0.0f}, angles{0.0f}, velocity{0.0f}, angularVelocity{0.0f};
+};
+struct Physics {
+  std::vector<int> simulated;
+  std::vector<PhysRecord> records;
+};
+
 inline std::vector<uint8_t> stateBody(int ack, const std::vector<Record>& players, const Events& events,
-                                      int health = 100, int stage = 2) {
+                                      int health = 100, int stage = 2, const std::optional<Physics>& physics = {}) {
   net::ByteWriter w;
   w.writeU16(0);
   w.writeU16(static_cast<uint16_t>(ack));
@@ -82,7 +94,17 @@ inline std::vector<uint8_t> stateBody(int ack, const std::vector<Record>& player
   w.writeU8(static_cast<uint8_t>(health));
   w.writeU8(static_cast<uint8_t>(players.size()));
   for (const Record& r : players) writeRecord(w, r);
-  w.writeU8(0);  // no physics block
+  w.writeU8(physics ? 1 : 0);
+  if (physics) {
+    w.writeU8(static_cast<uint8_t>(physics->simulated.size()));
+    for (int id : physics->simulated) w.writeU16(static_cast<uint16_t>(id));
+    w.writeU8(static_cast<uint8_t>(physics->records.size()));
+    for (const PhysRecord& r : physics->records) {
+      w.writeU16(static_cast<uint16_t>(r.id));
+      for (const eng::Vec3& v : {r.position, r.angles, r.velocity, r.angularVelocity})
+        net::BinaryUtils::writeHalfVec(w, v.x, v.y, v.z);
+    }
+  }
   w.writeU8(static_cast<uint8_t>(events.events.size()));
   if (!events.events.empty()) {
     w.writeI16(static_cast<int16_t>(events.first));
@@ -112,6 +134,19 @@ class Ev {
  private:
   net::ByteWriter w_;
 };
+
+// The acknowledgement of a player-state packet whose physics block is empty:
+// the u16 before that one byte.
+inline int playerStateAck(const std::vector<uint8_t>& p) { return p[p.size() - 3] | p[p.size() - 2] << 8; }
+
+// Whether a player-state packet (no optional fields, empty physics block)
+// carries a body on foot: without one its position, view and weapon are zero.
+inline bool playerStateCarriesBody(const std::vector<uint8_t>& p) {
+  if (p.size() < 29) return false;
+  for (size_t i = p.size() - 22; i < p.size() - 10; ++i)
+    if (p[i] != 0) return true;
+  return false;
+}
 
 // A game server on 127.0.0.1 or ::1: it keeps the endpoint of the last
 // datagram so that it can answer.

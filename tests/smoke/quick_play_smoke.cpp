@@ -10,10 +10,9 @@
 #include "engine/files.h"
 #include "net/fake_tcp_peer.h"
 #include "net/game_server_messages.h"
+#include "smoke/game_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -22,8 +21,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -39,40 +36,10 @@ int fail(const std::string& why, const std::string& log = {}) {
 // the play scene must not use.
 constexpr const char* kServerMap = "RandomIsland-1234";
 
-pid_t startGame(const std::string& game, const std::vector<std::string>& options, const fs::path& log,
-                uint16_t masterPort) {
-  std::vector<std::string> envs = {"GAME_MASTER_IP=127.0.0.1", "GAME_MASTER_PORT=" + std::to_string(masterPort)};
-  for (char** e = environ; *e; ++e)
-    if (!std::string(*e).starts_with("GAME_MASTER_")) envs.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {game, "--headless"};
-  args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argp;
-  for (auto& a : args) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, game.c_str(), &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-// The acknowledgement of a player-state packet without a local player: the
-// u16 before the one-byte physics block.
-int ackOf(const std::vector<uint8_t>& p) { return p[p.size() - 3] | p[p.size() - 2] << 8; }
-
-// Whether a player-state packet carries a body on foot: its position, view
-// and weapon stand before the flags, and without a body they are all zero.
-bool carriesBody(const std::vector<uint8_t>& p) {
-  if (p.size() < 29) return false;
-  for (size_t i = p.size() - 22; i < p.size() - 10; ++i)
-    if (p[i] != 0) return true;
-  return false;
+pid_t startGame(const std::string& game, std::vector<std::string> options, const fs::path& log, uint16_t masterPort) {
+  options.insert(options.begin(), "--headless");
+  return smoke::startGameProcess(
+      game, options, {"GAME_MASTER_IP=127.0.0.1", "GAME_MASTER_PORT=" + std::to_string(masterPort)}, log);
 }
 
 // The game mode's "respawnPlayer: LocalPlayer at (X, Y, Z)" line of a log, or "".
@@ -138,8 +105,8 @@ int main(int argc, char** argv) {
         step = Step::Play;
       } else if (p[0] == net::C2G_PlayerState && step == Step::Play) {
         ++statesSeen;
-        if (carriesBody(p)) ++withBody;
-        const int ack = ackOf(p);
+        if (net_test::playerStateCarriesBody(p)) ++withBody;
+        const int ack = net_test::playerStateAck(p);
         if (ack > lastSentEvent) problem = "an acknowledgement of events never sent (" + std::to_string(ack) + ")";
         const bool acknowledged = lastSentEvent > 0 && ack == lastSentEvent;
         // The match lasts until the play scene's player has been reported.

@@ -157,6 +157,21 @@ std::optional<std::vector<uint8_t>> ZipArchive::readIndex(size_t index, size_t m
   return out;
 }
 
+std::optional<uint64_t> ZipArchive::totalUnpackedSize() const {
+  if (archive_ == nullptr) return std::nullopt;
+  uint64_t total = 0;
+  for (size_t i = 0; i < names_.size(); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, i, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) {
+      logWarning("ZIP: cannot read entry \"{}\"", names_[i]);
+      return std::nullopt;
+    }
+    total += st.size;
+  }
+  return total;
+}
+
 int ZipArchive::extractAll(const std::filesystem::path& folder, size_t maxEntryBytes) const {
   int written = 0;
   for (size_t i = 0; i < names_.size(); ++i) {

@@ -40,6 +40,9 @@ class ZipArchive {
   // damaged or larger than maxBytes.
   std::optional<std::vector<uint8_t>> read(std::string_view name, size_t maxBytes = kMaxZipEntryBytes) const;
   std::optional<std::vector<uint8_t>> readIndex(size_t index, size_t maxBytes = kMaxZipEntryBytes) const;
+  // The sum of the entries' stored (unpacked) sizes, to refuse an archive
+  // before unpacking it; nothing (logged) when an entry's size cannot be read.
+  std::optional<uint64_t> totalUnpackedSize() const;
 
   // Writes every entry under folder. Entries whose names are absolute, carry a
   // drive letter or ".." are refused and logged; the rest are written.

@@ -63,6 +63,7 @@ TEST(ZipArchive, OpensFromFileAndMemoryWithOrderAndNormalisedLookup) {
     EXPECT_EQ(text(zip->read("rooted.txt")), "root");
     EXPECT_TRUE(zip->contains("\\zeta.txt"));
     EXPECT_FALSE(zip->contains("dir/inner.txt"));  // names are case-sensitive
+    EXPECT_EQ(zip->totalUnpackedSize(), 11u);
   }
   auto moved = std::move(*fromMemory);
   EXPECT_EQ(text(moved.read("zeta.txt")), "Z");
