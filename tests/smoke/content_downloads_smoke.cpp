@@ -10,17 +10,14 @@
 #include "engine/files.h"
 #include "engine/io/fake_http_server.h"
 #include "engine/io/md5.h"
+#include "smoke/game_process.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -70,25 +67,9 @@ int main(int argc, char** argv) {
 
   const fs::path data = work / "D";
   const fs::path log = work / "game.log";
-  const std::string env = "GAME_CONTENT_SERVER=127.0.0.1:" + std::to_string(server.port());
-  std::vector<std::string> envs = {env};
-  for (char** e = environ; *e; ++e)
-    if (!std::string(*e).starts_with("GAME_CONTENT_SERVER=")) envs.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {game, "--headless", "--frames", "2400", "--data-dir", data.string()};
-  std::vector<char*> argp;
-  for (auto& a : args) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, game.c_str(), &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return fail("the game could not be started");
+  const pid_t pid = smoke::startGameProcess(game, {"--headless", "--frames", "2400", "--data-dir", data.string()},
+                                            {"GAME_CONTENT_SERVER=127.0.0.1:" + std::to_string(server.port())}, log);
+  if (pid < 0) return fail("the game could not be started");
   int status = 0;
   waitpid(pid, &status, 0);
   const std::string out = eng::files::readText(log).value_or("");

@@ -10,10 +10,9 @@
 #include "engine/files.h"
 #include "net/fake_tcp_peer.h"
 #include "net/game_server_messages.h"
+#include "smoke/game_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -22,8 +21,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -41,25 +38,10 @@ constexpr const char* kServerMap = "RandomIsland-1234";
 
 pid_t startGame(const std::string& game, const std::vector<std::string>& options, const fs::path& log,
                 uint16_t masterPort) {
-  std::vector<std::string> envs = {"GAME_MASTER_IP=127.0.0.1", "GAME_MASTER_PORT=" + std::to_string(masterPort)};
-  for (char** e = environ; *e; ++e)
-    if (!std::string(*e).starts_with("GAME_MASTER_")) envs.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {game, "--headless"};
+  std::vector<std::string> args = {"--headless"};
   args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argp;
-  for (auto& a : args) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, game.c_str(), &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
+  return smoke::startGameProcess(game, args, {"GAME_MASTER_IP=127.0.0.1", "GAME_MASTER_PORT=" + std::to_string(masterPort)},
+                                 log);
 }
 
 // The acknowledgement of a player-state packet without a local player: the
