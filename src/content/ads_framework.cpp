@@ -42,13 +42,6 @@ void AdsFramework::ShowRewardVideo(const std::string& name, AdsRewardCallback li
   static_cast<IAdsFramework*>(singleton)->showRewardedVideo();
 }
 
-void AdsFramework::ShowRewardVideo(const std::string& name, AdsFrameworkListener* listener) {
-  AdsRewardCallback callback;
-  if (listener)
-    callback = [listener](const std::string& n, AdsFrameworkRewardVideoResult r) { listener->OnRewardAdResult(n, r); };
-  ShowRewardVideo(name, std::move(callback));
-}
-
 void AdsFramework::HideBottomBanner() { System_Main::CanShowNormalAd(); }
 
 void AdsFramework::MainThread_onRewardedVideoFinished() {

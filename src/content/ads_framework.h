@@ -62,7 +62,6 @@ class AdsFramework : public eng::Component, public IAdsFramework {
 
   // Without a framework the request is dropped (logged) and nobody is called.
   static void ShowRewardVideo(const std::string& name, AdsRewardCallback listener);
-  static void ShowRewardVideo(const std::string& name, AdsFrameworkListener* listener);
   static void ShowInterstitialWrapper() {}
   static void ShowBottomBanner() {}
   // Nothing is hidden: it only restarts the pacing clock of System_Main.
