@@ -1,6 +1,7 @@
 // The ads glue's aims on one core: 30 pickups' hover, spin and billboard
 // turn within 30 µs a frame, the picture-name hash at 200 MB/s or more, and
-// a showcase entry's per-frame texts within 5 µs.
+// a showcase entry's per-frame texts within 5 µs (BM_ShowcaseCountRead: the
+// store read it makes every half second).
 
 #include "content/ad_pickups.h"
 #include "content/bases_showcase.h"
@@ -12,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,8 +51,12 @@ void BM_PictureTextHash(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureTextHash);
 
+// The count is read from a preference store on disk, as in the game.
 void BM_ShowcaseEntryFrame(benchmark::State& state) {
   eng::LogCapture quiet;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("rewards-bench-" + std::to_string(::getpid()));
+  eng::openPrefs(folder);
   eng::Engine engine;
   eng::Object* o = engine.createObject("Entry");
   auto* entry = o->addComponent<UIBaseShowcase>();
@@ -58,9 +65,28 @@ void BM_ShowcaseEntryFrame(benchmark::State& state) {
   entry->savFile = "Small_Base";
   entry->adsPrice = 6;
   eng::prefs().setInt(entry->getBasePrefsName(), 2);
-  for (auto _ : state) entry->refreshTexts();
-  eng::prefs().deleteKey(entry->getBasePrefsName());
+  // The engine's clock stands still here, so this is the frame between two reads.
+  for (auto _ : state) entry->update();
+  eng::prefs().close();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_ShowcaseEntryFrame);
+
+void BM_ShowcaseCountRead(benchmark::State& state) {
+  eng::LogCapture quiet;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("rewards-bench-read-" + std::to_string(::getpid()));
+  eng::openPrefs(folder);
+  eng::Engine engine;
+  auto* entry = engine.createObject("Entry")->addComponent<UIBaseShowcase>();
+  entry->savFile = "Small_Base";
+  eng::prefs().setInt(entry->getBasePrefsName(), 2);
+  for (auto _ : state) benchmark::DoNotOptimize(entry->watchedCount());
+  eng::prefs().close();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_ShowcaseCountRead);
 
 }  // namespace

@@ -63,6 +63,7 @@ void UIBaseShowcase::WatchVideoForBase() {
   // A refused grant keeps the count: the player has not had the base yet.
   if (System_Main::GiveHiddenMap(savFile, 0, isSavEncoded)) {
     System_SimplyData::SetInt(getBasePrefsName(), 0);
+    refreshTexts(0);
     eng::logInfo("base showcase: {} received, its count starts again", savFile);
   } else {
     eng::logWarning("base showcase: {} was not copied; its count of {} stays", savFile, watchedCount());
@@ -73,6 +74,7 @@ void UIBaseShowcase::OnRewardAdResult(const std::string& /*name*/, AdsFrameworkR
   if (result != AdsFrameworkRewardVideoResult::Finished) return;
   const int count = watchedCount() + 1;
   System_SimplyData::SetInt(getBasePrefsName(), count);
+  refreshTexts(count);
   const int remaining = adsPrice - count;
   eng::logInfo("base showcase: {} has {} of {} videos", savFile, count, adsPrice);
   if (remaining <= 0)
@@ -81,8 +83,17 @@ void UIBaseShowcase::OnRewardAdResult(const std::string& /*name*/, AdsFrameworkR
     System_UINotification::SafeShow("Watch " + std::to_string(remaining) + " more videos to receive this base!");
 }
 
-void UIBaseShowcase::refreshTexts() {
-  const int count = watchedCount();
+void UIBaseShowcase::update() {
+  const double now = object()->engine().time().realtimeSinceStartup;
+  if (now >= nextCountRead) {
+    shownCount = watchedCount();
+    nextCountRead = now + kCountReadSeconds;
+  }
+  refreshTexts(shownCount);
+}
+
+void UIBaseShowcase::refreshTexts(int count) {
+  shownCount = count;
   const bool receivable = count >= adsPrice;
   if (eng::ui::Text* t = info.get())
     t->setText(receivable ? std::string("YOU CAN RECEIVE THIS BASE!")
@@ -150,7 +161,7 @@ eng::Routine GetBasesManager::AddNewBaseCourtine(ShowcaseBase base) {
   entry->adsPrice = base.adsPrice;
   entry->isSavEncoded = base.isEncoded;
   if (eng::ui::Text* t = entry->title.get()) t->setText(base.title);
-  entry->refreshTexts();
+  entry->refreshTexts(entry->watchedCount());
   entries.emplace_back(entry);
   const eng::Handle<UIBaseShowcase> entryHandle(entry);
 

@@ -39,17 +39,22 @@ class UIBaseShowcase : public eng::Component, public AdsFrameworkListener {
   eng::Handle<eng::ui::Text> buttonTxt;
   eng::Handle<eng::ui::Button> button;
   bool isSavEncoded = false;
+  int shownCount = 0;
+  double nextCountRead = 0;
 
   std::string getBasePrefsName() const;
   int watchedCount() const;
   bool CanReceiveBase() const;
   void WatchVideoForBase();
   void OnRewardAdResult(const std::string& name, AdsFrameworkRewardVideoResult result) override;
+  static constexpr double kCountReadSeconds = 0.5;
   // The info line and the button's caption by the count.
-  void refreshTexts();
+  void refreshTexts(int count);
 
   void onCreate() override;
-  void update() override { refreshTexts(); }
+  // The texts follow the count each frame; the store is read at most every
+  // half second, and at once after the entry's own changes.
+  void update() override;
   void remapReferences(const std::vector<std::pair<eng::Object*, eng::Object*>>& map) override;
 };
 
