@@ -1,17 +1,23 @@
 #include "modes/modes_services.h"
 
 #include "modes/delayed_damage_zone.h"
+#include "modes/drop_out_creator.h"
+#include "modes/dropout_map.h"
+#include "modes/dropout_referee_calls.h"
 #include "modes/first_island.h"
+#include "modes/func_button.h"
 #include "modes/game_mode_br.h"
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
+#include "modes/mover.h"
 #include "modes/parachuting_spawn_zone.h"
 #include "modes/respawn_zone.h"
 #include "modes/smart_player_respawn_point.h"
 #include "modes/spawn_point.h"
 #include "modes/system_game_mode_br.h"
 #include "modes/system_maps.h"
+#include "modes/tile_think.h"
 #include "modes/zone_markers.h"
 
 #include "bots/bot_hooks.h"
@@ -24,6 +30,7 @@
 #include "script/scene_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/island_map_scene.h"
+#include "world/mesh_object_hooks.h"
 #include "world/world_preparation.h"
 
 #include "engine/engine.h"
@@ -43,6 +50,10 @@ void declareModesServices() {
     eng::typeOf<ParachutingSpawnZone>();
     eng::typeOf<ItemsSpawnBox>();
     eng::typeOf<MapDef>();
+    eng::typeOf<Mover>();
+    eng::typeOf<FuncButton>();
+    eng::typeOf<DropOutCreator>();
+    eng::typeOf<TileThink>();
     return true;
   }();
   (void)done;
@@ -80,10 +91,14 @@ void declareModesServices() {
   WorldPreparationHooks::aiGameMode = [] { return RunningGame::aiGameMode; };
   // The local player's share of everybody's respawn once the island is ready:
   // placed anew now that the island has its spawn points.
-  WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
+  auto localPlayerRespawn = [](bool) {
     if (PlayerCharacter::Singleton()) System_GameMode_BR::respawnPlayer();
     else System_GameMode_BR::doCharacterSpawnIfNeeded();
   };
+  WorldPreparationHooks::forceEverybodyRespawn = localPlayerRespawn;
+  DropOutRefereeCalls::refereeExists = [] { return GameMode_BR::Singleton() != nullptr; };
+  DropOutRefereeCalls::forceEverybodyRespawn = localPlayerRespawn;
+  MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
   };
@@ -97,6 +112,7 @@ void registerModesScenes(eng::Engine& engine) {
   registerGameModeScene(engine);
   registerGameZoneScene(engine);
   registerFirstIslandScene(engine);
+  registerDropoutScene(engine);
 }
 
 void uninstallModesHooks() {
@@ -118,6 +134,8 @@ void uninstallModesHooks() {
   WorldPreparationHooks::aiGameMode = nullptr;
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
+  MeshObjectHooks::addTileThink = nullptr;
+  DropOutRefereeCalls::reset();
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
   PlayerExtrasHooks::randomParachuteSpawn = nullptr;

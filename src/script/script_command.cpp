@@ -47,6 +47,10 @@ int runScriptCommand(eng::Engine& engine, const ScriptCommand& command) {
       }
       if (eng::quitSignals::requested()) {
         eng::logError("--script: stopped by a quit signal after {} frames", frames);
+      } else if (engine.quitRequested()) {
+        // The script itself asked the application to quit: that is its end.
+        eng::logInfo("--script: {} asked the application to quit after {} frames", command.file, frames);
+        status = 0;
       } else if (manager && !manager->liveThreads().empty()) {
         eng::logError("--script: {} thread(s) still running after {} frames", manager->liveThreads().size(), frames);
       } else {

@@ -21,8 +21,8 @@ struct ScriptCommand {
 
 inline constexpr long kDefaultMaxFrames = 3600;
 
-// 0 when the script ran to its end; 1 when it did not parse, could not start,
-// or was still running after the last frame.
+// 0 when the script ran to its end or asked the application to quit; 1 when
+// it did not parse, could not start, or was still running after the last frame.
 int runScriptCommand(eng::Engine& engine, const ScriptCommand& command);
 
 }  // namespace SVM

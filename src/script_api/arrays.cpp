@@ -4,7 +4,9 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "script/object_accessor.h"
+#include "script_api/alive.h"
 #include "script_api/args.h"
+#include "script_api/handles.h"
 #include "script_api/registry.h"
 
 #include <string>
@@ -123,9 +125,10 @@ ValueRef Function_removeDeadOrNullGameObjectsFromArray(ScriptThread*, Args args)
     eng::logError("Function_removeDeadOrNullGameObjectsFromArray: first argument should be an array");
     return {};
   }
-  // Keeps every element that still stands for a live scene object; the rest
-  // (absent values, destroyed objects, values that are no object) go.
-  std::erase_if(*list, [](const ValueRef& e) { return !e || !e->getGameObject(); });
+  // Keeps every element that still stands for a scene object that is no dead
+  // character; the rest (absent values, destroyed objects, dead characters,
+  // values that are no object) go.
+  std::erase_if(*list, [](const ValueRef& e) { return !isLiveObject(sceneObjectOf(e)); });
   return {};
 }
 

@@ -54,16 +54,6 @@ ValueRef Function_setFunctionAlias(ScriptThread*, Args args) {
   return {};
 }
 
-// A handler of a family that is not built yet.
-BuiltinFunction notBuiltYet(const FunctionAccessor& entry) {
-  const std::string message =
-      std::string(entry.handler) + ": the " + familyName(entry.family) + " built-ins are not built yet";
-  return [message](ScriptThread*, Args) -> ValueRef {
-    eng::logWarning("{}", message);
-    return {};
-  };
-}
-
 }  // namespace
 
 void addRegistryHandlers(HandlerTable& table) { table["Function_setFunctionAlias"] = &Function_setFunctionAlias; }
@@ -85,6 +75,15 @@ const HandlerTable& builtHandlers() {
     addHudMessageHandlers(t);
     addCameraInputHandlers(t);
     addDownloadHandlers(t);
+    addCharacterHandlers(t);
+    addBotHandlers(t);
+    addGameFlowHandlers(t);
+    addEventHandlers(t);
+    addGlobalHandlers(t);
+    addItemHandlers(t);
+    addCombatHandlers(t);
+    addPlatformHandlers(t);
+    addNetworkHandlers(t);
     addStubHandlers(t);
     return t;
   }();
@@ -106,11 +105,11 @@ void registerScriptBuiltins() {
         continue;
       }
       const auto it = built.find(entry.handler);
-      if (it != built.end()) {
-        api.registerFunction(std::string(entry.name), it->second);
-      } else {
-        api.registerFunction(std::string(entry.name), notBuiltYet(entry));
+      if (it == built.end()) {
+        eng::logError("built-in {} has no handler {}", entry.name, entry.handler);
+        continue;
       }
+      api.registerFunction(std::string(entry.name), it->second);
     }
   });
 }

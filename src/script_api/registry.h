@@ -2,8 +2,7 @@
 // The built-in functions scripts call by name. The fixed list maps every
 // script name to its handler (a few handlers answer to two or three names);
 // registerScriptBuiltins() fills the script engine's dispatcher from it once,
-// at start-up. Handlers of families that are not built yet log that and give
-// no value.
+// at start-up.
 
 #include "script/builtins.h"
 #include "script/script_value.h"
@@ -75,6 +74,15 @@ void addLayoutHandlers(HandlerTable& table);
 void addHudMessageHandlers(HandlerTable& table);
 void addCameraInputHandlers(HandlerTable& table);
 void addDownloadHandlers(HandlerTable& table);
+void addCharacterHandlers(HandlerTable& table);
+void addBotHandlers(HandlerTable& table);
+void addGameFlowHandlers(HandlerTable& table);
+void addEventHandlers(HandlerTable& table);
+void addGlobalHandlers(HandlerTable& table);
+void addItemHandlers(HandlerTable& table);
+void addCombatHandlers(HandlerTable& table);
+void addPlatformHandlers(HandlerTable& table);
+void addNetworkHandlers(HandlerTable& table);
 // The built-ins kept as names without an effect, across several families.
 void addStubHandlers(HandlerTable& table);
 

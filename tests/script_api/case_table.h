@@ -15,7 +15,8 @@ struct ExpressionCase {
   const char* expected;  // the printed text; "NULL" when the built-in gives no value
 };
 
-inline void expectPrinted(BuiltinTest& test, std::span<const ExpressionCase> cases, const std::string& prelude = "") {
+template <class Test>
+void expectPrinted(Test& test, std::span<const ExpressionCase> cases, const std::string& prelude = "") {
   std::string body = prelude;
   for (const auto& c : cases) body += std::string("printf(") + c.expression + "); ";
   const std::vector<std::string> printed = test.run(body);
@@ -33,7 +34,8 @@ struct StatementCase {
   const char* expected;
 };
 
-inline void expectPrintedAfter(BuiltinTest& test, std::span<const StatementCase> cases, const std::string& prelude = "") {
+template <class Test>
+void expectPrintedAfter(Test& test, std::span<const StatementCase> cases, const std::string& prelude = "") {
   std::string body = prelude;
   for (const auto& c : cases) body += std::string(c.statements) + " printf(" + c.expression + "); ";
   const std::vector<std::string> printed = test.run(body);
@@ -51,7 +53,8 @@ struct CallMessage {
   const char* message;
 };
 
-inline void expectMessages(BuiltinTest& test, std::span<const CallMessage> cases, const std::string& prelude = "") {
+template <class Test>
+void expectMessages(Test& test, std::span<const CallMessage> cases, const std::string& prelude = "") {
   for (const auto& m : cases) {
     EXPECT_EQ(test.run(prelude + "printf(isNULL(" + m.call + "));"), (std::vector<std::string>{"1"})) << m.call;
     EXPECT_TRUE(test.log.contains(m.level, m.message)) << m.call;

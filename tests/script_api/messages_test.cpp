@@ -101,7 +101,6 @@ const MessageCase kMessages[] = {
     // the registry
     {"setFunctionAlias(1)", L::Warning, "Function_setFunctionAlias: NULL object given"},
     {"setFunctionAlias(abs(), 1)", L::Warning, "Function_setFunctionAlias: NULL str given"},
-    {"getLocalPlayer()", L::Warning, "Function_getLocalPlayer: the character, player and team built-ins are not built yet"},
 };
 
 using Messages = BuiltinTest;

@@ -1,8 +1,10 @@
-// The built-in table: its size and aliases, the exact-name lookup, the
-// handlers of families that are not built yet, and the argument helpers.
+// The built-in table: its size and aliases, the exact-name lookup, a built
+// handler behind every name, and the argument helpers.
 
 #include "builtin_fixture.h"
 
+#include "core/main_objective_state.h"
+#include "net/network_settings.h"
 #include "script/svm_object.h"
 #include "script_api/args.h"
 
@@ -91,13 +93,13 @@ TEST(BuiltinTable, HandlerNamesDifferFromTheScriptNameOnlyWhereKept) {
   }
 }
 
-TEST(BuiltinTable, EveryBuiltFamilyHasAllItsHandlers) {
+TEST(BuiltinTable, EveryNameHasABuiltHandler) {
   const HandlerTable& built = builtHandlers();
-  for (const auto& e : list()) {
-    const bool isBuilt = built.count(e.handler) > 0;
-    const bool ownFamily = e.family <= Family::World;
-    EXPECT_EQ(isBuilt, ownFamily) << e.name;
-  }
+  for (const auto& e : list()) EXPECT_EQ(built.count(e.handler), 1u) << e.name;
+  // No handler is built that no name reaches.
+  std::set<std::string_view> reached;
+  for (const auto& e : list()) reached.insert(e.handler);
+  for (const auto& [handler, function] : built) EXPECT_EQ(reached.count(handler), 1u) << handler;
 }
 
 using Registry = BuiltinTest;
@@ -113,12 +115,32 @@ TEST_F(Registry, NamesAreExactAndAnUnknownSpellingDoesNotStopTheThread) {
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Function Printf not found!"));
 }
 
-TEST_F(Registry, AFamilyNotBuiltYetLogsAndGivesNoValue) {
-  EXPECT_EQ(run("printf(isNULL(getLocalPlayer())); createElement(1);"), (std::vector<std::string>{"1"}));
-  EXPECT_TRUE(log.contains(eng::LogLevel::Warning,
-                           "Function_getLocalPlayer: the character, player and team built-ins are not built yet"));
-  // An alias reports under its handler's name.
-  EXPECT_TRUE(log.contains("Function_spawnCharacterAt: the character, player and team built-ins are not built yet"));
+// Every name of the game-side families called without arguments, with absent
+// values and with an object, a text, a number and an array: none says it is
+// missing and the thread reaches its end. (Leaving the scene, quitting and
+// opening links are left out: they act.)
+TEST_F(Registry, NoNameIsLeftUnbuiltAndNoCallStopsTheThread) {
+  const std::string ip = net::NetworkSettings::MASTER_IP, ip6 = net::NetworkSettings::MASTER_IP_6;
+  const uint16_t port = net::NetworkSettings::MASTER_PORT;
+  const std::set<std::string_view> acting = {"exitToMainMenu", "handleCampaignSuccess", "closeApplication", "openURL"};
+  std::string body = "g = createGameObject(\"G\"); a = makeArray(g, 1); ";
+  for (const auto& e : list()) {
+    if (acting.count(e.name) || e.family < Family::Characters) continue;
+    const std::string n(e.name);
+    body += n + "(); " + n + "(abs(), abs(), abs()); " + n + "(g, \"x\", 2, a); ";
+  }
+  body += "printf(\"end\");";
+  const std::vector<std::string> out = run(body);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "end");
+  for (const auto& line : problems()) {
+    EXPECT_EQ(line.find("not built yet"), std::string::npos) << line;
+    EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+  }
+  net::NetworkSettings::MASTER_IP = ip;
+  net::NetworkSettings::MASTER_IP_6 = ip6;
+  net::NetworkSettings::MASTER_PORT = port;
+  MainObjectiveState::bJoinEnabled = false;
 }
 
 TEST_F(Registry, AScriptFunctionHidesABuiltInOnlyInItsOwnFile) {
@@ -130,7 +152,7 @@ TEST_F(Registry, AScriptFunctionHidesABuiltInOnlyInItsOwnFile) {
 }
 
 TEST_F(Registry, SetFunctionAliasChecksItsArgumentsAndChangesNothing) {
-  run("setFunctionAlias(\"x\"); setFunctionAlias(\"myPrint\", getLocalPlayer()); "
+  run("setFunctionAlias(\"x\"); setFunctionAlias(\"myPrint\", abs()); "
       "setFunctionAlias(\"myPrint\", \"printf\"); myPrint(\"z\");");
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Function_setFunctionAlias: NULL object given"));
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Function_setFunctionAlias: NULL str given"));
