@@ -8,6 +8,7 @@
 #include "content/materials_fixer.h"
 #include "content/menu_catalogue_link.h"
 #include "content/resource_manager.h"
+#include "content/reward_services.h"
 #include "content/startup_screen.h"
 #include "core/core_hooks.h"
 #include "core/game_hooks.h"
@@ -130,6 +131,7 @@ void installContent(eng::Engine& engine) {
   };
   installContentScriptSource();
   installMenuCatalogueLink();
+  installRewardServices(engine);
 
   if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
   g_listenedEngine = &engine;
@@ -163,6 +165,7 @@ void uninstallContent() {
   TerrainTextureHooks::bundleTexture = nullptr;
   uninstallContentScriptSource();
   uninstallMenuCatalogueLink();
+  uninstallRewardServices();
   if (g_listenedEngine) g_listenedEngine->removeSceneListener(g_menuListener);
   g_listenedEngine = nullptr;
 }

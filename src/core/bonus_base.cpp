@@ -45,7 +45,7 @@ bool System_Main::decryptFile(const std::filesystem::path& source, const std::fi
   return decryptFile(*bytes, target);
 }
 
-void System_Main::GiveHiddenMap(const std::string& saveName, int goldAmount, bool isEncoded) {
+bool System_Main::GiveHiddenMap(const std::string& saveName, int goldAmount, bool isEncoded) {
   IS_CUR_MAP_ENCODED = isEncoded;
   if (gameHooks.giveGold) gameHooks.giveGold(goldAmount, 1.0f);
 
@@ -53,7 +53,7 @@ void System_Main::GiveHiddenMap(const std::string& saveName, int goldAmount, boo
   const auto packaged = eng::files::safeJoin(GameConfig::packagedAssetsFolder(), saveName + ".sav");
   if (!packaged) {
     eng::logError("System_Main::GiveHiddenMap: refused the base name '{}'", eng::escapeForLog(saveName));
-    return;
+    return false;
   }
 
   // The next number after the existing saves; a number already taken (after
@@ -64,20 +64,22 @@ void System_Main::GiveHiddenMap(const std::string& saveName, int goldAmount, boo
   std::optional<std::filesystem::path> target;
   for (int n = first; n < first + kFreeNumberTries && !target; ++n) {
     auto candidate = eng::files::safeJoin(eng::files::dataFolder(), saveName + "_" + std::to_string(n) + ".sav");
-    if (!candidate) return;
+    if (!candidate) return false;
     if (!eng::files::exists(*candidate)) target = std::move(candidate);
   }
   if (!target) {
     System_UINotification::SafeShow("You already have this Base!");
-    return;
+    return false;
   }
 
   const auto bytes = eng::files::readAll(*packaged);
   if (!bytes) {
     eng::logError("System_Main::GiveHiddenMap: the packaged base {} cannot be read", packaged->string());
-    return;
+    return false;
   }
-  if (!decryptFile(*bytes, *target)) return;
+  if (!decryptFile(*bytes, *target)) return false;
   System_UINotification::SafeShow("You received the Base!");
+  eng::logInfo("System_Main::GiveHiddenMap: {} copied to {}", saveName, target->filename().string());
   if (gameHooks.openLoadBaseWindow) gameHooks.openLoadBaseWindow();
+  return true;
 }

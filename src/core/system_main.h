@@ -133,5 +133,6 @@ class System_Main : public ISystem {
   static bool decryptFile(const std::filesystem::path& source, const std::filesystem::path& target);
   // Gives the gold and copies the packaged base saveName + ".sav" into the
   // data folder as saveName + "_" + n + ".sav".
-  static void GiveHiddenMap(const std::string& saveName, int goldAmount, bool isEncoded);
+  // True when the base was copied into the saves.
+  static bool GiveHiddenMap(const std::string& saveName, int goldAmount, bool isEncoded);
 };

@@ -1,5 +1,7 @@
 #include "net/menu_link.h"
 
+#include "content/ads_framework.h"
+#include "content/cross_promotion.h"
 #include "core/engine_systems.h"
 #include "core/scene_main_menu.h"
 #include "net/net_game_ext_promo.h"
@@ -74,6 +76,20 @@ void installMenuLink() {
                                  std::shared_ptr<ServerInfo> room) {
     System_SimplyDialog::SHOW_YESNO_DIALOG(title, text, fromServer,
                                            room ? std::make_shared<RoomQuestion>(std::move(room)) : nullptr);
+  };
+  NetHooks::showRewardVideo = [](const std::string& name, std::shared_ptr<ServerInfo> room) {
+    const std::weak_ptr<ServerInfo> listener = room;
+    AdsFramework::ShowRewardVideo(name, [listener](const std::string& n, AdsFrameworkRewardVideoResult r) {
+      if (auto server = listener.lock()) server->OnRewardAdResult(n, r);
+    });
+  };
+  NetHooks::promoShowMessage = [](const std::string& title, const std::string& message) {
+    if (CrossPromotionSystem* window = CrossPromotionSystem::singleton) window->ShowMessage(title, message);
+  };
+  NetHooks::promoDownloadAndShowBanner = [](const std::string& url, const std::string& banner, const std::string& top,
+                                            const std::string& bottom, const std::string& button) {
+    if (CrossPromotionSystem* window = CrossPromotionSystem::singleton)
+      window->DownloadAndShowBanner(url, banner, top, bottom, button);
   };
 }
 

@@ -45,12 +45,12 @@ struct NetHooks {
   static inline std::function<bool(const std::string&)> isMapKnown;
 
   // --- content ---------------------------------------------------------------------------
-  // AdsFramework.ShowRewardVideo(name, room); empty: the video counts as
-  // watched at once, as every rewarded video does in this edition.
+  // AdsFramework.ShowRewardVideo(name, room), filled by the menu link; empty
+  // (tests): the video counts as watched at once.
   static inline std::function<void(const std::string&, std::shared_ptr<ServerInfo>)> showRewardVideo;
   // The cross-promotion window: ShowMessage(title, message) and
-  // DownloadAndShowBanner(url, banner, top, bottom, button); empty: no window,
-  // the reply is read and dropped.
+  // DownloadAndShowBanner(url, banner, top, bottom, button), filled by the
+  // menu link; empty (tests): the reply is read and dropped.
   static inline std::function<void(const std::string&, const std::string&)> promoShowMessage;
   static inline std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
                                    const std::string&)>

@@ -2,7 +2,7 @@
 // from an address and waits for it before its next statement, then reads it
 // with a find; it puts copies of objects from stored bundles into the scene,
 // and asks the cross-promotion window for a banner.
-#include "script_api/downloads.h"
+#include "content/cross_promotion.h"
 
 #include "content/bundle_wrapper.h"
 #include "content/bundles_manager.h"
@@ -85,8 +85,8 @@ ValueRef Function_downloadAndShowBanner(ScriptThread*, Args args) {
   std::string texts[5];
   for (int i = 0; i < 5; ++i) texts[i] = getStringValueSafe(args, i, "");
   eng::logInfo("downloadAndShowBanner - url {} , banner {}", texts[0], texts[1]);
-  if (CrossPromotionHooks::downloadAndShowBanner)
-    CrossPromotionHooks::downloadAndShowBanner(texts[0], texts[1], texts[2], texts[3], texts[4]);
+  if (CrossPromotionSystem* window = CrossPromotionSystem::singleton)
+    window->DownloadAndShowBanner(texts[0], texts[1], texts[2], texts[3], texts[4]);
   return {};
 }
 

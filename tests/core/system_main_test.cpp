@@ -180,7 +180,7 @@ std::vector<uint8_t> encipher(std::vector<uint8_t> bytes) {
 
 TEST_F(BonusBase, AGrantCopiesTheDecipheredBaseUnderTheNextNumber) {
   ASSERT_TRUE(eng::files::writeAll(packaged.path() / "Fort.sav", encipher(plain)));
-  System_Main::GiveHiddenMap("Fort", 50, true);
+  EXPECT_TRUE(System_Main::GiveHiddenMap("Fort", 50, true)) << "it reports the copy";
   EXPECT_EQ(read("Fort_1.sav"), plain);
   EXPECT_EQ(toasts, (Names{"You received the Base!"}));
   EXPECT_EQ(gold, (std::vector<std::pair<int, float>>{{50, 1.0f}}));
@@ -208,11 +208,11 @@ TEST_F(BonusBase, NamesThatLeaveTheirFoldersAndMissingKeysOrFilesWriteNothing) {
   ASSERT_TRUE(eng::files::writeAll(packaged.path() / "Fort.sav", encipher(plain)));
   for (const std::string name : {"../Fort", "/tmp/Fort", "a\\..\\b", ""}) {
     SCOPED_TRACE(name);
-    System_Main::GiveHiddenMap(name, 0, true);
+    EXPECT_FALSE(System_Main::GiveHiddenMap(name, 0, true));
   }
-  System_Main::GiveHiddenMap("Missing", 0, true);
+  EXPECT_FALSE(System_Main::GiveHiddenMap("Missing", 0, true));
   GameConfig::set(GameConfig::kBonusBaseKey, "short");
-  System_Main::GiveHiddenMap("Fort", 0, true);
+  EXPECT_FALSE(System_Main::GiveHiddenMap("Fort", 0, true)) << "nothing copied is reported as such";
   EXPECT_TRUE(eng::files::list(data.path()).empty());
   EXPECT_FALSE(eng::files::exists(data.path().parent_path() / "Fort_1.sav")) << "nothing beside the data folder";
   EXPECT_TRUE(toasts.empty());

@@ -1,6 +1,7 @@
 // The main menu online: the join page lists the rooms of a master server on
 // loopback and joins them through the multiplayer client; quick play drives
 // the menu's looking-for-game panel; a missing map asks the menu's question.
+#include "content/ads_framework.h"
 #include "content/bundles_manager.h"
 #include "content/catalogue_reader.h"
 #include "core/game_fixture.h"
@@ -97,6 +98,8 @@ TEST_F(JoinPageOnline, AMissingMapThatCanBeDownloadedIsOfferedInTheMenusQuestion
   server->map = "Forest";
   server->players = 1;
   server->maxPlayers = 8;
+  // The download is offered for a video: the ads framework answers at once.
+  engine.createObject("AdsFramework")->addComponent<AdsFramework>();
   uiHooks.beginConnecting(net::roomInfoOf(server), "");
   ASSERT_TRUE(shown("SimplyDialog"));
   EXPECT_EQ(engine.find("DialogsCanvas/SimplyDialog/Panel/Title")->getComponent<eng::ui::Text>()->text(), "Unlock map?");

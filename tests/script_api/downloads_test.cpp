@@ -7,7 +7,7 @@
 #include "engine/io/fake_http_server.h"
 #include "engine/io/http_service.h"
 #include "engine/scene_data/texture.h"
-#include "script_api/downloads.h"
+#include "content/cross_promotion.h"
 
 namespace script_api_test {
 namespace {
@@ -72,17 +72,13 @@ TEST_F(Downloads, PicturesAsTexturesAndSprites) {
 }
 
 TEST_F(Downloads, BannersGoToTheCrossPromotionWindowWhenThereIsOne) {
-  using SVM::FunctionAccessors::CrossPromotionHooks;
-  std::vector<std::string> asked;
   run("downloadAndShowBanner(\"http://x/b.png\", \"Raft\", \"Top\", \"Bottom\", \"Go\");");
   EXPECT_TRUE(log.contains(L::Info, "downloadAndShowBanner - url http://x/b.png , banner Raft"));
-  CrossPromotionHooks::downloadAndShowBanner = [&](const std::string& a, const std::string& b, const std::string& c,
-                                                   const std::string& d, const std::string& e) {
-    asked = {a, b, c, d, e};
-  };
-  run("downloadAndShowBanner(\"http://x/b.png\", \"Raft\", \"Top\", \"Bottom\", \"Go\");");
-  CrossPromotionHooks::downloadAndShowBanner = nullptr;
-  EXPECT_EQ(asked, (std::vector<std::string>{"http://x/b.png", "Raft", "Top", "Bottom", "Go"}));
+  buildCrossPromotionScene(engine);
+  ASSERT_NE(CrossPromotionSystem::singleton, nullptr);
+  // A picture address the window refuses to fetch: the request is prepared and dropped.
+  run("downloadAndShowBanner(\"https://example.com\", \"file:///b.png\", \"Top\", \"Bottom\", \"Go\");");
+  EXPECT_TRUE(log.contains(L::Warning, "the picture address 'file:///b.png' is not http or https"));
 }
 
 }  // namespace
