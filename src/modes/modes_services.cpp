@@ -131,7 +131,6 @@ void declareModesServices() {
     if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(fromTerrain);
     else System_GameMode_BR::respawnPlayer();
   };
-  RefereeRegistries::dropOutShownFinish = [] { return TileThink::bShownFinish; };
   MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
@@ -189,7 +188,6 @@ void uninstallModesHooks() {
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
   MeshObjectHooks::addTileThink = nullptr;
-  RefereeRegistries::dropOutShownFinish = nullptr;
   PlayerModeHooks::playerTeam = nullptr;
   PlayerModeHooks::respawnPlayer = nullptr;
   PlayerModeHooks::timeLeft = nullptr;

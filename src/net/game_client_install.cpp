@@ -38,6 +38,9 @@
 #include "world/water.h"
 #include "world/world_preparation.h"
 #include "modes/modes_hooks.h"
+#include "modes/referee_registries.h"
+#include "modes/system_game_summary.h"
+#include "modes/ui_game_summary.h"
 #include "net/download_loading_ui.h"
 #include "net/net_element_model_setter.h"
 #include "net/net_game.h"
@@ -259,6 +262,21 @@ void installWorldSideCalls() {
   };
   h.takeAllItemsOfType = [](ItemType type) {
     if (System_Inventory::singleton) System_Inventory::singleton->removeAllItemsOfType(type);
+  };
+  h.startSupplyDrop = [](const eng::Vec3& target, int box, int startTime) {
+    if (RefereeRegistries::doAirDrop) RefereeRegistries::doAirDrop(target, box, startTime, AirDropMode::Items, 1);
+  };
+  // The server's end of the match: the window opens with its title first, so
+  // the table that follows shows it, then the wait for the next game.
+  h.showGameSummary = [](const std::vector<PlayerSummary>& rows) {
+    UI_GameSummary* window = System_GameSummary::gameSummary();
+    if (!window) return;
+    std::vector<::PlayerSummary> list;
+    list.reserve(rows.size());
+    for (const PlayerSummary& r : rows) list.push_back({r.nickname, r.kills, r.rank, r.bLocalPlayer});
+    window->Show("GAME FINISHED");
+    window->OnGameSummaryPlayerListReceived(std::move(list));
+    window->StartRoundEndTimer(15);
   };
 }
 

@@ -227,7 +227,7 @@ TEST_F(DropOutTest, AWholeBoardFallsToItsFinishWithinEightyThreeSeconds) {
   frames(60);
   expectOneSummary(2);
   // The referee's own end test stands still once the board has finished.
-  EXPECT_TRUE(RefereeRegistries::dropOutShownFinish());
+  EXPECT_TRUE(TileThink::bShownFinish);
 }
 
 }  // namespace
