@@ -133,6 +133,37 @@ void installGameClientCalls() {
     if (NetGame::exists()) NetGame::Singleton().sendAddHealth(val);
   };
   VehicleNetHooks::onTankShoot = [](const Vehicle& v) { NetGame::onTankShoot(v.networkedID); };
+  // The local player's hits: a body's network player id, a vehicle's network id.
+  static constexpr auto netPlayerIdOf = [](const Character* c) { return c ? c->getNetClientId() : -1; };
+  static constexpr auto netVehicleIdOf = [](IVehicle* v) {
+    const Vehicle* vehicle = dynamic_cast<Vehicle*>(v);
+    return vehicle ? vehicle->networkedID : -1;
+  };
+  CharacterNetHooks::onCharacterHitCharacter = [](Character* shooter, Character* target, int dmg) {
+    if (!NetGame::exists() || !shooter) return;
+    NetGame::Singleton().onCharacterHitCharacter(shooter->hasPlayerController(), shooter == target,
+                                                 netPlayerIdOf(target), dmg);
+  };
+  CharacterNetHooks::onRocketHitCharacter = [](Character* owner, Character* victim, int dmg) {
+    if (!NetGame::exists() || !owner) return;
+    NetGame::Singleton().onRocketHitCharacter(owner->hasPlayerController(), netPlayerIdOf(victim), dmg);
+  };
+  CharacterNetHooks::onRocketHitVehicle = [](Character* owner, IVehicle* v, int dmg) {
+    if (!NetGame::exists() || !owner) return;
+    NetGame::Singleton().onRocketHitVehicle(owner->hasPlayerController(), netVehicleIdOf(v), dmg);
+  };
+  CharacterNetHooks::onLocalPlayerHitVehicle = [](IVehicle* v, int dmg, ItemType item) {
+    NetGame::OnLocalPlayerHitVehicle(netVehicleIdOf(v), dmg, item);
+  };
+  CharacterNetHooks::onBuildableHitByLocalPlayer = [](Character* shooter, int netBuildID) {
+    // The weapon being switched to, else the one held.
+    std::optional<ItemType> weapon;
+    if (shooter) {
+      const Weapon* w = shooter->nextWeapon.alive() ? shooter->nextWeapon.get() : shooter->curWeapon.get();
+      if (w) weapon = w->itemType;
+    }
+    NetGame::onBuildableHitByLocalPlayer(weapon, netBuildID);
+  };
   CharacterNetHooks::timeSinceLastServerPacket = [] {
     return NetGame::exists() ? NetGame::Singleton().timeSinceLastServerPacket : 0.0f;
   };

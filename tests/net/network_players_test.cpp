@@ -15,6 +15,9 @@
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_hooks.h"
 
+#include "characters/body/character_hooks.h"
+#include "net/client_events.h"
+
 namespace {
 
 using body_test::BodyTest;
@@ -158,6 +161,54 @@ TEST_F(NetworkPlayers, TheGameStateMakesFollowsAndRemovesTheBodies) {
   engine.destroyImmediate(np->go.get());
   game.removePlayersMarkedForDelete();
   EXPECT_TRUE(game.players().empty());
+}
+
+// The local player's hits on another player's body or vehicle reach the
+// server under their network ids; another body's hits are not reported.
+TEST_F(NetworkPlayers, TheLocalPlayersHitsAreReportedUnderTheNetworkIds) {
+  net::installGameClient();
+  net::NetGame& game = net::NetGame::Singleton();
+  net::NetGame::setState(net::NetGameState::Playing);
+  Character* local = BodyTest::player(glm::vec3(5, 0, 0));
+  NetPlayer& other = player();
+  other.playerID = 7;
+  eng::Object* o = engine.createObject("Jeep");
+  auto* v = o->addComponent<Vehicle>();
+  v->networkedID = 12;
+  struct Case {
+    const char* what;
+    std::function<void()> report;
+    int type;  // CE_None: nothing queued
+    int id;    // the id at the head of the event's data
+  };
+  const std::vector<Case> cases = {
+      {"a shot", [&] { CharacterNetHooks::onCharacterHitCharacter(local, other.ch.get(), 30); }, net::CE_HitPlayer, 7},
+      {"the other body's shot", [&] { CharacterNetHooks::onCharacterHitCharacter(other.ch.get(), local, 30); },
+       net::CE_None, 0},
+      {"a rocket on the body", [&] { CharacterNetHooks::onRocketHitCharacter(local, other.ch.get(), 250); },
+       net::CE_MyRocketHitPlayer, 7},
+      {"a rocket on the vehicle", [&] { CharacterNetHooks::onRocketHitVehicle(local, v, 250); },
+       net::CE_MyRocketHitVehicle, 12},
+      {"the other body's rocket", [&] { CharacterNetHooks::onRocketHitVehicle(other.ch.get(), v, 250); }, net::CE_None,
+       0},
+      {"a shot on the vehicle", [&] { CharacterNetHooks::onLocalPlayerHitVehicle(v, 20, ItemType::WP_Ak47); },
+       net::CE_VehicleHitByPlayer, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.eventsQueue.Clear();
+    c.report();
+    if (c.type == net::CE_None) {
+      EXPECT_EQ(game.eventsQueue.pendingCount(), 0u);
+      continue;
+    }
+    ASSERT_EQ(game.eventsQueue.pendingCount(), 1u);
+    const net::NetEventData e = game.eventsQueue.pendingAt(0);
+    EXPECT_EQ(e.type, c.type);
+    ASSERT_GE(e.data.size(), 2u);
+    EXPECT_EQ(e.data[0] | e.data[1] << 8, c.id);
+  }
+  net::NetGame::setState(net::NetGameState::Offline);
 }
 
 }  // namespace
