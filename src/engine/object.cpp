@@ -266,7 +266,7 @@ uint64_t g_transformEpoch = 0;
 uint64_t Object::transformEpoch() { return g_transformEpoch; }
 
 void Object::markTransformDirty() {
-  ++g_transformEpoch;
+  transformStamp_ = ++g_transformEpoch;
   if (worldDirty_) return;  // a dirty object's descendants are dirty already
   worldDirty_ = true;
   for (Object* c : children_) c->markTransformDirty();

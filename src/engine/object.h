@@ -200,6 +200,9 @@ class Object : public Entity {
   // Grows whenever any object's transform or parent changes (process-wide):
   // lets a subsystem skip re-reading poses when nothing moved.
   static uint64_t transformEpoch();
+  // The transform epoch at which this object's world transform last became
+  // out of date (itself or an ancestor moved); unchanged while it stays put.
+  uint64_t transformStamp() const { return transformStamp_; }
 
   // Components.
   template <class T, class... Args>
@@ -283,6 +286,7 @@ class Object : public Entity {
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 localToWorld_{1.0f};
   mutable bool worldDirty_ = true;
+  uint64_t transformStamp_ = 0;
 };
 
 template <class T>

@@ -293,6 +293,21 @@ void WorldImpl::wakeAround(const btCollisionObject* o, const btVector3* fromMin,
 }
 
 void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
+  const Collider* c = s->collider;
+  const Object* o = c->object();
+  // Most colliders stay put between syncs: nothing to compare or rebuild.
+  const bool unchanged = o->transformStamp() == s->syncedStamp && o->parent() == s->syncedParent &&
+                         !s->shapeDirty && !s->attachDirty && !c->shapeOutdated();
+  if (!unchanged && !syncColliderPose(s)) return;
+  if (fullStep && s->objectInWorld && s->syncedLayer != s->layer()) {
+    s->syncedLayer = s->layer();
+    world->removeCollisionObject(s->object.get());
+    world->addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    s->object->forceActivationState(s->motion() == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  }
+}
+
+bool WorldImpl::syncColliderPose(ColliderState* s) {
   Collider* c = s->collider;
   Object* o = c->object();
   if (o->parent() != s->syncedParent) {
@@ -302,7 +317,7 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
   const glm::mat4& m = o->localToWorld();
   const bool moved = m != s->syncedMatrix;
   // A body's own colliders are reported by the body.
-  if (moved && (s->member ? !finiteMatrix(m) : rejectPose(*o, m, s->badPose))) return;
+  if (moved && (s->member ? !finiteMatrix(m) : rejectPose(*o, m, s->badPose))) return false;
   if (moved || s->shapeDirty || c->shapeOutdated()) {
     const glm::vec3 scale = absScale(*o);
     if (s->shapeDirty || c->shapeOutdated() || glm::any(glm::greaterThan(glm::abs(scale - s->builtScale), glm::vec3(1e-5f)))) {
@@ -339,16 +354,13 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
       placeStandalone(s);
     }
   }
-  if (fullStep && s->objectInWorld && s->syncedLayer != s->layer()) {
-    s->syncedLayer = s->layer();
-    world->removeCollisionObject(s->object.get());
-    world->addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    s->object->forceActivationState(s->motion() == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
-  }
+  s->syncedStamp = o->transformStamp();
+  return true;
 }
 
 void WorldImpl::syncBody(BodyState* b) {
   Object* o = b->rb->object();
+  if (!b->dirty && o->transformStamp() == b->syncedStamp && b->syncedLayer == o->layer()) return;
   const glm::mat4& m = o->localToWorld();
   if (m != b->syncedMatrix && rejectPose(*o, m, b->badPose)) return;
   if (b->dirty) {
@@ -375,6 +387,7 @@ void WorldImpl::syncBody(BodyState* b) {
     b->inWorld = true;
     b->syncedMatrix = m;
     b->syncedLayer = o->layer();
+    b->syncedStamp = o->transformStamp();
     return;
   }
   if (b->syncedLayer != o->layer()) {
@@ -403,6 +416,7 @@ void WorldImpl::syncBody(BodyState* b) {
     if (kinematic && proxy) wakeAround(b->body.get(), &wasMin, &wasMax);
     else if (kinematic) wakeAround(b->body.get());
   }
+  b->syncedStamp = o->transformStamp();
 }
 
 void WorldImpl::sync(bool fullStep) {

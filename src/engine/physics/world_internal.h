@@ -66,6 +66,7 @@ struct ColliderState {
   bool attachDirty = true;
 
   glm::mat4 syncedMatrix{0.0f};
+  uint64_t syncedStamp = UINT64_MAX;  // the object's transform stamp at the last sync
   Object* syncedParent = nullptr;
   int syncedLayer = -1;
   bool badPose = false;  // its object's transform is not a number (reported once)
@@ -93,6 +94,7 @@ struct BodyState {
   bool inWorld = false;
   bool dirty = true;  // members, mass or flags changed
   glm::mat4 syncedMatrix{0.0f};
+  uint64_t syncedStamp = UINT64_MAX;  // the object's transform stamp at the last sync
   int syncedLayer = -1;
   bool badPose = false;
   // Motion before the last step: contact reports tell the approach speed.
@@ -202,6 +204,8 @@ struct WorldImpl {
 
   void resolveAttachment(ColliderState* s);
   void syncCollider(ColliderState* s, bool fullStep);
+  // The pose and shape part of syncCollider; false when the pose was refused.
+  bool syncColliderPose(ColliderState* s);
   void syncBody(BodyState* b);
   void placeStandalone(ColliderState* s);
   void buildJoints();
