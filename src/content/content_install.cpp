@@ -8,12 +8,14 @@
 #include "content/materials_fixer.h"
 #include "content/menu_catalogue_link.h"
 #include "content/resource_manager.h"
+#include "content/rating_dialog.h"
 #include "content/reward_services.h"
 #include "content/startup_screen.h"
 #include "core/core_hooks.h"
 #include "core/game_hooks.h"
 #include "core/scene_play.h"
 #include "engine/engine.h"
+#include "modes/modes_hooks.h"
 #include "script/generic_events.h"
 #include "vehicles/vehicle_hooks.h"
 #include "world/terrain_grid_cell.h"
@@ -54,6 +56,13 @@ void furnishMenuScene(eng::Engine& engine, eng::Object* root) {
 
 void installContent(eng::Engine& engine) {
   CoreHooks::ensureContentManager = [] { BundlesManager::ensureExists(); };
+  // The end-of-match window asks whether an unknown map can be fetched, and the
+  // death summary whether the rating prompt opened.
+  ModesContentHooks::hasMapAvailable = [](const std::string& map) {
+    const BundlesManager* catalogue = BundlesManager::existing();
+    return catalogue && catalogue->hasMapAvailable(map);
+  };
+  ModesContentHooks::decideToShowRatingWindow = [] { return Dialog_Rate::DecideToShowRaitingWindowSafe(); };
   // The vehicle manager registers the required packages' vehicles, weapons and pickups.
   VehicleContentHooks::requiredPackages = [] {
     std::vector<RequiredPackageInfo> out;
@@ -146,6 +155,7 @@ void installContent(eng::Engine& engine) {
 
 void uninstallContent() {
   CoreHooks::ensureContentManager = nullptr;
+  ModesContentHooks::reset();
   VehicleContentHooks::requiredPackages = nullptr;
   VehicleContentHooks::registerBundle = nullptr;
   gameHooks.tryToGetMaxEnemiesCount = nullptr;

@@ -75,6 +75,13 @@ void installNetworkedThingsCalls() {
   ModesNetHooks::addElementModelSetter = [](eng::Object* element, int modelIndex) {
     if (element) element->addComponent<NetElementModelSetter>()->modelIndex = modelIndex;
   };
+  // The player's requests to the server: a respawn at a point, a disguise prop.
+  ModesNetHooks::requestRespawnAtPos = [](const glm::vec3& pos) {
+    if (NetGame::exists()) NetGame::Singleton().requestRespawnAtPos(pos);
+  };
+  ModesNetHooks::sendPlayerTryToGetIntoProp = [](int propID) {
+    if (NetGame::exists()) NetGame::Singleton().sendPlayerTryToGetIntoProp(propID);
+  };
   VehicleNetHooks::estimateDownloadProgress = [] {
     return NetGame::exists() ? NetGame::Singleton().estimateDownloadProgress() : 1.0f;
   };

@@ -16,6 +16,7 @@
 #include "vehicles/vehicle_hooks.h"
 
 #include "characters/body/character_hooks.h"
+#include "modes/modes_hooks.h"
 #include "net/client_events.h"
 
 namespace {
@@ -164,8 +165,9 @@ TEST_F(NetworkPlayers, TheGameStateMakesFollowsAndRemovesTheBodies) {
 }
 
 // The local player's hits on another player's body or vehicle reach the
-// server under their network ids; another body's hits are not reported.
-TEST_F(NetworkPlayers, TheLocalPlayersHitsAreReportedUnderTheNetworkIds) {
+// server under their network ids, another body's hits are not reported, and
+// the modes' requests (a respawn at a point, a disguise prop) are sent.
+TEST_F(NetworkPlayers, TheLocalPlayersHitsAndRequestsReachTheServer) {
   net::installGameClient();
   net::NetGame& game = net::NetGame::Singleton();
   net::NetGame::setState(net::NetGameState::Playing);
@@ -179,7 +181,7 @@ TEST_F(NetworkPlayers, TheLocalPlayersHitsAreReportedUnderTheNetworkIds) {
     const char* what;
     std::function<void()> report;
     int type;  // CE_None: nothing queued
-    int id;    // the id at the head of the event's data
+    int id;    // the id at the head of the event's data; -1: not an id
   };
   const std::vector<Case> cases = {
       {"a shot", [&] { CharacterNetHooks::onCharacterHitCharacter(local, other.ch.get(), 30); }, net::CE_HitPlayer, 7},
@@ -193,6 +195,8 @@ TEST_F(NetworkPlayers, TheLocalPlayersHitsAreReportedUnderTheNetworkIds) {
        0},
       {"a shot on the vehicle", [&] { CharacterNetHooks::onLocalPlayerHitVehicle(v, 20, ItemType::WP_Ak47); },
        net::CE_VehicleHitByPlayer, 12},
+      {"a disguise prop", [] { ModesNetHooks::sendPlayerTryToGetIntoProp(5); }, net::CE_Prop_Enter, 5},
+      {"a respawn at a point", [] { ModesNetHooks::requestRespawnAtPos({1, 2, 3}); }, net::CE_RequestRespawnAtPos, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,6 +209,7 @@ TEST_F(NetworkPlayers, TheLocalPlayersHitsAreReportedUnderTheNetworkIds) {
     ASSERT_EQ(game.eventsQueue.pendingCount(), 1u);
     const net::NetEventData e = game.eventsQueue.pendingAt(0);
     EXPECT_EQ(e.type, c.type);
+    if (c.id < 0) continue;
     ASSERT_GE(e.data.size(), 2u);
     EXPECT_EQ(e.data[0] | e.data[1] << 8, c.id);
   }
