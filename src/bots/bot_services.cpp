@@ -10,6 +10,7 @@
 
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_extras.h"
 #include "core/core_hooks.h"
 #include "core/debug_overlays.h"
 #include "core/system_classes.h"
@@ -52,6 +53,16 @@ void declareBotServices() {
     if (AIManager* m = System_AI::aiMgr.get()) m->OnCharacterShoot(ch, ray, w);
   };
   CharacterBotHooks::onCharacterBecameInvisible = [](Character* ch) { AIManager::onCharacterBecameInvisible(ch); };
+  // The extras shop's bought bots: made by the bot manager, led by the player.
+  PlayerExtrasHooks::spawnAI = [](const glm::vec3& pos, AITeam team, ItemType wanted, CharacterType type,
+                                  bool para) -> Character* {
+    AIManager* m = System_AI::aiMgr.get();
+    CharacterAI* ai = m ? m->spawnAI(pos, team, wanted, type, para) : nullptr;
+    return ai ? ai->body() : nullptr;
+  };
+  PlayerExtrasHooks::setLeader = [](Character* bot, Character* leader) {
+    if (CharacterAI* ai = brainOfBody(bot)) ai->setLeader(leader);
+  };
   uiHooks.specialTeamNames = []() -> std::optional<std::pair<std::string, std::string>> {
     if (!AIManager::UseSpecialTeamNames) return std::nullopt;
     return std::pair{AIManager::RedTeamSpecialName, AIManager::BlueTeamSpecialName};

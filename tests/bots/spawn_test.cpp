@@ -3,6 +3,7 @@
 #include "bots_fixture.h"
 
 #include "characters/body/character_input.h"
+#include "characters/player/player_extras.h"
 #include "characters/spawn/characters_manager.h"
 
 namespace {
@@ -156,6 +157,23 @@ TEST_F(BotSpawn, ABotNeverTurnsOnALeaderItOnceHadAndUnitedModesFightOnlyThePlaye
   EXPECT_TRUE(other->shouldAttackOther(me));
   CharacterAI* third = spawn({6, 0, 0}, AITeam::Reds);
   EXPECT_FALSE(other->shouldAttackOther(bodyOf(third))) << "bots without leaders spare each other";
+}
+
+// A bot bought in the extras shop is made by the bot manager and follows its buyer.
+TEST_F(BotSpawn, ABoughtBotComesFromTheManagerAndFollowsItsBuyer) {
+  navFloor();
+  Character* me = player({10, 0, 0}, AITeam::Blues);
+  ASSERT_TRUE(PlayerExtrasHooks::spawnAI && PlayerExtrasHooks::setLeader);
+  Character* bot =
+      PlayerExtrasHooks::spawnAI({0, 0, 0}, AITeam::Blues, ItemType::WP_Ak47, CharacterType::BopBop, false);
+  ASSERT_NE(bot, nullptr);
+  EXPECT_TRUE(bot->isBot());
+  EXPECT_EQ(AIManager::stats.spawned, 1);
+  PlayerExtrasHooks::setLeader(bot, me);
+  frame();
+  EXPECT_EQ(me->followers.size(), 1u);
+  PlayerExtrasHooks::setLeader(me, bot);  // a body without a brain is left alone
+  EXPECT_EQ(bot->followers.size(), 0u);
 }
 
 }  // namespace
