@@ -5,6 +5,8 @@
 #include "core/system_classes.h"
 #include "core/ui_settings.h"
 #include "characters/body/character_hooks.h"
+#include "characters/player/player_character.h"
+#include "characters/player/player_hooks.h"
 #include "ui/dialogs/base_renaming.h"
 #include "ui/dialogs/dialog_play_prefs.h"
 #include "ui/dialogs/dialog_revoke_death.h"
@@ -116,6 +118,20 @@ void installMenuDialogHooks() {
     return Dialog_BaseBetterStart::singleton && Dialog_BaseBetterStart::singleton->IsVisible();
   };
   CharacterHudHooks::censorUserText = Censorship::censorTextForUsernamesAndTexts;
+  // The survival game's revive offer at the player's death, and its two answers.
+  PlayerHudHooks::showReviveDialog = [](const std::string& reason) {
+    if (Dialog_RevokeDeath::singleton) Dialog_RevokeDeath::singleton->Show(reason);
+  };
+  uiHooks.revokeDeathRevoke = [] {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onRevokeDeath_Revoke();
+  };
+  uiHooks.revokeDeathNo = [] {
+    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onRevokeDeath_No();
+  };
+  // The open offer holds the game's input.
+  inputControllerHooks().reviveDialogOpen = [] {
+    return Dialog_RevokeDeath::singleton && Dialog_RevokeDeath::singleton->IsVisible();
+  };
 }
 
 }  // namespace

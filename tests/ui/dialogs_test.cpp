@@ -2,9 +2,11 @@
 // scene that every main scene loads.
 #include "menu_fixture.h"
 
+#include "characters/player/player_hooks.h"
 #include "core/engine_systems.h"
 #include "ui/dialogs/dialog_revoke_death.h"
 #include "ui/dialogs/dialog_simply_dialog.h"
+#include "ui/input/input_controller_hooks.h"
 
 namespace {
 
@@ -117,6 +119,17 @@ TEST_F(ReviveDialogs, OpensWithItsToastAndTheReason) {
   EXPECT_TRUE(revive->IsVisible());
   EXPECT_EQ(toasts, Names{"You're dead. You can revoke your death, otherwise you'll lose your entire inventory!"});
   EXPECT_EQ(textOf("DeathReason"), "Killed by a shark");
+}
+
+// The player's death opens the offer through the player's hook, and the open
+// offer holds the game's input.
+TEST_F(ReviveDialogs, ThePlayersDeathOpensTheOfferWhichHoldsTheInput) {
+  ASSERT_TRUE(revive && PlayerHudHooks::showReviveDialog && inputControllerHooks().reviveDialogOpen);
+  EXPECT_FALSE(inputControllerHooks().reviveDialogOpen());
+  PlayerHudHooks::showReviveDialog("Drowned");
+  EXPECT_TRUE(revive->IsVisible());
+  EXPECT_EQ(textOf("DeathReason"), "Drowned");
+  EXPECT_TRUE(inputControllerHooks().reviveDialogOpen());
 }
 
 TEST_F(ReviveDialogs, TenGoldOrAVideoTakesTheDeathBack) {
