@@ -5,6 +5,7 @@
 // own when the countdown runs out. Opening it a second time changes nothing.
 
 #include "core/fast_timer.h"
+#include "modes/player_summary.h"
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -18,15 +19,6 @@ class Image;
 class Text;
 }  // namespace eng::ui
 
-// One row of the end-of-match table.
-struct PlayerSummary {
-  std::string nickname;
-  int kills = 0;
-  int rank = 0;
-  bool bLocalPlayer = false;
-
-  int getSortRank() const { return bLocalPlayer ? -100000 : rank; }
-};
 
 // One row of the table: its background and its three cells.
 class UI_GameSummaryListItem : public eng::Component {

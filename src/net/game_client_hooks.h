@@ -8,6 +8,7 @@
 
 #include "core/game_types.h"
 #include "engine/math.h"
+#include "modes/player_summary.h"
 
 #include <array>
 #include <functional>
@@ -57,13 +58,8 @@ struct PlayerRecord {
   std::optional<int> propElementID;
 };
 
-// One row of the end-of-match summary.
-struct PlayerSummary {
-  std::string nickname;
-  int kills = 0;
-  int rank = 0;
-  bool bLocalPlayer = false;
-};
+// One row of the end-of-match summary: the summary window's own row.
+using PlayerSummary = ::PlayerSummary;
 
 struct InventorySlotCount {
   int count = 0;

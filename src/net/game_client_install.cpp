@@ -309,11 +309,8 @@ void installWorldSideCalls() {
   h.showGameSummary = [](const std::vector<PlayerSummary>& rows) {
     UI_GameSummary* window = System_GameSummary::gameSummary();
     if (!window) return;
-    std::vector<::PlayerSummary> list;
-    list.reserve(rows.size());
-    for (const PlayerSummary& r : rows) list.push_back({r.nickname, r.kills, r.rank, r.bLocalPlayer});
     window->Show("GAME FINISHED");
-    window->OnGameSummaryPlayerListReceived(std::move(list));
+    window->OnGameSummaryPlayerListReceived(rows);
     window->StartRoundEndTimer(15);
   };
 }
