@@ -1,5 +1,6 @@
 #include "survival/ui/item_window_services.h"
 
+#include "ui/stand_in_pictures.h"
 #include "survival/box_of_items.h"
 #include "survival/survival_hooks.h"
 #include "survival/ui/crafting_window.h"
@@ -177,7 +178,7 @@ void installHooks() {
 
 std::shared_ptr<sf::SceneFile> loadFile(const char* relative) {
   const auto path = eng::files::safeJoin(GameConfig::packagedAssetsFolder(), relative);
-  return path && std::filesystem::exists(*path) ? sf::SceneFile::load(*path) : nullptr;
+  return path && std::filesystem::exists(*path) ? sf::SceneFile::load(*path, &uiStandInPictures()) : nullptr;
 }
 
 }  // namespace
