@@ -176,7 +176,8 @@ UI_Settings* buildSettingsWindow(eng::Engine& engine) {
   // Built inactive, so the window component is created (and registers) only
   // once every control is in place.
   root->setActive(false);
-  root->addComponent<Canvas>();
+  // Over the pause menu (40) and the summaries that open it, under the loading screen and dialogs.
+  root->addComponent<Canvas>()->sortingOrder = 50;
   auto* scaler = root->addComponent<CanvasScaler>();
   scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
   scaler->matchWidthOrHeight = 1;  // the interface scale follows the screen height
