@@ -218,6 +218,8 @@ const OptionRow kOptions[] = {
      "  FRAME mouse move DX DY       (pixels, y up)\n"
      "  FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
      "  FRAME click NAME             (the centre of the active UI object NAME)\n"
+     "  FRAME wheel NOTCHES NAME     (the mouse wheel over NAME; negative: down a list)\n"
+     "  FRAME screenshot FILE        (that frame's picture as a PNG, with a window)\n"
      "'#' starts a comment; a bad line stops the game (exit 2)",
      [](Options& o, const char* v) { o.input = v; }},
     {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",

@@ -46,6 +46,8 @@ void registerTypesAndAttributes() {
     sf::addComponentAttribute("txt_num", &B::txt_num);
     sf::addComponentAttribute("txt_name", &B::txt_name);
     eng::typeOf<UI_ItemBoxPointer>();
+    eng::typeOf<UI_InventoryPageScroll>();
+    sf::addComponentAttribute("inventory", &UI_InventoryPageScroll::inventory);
     eng::typeOf<UI_ItemIcons>();
     sf::addComponentAttribute("view", &InventoryPreview::view);
     sf::addComponentAttribute("camera", &InventoryPreview::camera);
