@@ -144,7 +144,13 @@ const std::array<IconField, 30>& iconFields() {
          p.line({0.42f, 0.5f}, {0.48f, 0.42f}, 0.03f, kDark);
        }},
       {"assault_rifle", &I::assault_rifle, gun(0.32f, 0.18f, true)},
-      {"rifle", &I::rifle, gun(0.36f, 0.26f, false)},
+      {"rifle", &I::rifle,
+       [](PicturePainter& p) {  // a long gun with a telescope sight
+         gun(0.36f, 0.26f, false)(p);
+         p.box({0.34f, 0.7f}, {0.62f, 0.8f}, kDark, 0.04f);
+         p.line({0.44f, 0.66f}, {0.44f, 0.7f}, 0.04f, kDark);
+         p.line({0.54f, 0.66f}, {0.54f, 0.7f}, 0.04f, kDark);
+       }},
       {"bandage", &I::bandage,
        [](PicturePainter& p) {
          p.box({0.1f, 0.35f}, {0.9f, 0.65f}, kWhite, 0.12f);
