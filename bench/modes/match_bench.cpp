@@ -1,7 +1,8 @@
 // One headless frame of a whole offline deathmatch on "RandomIsland-1234":
-// the local player and 32 bots fighting (physics, navigation, bots, bodies,
-// referee, HUD), averaged over 3,000 frames once the island is ready, the
-// navigation on one core. Beside it: the five parts of the frame that cost most.
+// the local player and 8, 32 or 64 bots fighting (physics, navigation, bots,
+// bodies, referee, HUD), averaged over 3,000 frames once the island is ready,
+// the navigation on one core. Beside it: the five parts of the frame that cost
+// most. Under callgrind, --toggle-collect=*measuredFrame* counts only them.
 #include "modes/game_mode_br.h"
 #include "modes/modes_services.h"
 
@@ -41,7 +42,6 @@
 namespace {
 
 constexpr int kFrames = 3000;
-constexpr int kBots = 32;
 
 // Seconds per part over the measured frames.
 struct Parts : eng::PartTimer {
@@ -53,7 +53,7 @@ struct Parts : eng::PartTimer {
   }
 };
 
-bool bootMatch(eng::Engine& engine) {
+bool bootMatch(eng::Engine& engine, int bots) {
   installUiInput();
   installLocalPlayer();
   installEngineAppliers();
@@ -76,7 +76,7 @@ bool bootMatch(eng::Engine& engine) {
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   for (int i = 0; i < 120 && !isMainSceneReady("MainMenu"); ++i) engine.step(1.0f / 60.0f);
   if (!startOfflineGameOnMap("RandomIsland-1234", AIGameMode::Deathmatch)) return false;
-  Scene_Play::prefs_singleplayer_opponents_team_a = kBots;
+  Scene_Play::prefs_singleplayer_opponents_team_a = bots;
   Scene_Play::prefs_singleplayer_opponents_team_b = 0;
   for (int i = 0; i < 3000 && TerrainGeneratorStateAccess::terState != TerrainGeneratorState::Ready; ++i)
     engine.step(1.0f / 60.0f);
@@ -88,6 +88,8 @@ bool bootMatch(eng::Engine& engine) {
   if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->bEnabledAutoGameEnd = false;
   return true;
 }
+
+[[gnu::noinline]] void measuredFrame(eng::Engine& engine) { engine.step(1.0f / 60.0f); }
 
 void BM_MatchFrame(benchmark::State& state) {
   eng::setLogToStderr(false);
@@ -102,12 +104,12 @@ void BM_MatchFrame(benchmark::State& state) {
     eng::NavSettings nav = eng::NavWorld::of(engine).settings();
     nav.buildThreads = 1;
     eng::NavWorld::of(engine).setSettings(nav);
-    if (!bootMatch(engine)) {
+    if (!bootMatch(engine, static_cast<int>(state.range(0)))) {
       state.SkipWithError("the island match could not be started");
     } else {
       Parts parts;
       eng::setPartTimer(&parts);
-      for (auto _ : state) engine.step(1.0f / 60.0f);
+      for (auto _ : state) measuredFrame(engine);
       eng::setPartTimer(nullptr);
       std::vector<std::pair<double, std::string>> ranked;
       for (const auto& [name, s] : parts.seconds) ranked.emplace_back(s, name);
@@ -130,6 +132,6 @@ void BM_MatchFrame(benchmark::State& state) {
   eng::prefs().close();
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_MatchFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchFrame)->Arg(8)->Arg(32)->Arg(64)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "characters/body/figure.h"
 #include "core/core.h"
 #include "core/engine_systems.h"
+#include "core/placeholder_services.h"
+#include "core/system_classes.h"
 #include "core/game_scenes.h"
 
 #include "engine/engine.h"
@@ -40,6 +42,10 @@
 #include <vector>
 
 namespace {
+
+// The item windows' service lives in the survival layer, which this program
+// does not link: a stand-in loads the same scene, with the shop in it.
+PLACEHOLDER_SERVICE(System_UIItems, SystemGroup::Game, "Additive_UIItems");
 
 class BenchController : public IPlayerCharacter {
   ENG_TYPE(BenchController, IPlayerCharacter)
@@ -172,9 +178,14 @@ void BM_ShopListBuilt(benchmark::State& state) {
   h.canBuyItem = [](ItemType) { return true; };
   h.goldValue = [](ItemType t) { return 1.0f + static_cast<float>(t); };
   h.itemInfo = [](ItemType t) -> std::optional<UiItemInfo> { return UiItemInfo{itemTypeName(t), "", ItemClass::Standard, false}; };
+  SystemClasses::DeclarePlaceholder<System_UIItems>();
   Core::LoadSystemByName("System_UIItems");
   w.settle();
   UI_BuyItems* shop = UI_BuyItems::singleton.get();
+  if (!shop) {
+    state.SkipWithError("the item windows' scene brought no shop");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     for (const auto& slot : shop->allItems)

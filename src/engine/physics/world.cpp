@@ -15,9 +15,11 @@ namespace eng {
 namespace physics_detail {
 
 namespace {
+// Never destroyed: an engine that lives until the program exits (a static one)
+// frees its world on shutdown, which may come after other statics have gone.
 std::map<const Engine*, std::unique_ptr<PhysicsWorld>>& registry() {
-  static std::map<const Engine*, std::unique_ptr<PhysicsWorld>> worlds;
-  return worlds;
+  static auto* worlds = new std::map<const Engine*, std::unique_ptr<PhysicsWorld>>;
+  return *worlds;
 }
 
 bool finiteMatrix(const glm::mat4& m) {
