@@ -2,7 +2,7 @@
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
 //        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]
-//        [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]
+//        [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play] [--show-fps]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
 //
@@ -36,7 +36,9 @@
 // names (ui/input/input_file.h);
 // a line that does not parse stops the game before its first frame (exit 2).
 // At the end of a --frames run the game logs where the local player stands
-// ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
+// ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none")
+// and, last, "Frame time: mean X ms, p99 Y ms, worst Z ms over N frames (CPU of
+// the game loop)".
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. --quick-play asks the
 // master server for a game and plays it (each state of the game client is
@@ -72,6 +74,7 @@
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/frame_times.h"
 #include "engine/input/input.h"
 #include "engine/io/http_service.h"
 #include "engine/log.h"
@@ -89,6 +92,7 @@
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/hud/frame_rate_label.h"
 #include "ui/input/input_controller.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
@@ -124,6 +128,7 @@ struct Options {
   std::string vehicle;
   bool listRooms = false;
   bool quickPlay = false;
+  bool showFps = false;
   std::string script;
   std::string call;
   std::string input;
@@ -149,7 +154,7 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.fullscreen = true; }},
     {"--frames", nullptr, "N",
      "runs N frames of 1/60 s as fast as it can, logs where the local player stands\n"
-     "(\"Local player: ...\") and exits",
+     "(\"Local player: ...\") and the CPU time of its frames (\"Frame time: ...\") and exits",
      [](Options& o, const char* v) {
        char* end = nullptr;
        o.frames = std::strtol(v, &end, 10);
@@ -226,6 +231,8 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.listRooms = true; }},
     {"--quick-play", nullptr, nullptr, "starts quick play once the menu is ready, as the menu's button does",
      [](Options& o, const char*) { o.quickPlay = true; }},
+    {"--show-fps", nullptr, nullptr, "shows the frame rate and each frame's CPU time in the window's corner",
+     [](Options& o, const char*) { o.showFps = true; }},
     {"--script", nullptr, "FILE", "runs a script file headless to its end and prints its log",
      [](Options& o, const char* v) { o.script = v; }},
     {"--call", nullptr, "FUNCTION", "with --script: the function to start (else the file's first)",
@@ -333,7 +340,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
     "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]\n"
-    "            [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]\n"
+    "            [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play] [--show-fps]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
 
@@ -410,6 +417,8 @@ int main(int argc, char** argv) {
     display = openDisplay(engine, opt);
     if (!display.window) eng::logWarning("no window: running headless");
   }
+  eng::Handle<FrameRateLabel> frameRate;
+  if (opt.showFps && display.window) frameRate = eng::Handle<FrameRateLabel>(FrameRateLabel::show(engine));
   // Sound plays through the sound card with a window; a headless run (or a
   // machine without a card) mixes into the null device.
   eng::AudioOutput::of(engine).open(display.window ? eng::AudioDeviceKind::SoundCard : eng::AudioDeviceKind::Null);
@@ -421,7 +430,9 @@ int main(int argc, char** argv) {
   const int rate = display.window ? display.window->refreshRate() : 60;
   const auto framePeriod = std::chrono::microseconds(1000000 / (rate > 0 ? rate : 60));
   auto last = std::chrono::steady_clock::now();
+  eng::FrameTimes frameTimes;
   for (long f = 0; !fixedRun || f < opt.frames; ++f) {
+    frameTimes.begin();
     if (display.window) display.window->pumpEvents(*display.events);
     if (eng::quitSignals::requested()) {
       eng::logInfo("quit signal: the game shuts down");
@@ -512,6 +523,8 @@ int main(int argc, char** argv) {
     if (inputFile)
       for (const std::string& file : inputFile->takeScreenshots(f))
         if (!eng::saveScreenshot(engine, file)) status = 1;
+    frameTimes.end();
+    if (FrameRateLabel* label = frameRate.get()) label->report(frameTimes.lastMs());
     // Paced by the swap when the display syncs; otherwise held to its rate.
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
@@ -523,6 +536,7 @@ int main(int argc, char** argv) {
     eng::logError("--list-rooms: no rooms list came from the master server");
     status = 1;
   }
+  if (fixedRun) eng::logInfo("{}", frameTimes.summary());
   engine.notifyQuit();
   display.renderer.reset();
   return status;

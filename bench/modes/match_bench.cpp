@@ -2,7 +2,12 @@
 // the local player and 8, 32 or 64 bots fighting (physics, navigation, bots,
 // bodies, referee, HUD), averaged over 3,000 frames once the island is ready,
 // the navigation on one core. Beside it: the five parts of the frame that cost
-// most. Under callgrind, --toggle-collect=*measuredFrame* counts only them.
+// most, timed over 600 frames more. Under callgrind,
+// --toggle-collect=*measuredFrame* counts only the 3,000 frames.
+// BM_MatchFrameInWindow: the 32-bot match drawn in a 1280x720 window at the
+// game's default quality level (run under Xvfb, where Mesa's software
+// renderer draws: ./benchmark starts one when no display is set), on the wall
+// clock, with the renderer's share of the frame.
 #include "modes/game_mode_br.h"
 #include "modes/modes_services.h"
 
@@ -29,11 +34,18 @@
 #include "engine/nav/nav_world.h"
 #include "engine/part_timer.h"
 #include "engine/prefs.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/ui_source.h"
+#include "engine/scene_data/display.h"
+#include "engine/window/engine_events.h"
+#include "engine/window/window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,6 +54,8 @@
 namespace {
 
 constexpr int kFrames = 3000;
+constexpr int kPartFrames = 600;
+constexpr int kBotsInWindow = 32;
 
 // Seconds per part over the measured frames.
 struct Parts : eng::PartTimer {
@@ -107,14 +121,17 @@ void BM_MatchFrame(benchmark::State& state) {
     if (!bootMatch(engine, static_cast<int>(state.range(0)))) {
       state.SkipWithError("the island match could not be started");
     } else {
+      for (auto _ : state) measuredFrame(engine);
+      // The parts are timed over further frames: timing each call costs
+      // about as much as a small part, so the timed frames go without it.
       Parts parts;
       eng::setPartTimer(&parts);
-      for (auto _ : state) measuredFrame(engine);
+      for (int i = 0; i < kPartFrames; ++i) engine.step(1.0f / 60.0f);
       eng::setPartTimer(nullptr);
       std::vector<std::pair<double, std::string>> ranked;
       for (const auto& [name, s] : parts.seconds) ranked.emplace_back(s, name);
       std::sort(ranked.rbegin(), ranked.rend());
-      const double frames = static_cast<double>(state.iterations());
+      const double frames = kPartFrames;
       std::string label;
       for (size_t i = 0; i < ranked.size() && i < 5; ++i) {
         const double ms = ranked[i].first * 1000 / frames;
@@ -133,5 +150,67 @@ void BM_MatchFrame(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_MatchFrame)->Arg(8)->Arg(32)->Arg(64)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_MatchFrameInWindow(benchmark::State& state) {
+  eng::setLogToStderr(false);
+  char folder[] = "/tmp/match-window-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  eng::openPrefs(folder);
+  {
+    eng::Engine engine;
+    eng::NavSettings nav = eng::NavWorld::of(engine).settings();
+    nav.buildThreads = 1;
+    eng::NavWorld::of(engine).setSettings(nav);
+    // The window as the game opens it: the scene, then the UI's canvases over it.
+    eng::WindowOptions wo;
+    wo.hidden = true;
+    wo.vsync = false;
+    std::unique_ptr<eng::Window> window = eng::Window::open(wo);
+    std::unique_ptr<eng::FrameRenderer> renderer;
+    std::unique_ptr<eng::EngineWindowEvents> events;
+    if (window) {
+      renderer = std::make_unique<eng::FrameRenderer>(engine);
+      if (renderer->ready()) {
+        auto ui = std::make_shared<eng::UiSource>(engine);
+        renderer->setUiSource([ui](eng::UiDrawList& list) { ui->build(list); });
+        events = std::make_unique<eng::EngineWindowEvents>(engine, nullptr);
+        events->screenResized(window->width(), window->height());
+      }
+    }
+    if (!renderer || !renderer->ready()) {
+      state.SkipWithError("no display or renderer (run under xvfb-run -a)");
+    } else if (!bootMatch(engine, kBotsInWindow)) {
+      state.SkipWithError("the island match could not be started");
+    } else {
+      renderer->renderFrame();  // uploads
+      double drawing = 0;
+      for (auto _ : state) {
+        engine.step(1.0f / 60.0f);
+        const auto t0 = std::chrono::steady_clock::now();
+        renderer->renderFrame();
+        renderer->present(window->width(), window->height());
+        window->swap();
+        glFinish();
+        drawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      }
+      const double frames = static_cast<double>(state.iterations());
+      state.counters["renderer_ms"] = drawing * 1000 / frames;
+      state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
+      state.counters["draws"] = renderer->scene().lastStats().drawCalls;
+      state.counters["quality"] = eng::QualitySettings::of(engine).level();
+    }
+    renderer.reset();
+    Core::UnloadAllSystems();
+    Core::Stop();
+  }
+  TerrainPool::RemoveAll();
+  Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
+  eng::prefs().close();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MatchFrameInWindow)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -267,8 +267,9 @@ uint64_t Object::transformEpoch() { return g_transformEpoch; }
 
 void Object::markTransformDirty() {
   transformStamp_ = ++g_transformEpoch;
-  if (worldDirty_) return;  // a dirty object's descendants are dirty already
+  if (worldDirty_ && rotationDirty_) return;  // a dirty object's descendants are dirty already
   worldDirty_ = true;
+  rotationDirty_ = true;
   for (Object* c : children_) c->markTransformDirty();
 }
 
@@ -305,7 +306,11 @@ glm::mat4 Object::worldToLocal() const { return glm::inverse(localToWorld()); }
 glm::vec3 Object::position() const { return glm::vec3(localToWorld()[3]); }
 
 glm::quat Object::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (rotationDirty_) {
+    rotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    rotationDirty_ = false;
+  }
+  return rotation_;
 }
 
 glm::vec3 Object::localEulerAngles() const { return eulerFromQuat(localRotation_); }

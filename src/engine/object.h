@@ -285,7 +285,9 @@ class Object : public Entity {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 localToWorld_{1.0f};
+  mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};  // the world rotation, while !rotationDirty_
   mutable bool worldDirty_ = true;
+  mutable bool rotationDirty_ = true;
   uint64_t transformStamp_ = 0;
 };
 

@@ -131,6 +131,7 @@ BodyState* WorldImpl::addBody(Rigidbody* rb) {
 }
 
 void WorldImpl::removeBody(BodyState* s) {
+  std::erase(sleepers, s);
   for (auto& j : joints)
     if (j->a == s || j->b == s) {
       if (j->constraint) world->removeConstraint(j->constraint.get());
@@ -275,23 +276,36 @@ void WorldImpl::placeStandalone(ColliderState* s) {
 void WorldImpl::wakeAround(const btCollisionObject* o, const btVector3* fromMin, const btVector3* fromMax) {
   const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
   if (!proxy) return;
-  struct Waker : btBroadphaseAabbCallback {
-    const btCollisionObject* self;
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (other == self) return true;
-      if (auto* rb = btRigidBody::upcast(other); rb && !rb->isStaticOrKinematicObject() && !rb->isActive()) rb->activate(true);
-      return true;
-    }
-  } waker;
-  waker.self = o;
   const btVector3 pad(0.05f, 0.05f, 0.05f);
   btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
   if (fromMin && fromMax) {
     lo.setMin(*fromMin);
     hi.setMax(*fromMax);
   }
-  broadphase.aabbTest(lo - pad, hi + pad, waker);
+  // Only a sleeping dynamic body can be woken, and every one is ours: their
+  // broadphase leaves are tested as the broadphase's box query tests them,
+  // without walking the tree of every collider (a frame moves hundreds of
+  // hit boxes, and sleepers are few).
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo - pad, hi + pad);
+  if (!sleepersListed) listSleepers();
+  for (BodyState* b : sleepers) {
+    btRigidBody* rb = b->body.get();
+    if (!rb || rb == o || rb->isStaticOrKinematicObject() || rb->isActive()) continue;
+    const auto* leafProxy = static_cast<const btDbvtProxy*>(rb->getBroadphaseHandle());
+    if (leafProxy && leafProxy->leaf && Intersect(leafProxy->leaf->volume, bounds)) rb->activate(true);
+  }
+  if (!inSync) sleepersListed = false;
+}
+
+// Only Bullet's step puts bodies to sleep, so the list taken when a sync
+// starts holds every sleeper the sync can meet.
+void WorldImpl::listSleepers() {
+  sleepers.clear();
+  for (const auto& bp : bodies) {
+    const btRigidBody* rb = bp->body.get();
+    if (rb && !rb->isStaticOrKinematicObject() && !rb->isActive()) sleepers.push_back(bp.get());
+  }
+  sleepersListed = true;
 }
 
 void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
@@ -422,8 +436,12 @@ void WorldImpl::syncBody(BodyState* b) {
 }
 
 void WorldImpl::sync(bool fullStep) {
+  inSync = true;
+  sleepersListed = false;
   for (size_t i = 0; i < colliders.size(); ++i) syncCollider(colliders[i].get(), fullStep);
   for (size_t i = 0; i < bodies.size(); ++i) syncBody(bodies[i].get());
+  inSync = false;
+  sleepersListed = false;
   buildJoints();
   structureDirty = false;
   syncedEpoch = Object::transformEpoch();

@@ -219,6 +219,11 @@ struct WorldImpl {
   // sleeping bodies floating when what they rest on moves away).
   // Wakes sleeping dynamic bodies near o, or near o and the box it came from.
   void wakeAround(const btCollisionObject* o, const btVector3* fromMin = nullptr, const btVector3* fromMax = nullptr);
+  // The sleeping dynamic bodies, listed once a sync (wakeAround's candidates).
+  void listSleepers();
+  std::vector<BodyState*> sleepers;
+  bool sleepersListed = false;
+  bool inSync = false;
   void forgetPairs(uint64_t colliderId);
 };
 

@@ -177,9 +177,19 @@ void Animator::crossFadeInFixedTime(std::string_view state, float seconds, int l
   begin(layers_[static_cast<size_t>(li)], controller_->layers[static_cast<size_t>(li)].findState(state), seconds);
 }
 
+int Animator::conditionParameter(const TransitionCondition& c) const {
+  const std::vector<AnimatorParameter>& params = controller_->parameters;
+  const int cached = c.parameterIndex;
+  if (cached >= 0 && static_cast<size_t>(cached) < params.size() && params[static_cast<size_t>(cached)].name == c.parameter)
+    return cached;
+  const int i = controller_->findParameter(c.parameter);
+  c.parameterIndex = i;
+  return i;
+}
+
 bool Animator::conditionsMet(const AnimatorTransition& t) const {
   for (const TransitionCondition& c : t.conditions) {
-    const int i = controller_->findParameter(c.parameter);
+    const int i = conditionParameter(c);
     if (i < 0) return false;
     const float v = values_[static_cast<size_t>(i)];
     bool ok = false;
@@ -198,7 +208,7 @@ bool Animator::conditionsMet(const AnimatorTransition& t) const {
 
 void Animator::consumeTriggers(const AnimatorTransition& t) {
   for (const TransitionCondition& c : t.conditions) {
-    const int i = controller_->findParameter(c.parameter);
+    const int i = conditionParameter(c);
     if (i >= 0 && controller_->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Trigger)
       values_[static_cast<size_t>(i)] = 0.0f;
   }

@@ -102,6 +102,8 @@ class Animator : public Component {
   bool ensureRuntime() const;
   int parameterIndex(std::string_view name, AnimatorParameterType expected) const;
   bool conditionsMet(const AnimatorTransition& t) const;
+  // The index of the condition's parameter in the controller, or -1.
+  int conditionParameter(const TransitionCondition& c) const;
   void consumeTriggers(const AnimatorTransition& t);
   void begin(LayerState& ls, int to, float fadeSeconds);
   int resolveLayer(std::string_view state, int layer) const;

@@ -34,6 +34,9 @@ struct TransitionCondition {
   std::string parameter;
   ConditionMode mode = ConditionMode::If;
   float threshold = 0.0f;
+  // The controller's index of the parameter, found on first use and checked
+  // against the name on each use after (-1: not looked up yet).
+  mutable int parameterIndex = -1;
 };
 
 constexpr int kAnyState = -1;

@@ -40,8 +40,16 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
+  if (RectTransform* p = parentRectTransform()) {
+    const Rect pr = p->rect();
+    return rectWithin(&pr);
+  }
+  return rectWithin(nullptr);
+}
+
+Rect RectTransform::rectWithin(const Rect* parentRect) const {
   Vec2 size = sizeDelta_;
-  if (RectTransform* p = parentRectTransform()) size += p->rect().size() * (anchorMax_ - anchorMin_);
+  if (parentRect) size += parentRect->size() * (anchorMax_ - anchorMin_);
   return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -74,6 +82,10 @@ Vec2 RectTransform::referencePoint() const {
   RectTransform* p = parentRectTransform();
   if (!p) return Vec2(0.0f);
   const Rect pr = p->rect();
+  return referencePointWithin(pr);
+}
+
+Vec2 RectTransform::referencePointWithin(const Rect& pr) const {
   return pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
 }
 
@@ -85,8 +97,14 @@ void RectTransform::place() {
     placed_ = false;
     return;
   }
+  const Rect pr = p->rect();
+  placeWithin(pr);
+}
+
+void RectTransform::placeWithin(const Rect& parentRect) {
+  Object* o = object();
   adoptExternalMove();
-  const Vec2 reference = referencePoint();
+  const Vec2 reference = referencePointWithin(parentRect);
   const Vec3 lp = o->localPosition();
   // An element that just became one (added, or moved under a UI parent) keeps its place.
   if (!placed_) anchoredPosition_ = Vec2(lp) - reference;
@@ -97,11 +115,28 @@ void RectTransform::place() {
 }
 
 void RectTransform::applyLayout() {
-  place();
   Object* o = object();
   if (!o) return;
+  if (RectTransform* p = parentRectTransform()) {
+    const Rect pr = p->rect();
+    layoutWithin(&pr);
+  } else {
+    layoutWithin(nullptr);
+  }
+}
+
+// Each element's rect is worked out once and handed to its children, so a
+// pass costs one step an element however deep the tree is.
+void RectTransform::layoutWithin(const Rect* parentRect) {
+  Object* o = object();
+  if (parentRect) placeWithin(*parentRect);
+  else placed_ = false;  // a root keeps its own position (a canvas sets it)
+  const Rect mine = rectWithin(parentRect);
   for (Object* child : o->children())
-    if (auto* rt = findComponent<RectTransform>(child)) rt->applyLayout();
+    if (auto* rt = findComponent<RectTransform>(child)) {
+      if (rt->parentRectTransform() == this) rt->layoutWithin(&mine);
+      else rt->applyLayout();
+    }
 }
 
 void RectTransform::setLayoutDriven(Vec2 min, Vec2 max, Vec2 position, Vec2 size) {

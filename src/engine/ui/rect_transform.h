@@ -98,9 +98,14 @@ class RectTransform : public Component {
  private:
   void adoptExternalMove() const;
   void place();
+  void placeWithin(const Rect& parentRect);
+  // The layout pass below applyLayout, given the parent's rect (null: no UI parent).
+  void layoutWithin(const Rect* parentRect);
+  Rect rectWithin(const Rect* parentRect) const;
   // Before a change: takes in a direct move, or the place of a new element.
   void settle();
   Vec2 referencePoint() const;  // the anchor reference point in the parent's space
+  Vec2 referencePointWithin(const Rect& parentRect) const;
 
   Vec2 anchorMin_{0.5f};
   Vec2 anchorMax_{0.5f};
