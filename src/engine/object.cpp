@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace eng {
@@ -293,9 +294,14 @@ void Object::setLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Object::localToWorld() const {
   if (worldDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    localToWorld_ = parent_ ? parent_->localToWorld() * local : local;
+    const LocalPose pose{localPosition_, localRotation_, localScale_};
+    if (!localMatrixMade_ || std::memcmp(&pose, &matrixPose_, sizeof pose) != 0) {
+      localMatrix_ = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(glm::mat4(1.0f), localScale_);
+      matrixPose_ = pose;
+      localMatrixMade_ = true;
+    }
+    localToWorld_ = parent_ ? parent_->localToWorld() * localMatrix_ : localMatrix_;
     worldDirty_ = false;
   }
   return localToWorld_;

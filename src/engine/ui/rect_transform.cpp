@@ -132,9 +132,11 @@ void RectTransform::layoutWithin(const Rect* parentRect) {
   if (parentRect) placeWithin(*parentRect);
   else placed_ = false;  // a root keeps its own position (a canvas sets it)
   const Rect mine = rectWithin(parentRect);
+  // The children's parent rect transform is this one unless the object has another first.
+  const bool parentOfChildren = findComponent<RectTransform>(o) == this;
   for (Object* child : o->children())
     if (auto* rt = findComponent<RectTransform>(child)) {
-      if (rt->parentRectTransform() == this) rt->layoutWithin(&mine);
+      if (parentOfChildren) rt->layoutWithin(&mine);
       else rt->applyLayout();
     }
 }

@@ -16,12 +16,13 @@ FrameRateLabel* FrameRateLabel::show(eng::Engine& engine) {
   eng::Object* textObject = engine.createObject("FrameRate");
   textObject->setParent(canvasObject, false);
   auto* rect = eng::ui::ensureRectTransform(textObject);
-  rect->setAnchors({0, 1}, {0, 1});
-  rect->setPivot({0, 1});
-  rect->setAnchoredPosition({8, -8});
-  rect->setSizeDelta({320, 24});
+  rect->setAnchors({0.5f, 0}, {0.5f, 0});
+  rect->setPivot({0.5f, 0});
+  rect->setAnchoredPosition({0, 6});
+  rect->setSizeDelta({360, 24});
   auto* text = textObject->addComponent<eng::ui::Text>();
   text->fontSize = 16;
+  text->alignment = eng::ui::TextAnchor::LowerCenter;
   text->setColor(eng::Color::white);
   auto* label = canvasObject->addComponent<FrameRateLabel>();
   label->text_ = eng::Handle<eng::ui::Text>(text);

@@ -1,5 +1,5 @@
 #pragma once
-// The frame rate in the window's top-left corner ("60 fps, CPU 2.10 ms a
+// The frame rate at the bottom of the window ("60 fps, CPU 2.10 ms a
 // frame"), over every scene, for players who want to see how fast the game
 // runs (the game's --show-fps option). It counts the frames of each half
 // second of real time; the game loop hands it each frame's CPU time.
