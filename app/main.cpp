@@ -231,7 +231,7 @@ const OptionRow kOptions[] = {
      [](Options& o, const char*) { o.listRooms = true; }},
     {"--quick-play", nullptr, nullptr, "starts quick play once the menu is ready, as the menu's button does",
      [](Options& o, const char*) { o.quickPlay = true; }},
-    {"--show-fps", nullptr, nullptr, "shows the frame rate and each frame's CPU time in the window's corner",
+    {"--show-fps", nullptr, nullptr, "shows the frame rate and each frame's CPU time at the bottom of the window",
      [](Options& o, const char*) { o.showFps = true; }},
     {"--script", nullptr, "FILE", "runs a script file headless to its end and prints its log",
      [](Options& o, const char* v) { o.script = v; }},

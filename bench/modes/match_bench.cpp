@@ -34,6 +34,7 @@
 #include "engine/nav/nav_world.h"
 #include "engine/part_timer.h"
 #include "engine/prefs.h"
+#include "engine/random.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/ui_source.h"
 #include "engine/scene_data/display.h"
@@ -68,6 +69,7 @@ struct Parts : eng::PartTimer {
 };
 
 bool bootMatch(eng::Engine& engine, int bots) {
+  eng::random().seed(1234);  // the same fight on every run, as far as the clock allows
   installUiInput();
   installLocalPlayer();
   installEngineAppliers();

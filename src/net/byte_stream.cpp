@@ -5,9 +5,24 @@
 namespace net {
 
 void ByteWriter::put(const uint8_t* bytes, size_t n) {
-  if (position_ + n > buffer_.size()) buffer_.resize(position_ + n);
-  std::memcpy(buffer_.data() + position_, bytes, n);
-  position_ += n;
+  const size_t end = position_ + n;
+  if (end > buffer_.size()) {
+    // Writing at the end (the usual case) appends without first filling the
+    // new room with zeros.
+    if (position_ == buffer_.size()) {
+      for (size_t i = 0; i < n; ++i) buffer_.push_back(bytes[i]);
+      position_ = end;
+      return;
+    }
+    buffer_.resize(end);
+  }
+  uint8_t* at = buffer_.data() + position_;
+  if (n <= 8) {
+    for (size_t i = 0; i < n; ++i) at[i] = bytes[i];
+  } else {
+    std::memcpy(at, bytes, n);
+  }
+  position_ = end;
 }
 
 void ByteWriter::writeU8(uint8_t v) { put(&v, 1); }

@@ -2,7 +2,10 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -249,6 +252,63 @@ TEST(ObjectTransform, EulerAnglesComposeYawPitchRollAndReadInZeroTo360) {
   eng::Object* child = engine.createObject("c", o);
   child->setLocalEulerAngles({0, 90, 0});
   EXPECT_NEAR(child->eulerAngles().y, 0.0f, 1e-3f) << "world yaw adds the parent's";
+}
+
+// An object keeps its world rotation and its local matrix between changes:
+// every change above or at it must show in what it reads next, bit for bit
+// the same as a pose worked out afresh from the local values.
+TEST(ObjectTransform, KeptPoseFollowsEveryChangeAboveIt) {
+  eng::Engine engine;
+  eng::Object* root = engine.createObject("root");
+  eng::Object* mid = engine.createObject("mid", root);
+  eng::Object* leaf = engine.createObject("leaf", mid);
+  eng::Object* other = engine.createObject("other");
+  other->setLocalPosition({-3, 1, 2});
+  other->setLocalEulerAngles({0, 30, 0});
+  mid->setLocalPosition({1, 2, 3});
+  leaf->setLocalPosition({0, 0, 1});
+  leaf->setLocalEulerAngles({10, 0, 0});
+  // The pose from the root down, from the local values alone.
+  auto fresh = [](const eng::Object* o) {
+    std::vector<const eng::Object*> chain;
+    for (const eng::Object* p = o; p; p = p->parent()) chain.push_back(p);
+    glm::mat4 m(1.0f);
+    glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const eng::Object* p = *it;
+      const glm::mat4 local = glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+                              glm::scale(glm::mat4(1.0f), p->localScale());
+      m = it == chain.rbegin() ? local : m * local;
+      r = it == chain.rbegin() ? p->localRotation() : glm::normalize(r * p->localRotation());
+    }
+    return std::pair{m, r};
+  };
+  auto expectFresh = [&](const eng::Object* o, const char* what) {
+    const auto [m, r] = fresh(o);
+    EXPECT_EQ(o->localToWorld(), m) << what;
+    EXPECT_EQ(o->rotation(), r) << what;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"root turned", [&] { root->setLocalEulerAngles({0, 45, 0}); }},
+      {"root moved", [&] { root->setLocalPosition({5, 0, -2}); }},
+      {"root scaled", [&] { root->setLocalScale({2, 1, 2}); }},
+      {"mid turned", [&] { mid->setRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1))); }},
+      {"leaf set to its own pose again", [&] { leaf->setLocalPosition(leaf->localPosition()); }},
+      {"mid moved under another parent", [&] { mid->setParent(other, false); }},
+      {"world pose kept under the old parent", [&] { mid->setParent(root, true); }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)leaf->rotation();  // both kept from here
+    (void)leaf->localToWorld();
+    change();
+    expectFresh(leaf, what);
+  }
+  eng::Object* copy = engine.instantiate(root, glm::vec3(9, 9, 9), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  const eng::Object* copiedLeaf = copy->findChild("mid/leaf");
+  ASSERT_NE(copiedLeaf, nullptr);
+  expectFresh(copiedLeaf, "a copy of the tree");
+  leaf->setParent(nullptr, true);
+  expectFresh(leaf, "leaf moved to the top");
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ namespace eng::ui {
 
 template <class T>
 bool isComponentOf(const Component& c) {
-  return !c.isDestroyed() && c.typeInfo().isA(typeOf<T>());
+  if (c.isDestroyed()) return false;
+  const TypeInfo& type = c.typeInfo();
+  return &type == &typeOf<T>() || type.isA(typeOf<T>());  // the exact class first, without a call
 }
 
 template <class T>
