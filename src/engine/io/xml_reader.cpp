@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <set>
 
 namespace eng {
@@ -100,7 +101,7 @@ bool writtenSelfClosing(std::string_view text, const pugi::xml_node& element) {
   const std::string_view name = element.name();
   if (at < 0 || static_cast<size_t>(at) + name.size() > text.size() ||
       text.substr(static_cast<size_t>(at), name.size()) != name) {
-    return !element.first_child();
+    return !element.first_child() && !*element.value();
   }
   for (size_t i = static_cast<size_t>(at) + name.size(); i < text.size(); ++i) {
     const char c = text[i];
@@ -112,7 +113,7 @@ bool writtenSelfClosing(std::string_view text, const pugi::xml_node& element) {
       return text[i - 1] == '/';
     }
   }
-  return !element.first_child();
+  return !element.first_child() && !*element.value();
 }
 
 // How many elements are still open before a byte offset of the source: start
@@ -163,7 +164,7 @@ int openElementsAt(std::string_view text, size_t offset) {
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
                                  pugi::parse_declaration | pugi::parse_doctype |
                                  pugi::parse_ws_pcdata | pugi::parse_eol |
-                                 pugi::parse_wconv_attribute;
+                                 pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
 
 // Checks what the parser lets through: text before the root, several roots,
 // repeated attributes. Returns the reason, or "".
@@ -212,7 +213,8 @@ struct XmlReader::State {
   size_t elementIndex = 0;
   pugi::xml_node next;  // the tree node the next reader node comes from
   int depth = 0;
-  std::deque<Node> pendingEnds;  // end tags due before `next`
+  std::deque<Node> pendingEnds;  // end tags (and an element's first text) due before `next`
+  std::optional<std::string> failNext;  // the error of an element's first text, due after the element
   Node cur;
 
   // Fills node from the tree node; false with error when it is bad; skip for
@@ -270,6 +272,19 @@ struct XmlReader::State {
   // child, or to the next node in document order with the end tags on the way.
   void advance(const pugi::xml_node& n, bool writtenEmpty) {
     const bool element = n.type() == pugi::node_element;
+    // The parser keeps an element's first text in the element itself (fewer
+    // tree nodes); the reader shows it as the child it is.
+    if (element && *n.value()) {
+      Node text;
+      text.depth = depth + 1;
+      std::string error;
+      if (!decodeReferences(n.value(), text.value, error)) {
+        failNext = std::move(error);
+      } else {
+        text.type = isWhitespace(text.value) ? XmlNodeType::Whitespace : XmlNodeType::Text;
+        pendingEnds.push_back(std::move(text));
+      }
+    }
     if (element && n.first_child()) {
       next = n.first_child();
       ++depth;
@@ -362,6 +377,13 @@ bool XmlReader::read() {
   if (eof_) return false;
   State& st = *state_;
   for (;;) {
+    if (st.failNext) {
+      error_ = std::move(*st.failNext);
+      st.failNext.reset();
+      eof_ = true;
+      current_ = nullptr;
+      return false;
+    }
     if (!st.pendingEnds.empty()) {
       st.cur = std::move(st.pendingEnds.front());
       st.pendingEnds.pop_front();

@@ -69,6 +69,23 @@ TEST(XmlReader, CanLeaveOutWhiteSpaceBetweenElements) {
   EXPECT_FALSE(reader.failed());
 }
 
+// Text before, between and after child elements keeps its place among them.
+TEST(XmlReader, MixedTextKeepsItsPlace) {
+  eng::XmlReader reader("<m>lead &amp; more<b/>mid<c>in</c>tail</m>");
+  EXPECT_EQ(events(reader), (std::vector<std::string>{
+                                "Element 0 <m>",
+                                "Text 1 'lead & more'",
+                                "Element 1 <b> empty",
+                                "Text 1 'mid'",
+                                "Element 1 <c>",
+                                "Text 2 'in'",
+                                "EndElement 1 <c>",
+                                "Text 1 'tail'",
+                                "EndElement 0 <m>",
+                            }));
+  EXPECT_FALSE(reader.failed());
+}
+
 TEST(XmlReader, AttributesByName) {
   eng::XmlReader reader("<linkMapScript condition=\"x &lt; 3\" other='&#x41;'>s.txt</linkMapScript>");
   ASSERT_TRUE(reader.read());
