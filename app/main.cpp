@@ -48,26 +48,19 @@
 // localhost:8001) is the content server the main menu fetches the map
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it;
 // GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
-#include "content/content_install.h"
+#include "game_install.h"
+
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
-#include "characters/service/characters_services.h"
-#include "characters/spawn/character_content.h"
-#include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
 #include "bots/ai_manager.h"
 #include "core/core.h"
-#include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "core/scene_play.h"
 #include "survival/data_system.h"
-#include "survival/survival_services.h"
 #include "vehicles/drive_plan.h"
-#include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
-#include "world/world_services.h"
-#include "modes/modes_services.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
@@ -85,13 +78,9 @@
 #include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
 #include "net/net_game.h"
-#include "net/net_services.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
-#include "script_api/registry.h"
 #include "ui/input/input_file.h"
-#include "ui/input/ui_input.h"
-#include "ui/ui_setup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -362,33 +351,13 @@ int main(int argc, char** argv) {
     eng::logError("cannot use the data folder {}; settings will not be kept", dataFolder.string());
 
   eng::Engine engine;
-  registerScriptBuiltins();
-  installUiInput();
-  installLocalPlayer();
   if (!opt.script.empty()) {
+    installScriptRunner();
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
     return scriptStatus;
   }
-  installEngineAppliers();
-  declareWorldServices();
-  declareCharacterServices();
-  declareUiServices();
-  declareSurvivalServices();
-  declareBotServices();
-  declareVehicleServices();
-  declareModesServices();
-  net::declareNetServices();
-  installContent(engine);
-  registerGameScenes(engine);
-  registerWorldServiceScenes(engine);
-  registerUiScenes(engine);
-  registerSurvivalServiceScenes(engine);
-  registerCharacterScenes(engine);
-  registerBotServiceScenes(engine);
-  registerVehicleServiceScenes(engine);
-  registerModesScenes(engine);
-  builtin_characters::registerScenes(engine);
+  installGame(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   // With --save the map names where a new base is made; the base is started instead of a plain game.
