@@ -12,6 +12,7 @@
 #include "core/core_hooks.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
+#include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/world_preparation.h"
 
@@ -49,6 +50,12 @@ void declareBaseSaveServices() {
     if (!UI_LoadBase::singleton) return false;
     UI_LoadBase::singleton->Show();
     return true;
+  };
+  // The base windows leave the game running; the pointer is free over them.
+  inputControllerHooks().baseWindowOpen = [] {
+    const auto shown = [](const eng::Handle<eng::Object>& w) { return w && w->activeInHierarchy(); };
+    return (UI_LoadBase::singleton && shown(UI_LoadBase::singleton->window)) ||
+           (UI_NewBase::singleton && shown(UI_NewBase::singleton->window));
   };
   uiHooks.hideBaseWindows = [] {
     if (!UI_NewBase::singleton) return false;

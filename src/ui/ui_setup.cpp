@@ -134,6 +134,20 @@ void installMenuDialogHooks() {
   };
 }
 
+// The pause action toggles the pause menu; the menu and every message box
+// (a script's, the server's, the game's own) hold the game while open.
+void installPauseHooks() {
+  InputControllerHooks& input = inputControllerHooks();
+  input.togglePauseMenu = [] {
+    if (System_PauseMenu::singleton) System_PauseMenu::singleton->TogglePuaseMenu();
+  };
+  input.pauseMenuOpen = [] {
+    const UI_PauseMenu* menu = System_PauseMenu::singleton ? System_PauseMenu::singleton->ui_pauseMenu.get() : nullptr;
+    return menu && menu->isVisible();
+  };
+  input.simplyDialogOpen = [] { return Dialog_SimplyDialog::singleton && Dialog_SimplyDialog::singleton->IsVisibile(); };
+}
+
 }  // namespace
 
 void declareUiServices() {
@@ -146,6 +160,7 @@ void declareUiServices() {
   };
   gameHooks.exportMapsMode = [] { return Content_JoinGame::EXPORT_MAPS_MODE; };
   installMenuDialogHooks();
+  installPauseHooks();
   UI_Settings::returnMainMenuToDefaultPage = [] {
     if (UI_MainMenu* menu = UI_MainMenu::singleton) menu->ChangeActiveContent(menu->defaultContent.get());
   };

@@ -118,6 +118,10 @@ void installPlayerHudHooks() {
     return pc && pc->isUsingAimInFPPMode();
   };
   LocalPlayerHooks::cameraHasCollision = [] { return PlayerCharacter::bCameraHasCollision; };
+  LocalPlayerHooks::isCurrentlySwitchingWeapon = [] {
+    const PlayerCharacter* pc = PlayerCharacter::Singleton();
+    return pc && pc->isCurrentlySwitchingWeapon();
+  };
   LocalPlayerHooks::onChatTextModified = [] {
     if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onChatTextModified();
   };

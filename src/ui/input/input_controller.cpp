@@ -7,6 +7,8 @@
 
 #include "ui/input/input_controller_hooks.h"
 
+#include "ui/dialogs/base_renaming.h"
+#include "ui/dialogs/help_window.h"
 #include "ui/hud/interaction.h"
 #include "ui/hud/load_screen.h"
 #include "ui/hud/ui_hud.h"
@@ -93,6 +95,14 @@ bool sleepWindowOpen() {
   return w && w->IsSleepWindowVisible();
 }
 
+bool helpWindowOpen() {
+  const UI_Help* help = UI_Help::singleton;
+  const eng::Object* w = help ? help->window.get() : nullptr;
+  return w && w->activeInHierarchy();
+}
+
+bool baseRenamerOpen() { return BaseRenamingManager::singleton && BaseRenamingManager::singleton->IsVisible(); }
+
 bool cinematicBarShown() {
   const SVM::UICanvasCinematicBotBar* bar = SVM::UICanvasCinematicBotBar::Singleton();
   return bar && bar->object()->activeInHierarchy();
@@ -176,8 +186,9 @@ void System_InputController::UpdateControllMode() {
   actions->AddBind(actionMoveX, "right_key", "A", InputType::ZentaKey, -1);
   actions->AddBind(actionMoveY, "forward_key", "W", InputType::ZentaKey, 1);
   actions->AddBind(actionMoveY, "backward_key", "S", InputType::ZentaKey, -1);
-  actions->AddBind(lookX, kMouseLookBind, "Mouse X", InputType::ZentaAxis, s * kMouseLookFactor);
-  actions->AddBind(lookY, kMouseLookBind, "Mouse Y", InputType::ZentaAxis, s * kMouseLookFactor);
+  const float mouse = mouseLookOn ? s * kMouseLookFactor : 0.0f;
+  actions->AddBind(lookX, kMouseLookBind, "Mouse X", InputType::ZentaAxis, mouse);
+  actions->AddBind(lookY, kMouseLookBind, "Mouse Y", InputType::ZentaAxis, mouse);
 }
 
 void System_InputController::OnSettingsChanged(const std::string& name) {
@@ -298,10 +309,29 @@ void System_InputController::OnUpdate() {
   if (speed != lastGameSpeed) eng::logInfo("Game speed: {}", eng::formatGeneral(speed));
   lastGameSpeed = speed;
   // The pointer is free over a window; while playing it turns the view.
+  // A window used with the pointer leaves the game running, with the mouse
+  // free to click it and turning no look.
+  const bool pointerWindow = !blocked && isAnyPointerWindowOpen();
+  setMouseLook(!pointerWindow);
   if (eng::Engine* engine = eng::Engine::currentOrNull()) {
     eng::Input& input = eng::Input::of(*engine);
-    const bool playing = !blocked && player();
+    const bool playing = !blocked && !pointerWindow && player();
     input.setCursorLockState(playing ? eng::CursorLockMode::Locked : eng::CursorLockMode::None);
     input.setCursorVisible(!playing);
   }
+}
+
+bool System_InputController::isAnyPointerWindowOpen() {
+  const InputControllerHooks& h = inputControllerHooks();
+  return helpWindowOpen() || baseRenamerOpen() || ask(h.baseWindowOpen) || ask(h.contentWindowOpen);
+}
+
+void System_InputController::setMouseLook(bool on) {
+  if (on == mouseLookOn) return;
+  mouseLookOn = on;
+  System_InputAction* actions = System_InputAction::singleton;
+  if (!actions || !lookX || !lookY) return;
+  const float factor = on ? lookSensitivity() * baseScreenLookSensitivity * kMouseLookFactor : 0.0f;
+  actions->AddBind(lookX, kMouseLookBind, "Mouse X", InputType::ZentaAxis, factor);
+  actions->AddBind(lookY, kMouseLookBind, "Mouse Y", InputType::ZentaAxis, factor);
 }

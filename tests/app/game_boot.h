@@ -1,0 +1,67 @@
+#pragma once
+// The game booted as ./play boots it: every layer's installers (installGame),
+// a data folder and preference store of its own, the null sound device, the
+// main menu loaded, and the frame clock at 1/60 s. Helpers step it into the
+// menu and onto a generated island; the tear-down unloads every service.
+
+#include "game_install.h"
+
+#include "core/core.h"
+#include "core/game_scenes.h"
+#include "world/terrain_generator_state.h"
+
+#include "engine/audio/audio_output.h"
+#include "engine/audio/sound_library.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace app_test {
+
+class GameBoot : public ::testing::Test {
+ protected:
+  GameBoot() {
+    eng::files::setDataFolder(dataDir.path());
+    eng::openPrefs(dataDir.path());
+    installGame(engine);
+    eng::AudioOutput::of(engine).open(eng::AudioDeviceKind::Null);
+    eng::SoundLibrary::of(engine);
+    Core::LoadScene("MainMenu", eng::LoadMode::Single);
+  }
+  ~GameBoot() override {
+    Core::UnloadAllSystems();
+    Core::Stop();
+    eng::prefs().close();
+  }
+
+  void frame() { engine.step(1.0f / 60.0f); }
+  // Steps until the main scene NAME has booted and every service is ready.
+  bool bootUntilReady(const std::string& name, int budget = 120) {
+    for (int i = 0; i < budget; ++i) {
+      frame();
+      if (isMainSceneReady(name)) return true;
+    }
+    return false;
+  }
+  // From the ready menu, an offline game on the map, stepped until its world is Ready.
+  bool playUntilWorldReady(const std::string& map = "RandomIsland-1234", int budget = 900) {
+    if (!bootUntilReady("MainMenu") || !startOfflineGameOnMap(map)) return false;
+    for (int i = 0; i < budget; ++i) {
+      frame();
+      if (TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) return true;
+    }
+    return false;
+  }
+
+  testing_support::TempDir dataDir;
+  eng::LogCapture log;
+  eng::Engine engine;
+};
+
+}  // namespace app_test
