@@ -1,0 +1,83 @@
+// The item shop in a match on the generated island, through the game's own
+// installers: its list is made of the full slot widget, it is longer than
+// its window, and scrolling it with the wheel brings the last item on sale
+// into reach, where a click selects it and the buy button puts it into the
+// inventory.
+#include "game_boot.h"
+
+#include "survival/gold.h"
+#include "survival/inventory.h"
+#include "survival/ui/item_box.h"
+#include "ui/input/input_file.h"
+#include "ui/windows/item_shop.h"
+
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+
+namespace app_test {
+namespace {
+
+class ItemShop : public GameBoot {
+ protected:
+  void play(const std::string& lines, int frames = 6) {
+    std::string error;
+    auto file = InputFile::parse(lines, "test input", error);
+    ASSERT_TRUE(file) << error;
+    for (long f = 0; f < frames; ++f) {
+      file->inject(engine, f);
+      frame();
+    }
+  }
+  static eng::Vec2 centreOf(const eng::Object* o) {
+    return o->getComponent<eng::ui::RectTransform>()->screenRect().center();
+  }
+  static bool inside(const eng::ui::RectTransform* view, eng::Vec2 p) { return view->screenRect().contains(p); }
+};
+
+TEST_F(ItemShop, TheListScrollsToTheLastItemOnSaleWhichAClickSelectsAndTheBuyButtonSells) {
+  ASSERT_TRUE(playUntilWorldReady());
+  System_Gold::GiveGold(100000, 0);
+  play("0 key B down\n1 key B up\n");
+  UI_BuyItems* shop = UI_BuyItems::singleton.get();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(shop->IsVisible());
+  ASSERT_GT(shop->allItems.size(), 1u);
+  for (const auto& box : shop->allItems) {
+    ASSERT_NE(dynamic_cast<UI_ItemBox*>(box.get()), nullptr) << "the shop lists the full slot widget";
+    EXPECT_EQ(box->type, UI_ItemBoxType::ItemShop);
+  }
+  ItemBoxView* last = shop->allItems.back().get();
+  const ItemType lastType = last->itemType;
+  const std::string lastName = last->object()->name();
+  EXPECT_EQ(lastName, "ShopItem_" + itemTypeName(lastType));
+
+  auto* list = shop->BuyableWindowContent->getComponentInParent<eng::ui::ScrollRect>();
+  ASSERT_NE(list, nullptr) << "the list scrolls";
+  const eng::ui::RectTransform* view = list->viewport.get();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(inside(view, centreOf(last->object()))) << "more items than the window holds";
+  play("0 click " + lastName + "\n");
+  EXPECT_NE(shop->ItemShop_SelectedItemType, lastType) << "a box outside the list's window takes no click";
+
+  eng::Input& input = eng::Input::of(engine);
+  input.injectMouseWarp(centreOf(list->object()));
+  for (int i = 0; i < 200 && !inside(view, centreOf(last->object())); ++i) {
+    input.injectScroll({0, -1});
+    frame();
+  }
+  ASSERT_TRUE(inside(view, centreOf(last->object()))) << "the wheel scrolled the list to its end";
+  EXPECT_LT(list->verticalNormalizedPosition(), 0.05f);
+
+  play("0 click " + lastName + "\n");
+  ASSERT_EQ(shop->ItemShop_SelectedItemType, lastType);
+  const int had = System_Inventory::singleton->getItemCount(lastType);
+  const int gold = System_Gold::GetGold();
+  play("0 click Buy\n");
+  EXPECT_GT(System_Inventory::singleton->getItemCount(lastType), had) << itemTypeName(lastType);
+  EXPECT_EQ(System_Gold::GetGold(), gold - shop->ItemShop_GoldPrice);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Item shop: bought " + itemTypeName(lastType)));
+}
+
+}  // namespace
+}  // namespace app_test
