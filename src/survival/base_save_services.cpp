@@ -13,10 +13,12 @@
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
 #include "ui/input/input_controller_hooks.h"
+#include "ui/menu/system_main_menu.h"
 #include "ui/ui_hooks.h"
 #include "world/world_preparation.h"
 
 #include "engine/engine.h"
+#include "engine/scene.h"
 
 void declareBaseSaveServices() {
   eng::typeOf<DataSystem>();
@@ -65,10 +67,28 @@ void declareBaseSaveServices() {
   };
 }
 
+namespace {
+
+eng::Engine* g_menuEngine = nullptr;
+int g_menuListener = 0;
+
+}  // namespace
+
 void registerBaseSaveScenes(eng::Engine& engine) {
   if (!engine.hasScene(System_DataSystem::kScene))
     engine.registerScene(System_DataSystem::kScene, [](eng::Engine& e, eng::Scene&) {
       e.createObject("DataSystem")->addComponent<DataSystem>();
       buildBaseWindows(e);
     });
+  // The main menu's base pages, the bonus base and the rename button open the
+  // same windows in the menu scene.
+  if (g_menuEngine) g_menuEngine->removeSceneListener(g_menuListener);
+  g_menuEngine = &engine;
+  g_menuListener = engine.onSceneLoaded([&engine](eng::Scene& scene, eng::LoadMode) {
+    if (scene.name() == System_MainMenu::kMenuScene && !scene.roots().empty())
+      buildBaseWindows(engine, scene.roots().front());
+  });
+  engine.onShutdown([&engine] {
+    if (g_menuEngine == &engine) g_menuEngine = nullptr;
+  });
 }

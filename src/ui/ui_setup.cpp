@@ -38,6 +38,8 @@
 #include "engine/scene_file/attributes.h"
 #include "engine/scene_file/scene_file.h"
 
+#include <memory>
+
 namespace {
 
 namespace sf = eng::scene_file;
@@ -178,14 +180,26 @@ const std::vector<std::string>& uiSceneNames() {
 void registerUiScenes(eng::Engine& engine) {
   registerTypesAndAttributes();
   const auto folder = GameConfig::packagedAssetsFolder();
-  for (const std::string& name : uiSceneNames()) {
-    if (engine.hasScene(name)) continue;
+  const auto loadFile = [&folder](const std::string& name) -> std::shared_ptr<sf::SceneFile> {
     const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
     auto file = path ? sf::SceneFile::load(*path) : nullptr;
-    if (!file) {
-      eng::logError("the scene {} has no content: its file is missing or broken", name);
+    if (!file) eng::logError("the scene {} has no content: its file is missing or broken", name);
+    return file;
+  };
+  // The help window serves the pause menu and the main menu's help page.
+  std::shared_ptr<sf::SceneFile> help;
+  for (const std::string& name : uiSceneNames()) {
+    if (engine.hasScene(name)) continue;
+    auto file = loadFile(name);
+    if (!file) continue;
+    if (name != "Additive_PauseMenu" && name != "Additive_MainMenu_Old") {
+      file->registerAsScene(engine, name);
       continue;
     }
-    file->registerAsScene(engine, name);
+    if (!help) help = loadFile("HelpWindow");
+    engine.registerScene(name, [file, help](eng::Engine& e, eng::Scene&) {
+      file->instantiate(e);
+      if (help) help->instantiate(e);
+    });
   }
 }

@@ -2,12 +2,14 @@
 // The game booted as ./play boots it: every layer's installers (installGame),
 // a data folder and preference store of its own, the null sound device, the
 // main menu loaded, and the frame clock at 1/60 s. Helpers step it into the
-// menu and onto a generated island; the tear-down unloads every service.
+// menu and onto a generated island, in a match or in a new survival base;
+// the tear-down unloads every service.
 
 #include "game_install.h"
 
 #include "core/core.h"
 #include "core/game_scenes.h"
+#include "survival/data_system.h"
 #include "world/terrain_generator_state.h"
 
 #include "engine/audio/audio_output.h"
@@ -52,6 +54,19 @@ class GameBoot : public ::testing::Test {
   // From the ready menu, an offline game on the map, stepped until its world is Ready.
   bool playUntilWorldReady(const std::string& map = "RandomIsland-1234", int budget = 900) {
     if (!bootUntilReady("MainMenu") || !startOfflineGameOnMap(map)) return false;
+    for (int i = 0; i < budget; ++i) {
+      frame();
+      if (TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) return true;
+    }
+    return false;
+  }
+
+  // From the ready menu, a new survival base created on the map (as --save
+  // does), stepped until its world is Ready.
+  bool playNewBaseUntilWorldReady(const std::string& save, const std::string& map = "RandomIsland-1234",
+                                  int budget = 900) {
+    if (!bootUntilReady("MainMenu") || !applyGeneratedIslandSeed(map)) return false;
+    DataSystem::Wrapper_Create(save, map, AIGameMode::OceanSurvival, RaftGameStyle::Sandbox);
     for (int i = 0; i < budget; ++i) {
       frame();
       if (TerrainGeneratorStateAccess::terState == TerrainGeneratorState::Ready) return true;

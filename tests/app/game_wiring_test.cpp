@@ -6,6 +6,7 @@
 #include "hook_tables.h"
 
 #include "core/core_hooks.h"
+#include "core/system_classes.h"
 #include "core/game_hooks.h"
 #include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
@@ -161,6 +162,34 @@ TEST_F(GameWiring, TheGameFillsEveryHookOfEveryTableWhileItPlays) {
       EXPECT_FALSE(e.filled()) << e.name << " is filled now: drop its exemption (" << exempt->second << ")";
     }
   }
+}
+
+// A normal game, from the menu to a match on the island, logs no warning
+// that points at its own wiring.
+TEST_F(GameWiring, ANormalGameLogsNoWarningAboutItsOwnWiring) {
+  ASSERT_TRUE(playUntilWorldReady());
+  for (int i = 0; i < 60; ++i) frame();
+  const char* wiringWarnings[] = {
+      "has no registered content",        // a scene some service loads that nobody made
+      "audio listeners enabled",          // two cameras in one scene
+      "nothing walkable under the root",  // an empty base's navigation build
+      "no service class named",           // a service a scene loads that nobody declares
+      "its file is missing or broken",    // a layer's scene file that cannot be read
+  };
+  for (const char* text : wiringWarnings) {
+    EXPECT_FALSE(log.contains(eng::LogLevel::Warning, text)) << text;
+    EXPECT_FALSE(log.contains(eng::LogLevel::Error, text)) << text;
+  }
+}
+
+// Every service a scene may load by name is the game's own class: the
+// core's stand-ins are replaced, save the character chooser's, which no
+// scene of the game loads (the player chooses on the menu's character page).
+TEST_F(GameWiring, EveryServiceIsTheGamesOwnClassButTheUnusedCharacterChooser) {
+  std::vector<std::string> standIns;
+  for (const SystemClass& c : SystemClasses::All())
+    if (c.placeholder) standIns.push_back(c.type->name);
+  EXPECT_EQ(standIns, std::vector<std::string>{"System_CharChooser"});
 }
 
 // Installing the game a second time (or one layer again) keeps the last

@@ -1,15 +1,22 @@
-// The item shop in a match on the generated island, through the game's own
-// installers: its list is made of the full slot widget, it is longer than
-// its window, and scrolling it with the wheel brings the last item on sale
-// into reach, where a click selects it and the buy button puts it into the
-// inventory.
+// The play windows of the survival items in a match on the generated island,
+// through the game's own installers. The item shop: its list is made of the
+// full slot widget, it is longer than its window, and scrolling it with the
+// wheel brings the last item on sale into reach, where a click selects it
+// and the buy button puts it into the inventory. A bed used with the use key
+// opens the sleep window, which holds the game.
 #include "game_boot.h"
 
+#include "characters/player/player_character.h"
+#include "core/system_main.h"
+#include "survival/constructing_system.h"
 #include "survival/gold.h"
 #include "survival/inventory.h"
 #include "survival/ui/item_box.h"
+#include "ui/dialogs/start_dialogs.h"
+#include "ui/input/input_controller.h"
 #include "ui/input/input_file.h"
 #include "ui/windows/item_shop.h"
+#include "ui/windows/sleep_window.h"
 
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
@@ -18,7 +25,7 @@
 namespace app_test {
 namespace {
 
-class ItemShop : public GameBoot {
+class PlayWindows : public GameBoot {
  protected:
   void play(const std::string& lines, int frames = 6) {
     std::string error;
@@ -35,7 +42,7 @@ class ItemShop : public GameBoot {
   static bool inside(const eng::ui::RectTransform* view, eng::Vec2 p) { return view->screenRect().contains(p); }
 };
 
-TEST_F(ItemShop, TheListScrollsToTheLastItemOnSaleWhichAClickSelectsAndTheBuyButtonSells) {
+TEST_F(PlayWindows, TheShopsListScrollsToTheLastItemOnSaleWhichAClickSelectsAndTheBuyButtonSells) {
   ASSERT_TRUE(playUntilWorldReady());
   System_Gold::GiveGold(100000, 0);
   play("0 key B down\n1 key B up\n");
@@ -77,6 +84,33 @@ TEST_F(ItemShop, TheListScrollsToTheLastItemOnSaleWhichAClickSelectsAndTheBuyBut
   EXPECT_GT(System_Inventory::singleton->getItemCount(lastType), had) << itemTypeName(lastType);
   EXPECT_EQ(System_Gold::GetGold(), gold - shop->ItemShop_GoldPrice);
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Item shop: bought " + itemTypeName(lastType)));
+}
+
+TEST_F(PlayWindows, ABedInFrontOfThePlayerOpensTheSleepWindowWithTheUseKey) {
+  ASSERT_TRUE(playNewBaseUntilWorldReady("bedtime"));
+  for (int i = 0; i < 60; ++i) frame();
+  // A base played the first time offers the starter pack first.
+  if (Dialog_BaseBetterStart* offer = Dialog_BaseBetterStart::singleton; offer && offer->IsVisible()) offer->Response_No();
+  play("");
+  ASSERT_FALSE(System_InputController::isAnyGUIBlockingInput());
+  PlayerCharacter* pc = PlayerCharacter::Singleton();
+  ASSERT_NE(pc, nullptr);
+  ASSERT_NE(ConstructingSystem::Singleton, nullptr);
+  eng::Object* body = pc->object();
+  glm::vec3 ahead = body->forward();
+  ahead.y = 0;
+  const glm::vec3 at = body->position() + glm::normalize(ahead) * 1.5f;
+  ASSERT_NE(ConstructingSystem::Singleton->instantiateConstructable(ItemType::Cn_Bed, at, glm::vec3(0.0f)), nullptr);
+  for (int i = 0; i < 10; ++i) frame();
+  UI_Sleep* sleep = UI_Sleep::singleton.get();
+  ASSERT_NE(sleep, nullptr);
+  ASSERT_FALSE(sleep->IsSleepWindowVisible());
+  play("0 key Tab down\n1 key Tab up\n");
+  EXPECT_TRUE(sleep->IsSleepWindowVisible());
+  EXPECT_EQ(System_Main::gameSpeed, 0.0f) << "the sleep window holds the game";
+  sleep->HideSleepingWindow();
+  play("");
+  EXPECT_EQ(System_Main::gameSpeed, 1.0f);
 }
 
 }  // namespace
