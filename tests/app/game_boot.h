@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/game_scenes.h"
 #include "survival/data_system.h"
+#include "ui/input/input_file.h"
 #include "world/terrain_generator_state.h"
 
 #include "engine/audio/audio_output.h"
@@ -43,6 +44,17 @@ class GameBoot : public ::testing::Test {
   }
 
   void frame() { engine.step(1.0f / 60.0f); }
+  // Plays the lines of an input file (ui/input/input_file.h), frames counted
+  // from now, over that many frames.
+  void play(const std::string& lines, int frames = 6) {
+    std::string error;
+    auto file = InputFile::parse(lines, "test input", error);
+    ASSERT_TRUE(file) << error;
+    for (long f = 0; f < frames; ++f) {
+      file->inject(engine, f);
+      frame();
+    }
+  }
   // Steps until the main scene NAME has booted and every service is ready.
   bool bootUntilReady(const std::string& name, int budget = 120) {
     for (int i = 0; i < budget; ++i) {

@@ -31,13 +31,7 @@ class MainMenu : public GameBoot {
       lines += std::to_string(at) + " click " + n + "\n";
       at += 6;
     }
-    std::string error;
-    auto file = InputFile::parse(lines, "menu clicks", error);
-    ASSERT_TRUE(file) << error;
-    for (long f = 0; f <= at; ++f) {
-      file->inject(engine, f);
-      frame();
-    }
+    play(lines, static_cast<int>(at) + 1);
   }
   static bool shown(const eng::Handle<eng::Object>& window) { return window && window->activeInHierarchy(); }
 };

@@ -47,16 +47,6 @@ class PauseAndPointer : public GameBoot {
     }
     return done();
   }
-  // Plays the lines of an input file, frames counted from now, then a few more frames.
-  void play(const std::string& lines, int frames = 12) {
-    std::string error;
-    auto file = InputFile::parse(lines, "test input", error);
-    ASSERT_TRUE(file) << error;
-    for (long f = 0; f < frames; ++f) {
-      file->inject(engine, f);
-      frame();
-    }
-  }
   std::optional<int> clip() const {
     if (!CharacterSurvivalHooks::slotCount || !CharacterPlayerHooks::activeItemSlot) return std::nullopt;
     return CharacterSurvivalHooks::slotCount(CharacterPlayerHooks::activeItemSlot());
@@ -91,13 +81,13 @@ TEST_F(PauseAndPointer, ThePauseKeyAndTheHudButtonOpenThePauseMenuAndOnlyAClickO
     ASSERT_TRUE(pointerHeld());
     const size_t opened = logged("pause menu: opened");
     const int before = clip().value_or(-1);
-    play(c.input);
+    play(c.input, 12);
     EXPECT_EQ(logged("pause menu: opened"), opened + (c.paused ? 1 : 0));
     EXPECT_EQ(clip().value_or(-1), before - c.shots) << "rounds left in the clip";
     EXPECT_EQ(System_Main::gameSpeed, c.paused ? 0.0f : 1.0f);
     EXPECT_EQ(pointerHeld(), !c.paused);
     if (c.paused) {
-      play("0 key Escape down\n1 key Escape up\n");
+      play("0 key Escape down\n1 key Escape up\n", 12);
       EXPECT_EQ(logged("pause menu: closed"), logged("pause menu: opened"));
       EXPECT_EQ(System_Main::gameSpeed, 1.0f);
       EXPECT_TRUE(pointerHeld());

@@ -27,15 +27,6 @@ namespace {
 
 class PlayWindows : public GameBoot {
  protected:
-  void play(const std::string& lines, int frames = 6) {
-    std::string error;
-    auto file = InputFile::parse(lines, "test input", error);
-    ASSERT_TRUE(file) << error;
-    for (long f = 0; f < frames; ++f) {
-      file->inject(engine, f);
-      frame();
-    }
-  }
   static eng::Vec2 centreOf(const eng::Object* o) {
     return o->getComponent<eng::ui::RectTransform>()->screenRect().center();
   }
