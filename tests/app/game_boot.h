@@ -1,9 +1,8 @@
 #pragma once
-// The game booted as ./play boots it: every layer's installers (installGame),
-// a data folder and preference store of its own, the null sound device, the
-// main menu loaded, and the frame clock at 1/60 s. Helpers step it into the
-// menu and onto a generated island, in a match or in a new survival base;
-// the tear-down unloads every service.
+// The game booted as ./play boots it (installGame, a data folder and store of
+// its own, the null sound device, the main menu loaded, 1/60 s frames), with
+// helpers that step it into the menu, a match or a new base on the island and
+// play input lines; the tear-down unloads every service.
 
 #include "game_install.h"
 

@@ -1,8 +1,7 @@
-// The main menu through the game's own installers: the garage's camera is
-// the menu's (one camera, one listener, the player's character in its view),
-// the help and base pages are reached with clicks and open their windows in
-// the menu scene, a bonus base opens the load-base window there, and the
-// load-base window's rename button opens the base renamer.
+// The main menu through the game's own installers: the garage's camera is the
+// menu's, clicks reach the help and base pages, whose windows open in the menu
+// scene, a bonus base opens the load-base window there, and its rename button
+// opens the base renamer.
 #include "game_boot.h"
 
 #include "core/system_main.h"

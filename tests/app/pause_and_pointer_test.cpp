@@ -1,10 +1,7 @@
-// Pausing and the pointer in a match on the generated island, through the
-// game's own installers: the pause key and the HUD's pause button open and
-// close the pause menu and the game speed follows; a click that a HUD button
-// takes (the pause button, the camera button) fires no shot, a click on the
-// world does; a message box holds the
-// game and frees the pointer, a window that leaves the game running frees
-// the pointer and stops the mouse look.
+// Pausing and the pointer in a match on the island, through the game's own
+// installers: Escape and the HUD's pause button toggle the pause menu and the
+// game speed follows; a click a HUD button takes fires no shot, one on the
+// world does; a message box holds the game, the help window frees the pointer.
 #include "game_boot.h"
 
 #include "characters/body/character.h"

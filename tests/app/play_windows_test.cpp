@@ -1,9 +1,7 @@
-// The play windows of the survival items in a match on the generated island,
-// through the game's own installers. The item shop: its list is made of the
-// full slot widget, it is longer than its window, and scrolling it with the
-// wheel brings the last item on sale into reach, where a click selects it
-// and the buy button puts it into the inventory. A bed used with the use key
-// opens the sleep window, which holds the game.
+// The survival items' play windows on the island, through the game's own
+// installers: the item shop's list of full slot widgets scrolls with the wheel
+// to its last item, which a click selects and the buy button sells; a bed used
+// with the use key opens the sleep window, which holds the game.
 #include "game_boot.h"
 
 #include "characters/player/player_character.h"

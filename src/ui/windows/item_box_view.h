@@ -1,9 +1,8 @@
 #pragma once
-// The slot widget as the windows of this layer drive it: the item shop's
-// list and the build window's requirement boxes are made from templates that
-// carry the survival layer's full slot widget (UI_ItemBox), which derives
-// from this base. A window sets the kind, the item and the count it needs,
-// and lets the widget draw itself.
+// The slot widget as this layer's windows drive it: the item shop's list and
+// the build window's requirement boxes are made from templates carrying the
+// survival layer's full widget (UI_ItemBox), which derives from this base; a
+// window sets the kind, the item and the count, and the widget draws itself.
 
 #include "core/game_types.h"
 
