@@ -1,5 +1,6 @@
 // What the server's objects cost a frame on one core: 32 network players
-// following their targets (without their own animation), 200 eased physics
+// following their targets (without their own animation) and their ground
+// rays, cast together as the frame does after its late updates, 200 eased physics
 // objects, both physics blocks of 64 objects, and the one frame of a server
 // model's import that does the most work (a 5,000-triangle OBJ).
 
@@ -46,6 +47,7 @@ void BM_NetPlayers32Frame(benchmark::State& state) {
       np->tgYaw = frame % 90 < 45 ? 170.0f : -170.0f;
       np->step(1.0f / 60.0f);
     }
+    net::NetPlayer::castGroundRays(engine);  // as the frame does after the late updates
   }
 }
 BENCHMARK(BM_NetPlayers32Frame);
