@@ -12,6 +12,7 @@
 #include "characters/weapons/turret.h"
 #include "characters/weapons/weapon.h"
 #include "characters/weapons/weapon_manager.h"
+#include "core/game_scenes.h"
 #include "engine/log.h"
 #include "modes/game_mode_base.h"
 #include "modes/modes_hooks.h"
@@ -116,7 +117,11 @@ void installLocalPlayerCalls() {
     if (health <= 0)
       if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onPlayerDeath(ItemType::None, false);
   };
-  h.spawnLocalPlayerIfNeeded = [] { System_GameMode_BR::doCharacterSpawnIfNeeded(); };
+  // Only into the play scene: while the menu is still up (it loads the play
+  // scene after the connection), the play scene spawns the player itself.
+  h.spawnLocalPlayerIfNeeded = [] {
+    if (isMainSceneReady("Play")) System_GameMode_BR::doCharacterSpawnIfNeeded();
+  };
   h.teleportLocalPlayer = [](const eng::Vec3& pos, bool spectator, bool parachute, std::optional<AITeam> team) {
     if (Character* body = localBody()) body->setEnabled(true);
     if (team) {

@@ -1,5 +1,5 @@
 // The server's things in the world as the game client makes them follow:
-// world items, doors, boxes and supply drops, vehicles, turrets, free
+// world items, doors, boxes, the inventory and supply drops, vehicles, turrets, free
 // constructions and grid pieces, the map's vehicles the server must hear
 // of, the switch that keeps vehicles in a match, and the sea-survival set.
 // An event naming something absent is logged and changes nothing.
@@ -17,6 +17,7 @@
 #include "survival/box_of_items.h"
 #include "survival/build_system.h"
 #include "survival/constructing_system.h"
+#include "survival/inventory.h"
 #include "survival/item_manager.h"
 #include "survival/item_pickup.h"
 #include "vehicles/vehicle.h"
@@ -179,6 +180,15 @@ void installItemsAndDoors(GameClientHooks& h) {
     if (!box) return absent("SE_LinkBoxIDToChest", "chest", constructionID);
     box->netBoxID = boxID;
     eng::logInfo("Server chest {} holds box {}", constructionID, boxID);
+  };
+  h.addInventoryItem = [](ItemType type, int count) {
+    if (System_Inventory::singleton) System_Inventory::singleton->addItem(type, count);
+  };
+  h.takeAllItems = [] {
+    if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
+  };
+  h.takeAllItemsOfType = [](ItemType type) {
+    if (System_Inventory::singleton) System_Inventory::singleton->removeAllItemsOfType(type);
   };
   h.startSupplyDrop = [](const eng::Vec3& target, int box, int startTime) {
     if (RefereeRegistries::doAirDrop) RefereeRegistries::doAirDrop(target, box, startTime, AirDropMode::Items, 1);
