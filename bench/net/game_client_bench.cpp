@@ -5,11 +5,7 @@
 // allocations), and one frame of updateNetGame while playing against a
 // loopback server.
 
-#include "characters/body/character.h"
-#include "characters/body/character_input.h"
-#include "characters/body/figure.h"
-#include "characters/looks/character_animator.h"
-#include "engine/engine.h"
+#include "bench_net_bodies.h"
 #include "engine/io/socket.h"
 #include "engine/io/zlib_stream.h"
 #include "engine/log.h"
@@ -17,7 +13,6 @@
 #include "net/net_game.h"
 #include "net/game_client_install.h"
 #include "net/net_hooks.h"
-#include "net/net_player.h"
 #include "net/network_settings.h"
 #include "net/packet.h"
 #include "net/server_info.h"
@@ -104,15 +99,8 @@ void BM_ApplyGameState32Players64Events(benchmark::State& state) {
   eng::setLogToStderr(false);
   eng::Engine engine;
   net::installGameClient();
-  net::gameClientHooks.spawnNetPlayerBody = [&engine](int id) -> net::NetPlayer* {
-    Character* ch = CharacterFigure::assembleFigureBody(engine, {id * 3.0f, 0, 0}, false);
-    if (auto* a = ch->getComponent<ICharacterAnimator>()) engine.destroyImmediate(a);
-    auto* np = ch->object()->addComponent<net::NetPlayer>();
-    np->go = ch->object();
-    np->ch = ch;
-    np->inp = ch->getComponent<CharacterInput>();
-    ch->myNetPlayer = np;
-    return np;
+  net::gameClientHooks.spawnNetPlayerBody = [&engine](int id) {
+    return net_bench::figureNetPlayer(engine, {id * 3.0f, 0, 0});
   };
   net::ByteWriter w;
   w.writeU16(0);

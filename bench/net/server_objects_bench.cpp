@@ -4,6 +4,7 @@
 // objects, both physics blocks of 64 objects, and the one frame of a server
 // model's import that does the most work (a 5,000-triangle OBJ).
 
+#include "bench_net_bodies.h"
 #include "characters/body/character.h"
 #include "characters/body/character_input.h"
 #include "characters/body/figure.h"
@@ -28,16 +29,7 @@ void BM_NetPlayers32Frame(benchmark::State& state) {
   eng::setLogToStderr(false);
   eng::Engine engine;
   std::vector<net::NetPlayer*> players;
-  for (int i = 0; i < 32; ++i) {
-    Character* ch = CharacterFigure::assembleFigureBody(engine, {i * 3.0f, 0, 0}, false);
-    if (auto* a = ch->getComponent<ICharacterAnimator>()) engine.destroyImmediate(a);
-    auto* np = ch->object()->addComponent<net::NetPlayer>();
-    np->go = ch->object();
-    np->ch = ch;
-    np->inp = ch->getComponent<CharacterInput>();
-    ch->myNetPlayer = np;
-    players.push_back(np);
-  }
+  for (int i = 0; i < 32; ++i) players.push_back(net_bench::figureNetPlayer(engine, {i * 3.0f, 0, 0}));
   int frame = 0;
   for (auto _ : state) {
     ++frame;
