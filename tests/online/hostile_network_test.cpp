@@ -5,6 +5,7 @@
 // map the menu refuses ends the join with a message.
 #include "online/online_match.h"
 
+#include "characters/body/character.h"
 #include "net/fake_udp_peer.h"
 #include "ui/menu/room_map.h"
 #include "world/water.h"
@@ -124,9 +125,12 @@ TEST_F(HostileNetwork, EachBadDatagramIsLoggedOnceAndTheMatchGoesOn) {
     serverSends({Ev(63).f32(level)});
     EXPECT_TRUE(framesUntil([&] { return System_Water::getWaterLevel() == level; }, 10)) << "the next event applies";
   }
-  // The server is still obeyed.
+  // The server is still obeyed; the local player's body ends with the match.
+  log.clear();
   sendRaw(net_test::disconnectMessage("Match over"));
   EXPECT_EQ(NetGame::state(), net::NetGameState::Offline);
+  EXPECT_TRUE(log.contains("The network game ends: the local player's body goes"));
+  EXPECT_FALSE(game().localPlayer.alive());
 }
 
 // Forty long chat lines the server has the player say (events it queues for
@@ -181,6 +185,18 @@ TEST_F(HostileNetwork, TheClientsEventBlockIsSplitToFitItsDatagrams) {
   EXPECT_EQ(says, 40);
   EXPECT_EQ(mostInOnePacket, static_cast<int>(net::NetEventsQueue::kMaxBlockBytes / (text.size() + 2)))
       << "a packet carries what fits its block";
+}
+
+// While connecting too: an empty datagram from the server and one from a
+// stranger are dropped, and the server's answer behind them is taken.
+TEST_F(HostileNetwork, StrayDatagramsWhileConnectingDoNotStopTheJoin) {
+  testing_support::FakeUdpPeer stranger("127.0.0.1");
+  join("FirstIsland", MultiGameType::ENDLESS_TDM, {}, [&] {
+    ASSERT_TRUE(stranger.sendTo({}, clientEndpoint()));
+    ASSERT_TRUE(server.send({}));
+  });
+  EXPECT_EQ(NetGame::state(), net::NetGameState::Playing);
+  EXPECT_TRUE(log.contains("empty datagram"));
 }
 
 TEST_F(HostileNetwork, AMapTheMenuRefusesLeavesTheGameServerWithAMessage) {

@@ -111,9 +111,10 @@ class OnlineMatch : public ::testing::Test {
   // The main menu, then the room's join: the connect packet reaches the
   // server, which answers Connected with the map; the frames run until the
   // play scene is up with the local player and the client is Playing.
-  // `inMenu` runs once the menu is up (the player's choices there).
+  // `inMenu` runs once the menu is up (the player's choices there),
+  // `connecting` once the connect packet has reached the server.
   void join(const std::string& map = "FirstIsland", MultiGameType type = MultiGameType::ENDLESS_TDM,
-            const std::function<void()>& inMenu = {}) {
+            const std::function<void()>& inMenu = {}, const std::function<void()>& connecting = {}) {
     Core::LoadScene("MainMenu", eng::LoadMode::Single);
     ASSERT_TRUE(framesUntil([] { return isMainSceneReady("MainMenu"); }, 100));
     if (inMenu) inMenu();
@@ -127,6 +128,7 @@ class OnlineMatch : public ::testing::Test {
       const auto d = server.receive(1);
       return d && !d->bytes.empty() && d->bytes[0] == net::C2G_Connect;
     }, 100)) << "the connect packet";
+    if (connecting) connecting();
     ASSERT_TRUE(server.send(net_test::connectedMessage(map, kClientId)));
     ASSERT_TRUE(framesUntil([] {
       return net::NetGame::state() == net::NetGameState::Playing && isMainSceneReady("Play") &&

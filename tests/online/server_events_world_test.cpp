@@ -23,6 +23,7 @@
 #include "modes/prop_camo.h"
 #include "modes/system_game_mode_br.h"
 #include "modes/game_zone.h"
+#include "net/net_element_model_setter.h"
 #include "net/net_player.h"
 #include "survival/box_of_items.h"
 #include "survival/build_system.h"
@@ -330,6 +331,54 @@ TEST_F(ServerEventsInTheWorld, EachEventShowsItsEffect) {
        }, 2},
       {"vehicles switched on", [&]() -> Events { return {Ev(31)}; },
        [&] { EXPECT_TRUE(NetGame::bVehiclesEnabled); }},
+      {"a supply drop", [&]() -> Events { return {Ev(7).u16(31).i32(0).vec(at(0, 30).x, at(0, 30).y, at(0, 30).z)}; },
+       [&] { EXPECT_TRUE(log.contains("airdrop: plane from")); }},
+      {"damage from a named player", [&]() -> Events { return {Ev(9).u16(3).str("Ann").vec(at(-10, 0).x, at(-10, 0).y, at(-10, 0).z)}; },
+       [&] { EXPECT_GT(UI_HUD::current()->img_damageIndicator->fadeAlpha(), 0.0f); }},
+      {"the counts of a deathmatch", [&]() -> Events { return {Ev(11).u8(3).u8(7)}; },
+       [&] { EXPECT_TRUE(shows("ALIVE 3")); }},
+      {"the counts of a zombie game", [&]() -> Events { return {Ev(28).u8(4).u8(6).u8(2).u8(3)}; },
+       [&] { EXPECT_TRUE(shows("ZOMBIES 4/6")); }},
+      {"green and coloured chat, a kill for idling",
+       [&]() -> Events { return {Ev(21).str("green line"), Ev(29).str("red line").u8(255).u8(0).u8(0), Ev(24).str("Gus")}; },
+       [&] {
+         EXPECT_TRUE(shows("green line"));
+         EXPECT_TRUE(shows("red line"));
+         EXPECT_TRUE(shows("Player Gus has been killed by System for inactivity."));
+       }},
+      {"the element's model, angles and scale",
+       [&]() -> Events { return {Ev(69).u16(970).u16(990), Ev(70).u16(970).vec(0, 90, 0), Ev(71).u16(970).vec(2, 2, 2)}; },
+       [&] {
+         eng::Object* o = NetElement::getNetElementByID(970)->object();
+         EXPECT_NEAR(o->eulerAngles().y, 90, 0.01f);
+         EXPECT_NEAR(o->localScale().x, 2, 0.001f);
+         auto* setter = o->getComponent<net::NetElementModelSetter>();
+         ASSERT_NE(setter, nullptr);
+         EXPECT_EQ(setter->modelIndex, 990);
+       }},
+      {"a physics object turned", [&]() -> Events { return {Ev(50).u16(981).u8(1).half(at(2, 3).x).half(at(2, 3).y).half(at(2, 3).z).half(0).half(45).half(0)}; },
+       [&] {
+         net::NetPhysObj* obj = game().findNetPhysObj(981);
+         ASSERT_NE(obj, nullptr);
+         EXPECT_NEAR(obj->object()->eulerAngles().y, 45, 0.1f);
+       }},
+      {"the server's question and choices",
+       [&]() -> Events { return {Ev(73).str("Vote").str("Next map?"), Ev(74).str("Pick a side").str("").u8(2).str("Red").str("Blue")}; },
+       [&] {
+         EXPECT_TRUE(shows("Next map?"));
+         EXPECT_TRUE(shows("Pick a side"));
+         EXPECT_TRUE(shows("Blue"));
+       }},
+      {"the cooker's food ready, then taken", [&]() -> Events { return {Ev(55).u16(901).u8(item(ItemType::Fish_Cooked))}; },
+       [&] {
+         Cooker* cooker = ConstructingSystem::Singleton->findConstructibleByNetID(901)->object()->getComponentInChildren<Cooker>();
+         EXPECT_EQ(cooker->state, CookerState::Ready);
+       }},
+      {"the cooked food taken", [&]() -> Events { return {Ev(56).u16(901)}; },
+       [&] {
+         Cooker* cooker = ConstructingSystem::Singleton->findConstructibleByNetID(901)->object()->getComponentInChildren<Cooker>();
+         EXPECT_EQ(cooker->state, CookerState::Empty);
+       }},
       {"zombified", [&]() -> Events { return {Ev(27)}; },
        [&] { EXPECT_EQ(local()->team, AITeam::Zombies); }},
       {"spectating", [&]() -> Events { return {Ev(17)}; },
