@@ -163,8 +163,8 @@ void NetGame::receivePackets() {
     const bool fromServer = link.remoteEndPoint() && from == *link.remoteEndPoint();
     if (!fromServer || io.count <= 0) {
       if (!warnedStrayDatagram_) {
-        eng::logWarning("Game client: a {} datagram from {} is dropped (further ones are dropped silently)",
-                        io.count <= 0 ? "empty" : std::to_string(io.count) + "-byte", from.toString());
+        eng::logWarning("Game client: {} datagram from {} is dropped (further ones are dropped silently)",
+                        io.count <= 0 ? "an empty" : "a " + std::to_string(io.count) + "-byte", from.toString());
         warnedStrayDatagram_ = true;
       }
       continue;
