@@ -12,6 +12,7 @@
 // needs it.
 
 #include "core/input_action.h"
+#include "core/system_input_action.h"
 #include "core/settings.h"
 #include "core/system.h"
 
@@ -47,6 +48,13 @@ class System_InputController : public ISystem, public IActionInputListener, publ
 
   void SetupInputs();
   void UpdateControllMode();
+  // The keyboard and mouse binds of every control mode (W, A, S, D and the
+  // mouse look, scaled by lookScale), and the table's key and touch binds.
+  static void AddKeyboardAndMouseBinds(System_InputAction& actions, float lookScale);
+  static void AddTableBinds(System_InputAction& actions);
+  // One line per action that has a key or mouse bind in the play scene, read
+  // from the binds these two make ("  Fire    left mouse button"); --help lists it.
+  static std::string DescribeDefaultControls();
   void OnSettingsChanged(const std::string& name) override;
   void OnInputAction(TypeActionInput type, const std::string& actionName, float value) override;
 
