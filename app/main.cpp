@@ -49,6 +49,7 @@
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it;
 // GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
 #include "content/content_install.h"
+#include "content/content_script_source.h"
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
@@ -366,6 +367,8 @@ int main(int argc, char** argv) {
   installUiInput();
   installLocalPlayer();
   if (!opt.script.empty()) {
+    // #include and bundle scripts read the downloaded bundles of the data folder.
+    installContentScriptSource();
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
     return scriptStatus;

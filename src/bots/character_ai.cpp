@@ -12,6 +12,7 @@
 #include "characters/body/character_input.h"
 #include "characters/body/coop_friend_setup.h"
 #include "characters/looks/character_clothes.h"
+#include "characters/player/player_character.h"
 #include "characters/spawn/character_names.h"
 #include "characters/weapons/weapon_manager.h"
 #include "core/edition.h"
@@ -229,6 +230,12 @@ void CharacterAI::makeSureThatAIHasWeapon() {
 void CharacterAI::setWeaponNow(ItemType t) {
   wantedWeapon = t;
   if (Character* c = ch.get()) c->setWeaponNow(t);
+}
+
+void CharacterAI::notifyLeaderAboutHealthChange() {
+  Character* leader = myLeader.get();
+  if (!leader || !leader->bLocalPlayer) return;
+  if (auto* pc = dynamic_cast<PlayerCharacter*>(leader->myPC.get())) pc->refreshQueenHealth();
 }
 
 void CharacterAI::resetAgentAfterTime() { invoke("resetNavMeshAgent", 0.1f); }
