@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
   installLocalPlayer();
   if (!opt.script.empty()) {
     // #include and bundle scripts read the downloaded bundles of the data folder.
-    installContentScriptSource();
+    installContentScriptSourceWithCachedCatalogue();
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
     return scriptStatus;

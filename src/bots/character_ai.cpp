@@ -50,6 +50,7 @@ void CharacterAI::describe(eng::TypeBuilder<CharacterAI>& b) {
   b.updateOrder(kUpdateOrder);
   b.method("internalPathRefresh", &CharacterAI::internalPathRefresh);
   b.method("resetNavMeshAgent", &CharacterAI::resetNavMeshAgent);
+  b.method("refreshLeadersHealthLine", &CharacterAI::refreshLeadersHealthLine);
 }
 
 CharacterAI::CharacterAI() { timeSinceSeenEnemy = 999; }
@@ -232,7 +233,14 @@ void CharacterAI::setWeaponNow(ItemType t) {
   if (Character* c = ch.get()) c->setWeaponNow(t);
 }
 
+// The brain hears of a hit before the body's health drops, so the line is
+// written at the next timer tick, with the health the hit left.
 void CharacterAI::notifyLeaderAboutHealthChange() {
+  const Character* leader = myLeader.get();
+  if (leader && leader->bLocalPlayer) invoke("refreshLeadersHealthLine", 0);
+}
+
+void CharacterAI::refreshLeadersHealthLine() {
   Character* leader = myLeader.get();
   if (!leader || !leader->bLocalPlayer) return;
   if (auto* pc = dynamic_cast<PlayerCharacter*>(leader->myPC.get())) pc->refreshQueenHealth();

@@ -121,8 +121,10 @@ class CharacterAI : public ICharacterAI, public Interactionable, public IListene
   // --- weapon ---------------------------------------------------------------------------------
   void makeSureThatAIHasWeapon();
   void setWeaponNow(ItemType t);
-  // A follower of the local player refreshes its health line on the player's screen.
+  // A follower of the local player refreshes its health line on the player's
+  // screen (refreshLeadersHealthLine, a timer target).
   void notifyLeaderAboutHealthChange();
+  void refreshLeadersHealthLine();
   void resetAgentAfterTime();
   void resetNavMeshAgent();
 
