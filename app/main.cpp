@@ -90,6 +90,7 @@
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
 #include "script_api/registry.h"
+#include "ui/input/input_controller.h"
 #include "ui/input/input_file.h"
 #include "ui/input/ui_input.h"
 #include "ui/ui_setup.h"
@@ -218,6 +219,8 @@ const OptionRow kOptions[] = {
      "  FRAME mouse move DX DY       (pixels, y up)\n"
      "  FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
      "  FRAME click NAME             (the centre of the active UI object NAME)\n"
+     "  FRAME wheel NOTCHES NAME     (the mouse wheel over NAME; negative: down a list)\n"
+     "  FRAME screenshot FILE        (that frame's picture as a PNG, with a window)\n"
      "'#' starts a comment; a bad line stops the game (exit 2)",
      [](Options& o, const char* v) { o.input = v; }},
     {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",
@@ -338,7 +341,8 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (opt.help) {
-    std::printf("%s\n%s", kUsage, optionHelp().c_str());
+    std::printf("%s\n%s\nDefault controls in a game (keyboard and mouse; action, then its keys):\n%s", kUsage,
+                optionHelp().c_str(), System_InputController::DescribeDefaultControls().c_str());
     return 0;
   }
   if (!opt.ok) {
@@ -508,6 +512,9 @@ int main(int argc, char** argv) {
       display.renderer->present(display.window->width(), display.window->height());
       display.window->swap();
     }
+    if (inputFile)
+      for (const std::string& file : inputFile->takeScreenshots(f))
+        if (!eng::saveScreenshot(engine, file)) status = 1;
     // Paced by the swap when the display syncs; otherwise held to its rate.
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }

@@ -39,7 +39,8 @@ function(game_tests name)
   # source paths into relative ones).
   target_compile_definitions(${name}_tests PRIVATE GAME_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${name} test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+  # Named "<layer>.Suite.Case", so that `./test -R <layer>` runs a layer's tests.
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "GAME_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()

@@ -127,13 +127,14 @@ void System_GameMode_BR::OnReady() {
   // 2.
   spawnOverrideTeam = AITeam::SkipTeam;
   // 3.
-  if (!RunningGame::isNetworkGame()) {
+  if (!RunningGame::isNetworkGame())
     if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->setupAIGame();
-    // A generated island is laid out around the camera, which follows the
-    // player: a body placed before the island exists would pull the island
-    // out to sea. Its preparation makes the body once the island is ready.
-    if (!islandStillToCome(map)) doCharacterSpawnIfNeeded();
-  }
+  // The local player's body, online too (the network client's spawning step
+  // comes before the play scene). A generated island is laid out around the
+  // camera, which follows the player: a body placed before the island exists
+  // would pull the island out to sea. Its preparation makes the body once the
+  // island is ready.
+  if (!islandStillToCome(map)) doCharacterSpawnIfNeeded();
   // 4.
   const AIGameMode mode = RunningGame::aiGameMode;
   const float level = waterLevelFor(mode, map);

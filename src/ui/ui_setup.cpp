@@ -30,6 +30,7 @@
 #include "ui/menu/menu_camera.h"
 #include "ui/menu/save_pages.h"
 #include "ui/menu/system_main_menu.h"
+#include "ui/stand_in_pictures.h"
 #include "ui/menu/ui_main_menu.h"
 #include "ui/menu/window_pages.h"
 
@@ -168,7 +169,7 @@ void registerUiScenes(eng::Engine& engine) {
   for (const std::string& name : uiSceneNames()) {
     if (engine.hasScene(name)) continue;
     const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
-    auto file = path ? sf::SceneFile::load(*path) : nullptr;
+    auto file = path ? sf::SceneFile::load(*path, &uiStandInPictures()) : nullptr;
     if (!file) {
       eng::logError("the scene {} has no content: its file is missing or broken", name);
       continue;

@@ -95,6 +95,7 @@ void TerrainManager::onWorldPrepare() {
   placeMarkersForMode(*this, mode);
   if (TerrainEventsHandler* handler = TerrainEventsHandler::Instance.get()) handler->onWorldPrepared();
   call(H::hideLoadScreen);
+  hideWorldLoadingToast();
   switch (H::lastMapSource ? H::lastMapSource() : MapSource::None) {
     case MapSource::None:
       call(H::makeSureThatPlayerIsOverTerrain);

@@ -19,7 +19,9 @@ std::vector<std::string> filesIn(const char* folder) {
 }
 
 void run(const std::string& input) {
-  net_test::fuzzServerDatagram(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
+  net_test::fuzzServerDatagram(bytes, input.size());
+  net_test::fuzzServerStream(bytes, input.size());
 }
 
 class GameStateFuzz : public ::testing::Test {
@@ -30,7 +32,7 @@ class GameStateFuzz : public ::testing::Test {
 
 TEST_F(GameStateFuzz, KeptInputsStayHarmless) {
   const std::vector<std::string> seeds = filesIn("seeds");
-  ASSERT_GE(seeds.size(), 5u);
+  ASSERT_GE(seeds.size(), 7u);
   for (const std::string& input : seeds) run(input);
   for (const std::string& input : filesIn("regressions")) run(input);
 }

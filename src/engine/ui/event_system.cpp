@@ -271,9 +271,22 @@ void EventSystem::processMouse() {
     if (b == 0) {
       if (d.scrollDelta != Vec2(0.0f))
         executeHierarchy<IScrollHandler>(hit.object.get(), [&](IScrollHandler& h) { h.onScroll(d); });
+      processScrollKeys(hit.object.get());
     }
     processDrag(d);
   }
+}
+
+void EventSystem::processScrollKeys(Object* hovered) {
+  if (!hovered) return;
+  static constexpr std::pair<KeyCode, ScrollKey> kKeys[] = {
+      {KeyCode::UpArrow, ScrollKey::LineUp},   {KeyCode::DownArrow, ScrollKey::LineDown},
+      {KeyCode::PageUp, ScrollKey::PageUp},    {KeyCode::PageDown, ScrollKey::PageDown},
+      {KeyCode::Home, ScrollKey::Top},         {KeyCode::End, ScrollKey::Bottom},
+  };
+  const Input& in = Input::of(object()->engine());
+  for (const auto& [key, step] : kKeys)
+    if (in.keyDown(key)) executeHierarchy<IScrollKeyHandler>(hovered, [&](IScrollKeyHandler& h) { h.onScrollKey(step); });
 }
 
 void EventSystem::processTouches() {

@@ -52,6 +52,8 @@ class EventSystem : public Component {
   void processPress(PointerEventData& d, bool pressed, bool released);
   void processMove(PointerEventData& d);
   void processDrag(PointerEventData& d);
+  // The list keys (arrows, page up and down, home, end) go to the hovered object's list.
+  void processScrollKeys(Object* hovered);
   void enterAndExit(PointerEventData& d, Object* newEnter);
   void processMouse();
   void processTouches();

@@ -1,5 +1,6 @@
 #include "survival/ui/item_window_services.h"
 
+#include "ui/stand_in_pictures.h"
 #include "survival/box_of_items.h"
 #include "survival/survival_hooks.h"
 #include "survival/ui/crafting_window.h"
@@ -45,6 +46,8 @@ void registerTypesAndAttributes() {
     sf::addComponentAttribute("txt_num", &B::txt_num);
     sf::addComponentAttribute("txt_name", &B::txt_name);
     eng::typeOf<UI_ItemBoxPointer>();
+    eng::typeOf<UI_InventoryPageScroll>();
+    sf::addComponentAttribute("inventory", &UI_InventoryPageScroll::inventory);
     eng::typeOf<UI_ItemIcons>();
     sf::addComponentAttribute("view", &InventoryPreview::view);
     sf::addComponentAttribute("camera", &InventoryPreview::camera);
@@ -177,7 +180,7 @@ void installHooks() {
 
 std::shared_ptr<sf::SceneFile> loadFile(const char* relative) {
   const auto path = eng::files::safeJoin(GameConfig::packagedAssetsFolder(), relative);
-  return path && std::filesystem::exists(*path) ? sf::SceneFile::load(*path) : nullptr;
+  return path && std::filesystem::exists(*path) ? sf::SceneFile::load(*path, &uiStandInPictures()) : nullptr;
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ void declareHudServices() {
   SystemClasses::Declare<System_UIBase>();
 
   gameHooks.showToast = showToastOnPanel;
+  gameHooks.hideToastIfShowing = hideToastOnPanelIfShowing;
   gameHooks.showLoadScreen = [] { System_LoadScreen::Show(); };
   WorldPreparationHooks::hideLoadScreen = [] { System_LoadScreen::Hide(); };
   doorHooks().registerInteraction = registerInteractableComponent;

@@ -60,6 +60,15 @@ void UI_Notification::Hide() {
 
 bool UI_Notification::isShown() const { return isInvoking("Hide"); }
 
+void hideToastOnPanelIfShowing(const std::string& text) {
+  System_UINotification* service = System_UINotification::singleton;
+  auto* panel = service ? dynamic_cast<UI_Notification*>(service->ui_notifications.get()) : nullptr;
+  const eng::ui::Text* shown = panel ? panel->txt_text.get() : nullptr;
+  if (!shown || !panel->isShown() || shown->text() != text) return;
+  eng::logInfo("Toast hidden: {}", eng::escapeForLog(text, 80));
+  panel->Hide();
+}
+
 void showToastOnPanel(const std::string& text) {
   System_UINotification* service = System_UINotification::singleton;
   if (!service) return;

@@ -10,6 +10,7 @@
 // one does offline), so in the play scene it owns System_Main.gameSpeed.
 
 #include "core/input_action.h"
+#include "core/system_input_action.h"
 #include "core/settings.h"
 #include "core/system.h"
 
@@ -43,6 +44,13 @@ class System_InputController : public ISystem, public IActionInputListener, publ
 
   void SetupInputs();
   void UpdateControllMode();
+  // The keyboard and mouse binds of every control mode (W, A, S, D and the
+  // mouse look, scaled by lookScale), and the table's key and touch binds.
+  static void AddKeyboardAndMouseBinds(System_InputAction& actions, float lookScale);
+  static void AddTableBinds(System_InputAction& actions);
+  // One line per action that has a key or mouse bind in the play scene, read
+  // from the binds these two make ("  Fire    left mouse button"); --help lists it.
+  static std::string DescribeDefaultControls();
   void OnSettingsChanged(const std::string& name) override;
   void OnInputAction(TypeActionInput type, const std::string& actionName, float value) override;
 

@@ -6,6 +6,7 @@
 #include "core/scene_play.h"
 #include "ui/menu/content_play.h"
 #include "ui/menu/widget_helpers.h"
+#include "ui/stand_in_pictures.h"
 
 #include "engine/engine.h"
 #include "engine/handle_fields.h"
@@ -194,6 +195,8 @@ void Content_MapStore::scrollMaps(int i) {
     menu_widgets::show(btnTestPlay, false);
     menu_widgets::show(btnGetMap, true);
   }
+  // The built-in map picture shows until the map's own arrives.
+  if (eng::ui::RawImage* icon = imgIcon.get()) icon->texture = uiStandInPictures().find<eng::Texture2D>("MapPicture");
   if (eng::ui::RawImage* icon = imgIcon.get(); icon && uiHooks.loadMapImage) uiHooks.loadMapImage(*icon, *curMap);
 }
 

@@ -1,6 +1,6 @@
 // The fuzz target of the game client's readers (server messages, the game
 // state plain and zlib, player records, the physics and server-event
-// blocks). Built with -DGAME_LIBFUZZER and -fsanitize=fuzzer it is a
+// blocks, and streams of datagrams read in a row). Built with -DGAME_LIBFUZZER and -fsanitize=fuzzer it is a
 // libFuzzer target; otherwise its own driver (in the sanitized test build)
 // runs seeded mutations of fuzz/seeds and replays fuzz/regressions:
 //   build/test/tests/game_state_fuzz [RUNS] [SEED]      (RUNS default 1000000)
@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   net_test::fuzzServerDatagram(data, size);
+  net_test::fuzzServerStream(data, size);
   return 0;
 }
 
