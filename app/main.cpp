@@ -50,6 +50,7 @@
 // GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
 #include "game_install.h"
 
+#include "content/content_script_source.h"
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
@@ -357,6 +358,8 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   if (!opt.script.empty()) {
     installScriptRunner();
+    // #include and bundle scripts read the downloaded bundles of the data folder.
+    installContentScriptSourceWithCachedCatalogue();
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
     return scriptStatus;

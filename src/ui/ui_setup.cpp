@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog_simply_dialog.h"
 #include "ui/dialogs/help_window.h"
 #include "ui/dialogs/pause_menu.h"
+#include "ui/hud/cinematic_windows.h"
 #include "ui/hud/hud_services.h"
 #include "ui/input/input_controller_hooks.h"
 #include "ui/menu/censorship.h"
@@ -88,6 +89,7 @@ void registerTypesAndAttributes() {
     eng::typeOf<Dialog_Passwd>();
     eng::typeOf<Dialog_Credits>();
     eng::typeOf<BaseRenamingManager>();
+    registerCinematicWindowAttributes();
     const eng::TypeInfo& menu = eng::typeOf<UI_MainMenu>();
     sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forHome", &UI_MainMenu::btns_forHome));
     sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forPlay", &UI_MainMenu::btns_forPlay));

@@ -3,6 +3,7 @@
 // first-hit rule, the team filter on damage, and the wreck on death.
 #include "vehicles/vehicle_ai.h"
 
+#include "vehicles/vehicle_script_members.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_hooks.h"
 #include "vehicles/vehicle_physics.h"
@@ -21,6 +22,7 @@
 
 void VehicleAI::describe(eng::TypeBuilder<VehicleAI>& b) {
   b.field("team", &VehicleAI::team).field("forcedBeh", &VehicleAI::forcedBeh);
+  describeScriptMembers(b);
 }
 
 void VehicleAI::onCreate() { vehicleAIs.push_back(this); }

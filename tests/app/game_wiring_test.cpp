@@ -20,56 +20,13 @@
 namespace app_test {
 namespace {
 
-constexpr const char* kNetwork = "filled by the network issue";
-constexpr const char* kScriptPlayer = "wired by the script/player wiring";
+constexpr const char* kTestReplacement =
+    "a test's replacement for the physics parts; while empty the real colliders and bodies are added";
 
 // Entries the game leaves empty, each with its reason.
 const std::map<std::string_view, const char*> kLeftEmpty = {
-    {"PlayerLooksHooks::currentAddon", kScriptPlayer},
-    {"GameHooks::runScriptOnSceneStart", kScriptPlayer},
-    {"SurvivalHooks::playHammerHit", kScriptPlayer},
-    {"VehicleContentHooks::registerWeapon", kScriptPlayer},
-    {"MeshObjectHooks::addMeshCollider", kScriptPlayer},
-    {"MeshObjectHooks::addRigidbody", kScriptPlayer},
-    {"ModesNetHooks::setLocalPlayer", kNetwork},
-    {"VehicleNetHooks::vehiclesEnabled", kNetwork},
-    {"NetHooks::isMapKnown", kNetwork},
-    {"NetHooks::addRaftBuildables", kNetwork},
-    {"NetHooks::addRaftItems", kNetwork},
-    {"GameClientHooks::spawnLocalPlayerIfNeeded", kNetwork},
-    {"GameClientHooks::destroyLocalPlayer", kNetwork},
-    {"GameClientHooks::teleportLocalPlayer", kNetwork},
-    {"GameClientHooks::respawnPlayerForTeam", kNetwork},
-    {"GameClientHooks::setLocalPlayerTeam", kNetwork},
-    {"GameClientHooks::setSpawnOverrideTeam", kNetwork},
-    {"GameClientHooks::zombify", kNetwork},
-    {"GameClientHooks::wearProp", kNetwork},
-    {"GameClientHooks::leaveProp", kNetwork},
-    {"GameClientHooks::enableSpecialMode", kNetwork},
-    {"GameClientHooks::stopSpecialMode", kNetwork},
-    {"GameClientHooks::localPlayerDamagedFrom", kNetwork},
-    {"GameClientHooks::setPlayerSkinQX", kNetwork},
-    {"GameClientHooks::setPlayerSkinZPL", kNetwork},
-    {"GameClientHooks::setPlayerSkinBlocky", kNetwork},
-    {"GameClientHooks::showToast", kNetwork},
-    {"GameClientHooks::weaponItemTypeAt", kNetwork},
-    {"GameClientHooks::playerDeath", kNetwork},
-    {"GameClientHooks::debugLine", kNetwork},
-    {"GameClientHooks::spawnWorldItem", kNetwork},
-    {"GameClientHooks::linkBoxToChest", kNetwork},
-    {"GameClientHooks::isVehicle", kNetwork},
-    {"GameClientHooks::isTurret", kNetwork},
-    {"GameClientHooks::isConstructible", kNetwork},
-    {"GameClientHooks::spawnVehicle", kNetwork},
-    {"GameClientHooks::spawnTurret", kNetwork},
-    {"GameClientHooks::spawnConstructible", kNetwork},
-    {"GameClientHooks::vehicleShoot", kNetwork},
-    {"GameClientHooks::removeVehicle", kNetwork},
-    {"GameClientHooks::vehicleShowDestroyed", kNetwork},
-    {"GameClientHooks::removeTurret", kNetwork},
-    {"GameClientHooks::spawnBuild", kNetwork},
-    {"GameClientHooks::removeBuild", kNetwork},
-    {"GameClientHooks::mapVehicles", kNetwork},
+    {"MeshObjectHooks::addMeshCollider", kTestReplacement},
+    {"MeshObjectHooks::addRigidbody", kTestReplacement},
 };
 
 std::string readFile(const std::filesystem::path& p) {
