@@ -5,15 +5,12 @@
 // local player on it. The server then sends game states with numbered events
 // and the tests look at the world.
 
+#include "game_install.h"
+
 #include "bots/ai_manager.h"
-#include "characters/player/local_player.h"
 #include "characters/player/player_character.h"
 #include "characters/service/characters_services.h"
-#include "characters/spawn/character_content.h"
-#include "characters/weapons/weapon_content.h"
-#include "content/content_install.h"
 #include "core/core.h"
-#include "core/engine_appliers.h"
 #include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/game_scenes.h"
@@ -23,17 +20,10 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "modes/modes_services.h"
 #include "net/game_server_messages.h"
 #include "net/net_game.h"
-#include "net/net_services.h"
 #include "net/server_info.h"
 #include "support/temp_dir.h"
-#include "survival/survival_services.h"
-#include "ui/input/ui_input.h"
-#include "ui/ui_setup.h"
-#include "vehicles/vehicle_services.h"
-#include "world/world_services.h"
 
 #include <gtest/gtest.h>
 
@@ -45,32 +35,6 @@
 
 namespace online_test {
 
-// The installation of app/main.cpp, in its order (without the script
-// built-ins, which sit above the network client and are not linked here).
-inline void installTheGame(eng::Engine& engine) {
-  installUiInput();
-  installLocalPlayer();
-  installEngineAppliers();
-  declareWorldServices();
-  declareCharacterServices();
-  declareUiServices();
-  declareSurvivalServices();
-  declareBotServices();
-  declareVehicleServices();
-  declareModesServices();
-  net::declareNetServices();
-  installContent(engine);
-  registerGameScenes(engine);
-  registerWorldServiceScenes(engine);
-  registerUiScenes(engine);
-  registerSurvivalServiceScenes(engine);
-  registerCharacterScenes(engine);
-  registerBotServiceScenes(engine);
-  registerVehicleServiceScenes(engine);
-  registerModesScenes(engine);
-  builtin_characters::registerScenes(engine);
-}
-
 class OnlineMatch : public ::testing::Test {
  protected:
   static constexpr int kClientId = 7;
@@ -81,7 +45,7 @@ class OnlineMatch : public ::testing::Test {
     eng::openPrefs(data.path());
     // No content server: the catalogue fetch fails at once and the menu goes on.
     GameConfig::set(GameConfig::kContentServer, "127.0.0.1:1");
-    installTheGame(engine);
+    installGame(engine);
     net::NetworkSettings::MASTER_IP = "127.0.0.1";
   }
   ~OnlineMatch() override {

@@ -5,25 +5,16 @@
 
 #include "builtin_fixture.h"
 
+#include "game_install.h"
+
 #include "bots/ai_manager.h"
 #include "characters/body/figure.h"
-#include "characters/player/local_player.h"
 #include "characters/service/characters_services.h"
-#include "characters/spawn/character_content.h"
-#include "characters/weapons/weapon_content.h"
 #include "content/content_install.h"
 #include "core/core.h"
-#include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "core/scene_play.h"
-#include "modes/modes_services.h"
-#include "net/net_services.h"
-#include "survival/survival_services.h"
-#include "ui/input/ui_input.h"
-#include "ui/ui_setup.h"
-#include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
-#include "world/world_services.h"
 
 #include "engine/files.h"
 #include "engine/prefs.h"
@@ -38,28 +29,7 @@ class PlayGame : public ::testing::Test {
   explicit PlayGame(std::string map = "RandomIsland-1234") : map_(std::move(map)) {
     eng::files::setDataFolder(dataDir.path());
     eng::openPrefs(dataDir.path());
-    registerScriptBuiltins();
-    installUiInput();
-    installLocalPlayer();
-    installEngineAppliers();
-    declareWorldServices();
-    declareCharacterServices();
-    declareUiServices();
-    declareSurvivalServices();
-    declareBotServices();
-    declareVehicleServices();
-    declareModesServices();
-    net::declareNetServices();
-    installContent(engine);
-    registerGameScenes(engine);
-    registerWorldServiceScenes(engine);
-    registerUiScenes(engine);
-    registerSurvivalServiceScenes(engine);
-    registerCharacterScenes(engine);
-    registerBotServiceScenes(engine);
-    registerVehicleServiceScenes(engine);
-    registerModesScenes(engine);
-    builtin_characters::registerScenes(engine);
+    installGame(engine);
   }
   ~PlayGame() override {
     ownedEngine.reset();
