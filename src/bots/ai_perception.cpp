@@ -53,6 +53,7 @@ bool CharacterAI::shouldAttackOtherRule(const Character* c, const Character* och
     case AIGameMode::TankAttack:
     case AIGameMode::OceanSurvival:
     case AIGameMode::CoopZombies:
+    case AIGameMode::SinglePlayerMode2025:
     case AIGameMode::MultiEndlessTeamDeathMatch:
       if (c->team == och->team) return false;
       break;

@@ -12,6 +12,16 @@
 #include "characters/service/system_characters.h"
 #include "characters/weapons/weapon.h"
 #include "characters/weapons/weapon_content.h"
+#include "core/system_input_action.h"
+#include "script/scene_hooks.h"
+#include "ui/input/input_controller.h"
+#include "ui/input/input_controller_hooks.h"
+#include "ui/input/ui_input.h"
+#include "ui/ui_setup.h"
+#include "world/doors.h"
+#include "world/world_preparation.h"
+
+#include "engine/input/input.h"
 
 namespace {
 
@@ -219,6 +229,65 @@ TEST_F(CharactersService, TheRunsLastLineNamesTheActiveSlot) {
   EXPECT_NE(describeLocalPlayer().find("active slot Fists"), std::string::npos) << describeLocalPlayer();
   inventory().addItem(T::WP_Ak47, 30);
   EXPECT_NE(describeLocalPlayer().find("active slot Weapon1"), std::string::npos);
+}
+
+// The weapon and reload keys as the play scene binds them: the input actions,
+// the input controller, and the calls the game's installers give it.
+class CharactersServiceUnderTheKeys : public CharactersService {
+ protected:
+  CharactersServiceUnderTheKeys() {
+    installUiInput();
+    declareUiServices();
+    Core::LoadSystem<System_InputAction>();
+    Core::LoadSystem<System_InputController>();
+    frame();
+  }
+  ~CharactersServiceUnderTheKeys() override {
+    inputControllerHooks() = {};
+    WorldPreparationHooks::resetAll();
+    doorHooks() = {};
+    SVM::scriptSceneHooks() = {};
+  }
+  void tap(const char* key) {
+    const eng::KeyCode k = *eng::parseKeyCode(key);
+    eng::Input::of(engine).injectKeyDown(k);
+    frame();
+    eng::Input::of(engine).injectKeyUp(k);
+    frame();
+  }
+};
+
+TEST_F(CharactersServiceUnderTheKeys, AReloadPressedWhileTheGunsChangeLeavesBothGunsAsTheyWere) {
+  inventory().addItem(T::WP_Ak47, 10);
+  weaponIn(S::Weapon2, T::WP_Shotgun, 2);
+  inventory().addItem(T::Ammo_9mm, 60);
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  tap("E");
+  ASSERT_EQ(System_Characters::getActiveSlotType(), S::Weapon2);
+  ASSERT_EQ(body().wpState, CharWeaponState::Lower) << "the rifle is being put away";
+  tap("R");
+  seconds(1.5f);
+  animate();
+  EXPECT_EQ(body().getCurWeaponItemType(), T::WP_Shotgun) << "the shotgun is raised";
+  EXPECT_EQ(body().wpState, CharWeaponState::Idle);
+  EXPECT_EQ(slot(S::Weapon2)->count, 2) << "no rifle rounds in the shotgun";
+  EXPECT_EQ(slot(S::Weapon1)->count, 10);
+  EXPECT_EQ(inventory().getItemCount(T::Ammo_9mm), 60);
+
+  // A switch during a reload: the rounds go to no gun.
+  tap("Q");
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  tap("R");
+  ASSERT_EQ(body().wpState, CharWeaponState::Reload);
+  tap("E");
+  seconds(1.5f);
+  animate();
+  EXPECT_EQ(body().getCurWeaponItemType(), T::WP_Shotgun);
+  EXPECT_EQ(slot(S::Weapon2)->count, 2);
+  EXPECT_EQ(slot(S::Weapon1)->count, 10) << "the rifle was put away before its clip was filled";
+  EXPECT_EQ(inventory().getItemCount(T::Ammo_9mm), 60);
 }
 
 }  // namespace
