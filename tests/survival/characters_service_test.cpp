@@ -11,7 +11,9 @@
 #include "characters/service/characters_services.h"
 #include "characters/service/system_characters.h"
 #include "characters/weapons/weapon.h"
+#include "characters/weapons/turret.h"
 #include "characters/weapons/weapon_content.h"
+#include "characters/weapons/weapon_manager.h"
 #include "core/system_input_action.h"
 #include "script/scene_hooks.h"
 #include "ui/input/input_controller.h"
@@ -187,6 +189,40 @@ TEST_F(CharactersService, AnEmptiedClipReloadsByItselfOrSaysOnceASecondThatAmmun
   EXPECT_EQ(slot(S::Weapon1)->count, 30);
   System_Characters::onReloadRequestButton();
   EXPECT_NE(body().wpState, CharWeaponState::Reload) << "a full clip is not reloaded";
+}
+
+TEST_F(CharactersService, TheBodyIsToldOnceToPutItsGunAwayForFistsAndNeverOnATurret) {
+  inventory().addItem(T::WP_Ak47, 30);
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  auto* audio = body().object()->addComponent<body_test::FakeAudio>();
+  body().chrAudio = audio;
+  recorder.slots.clear();
+  System_Characters::onNextWeaponButton();
+  ASSERT_EQ(System_Characters::getActiveSlotType(), S::Fists);
+  for (int i = 0; i < 30 && body().curWeapon; ++i) frame();
+  EXPECT_EQ(audio->hides, 1) << "one put-away, one hide sound";
+  EXPECT_LE(recorder.slots.size(), 3u) << "the new slot, the put-away and its end";
+  seconds(2);
+  EXPECT_EQ(body().curWeapon.get(), nullptr);
+  EXPECT_EQ(body().wpState, CharWeaponState::NoWeapon);
+
+  // On a turret the body holds the turret's gun once it has fired.
+  Turret* turret = WeaponManager::instantiateTurret(T::WP_Turret1);
+  ASSERT_NE(turret, nullptr);
+  turret->object()->setPosition({0, 0, 3});
+  frame();
+  body().mountToGun(turret);
+  turret->onAttackHeld();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Turret1);
+  audio->hides = 0;
+  recorder.slots.clear();
+  frames(30);
+  EXPECT_EQ(audio->hides, 0);
+  EXPECT_TRUE(recorder.slots.empty());
+  EXPECT_EQ(body().wpState, CharWeaponState::NoWeapon) << "mounting emptied the hands";
+  EXPECT_EQ(body().getCurWeaponItemType(), T::WP_Turret1);
+  EXPECT_TRUE(turret->object()->findDeepChild("gunYaw")->activeInHierarchy()) << "the turret's gun stays shown";
 }
 
 TEST_F(CharactersService, ConsumablesHealFeedAndGiveTheMugBack) {
