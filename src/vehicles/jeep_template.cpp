@@ -41,8 +41,9 @@ eng::Object* makeJeepTemplate(eng::Engine& e) {
 
   eng::Object* root = e.createTemplate("Jeep1");
   auto* hull = root->addComponent<eng::BoxCollider>();
-  hull->setCenter({0, 0.95f, 0});
-  hull->setSize({1.8f, 0.9f, 4.0f});
+  // Its bottom clears the wheels' tops, so a wheel that comes off starts outside it.
+  hull->setCenter({0, 1.0f, 0});
+  hull->setSize({1.8f, 0.68f, 4.0f});
 
   auto* preset = root->addComponent<ZORVAHandling>();
   preset->ZORVaHandler = ZORVAHandler::Parvello;
@@ -86,5 +87,6 @@ eng::Object* makeJeepTemplate(eng::Engine& e) {
   helpers->addComponent<eng::BoxCollider>()->setSize({2, 2, 4});
 
   root->setLayerRecursively(kVehicleLayer);
+  runOverTrigger(e, root, {0, 0.85f, 0}, {2.0f, 1.2f, 4.3f});
   return root;
 }

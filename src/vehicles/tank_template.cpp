@@ -73,5 +73,6 @@ eng::Object* makeTankTemplate(eng::Engine& e) {
   }
 
   root->setLayerRecursively(kVehicleLayer);
+  runOverTrigger(e, root, {0, 1.0f, 0}, {3.3f, 1.6f, 6.4f});
   return root;
 }

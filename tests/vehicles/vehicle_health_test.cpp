@@ -154,3 +154,29 @@ TEST_F(VehicleHealthTest, APlatformUnderTheVehicleCarriesIt) {
 }
 
 }  // namespace
+
+TEST_F(VehicleHealthTest, ADrivenVehicleRunsOverTheBodiesItMeetsAndAnEmptyOneNobody) {
+  flatTerrain();
+  for (bool tank : {false, true}) {
+    SCOPED_TRACE(tank ? "tank" : "jeep");
+    Vehicle* v = tank ? spawnTank({0, 0.5f, 0}) : spawnJeep({0, 0.5f, 0});
+    ASSERT_NE(v, nullptr);
+    const glm::vec3 front = v->object()->position() + v->object()->forward() * (tank ? 3.3f : 2.3f);
+    Character* bystander = bot(front + glm::vec3(0, 0, 0.1f), AITeam::Reds, "Bystander");
+    frames(5);
+    EXPECT_TRUE(bystander->isAlive()) << "nobody drives it";
+
+    Character* driver = bot({20, 0, 20}, AITeam::Blues, "Driver");
+    driver->warpToVehicle(v, 0);
+    Character* victim = bot(front + glm::vec3(0.5f, 0, 0.1f), AITeam::Reds, "Victim");
+    Character* me = player(front + glm::vec3(-0.6f, 0.1f, -0.2f), AITeam::Reds);
+    frames(5);
+    EXPECT_FALSE(victim->isAlive()) << "a bot in front of the driven bumper";
+    EXPECT_FLOAT_EQ(me->health, me->maxHealthIncludingUpgrades - 78) << "the local player on his capsule: one hit never kills him at full health";
+    EXPECT_TRUE(driver->isAlive()) << "the driver sits inside";
+    EXPECT_EQ(driver->kills, 1);
+    engine.destroy(v->object());
+    for (Character* c : {bystander, driver, victim, me}) engine.destroy(c->object());
+    frames(2);
+  }
+}
