@@ -185,7 +185,8 @@ void CharacterAI::onDamageTakenFrom(Character* oh, float, ItemType) {
 
 void CharacterAI::alertAboutPlayer(bool bGoToPlayer) {
   Character* player = localPlayerBody();
-  if (!player) return;
+  // A dead player is nobody's enemy: the raiders would chase and shoot his body.
+  if (!player || !player->isAlive()) return;
   enemy = player;
   timeSinceSeenEnemy = 0;
   lastSeenEnemyPos = player->lastEyes;
