@@ -265,6 +265,11 @@ TEST_F(CharactersService, TheRunsLastLineNamesTheActiveSlot) {
   EXPECT_NE(describeLocalPlayer().find("active slot Fists"), std::string::npos) << describeLocalPlayer();
   inventory().addItem(T::WP_Ak47, 30);
   EXPECT_NE(describeLocalPlayer().find("active slot Weapon1"), std::string::npos);
+  // Turned round twice and a bit, or back past the start: the heading.
+  pc->camYaw = 725;
+  EXPECT_NE(describeLocalPlayer().find("camera yaw 5.00,"), std::string::npos) << describeLocalPlayer();
+  pc->camYaw = -30;
+  EXPECT_NE(describeLocalPlayer().find("camera yaw 330.00,"), std::string::npos) << describeLocalPlayer();
 }
 
 // The weapon and reload keys as the play scene binds them: the input actions,
