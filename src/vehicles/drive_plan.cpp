@@ -87,13 +87,28 @@ void DrivePlan::lateUpdate() {
   }
   VehiclePhysics* vp = physics.get();
   if (!drives || !vp) return;
-  if (!done_) drive(vp);
-  else if (gunPlan_ && !gunDone_) aimAndFire();
+  if (!done_) {
+    // The turret looks where the hull goes (the driver's camera would turn it
+    // elsewhere), so the turn after the drive is the plan's 90 degrees.
+    if (Vehicle* v = object()->getComponent<Vehicle>(); v && v->isArmed()) v->targetTurretRot = object()->eulerAngles().y;
+    drive(vp);
+  } else if (gunPlan_ && !gunDone_) {
+    aimAndFire();
+  }
 }
 
 void DrivePlan::aimAndFire() {
   Vehicle* v = object()->getComponent<Vehicle>();
   if (!v) return;
+  // A turret still catching up with the last of the drive comes onto the hull's heading first.
+  if (!gunAligned_) {
+    v->targetTurretRot = object()->eulerAngles().y;
+    if (v->lastTurrentDelta != 0) return;
+    gunAligned_ = true;
+    turretWanted_ = object()->eulerAngles().y + kTurretOffset;
+    v->targetTurretRot = turretWanted_;
+    return;  // the clock starts with the turret's first step towards it
+  }
   gunTime_ += object()->engine().time().deltaTime;
   // Written each frame: a driver's camera would aim the turret otherwise.
   v->targetTurretRot = turretWanted_;
@@ -138,10 +153,7 @@ void DrivePlan::drive(VehiclePhysics* vp) {
       vp->controlVertical = vp->controlHorizontal = 0;
       eng::logInfo("drive plan {}: top speed {:.1f} km/h in gear {}, turned {:.1f} deg, stopped {:.1f} m after braking",
                    vehicleName, topKmh_, topGear_, turned_, brakeDist_);
-      if (Vehicle* v = object()->getComponent<Vehicle>(); v && v->isArmed()) {
-        gunPlan_ = true;
-        turretWanted_ = object()->eulerAngles().y + kTurretOffset;
-      }
+      if (Vehicle* v = object()->getComponent<Vehicle>(); v && v->isArmed()) gunPlan_ = true;
       return;
     }
     braking_ = true;

@@ -3,8 +3,9 @@
 // 2 m above the island's main point with the local player at the wheel. A
 // headless run drives it by a fixed plan (1 s idle, 5 s throttle, 3 s also
 // full right steer, then full reverse until it stops) and logs the result.
-// An armed vehicle then turns its turret 90 degrees right of the hull and,
-// once it is on target, fires until three shells are out.
+// An armed vehicle keeps its turret on the hull's heading meanwhile, then
+// turns it 90 degrees right of the hull and, once it is on target, fires
+// until three shells are out.
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -58,6 +59,7 @@ class DrivePlan : public eng::Component {
   // The gun plan of an armed vehicle, after the drive.
   bool gunPlan_ = false;
   bool gunDone_ = false;
+  bool gunAligned_ = false;  // the turret is back on the hull's heading: the 90-degree turn may start
   float gunTime_ = 0;
   float turretWanted_ = 0;
   float onTargetAt_ = -1;
