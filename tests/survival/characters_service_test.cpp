@@ -14,6 +14,8 @@
 #include "characters/weapons/turret.h"
 #include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_manager.h"
+#include "core/settings.h"
+#include "core/simply_data.h"
 #include "core/system_input_action.h"
 #include "script/scene_hooks.h"
 #include "ui/input/input_controller.h"
@@ -279,6 +281,8 @@ class CharactersServiceUnderTheKeys : public CharactersService {
   CharactersServiceUnderTheKeys() {
     installUiInput();
     declareUiServices();
+    // The settings' first-start look sensitivity (the settings service is not loaded here).
+    System_SimplyData::SetFloat(System_Settings::kSensivity, 0.25f);
     Core::LoadSystem<System_InputAction>();
     Core::LoadSystem<System_InputController>();
     frame();
@@ -329,6 +333,30 @@ TEST_F(CharactersServiceUnderTheKeys, AReloadPressedWhileTheGunsChangeLeavesBoth
   EXPECT_EQ(slot(S::Weapon2)->count, 2);
   EXPECT_EQ(slot(S::Weapon1)->count, 10) << "the rifle was put away before its clip was filled";
   EXPECT_EQ(inventory().getItemCount(T::Ammo_9mm), 60);
+}
+
+TEST_F(CharactersServiceUnderTheKeys, TheLeftButtonFiresTheRifleAtTheBotUnderTheCrosshair) {
+  inventory().addItem(T::WP_Ak47, 30);
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  Character* target = CharacterFigure::assembleFigureBody(engine, {0.75f, 0, 12}, false);
+  target->team = AITeam::Reds;
+  eng::Input& in = eng::Input::of(engine);
+  // The mouse brings the crosshair down from over the bot's head onto its chest.
+  for (int i = 0; i < 200 && pc->camPitch < 4.5f; ++i) {
+    in.injectMouseMotion({0, -1});
+    frame();
+  }
+  ASSERT_GE(pc->camPitch, 4.5f);
+  ASSERT_LT(pc->camPitch, 6);
+  frame();
+  const float full = target->health;
+  in.injectMouseButton(0, true);
+  frames(12);
+  in.injectMouseButton(0, false);
+  frame();
+  EXPECT_LT(target->health, full) << "the shot hurts the bot under the crosshair";
+  EXPECT_LT(slot(S::Weapon1)->count, 30) << "and took its rounds from the clip";
 }
 
 }  // namespace
