@@ -4,6 +4,8 @@
 // vehicle then aims its turret aside and fires three shells.
 #include "vehicles/drive_plan.h"
 
+#include "vehicles/jeep_template.h"
+#include "vehicles/tank_template.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_manager.h"
@@ -11,6 +13,7 @@
 
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
+#include "core/scene_play.h"
 #include "world/terrain_manager.h"
 #include "world/water.h"
 
@@ -172,6 +175,15 @@ void DrivePlan::drive(VehiclePhysics* vp) {
   }
   vp->controlVertical = throttle;
   vp->controlHorizontal = steer;
+}
+
+std::string vehicleOptionProblem(const std::string& name, const std::string& map) {
+  const std::string names = std::string(kJeepName) + ", " + kTankName;
+  if (name != kJeepName && name != kTankName) return "--vehicle: no vehicle is called '" + name + "'; the vehicles: " + names;
+  if (!Scene_Play::isGeneratedIslandName(map))
+    return "--vehicle " + name + ": '" + map + "' is no generated island; a vehicle is put on a RandomIsland-N or " +
+           "DoubleIsland-N map (the vehicles: " + names + ")";
+  return "";
 }
 
 bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool drivePlan) {

@@ -69,6 +69,12 @@ class DrivePlan : public eng::Component {
   void aimAndFire();
 };
 
+// What keeps the --vehicle option from working on the map, or "" when it
+// can: a name that is none of the built-in vehicles, or a map that is no
+// generated island (the vehicle is put on the island's main point). The
+// text names the vehicles there are.
+std::string vehicleOptionProblem(const std::string& name, const std::string& map);
+
 // Spawns the vehicle facing the most level dry ground and seats the local
 // player (a built-in figure body when no player exists yet); with drivePlan
 // the plan drives it, otherwise the free camera follows it. False, with an error

@@ -39,7 +39,7 @@ eng::Object* makeJeepTemplate(eng::Engine& e) {
   const auto steel = colour("JeepBumper", {0.5f, 0.5f, 0.52f, 1});
   const auto rubber = colour("JeepTyre", {0.08f, 0.08f, 0.08f, 1});
 
-  eng::Object* root = e.createTemplate("Jeep1");
+  eng::Object* root = e.createTemplate(kJeepName);
   auto* hull = root->addComponent<eng::BoxCollider>();
   // Its bottom clears the wheels' tops, so a wheel that comes off starts outside it.
   hull->setCenter({0, 1.0f, 0});
@@ -48,7 +48,7 @@ eng::Object* makeJeepTemplate(eng::Engine& e) {
   auto* preset = root->addComponent<ZORVAHandling>();
   preset->ZORVaHandler = ZORVAHandler::Parvello;
   auto* handling = root->addComponent<Handling>();
-  handling->handlingName = "Jeep1";
+  handling->handlingName = kJeepName;
   handling->externalHandling = preset;
   handling->engineSound = eng::SoundLibrary::of(e).find("engine_jeep");
   root->addComponent<ForceNetworkingIndex>()->indexToForce = 0;
