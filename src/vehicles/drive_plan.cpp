@@ -86,8 +86,19 @@ void DrivePlan::lateUpdate() {
   // A body made this frame starts (and stands up) first: it is seated after.
   if (Character* d = driver.get(); d && d->started()) {
     driver.reset();
-    if (Vehicle* v = object()->getComponent<Vehicle>()) d->warpToVehicle(v, 0);
+    if (Vehicle* v = object()->getComponent<Vehicle>()) {
+      d->warpToVehicle(v, 0);
+      seated_ = true;
+    }
   }
+  // The free camera watches the vehicle while the player drives it; once he
+  // is out (it sank, he left) his own camera follows him, not the wreck.
+  if (seated_)
+    if (auto* freeCamera = object()->getComponent<VehicleCameraFree>()) {
+      const Vehicle* v = object()->getComponent<Vehicle>();
+      const Character* owner = v ? v->owner.get() : nullptr;
+      if (!owner || !owner->bLocalPlayer) object()->engine().destroy(freeCamera);
+    }
   VehiclePhysics* vp = physics.get();
   if (!drives || !vp) return;
   if (!done_) {

@@ -48,6 +48,7 @@ class DrivePlan : public eng::Component {
   float time_ = 0;
   bool done_ = false;
   bool headingChosen_ = false;
+  bool seated_ = false;  // the driver has been seated
   bool braking_ = false;
   float topKmh_ = 0;
   int topGear_ = 0;
@@ -77,6 +78,7 @@ std::string vehicleOptionProblem(const std::string& name, const std::string& map
 
 // Spawns the vehicle facing the most level dry ground and seats the local
 // player (a built-in figure body when no player exists yet); with drivePlan
-// the plan drives it, otherwise the free camera follows it. False, with an error
+// the plan drives it, otherwise the free camera follows it while the player
+// drives it. False, with an error
 // logged, when the name is unknown or there is no vehicle manager or island.
 bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool drivePlan);

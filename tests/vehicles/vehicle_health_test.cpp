@@ -4,6 +4,8 @@
 #include "vehicle_fixture.h"
 
 #include "characters/weapons/weapon_manager.h"
+#include "vehicles/drive_plan.h"
+#include "vehicles/vehicle_camera_free.h"
 #include "core/system_main.h"
 
 
@@ -107,6 +109,34 @@ TEST_F(VehicleHealthTest, UnderWaterItTakesAThousandAFrameAndLosesItsDriverAtOnc
   frame();
   EXPECT_TRUE(v->isDestroyed()) << "three frames for a tank";
   EXPECT_TRUE(toasts.empty()) << "the driver was already out";
+}
+
+// The --vehicle run with a window: the free camera watches the jeep the
+// player drives into the sea, and lets go of the wreck once he is out.
+TEST_F(VehicleHealthTest, DrivenIntoTheSeaTheJeepSinksWithoutTheCameraThatWatchedIt) {
+  flatTerrain();
+  addWater(10);  // the ground lies 10 m under the sea: every car there sinks
+  Character* me = player({0, 20, 5});
+  Vehicle* v = spawnJeep({0, 20, 0});
+  bodyOf(v).setKinematic(true);
+  auto* plan = v->object()->addComponent<DrivePlan>();
+  plan->drives = false;
+  plan->driver = me;
+  v->object()->addComponent<VehicleCameraFree>();
+  frames(2);
+  ASSERT_TRUE(v->isOwner(me));
+  eng::Object* cam = eng::Camera::main(engine)->object();
+  EXPECT_LT(glm::distance(cam->position(), v->object()->position()), 40) << "the free camera watches it";
+  v->object()->setPosition({0, 8.5f, 0});
+  frame();
+  EXPECT_TRUE(v->isDestroyed());
+  EXPECT_FALSE(me->isInVehicle());
+  frame();
+  EXPECT_EQ(v->object()->getComponent<VehicleCameraFree>(), nullptr);
+  const glm::vec3 before = cam->position();
+  v->object()->setPosition({0, -30, 0});  // the wreck rolls down the sea floor
+  frames(2);
+  EXPECT_EQ(cam->position(), before) << "the camera stays out of the deep";
 }
 
 TEST_F(VehicleHealthTest, WithoutWaterOnlyAFallBelowMinusOneHundredCounts) {
