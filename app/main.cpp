@@ -18,12 +18,15 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234), in the game mode --mode NAME names (any case; an
+// preferred seed 1234; a name that is no playable map exits 2 at once with
+// the list of maps), in the game mode --mode NAME names (any case; an
 // unknown name, or --mode without --map, exits 2); --figures N then puts N built-in figures on the ground
 // in the camera's view once the island is ready, and --weapon NAME gives them
-// all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
-// vehicle on the island with the local player at the wheel (headless, a drive
-// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1);
+// all that weapon, the first firing it at the farthest (a name that names no
+// weapon exits 2 at once); --vehicle NAME spawns that vehicle on a generated
+// island with the local player at the wheel (headless, a drive plan drives
+// it and logs "drive plan NAME: ..."; an unknown name or a map that is no
+// generated island exits 2 at once, naming the vehicles);
 // --bots N sets both opponent counts of the --map game to N before the match
 // set-up places the bots (a one-side mode such as Deathmatch takes only the
 // first), and the run ends with "bots: S spawned, A alive, K killed by bots,
@@ -60,6 +63,10 @@
 #include "core/game_scenes.h"
 #include "core/scene_play.h"
 #include "survival/data_system.h"
+#include "content/bundles_manager.h"
+#include "content/catalogue_reader.h"
+#include "modes/system_maps.h"
+#include "survival/item_table.h"
 #include "vehicles/drive_plan.h"
 #include "world/terrain_generator_state.h"
 #include "engine/audio/audio_output.h"
@@ -154,7 +161,9 @@ const OptionRow kOptions[] = {
      [](Options& o, const char* v) { o.dataDir = v; }},
     {"--random-offline", nullptr, nullptr, "starts a random offline game once the menu is ready",
      [](Options& o, const char*) { o.randomOffline = true; }},
-    {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
+    {"--map", nullptr, "NAME",
+     "starts an offline game on that map (RandomIsland-1234 ...); an unknown map stops the game\n"
+     "(exit 2) with the list of maps",
      [](Options& o, const char* v) { o.map = v; }},
     {"--mode", nullptr, "NAME",
      "with --map: the game mode (Deathmatch, TeamDeathMatch, Arena ..., any case; default Deathmatch,\n"
@@ -183,7 +192,7 @@ const OptionRow kOptions[] = {
        }
      }},
     {"--vehicle", nullptr, "NAME",
-     "with --map: spawns that vehicle (Jeep1, Tank ...) on the island once it is ready, the local\n"
+     "with --map on a generated island: spawns that vehicle (Jeep1, Tank) on it once it is ready, the local\n"
      "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"\n"
      "(an armed one then aims its turret aside and fires three shells)",
      [](Options& o, const char* v) { o.vehicle = v; }},
@@ -270,6 +279,19 @@ Options parse(int argc, char** argv) {
     eng::logError("--weapon needs --figures with at least 2 figures");
     o.ok = false;
   }
+  // An unknown weapon is refused now, not once the world has loaded (the
+  // item catalogue's names are its built-in ones until its service loads).
+  if (o.ok && !o.weapon.empty() && builtInItemTypeForName(o.weapon) == ItemType::None &&
+      Character::parseWeaponName(o.weapon) == ItemType::None) {
+    eng::logError("--weapon: no weapon is called '{}' (WP_Ak47, WP_Bazooka, Shotgun ...)", o.weapon);
+    o.ok = false;
+  }
+  if (o.ok && !o.vehicle.empty()) {
+    if (const std::string problem = vehicleOptionProblem(o.vehicle, o.map); o.map.empty() || !problem.empty()) {
+      eng::logError("{}", o.map.empty() ? "--vehicle needs --map" : problem);
+      o.ok = false;
+    }
+  }
   if (o.ok && !o.mode.empty()) {
     if (o.map.empty()) {
       eng::logError("--mode needs --map");
@@ -316,6 +338,28 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
   d.events = std::make_unique<eng::EngineWindowEvents>(engine, d.input.get());
   d.events->screenResized(d.window->width(), d.window->height());
   return d;
+}
+
+// The maps a --map run can play: the generated islands, the open sea (empty
+// by design), the built-in maps with content and the maps of the cached
+// catalogue. Any other name would play an empty world.
+std::vector<std::string> playableMapNames(const eng::Engine& engine) {
+  std::vector<std::string> names{"RandomIsland-N", "DoubleIsland-N", "Ocean"};
+  for (const System_Maps::MapDef& m : System_Maps::maps())
+    if (!Scene_Play::isGeneratedIslandName(m.sceneName) && engine.hasScene("Additive_" + m.sceneName) &&
+        std::find(names.begin(), names.end(), m.sceneName) == names.end())
+      names.push_back(m.sceneName);
+  if (const std::string cached = BundlesManager::loadXMLFromCache(); !cached.empty())
+    for (const auto& m : parseCatalogue(cached, CatalogueRules{}).maps)
+      if (m->sceneName && std::find(names.begin(), names.end(), *m->sceneName) == names.end())
+        names.push_back(*m->sceneName);
+  return names;
+}
+
+bool isPlayableMap(const eng::Engine& engine, const std::string& map) {
+  if (Scene_Play::isGeneratedIslandName(map) || map == "Ocean" || engine.hasScene("Additive_" + map)) return true;
+  const std::vector<std::string> names = playableMapNames(engine);
+  return std::find(names.begin(), names.end(), map) != names.end();
 }
 
 }  // namespace
@@ -365,6 +409,12 @@ int main(int argc, char** argv) {
     return scriptStatus;
   }
   installGame(engine);
+  if (!opt.map.empty() && !isPlayableMap(engine, opt.map)) {
+    std::string list;
+    for (const std::string& name : playableMapNames(engine)) list += (list.empty() ? "" : ", ") + name;
+    eng::logError("--map: no map is called '{}'; the maps: {}", opt.map, list);
+    return 2;
+  }
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   // With --save the map names where a new base is made; the base is started instead of a plain game.

@@ -85,7 +85,6 @@ void TerrainManager::onWorldPrepare() {
   detectMainIslandPoints();
   if (eng::Object* root = staticTerrainParent.get()) root->addComponent<TerrainStitcher>();
   refreshDrawTreesAndFoliage();
-  call(H::evacuationHeliTerrainLoaded);
 
   const AIGameMode mode = H::aiGameMode ? H::aiGameMode() : AIGameMode::Deathmatch;
   if (mode == AIGameMode::CoopZombies || mode == AIGameMode::CoopZombiesSurvival) call(H::startCoopZombieGame);
@@ -109,6 +108,8 @@ void TerrainManager::onWorldPrepare() {
       break;
   }
   call(H::makeSureThatPlayerIsOverTerrain);
+  // Last: the helicopter flies to the player, whose body the respawn above made.
+  call(H::evacuationHeliTerrainLoaded);
 }
 
 void TerrainEventsHandler::onStart() { Instance = this; }

@@ -367,11 +367,14 @@ TEST_F(PlayerLife, TurningZombieReportsEveryItemAsDroppedAndEmptiesTheInventory)
 }
 
 TEST_F(PlayerLife, WalkingIntoAVolumeFiresItsTriggerOrTellsTheTargetZone) {
+  // Away from the player: the entries are made by hand here.
   eng::Object* volume = engine.createObject("Volume");
+  volume->setPosition({30, 0, 30});
   volume->setLayer(SVM::TriggerOneTimeSpawn::kTriggerLayer);
   auto* box = volume->addComponent<eng::BoxCollider>();
   volume->addComponent<SVM::TriggerOneTimeSpawn>();
   eng::Object* zone = engine.createObject("Zone");
+  zone->setPosition({-30, 0, 30});
   zone->setLayer(13);
   auto* zoneBox = zone->addComponent<eng::BoxCollider>();
   std::vector<eng::Object*> entered;
