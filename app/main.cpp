@@ -37,6 +37,8 @@
 // a line that does not parse stops the game before its first frame (exit 2).
 // At the end of a --frames run the game logs where the local player stands
 // ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
+// --stats N logs the resident memory and the frame loop's CPU time every N
+// frames (tests/smoke/soak.sh reads them).
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. --quick-play asks the
 // master server for a game and plays it (each state of the game client is
@@ -84,6 +86,7 @@
 #include "engine/window/engine_events.h"
 #include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
+#include "engine/process_stats.h"
 #include "net/net_game.h"
 #include "net/net_services.h"
 #include "net/rooms_list_log.h"
@@ -126,6 +129,7 @@ struct Options {
   std::string script;
   std::string call;
   std::string input;
+  long statsEvery = 0;  // 0: no "frame F: resident ..." lines
   bool help = false;
   bool ok = true;
 };
@@ -208,6 +212,16 @@ const OptionRow kOptions[] = {
        o.bots = std::strtol(v, &end, 10);
        if (!end || *end != '\0' || o.bots < 0 || o.bots > 64) {
          eng::logError("--bots wants a whole number from 0 to 64, not '{}'", v);
+         o.ok = false;
+       }
+     }},
+    {"--stats", nullptr, "N",
+     "every N frames logs \"frame F: resident R KiB, frame loop cpu C s\" (the soak test reads it)",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.statsEvery = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.statsEvery < 1) {
+         eng::logError("--stats wants a whole number >= 1, not '{}'", v);
          o.ok = false;
        }
      }},
@@ -499,6 +513,9 @@ int main(int argc, char** argv) {
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     // The same for a match: each frame waits a moment for the game server.
     if (fixedRun && net::NetGame::exists()) net::NetGame::Singleton().waitForServer(2000);
+    if (opt.statsEvery > 0 && (f + 1) % opt.statsEvery == 0)
+      eng::logInfo("frame {}: resident {} KiB, frame loop cpu {:.3f} s", f + 1, eng::residentBytes() / 1024,
+                   eng::threadCpuSeconds());
     if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();

@@ -15,7 +15,7 @@
 namespace {
 
 std::vector<std::string> filesIn(const char* folder) {
-  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "net" / "fuzz" / folder);
+  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "net" / "fuzz" / "game_state" / folder);
 }
 
 void run(const std::string& input) {
