@@ -460,8 +460,9 @@ ValueRef ScriptAST::evaluateCall(const ASTNode& n, Eval& ev, SVMFunctionCallType
 ValueRef ScriptAST::assignToName(const ASTNode& leftNode, ValueRef right, SVMFunctionCallType rightCall,
                                  Eval& ev) const {
   if (rightCall == SVMFunctionCallType::ScriptThread) {
-    // The started function's value arrives when it returns.
-    ev.context.setDelayedReturnNode(leftNode, ev.linked ? owner_ : nullptr);
+    // The started function's value arrives when it returns. Only a plain
+    // name has a slot; any other ("$x", "a.b") is written by its name.
+    ev.context.setDelayedReturnNode(leftNode, ev.linked && leftNode.plainName ? owner_ : nullptr);
     return nullptr;
   }
   ValueRef stored = right ? storable(right) : ScriptValue::makeFloat(0.0f);

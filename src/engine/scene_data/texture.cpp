@@ -130,6 +130,10 @@ bool Texture2D::loadImage(std::span<const uint8_t> bytes) {
     return false;
   }
   int w = 0, h = 0, channels = 0;
+  // The size is refused before a single pixel is decoded.
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0 &&
+      !sizeOk(w, h, name))
+    return false;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     logError("Texture '{}': the bytes are no PNG or JPEG image ({})", name, stbi_failure_reason());
