@@ -41,7 +41,7 @@ awk -v frames="$frames" -v map="$map" '
     late = cpu[frames] - cpu[frames - 1000]
     printf "soak %s: %d frames, resident %.1f MB at frame 2000, %.1f MB at the end (%+.1f MB); " \
            "frame loop cpu %.3f s for frames 1000-2000, %.3f s for the last 1000 (%.2fx)\n",
-           map, frames, rss[2000] / 1024, rss[frames] / 1024, grown, early, late, early > 0 ? late / early : 0
+           map, frames, rss[2000] / 1024, rss[frames] / 1024, grown, early, late, (early > 0 ? late / early : 0)
     bad = 0
     if (grown > 10 || grown < -10) { print "soak: resident memory moved by more than 10 MB"; bad = 1 }
     if (early <= 0 || late > 1.5 * early) { print "soak: the last frames cost more than 1.5 times the early ones"; bad = 1 }

@@ -23,6 +23,18 @@ bool valid(const Image& image) {
 
 }  // namespace
 
+bool acceptablePictureSize(int width, int height, size_t fileBytes) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    logWarning("Image decode refused a {}x{} picture", width, height);
+    return false;
+  }
+  if (static_cast<size_t>(width) * static_cast<size_t>(height) / kMaxPixelsPerFileByte > fileBytes) {
+    logWarning("Image decode refused a {}x{} picture of only {} bytes", width, height, fileBytes);
+    return false;
+  }
+  return true;
+}
+
 std::optional<Image> decodeImage(const uint8_t* data, size_t size, int channels) {
   if (data == nullptr || size == 0 || size > INT_MAX || channels < 0 || channels > 4) {
     logWarning("Image decode: no data");
@@ -33,10 +45,7 @@ std::optional<Image> decodeImage(const uint8_t* data, size_t size, int channels)
     logWarning("Image decode failed: {}", stbi_failure_reason());
     return std::nullopt;
   }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
-    logWarning("Image decode refused a {}x{} picture", w, h);
-    return std::nullopt;
-  }
+  if (!acceptablePictureSize(w, h, size)) return std::nullopt;
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
   if (pixels == nullptr) {
     logWarning("Image decode failed: {}", stbi_failure_reason());

@@ -1,5 +1,6 @@
 #include "engine/scene_data/texture.h"
 
+#include "engine/io/image.h"
 #include "engine/log.h"
 
 #include <stb/stb_image.h>
@@ -132,7 +133,7 @@ bool Texture2D::loadImage(std::span<const uint8_t> bytes) {
   int w = 0, h = 0, channels = 0;
   // The size is refused before a single pixel is decoded.
   if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0 &&
-      !sizeOk(w, h, name))
+      (!sizeOk(w, h, name) || !acceptablePictureSize(w, h, bytes.size())))
     return false;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -90,6 +92,39 @@ TEST(Image, OversizedPictureIsRefusedFromItsHeader) {
   }
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "refused a 17000x1 picture"));
   EXPECT_EQ(log.count(eng::LogLevel::Warning), 2);
+}
+
+// A few hundred bytes of JPEG or PNG header may promise a picture of
+// gigabytes (16000 x 16000): refused from the header, before any decoding.
+// Bytes of another format are no picture at all, however they might read.
+TEST(Image, PicturesTheirBytesCannotHoldAreRefusedFromTheHeader) {
+  eng::LogCapture log;
+  std::vector<uint8_t> jpeg = eng::encodeJpeg(gradient(8, 8, 3));
+  const uint8_t startOfFrame[] = {0xFF, 0xC0};
+  const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame));
+  ASSERT_NE(sof, jpeg.end());
+  for (int i : {5, 7}) {  // height, then width: 16000 each
+    sof[i] = 16000 >> 8;
+    sof[i + 1] = 16000 & 0xFF;
+  }
+  std::vector<uint8_t> png = eng::encodePng(gradient(1, 1, 4));
+  for (int at : {16, 20}) {
+    png[at + 2] = 16000 >> 8;
+    png[at + 3] = 16000 & 0xFF;
+  }
+  for (const auto* bytes : {&jpeg, &png}) {
+    EXPECT_FALSE(eng::decodeImage(bytes->data(), bytes->size()).has_value());
+    EXPECT_FALSE(eng::decodeImage(bytes->data(), bytes->size(), 1).has_value());
+  }
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "refused a 16000x16000 picture of only " + std::to_string(jpeg.size())));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "refused a 16000x16000 picture of only " + std::to_string(png.size())));
+
+  // A picture as large whose file is large enough is not refused for its size.
+  EXPECT_TRUE(eng::acceptablePictureSize(16000, 16000, 16000u * 16000u / eng::kMaxPixelsPerFileByte));
+
+  // 18 bytes that a TGA reader takes for a 65535 x 65535 picture.
+  const std::vector<uint8_t> tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 0};
+  EXPECT_FALSE(eng::decodeImage(tga.data(), tga.size()).has_value());
 }
 
 }  // namespace
