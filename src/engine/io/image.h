@@ -29,6 +29,11 @@ inline constexpr size_t kMaxPixelsPerFileByte = 4096;
 // file's size allows. Logs why not.
 bool acceptablePictureSize(int width, int height, size_t fileBytes);
 
+// False for JPEG bytes with a Huffman table of more than 256 codes: the
+// decoder (stb_image 2.27) would write past its tables. Every other input
+// passes (its own checks refuse what else is wrong). Logs why not.
+bool jpegHuffmanTablesFit(const uint8_t* data, size_t size);
+
 // Decodes PNG or JPEG bytes. channels 0 keeps the file's own count; 1..4
 // converts. Nothing (logged) for bad data or a picture larger than kMaxImageSide.
 std::optional<Image> decodeImage(const uint8_t* data, size_t size, int channels = 4);

@@ -130,6 +130,10 @@ bool Texture2D::loadImage(std::span<const uint8_t> bytes) {
     logError("Texture '{}': no image bytes to load", name);
     return false;
   }
+  if (!jpegHuffmanTablesFit(bytes.data(), bytes.size())) {
+    logError("Texture '{}': the bytes are no PNG or JPEG image the decoder can read safely", name);
+    return false;
+  }
   int w = 0, h = 0, channels = 0;
   // The size is refused before a single pixel is decoded.
   if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0 &&

@@ -96,7 +96,9 @@ TEST(Image, OversizedPictureIsRefusedFromItsHeader) {
 
 // A few hundred bytes of JPEG or PNG header may promise a picture of
 // gigabytes (16000 x 16000): refused from the header, before any decoding.
-// Bytes of another format are no picture at all, however they might read.
+// A JPEG whose Huffman table would overrun the decoder's is refused before
+// the decoder sees it. Bytes of another format are no picture at all,
+// however they might read.
 TEST(Image, PicturesTheirBytesCannotHoldAreRefusedFromTheHeader) {
   eng::LogCapture log;
   std::vector<uint8_t> jpeg = eng::encodeJpeg(gradient(8, 8, 3));
@@ -121,6 +123,21 @@ TEST(Image, PicturesTheirBytesCannotHoldAreRefusedFromTheHeader) {
 
   // A picture as large whose file is large enough is not refused for its size.
   EXPECT_TRUE(eng::acceptablePictureSize(16000, 16000, 16000u * 16000u / eng::kMaxPixelsPerFileByte));
+
+  // A Huffman table of 16 x 20 = 320 codes, where a table holds 256 at most.
+  std::vector<uint8_t> table = eng::encodeJpeg(gradient(8, 8, 3));
+  const uint8_t defineTable[] = {0xFF, 0xC4};
+  const auto dht = std::search(table.begin(), table.end(), std::begin(defineTable), std::end(defineTable));
+  ASSERT_NE(dht, table.end());
+  const size_t at = static_cast<size_t>(dht - table.begin());
+  std::vector<uint8_t> segment{0xFF, 0xC4, 0x01, 0x63, 0x00};  // 2 + 17 + 320 bytes
+  segment.insert(segment.end(), 16, 20);
+  segment.insert(segment.end(), 320, 1);
+  table.insert(table.begin() + static_cast<long>(at), segment.begin(), segment.end());
+  EXPECT_FALSE(eng::jpegHuffmanTablesFit(table.data(), table.size()));
+  EXPECT_FALSE(eng::decodeImage(table.data(), table.size()).has_value());
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "a Huffman table of 320 codes"));
+  for (const auto* good : {&jpeg, &png}) EXPECT_TRUE(eng::jpegHuffmanTablesFit(good->data(), good->size()));
 
   // 18 bytes that a TGA reader takes for a 65535 x 65535 picture.
   const std::vector<uint8_t> tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 0};
