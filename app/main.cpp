@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]
+//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N] [--same-game]] [--stats N]
 //        [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
@@ -38,7 +38,8 @@
 // At the end of a --frames run the game logs where the local player stands
 // ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
 // --stats N logs the resident memory and the frame loop's CPU time every N
-// frames (tests/smoke/soak.sh reads them).
+// frames (tests/smoke/soak.sh reads them); --same-game keeps a --map run on
+// its map and mode from match to match.
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. --quick-play asks the
 // master server for a game and plays it (each state of the game client is
@@ -130,6 +131,7 @@ struct Options {
   std::string call;
   std::string input;
   long statsEvery = 0;  // 0: no "frame F: resident ..." lines
+  bool sameGame = false;
   bool help = false;
   bool ok = true;
 };
@@ -215,6 +217,10 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
+    {"--same-game", nullptr, nullptr,
+     "with --map: the end of each match starts the same mode on the same map again\n"
+     "(not a random next game), so a long run plays one map",
+     [](Options& o, const char*) { o.sameGame = true; }},
     {"--stats", nullptr, "N",
      "every N frames logs \"frame F: resident R KiB, frame loop cpu C s\" (the soak test reads it)",
      [](Options& o, const char* v) {
@@ -343,7 +349,7 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]\n"
+    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N] [--same-game]] [--stats N]\n"
     "            [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
@@ -468,6 +474,7 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       const AIGameMode mode = opt.mode.empty() ? AIGameMode::Deathmatch : *parseGameMode(opt.mode);
       if (!startOfflineGameOnMap(opt.map, mode)) status = 1;
+      Scene_Play::bReplaySameGame = opt.sameGame;
       // The set-up reads the counts once the play scene's services are ready.
       // Without --bots the island is the player's own.
       const int opponents = opt.bots >= 0 ? static_cast<int>(opt.bots) : 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A long headless match: 16 bots a side on a built-in map. It passes when the
+# A long headless match: 16 bots a side on a built-in map, each match followed
+# by the same one (--same-game). It passes when the
 # run logs no error, its resident memory at the end is within 10 MB of that
 # at frame 2,000, and the frame loop's CPU time over the last 1,000 frames is
 # at most 1.5 times that of frames 1,000 to 2,000 (CPU time, not wall time,
@@ -12,7 +13,7 @@ map=${3:-FirstIsland}
 frames=${4:-20000}
 rm -rf "$dir" && mkdir -p "$dir"
 log="$dir/soak.log"
-if ! "$game" --headless --map "$map" --mode TeamDeathMatch --bots 16 --frames "$frames" --stats 1000 \
+if ! "$game" --headless --map "$map" --mode TeamDeathMatch --bots 16 --same-game --frames "$frames" --stats 1000 \
     --data-dir "$dir/data" >"$log" 2>&1; then
   tail -n 30 "$log"
   echo "soak: the game failed on $map"
