@@ -2,10 +2,13 @@
 
 #include "content/bundle_coding.h"
 #include "engine/bundle/asset_bundle.h"
+#include "engine/bundle/bundle_packer.h"
 #include "engine/engine.h"
 #include "engine/io/zip_archive.h"
 #include "engine/log.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace content_test {
@@ -47,6 +50,27 @@ void loadBundle(std::vector<uint8_t> bytes) {
 
 void fuzzBundle(const uint8_t* data, size_t size) {
   eng::LogCapture quiet;
+  // "PK...", plain or scrambled, is taken as archive bytes; anything else as
+  // the files of a bundle ("name\0content\0name\0content..."), zipped here
+  // so that the manifest and its files are reached past the archive's checksums.
+  std::vector<uint8_t> head(data, data + std::min<size_t>(size, 2));
+  BundleCoding::Descrypt(head);
+  const bool archive = size >= 2 && ((data[0] == 'P' && data[1] == 'K') || (head[0] == 'P' && head[1] == 'K'));
+  if (size >= 2 && !archive) {
+    eng::bundle::ZipEntries entries;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (size_t at = 0; at < text.size() && entries.size() < 16;) {
+      const size_t nameEnd = text.find('\0', at);
+      if (nameEnd == std::string::npos) break;
+      const size_t end = std::min(text.find('\0', nameEnd + 1), text.size());
+      entries.emplace_back(text.substr(at, nameEnd - at),
+                           std::vector<uint8_t>(text.begin() + static_cast<long>(nameEnd + 1),
+                                                text.begin() + static_cast<long>(end)));
+      at = end + 1;
+    }
+    if (auto zipped = eng::bundle::writeZip(entries)) loadBundle(std::move(*zipped));
+    return;
+  }
   std::vector<uint8_t> bytes(data, data + size);
 
   // A script bundle (".class"): scrambled on disk.

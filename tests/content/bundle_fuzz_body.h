@@ -1,10 +1,12 @@
 #pragma once
 // One run of the stored-bundle readers over any bytes, shared by the fuzz
-// target (fuzz/bundle/) and the replay of its kept inputs. The bytes are
-// read as a stored file is once its checksum passed: as a script bundle
-// (unscrambled, then a ZIP whose entries are read as script text), as an
-// asset bundle's outer archive and as the asset bundle itself, loaded into
-// a headless engine with its scenes, templates and assets.
+// target (fuzz/bundle/) and the replay of its kept inputs. Bytes that begin
+// "PK", plain or scrambled, are read as a stored file is once its checksum
+// passed: as a script bundle (unscrambled, then a ZIP whose entries are
+// read), as an asset bundle's outer archive and as the asset bundle itself,
+// loaded into a headless engine with its scenes, templates and assets.
+// Other bytes are a bundle's files ("name\0content\0..."), zipped and
+// loaded the same way.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,15 +5,16 @@
 # at frame 2,000, and the frame loop's CPU time over the last 1,000 frames is
 # at most 1.5 times that of frames 1,000 to 2,000 (CPU time, not wall time,
 # so a loaded machine does not fail it).
-#   soak.sh GAME OUTPUT_DIR [MAP [FRAMES]]      (FirstIsland, 20000)
+#   soak.sh GAME OUTPUT_DIR [MAP [FRAMES [MODE]]]      (FirstIsland, 20000, TeamDeathMatch)
 set -u
 game=$1
 dir=$2
 map=${3:-FirstIsland}
 frames=${4:-20000}
+mode=${5:-TeamDeathMatch}
 rm -rf "$dir" && mkdir -p "$dir"
 log="$dir/soak.log"
-if ! "$game" --headless --map "$map" --mode TeamDeathMatch --bots 16 --same-game --frames "$frames" --stats 1000 \
+if ! "$game" --headless --map "$map" --mode "$mode" --bots 16 --same-game --frames "$frames" --stats 1000 \
     --data-dir "$dir/data" >"$log" 2>&1; then
   tail -n 30 "$log"
   echo "soak: the game failed on $map"
