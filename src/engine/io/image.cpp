@@ -36,8 +36,11 @@ bool acceptablePictureSize(int width, int height, size_t fileBytes) {
 }
 
 bool jpegHuffmanTablesFit(const uint8_t* d, size_t n) {
-  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;
-  size_t i = 2;
+  // The start marker, after as many fill bytes (0xFF) as the decoder skips.
+  size_t i = 1;
+  while (i < n && d[i] == 0xFF) ++i;
+  if (n < 4 || d[0] != 0xFF || i >= n || d[i] != 0xD8) return true;
+  ++i;
   while (i + 4 <= n) {
     const uint8_t m = d[i + 1];
     // Outside a marker segment (scan data, fill bytes, stuffed zeros,

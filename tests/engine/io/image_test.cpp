@@ -136,6 +136,8 @@ TEST(Image, PicturesTheirBytesCannotHoldAreRefusedFromTheHeader) {
   table.insert(table.begin() + static_cast<long>(at), segment.begin(), segment.end());
   EXPECT_FALSE(eng::jpegHuffmanTablesFit(table.data(), table.size()));
   EXPECT_FALSE(eng::decodeImage(table.data(), table.size()).has_value());
+  table.insert(table.begin() + 1, 5, 0xFF);  // fill bytes before the start marker are skipped too
+  EXPECT_FALSE(eng::jpegHuffmanTablesFit(table.data(), table.size()));
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "a Huffman table of 320 codes"));
   for (const auto* good : {&jpeg, &png}) EXPECT_TRUE(eng::jpegHuffmanTablesFit(good->data(), good->size()));
 
