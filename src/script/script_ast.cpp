@@ -572,8 +572,12 @@ ValueRef ScriptAST::compoundToName(const ASTNode& n, const ASTNode& leftNode, Va
       // `text += x` appends to the variable's own text when nothing else
       // holds it (nobody can tell the difference from a new text then).
       ScriptValue& text = **current;
-      if (right->type == ValueType::String) text.valueString += right->valueString;
-      else text.valueString += right->getStringValue();
+      if (right->type == ValueType::String) {
+        if (joinedTextFits(text.valueString.size() + right->valueString.size())) text.valueString += right->valueString;
+      } else {
+        const std::string more = right->getStringValue();
+        if (joinedTextFits(text.valueString.size() + more.size())) text.valueString += more;
+      }
       return *current;
     }
     ValueRef v = storable(combine(n.type, scope->readName(leftNode, ev.linked), right));

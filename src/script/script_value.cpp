@@ -382,6 +382,17 @@ ValueRef ScriptValue::myEquals(const ValueRef& other) const {
   return makeBool(equalsCore(this, other.get()));
 }
 
+bool joinedTextFits(std::size_t size) {
+  if (size <= kMaxJoinedTextBytes) return true;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    eng::logError("script: a text of {} bytes was refused (at most {} bytes are joined; the left text stays)", size,
+                  kMaxJoinedTextBytes);
+  }
+  return false;
+}
+
 ValueRef add(const ValueRef& a, const ValueRef& b) {
   if (!a) {
     if (b && b->type == ValueType::String) return ScriptValue::makeString("NULL" + b->valueString);
@@ -393,7 +404,10 @@ ValueRef add(const ValueRef& a, const ValueRef& b) {
   }
   // A text on either side joins the texts (two vectors are never texts).
   if (a->type == ValueType::String || b->type == ValueType::String) {
-    return ScriptValue::makeString(a->getStringValue() + b->getStringValue());
+    std::string left = a->getStringValue();
+    std::string right = b->getStringValue();
+    if (!joinedTextFits(left.size() + right.size())) return ScriptValue::makeString(std::move(left));
+    return ScriptValue::makeString(left + right);
   }
   if (a->isVec3() && b->isVec3()) return ScriptValue::makeVector(a->vec3 + b->vec3);
   return ScriptValue::makeFloat(a->valueFloat + b->valueFloat);
