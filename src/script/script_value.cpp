@@ -404,10 +404,15 @@ ValueRef add(const ValueRef& a, const ValueRef& b) {
   }
   // A text on either side joins the texts (two vectors are never texts).
   if (a->type == ValueType::String || b->type == ValueType::String) {
-    std::string left = a->getStringValue();
-    std::string right = b->getStringValue();
-    if (!joinedTextFits(left.size() + right.size())) return ScriptValue::makeString(std::move(left));
-    return ScriptValue::makeString(left + right);
+    // Measured before anything is copied: a refused join costs nothing, and
+    // gives the left value itself.
+    const std::size_t leftSize = a->type == ValueType::String ? a->valueString.size() : 0;
+    const std::size_t rightSize = b->type == ValueType::String ? b->valueString.size() : 0;
+    if (!joinedTextFits(leftSize + rightSize)) return a;
+    std::string text = a->getStringValue();
+    if (!joinedTextFits(text.size() + rightSize)) return a;
+    text += b->getStringValue();
+    return ScriptValue::makeString(std::move(text));
   }
   if (a->isVec3() && b->isVec3()) return ScriptValue::makeVector(a->vec3 + b->vec3);
   return ScriptValue::makeFloat(a->valueFloat + b->valueFloat);
