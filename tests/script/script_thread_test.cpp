@@ -100,8 +100,12 @@ TEST_F(ScriptThreadTest, TextsStopGrowingAtTheJoinCap) {
   EXPECT_EQ(g->valueString.size(), SVM::kMaxJoinedTextBytes) << "4 bytes doubled 22 times, no further";
   EXPECT_EQ(h->valueString, g->valueString) << "the left text";
   EXPECT_FLOAT_EQ(staticNumber(*f, "n"), 30) << "the loop ran to its end";
-  EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
-  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "a text of 33554432 bytes was refused"));
+  // One error for the whole run: none here when an earlier test of this
+  // process was refused first.
+  EXPECT_LE(log.count(eng::LogLevel::Error), 1);
+  if (log.count(eng::LogLevel::Error) == 1) {
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "a text of 33554432 bytes was refused"));
+  }
 }
 
 TEST_F(ScriptThreadTest, AssignedCallsReadEveryArgumentBeforeTheCalleeStarts) {
