@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]
+//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N] [--same-game]] [--stats N]
 //        [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
@@ -40,6 +40,9 @@
 // a line that does not parse stops the game before its first frame (exit 2).
 // At the end of a --frames run the game logs where the local player stands
 // ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
+// --stats N logs the resident memory and the frame loop's CPU time every N
+// frames (tests/smoke/soak.sh reads them); --same-game keeps a --map run on
+// its map and mode from match to match.
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. --quick-play asks the
 // master server for a game and plays it (each state of the game client is
@@ -85,6 +88,7 @@
 #include "engine/window/engine_events.h"
 #include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
+#include "engine/process_stats.h"
 #include "net/net_game.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
@@ -124,6 +128,8 @@ struct Options {
   std::string script;
   std::string call;
   std::string input;
+  long statsEvery = 0;  // 0: no "frame F: resident ..." lines
+  bool sameGame = false;
   bool help = false;
   bool ok = true;
 };
@@ -208,6 +214,20 @@ const OptionRow kOptions[] = {
        o.bots = std::strtol(v, &end, 10);
        if (!end || *end != '\0' || o.bots < 0 || o.bots > 64) {
          eng::logError("--bots wants a whole number from 0 to 64, not '{}'", v);
+         o.ok = false;
+       }
+     }},
+    {"--same-game", nullptr, nullptr,
+     "with --map: the end of each match starts the same mode on the same map again\n"
+     "(not a random next game), so a long run plays one map",
+     [](Options& o, const char*) { o.sameGame = true; }},
+    {"--stats", nullptr, "N",
+     "every N frames logs \"frame F: resident R KiB, frame loop cpu C s\" (the soak test reads it)",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.statsEvery = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.statsEvery < 1) {
+         eng::logError("--stats wants a whole number >= 1, not '{}'", v);
          o.ok = false;
        }
      }},
@@ -366,7 +386,7 @@ bool isPlayableMap(const eng::Engine& engine, const std::string& map) {
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]\n"
+    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N] [--same-game]] [--stats N]\n"
     "            [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
@@ -480,6 +500,7 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       const AIGameMode mode = opt.mode.empty() ? AIGameMode::Deathmatch : *parseGameMode(opt.mode);
       if (!startOfflineGameOnMap(opt.map, mode)) status = 1;
+      Scene_Play::bReplaySameGame = opt.sameGame;
       // The set-up reads the counts once the play scene's services are ready.
       // Without --bots the island is the player's own.
       const int opponents = opt.bots >= 0 ? static_cast<int>(opt.bots) : 0;
@@ -525,6 +546,9 @@ int main(int argc, char** argv) {
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     // The same for a match: each frame waits a moment for the game server.
     if (fixedRun && net::NetGame::exists()) net::NetGame::Singleton().waitForServer(2000);
+    if (opt.statsEvery > 0 && (f + 1) % opt.statsEvery == 0)
+      eng::logInfo("frame {}: resident {} KiB, frame loop cpu {:.3f} s", f + 1, eng::residentBytes() / 1024,
+                   eng::threadCpuSeconds());
     if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();

@@ -11,6 +11,14 @@ if(GAME_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The libFuzzer build (./fuzz, clang): every library carries the coverage
+# the fuzzer steers by; only the fuzz targets link libFuzzer's main.
+if(GAME_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # game_library(<name> [DEPS <targets>...])
 # Builds src/<name>/**/*.cpp into the static library <name>.
 function(game_library name)

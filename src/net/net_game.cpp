@@ -91,6 +91,8 @@ void NetGame::BeginConnect(const std::shared_ptr<ServerInfo>& si) {
   // Events queued while offline (a heal, a box opened) belong to no server.
   eventsQueue.Clear();
   warnedStrayDatagram_ = false;
+  // The silence of this server counts from now, not from the last one's packets.
+  timeSinceLastServerPacket = 0;
   setState(NetGameState::Connecting);
   randomSeed = static_cast<int32_t>(ra.nextUInt() & 0x7fffffffu);
   eng::logInfo("Connecting to the game server at {} (map {})", link.remoteEndPoint()->toString(), si->map);
@@ -128,6 +130,10 @@ void NetGame::step(float dt) {
     onEvery5Seconds();
     delayUntilNext_every5seconds = 5;
   }
+  if (timeSinceLastServerPacket > kServerSilenceSeconds && state() != NetGameState::Spawning) {
+    giveUpOnSilentServer();
+    return;
+  }
   switch (state()) {
     case NetGameState::Offline: return;
     case NetGameState::Connecting:
@@ -146,6 +152,16 @@ void NetGame::step(float dt) {
       setState(NetGameState::Playing);
       return;
   }
+}
+
+void NetGame::giveUpOnSilentServer() {
+  eng::logWarning("The game server has not answered for {:.0f} s: leaving the match", kServerSilenceSeconds);
+  // It may still hear us, and should free our place.
+  forceSendPacketDisconnectMe();
+  setState(NetGameState::Offline);
+  clearNetGame();
+  Scene_MainMenu::startingMessage = kServerSilentMessage;
+  forceGoToMenuAndReconnect(nullptr);
 }
 
 void NetGame::receivePackets() {

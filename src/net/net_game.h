@@ -242,6 +242,10 @@ class NetGame {
   eng::Handle<Character> localPlayer;
   float timeSinceNextPacket = 0;
   float timeSinceLastServerPacket = 0;
+  // A server silent this long while connecting or playing is given up:
+  // back to the menu with kServerSilentMessage.
+  static constexpr float kServerSilenceSeconds = 15.0f;
+  static constexpr const char* kServerSilentMessage = "The game server stopped answering.";
   float delayUntilNext_every5seconds = 5;
   NetEventsQueue eventsQueue;
   int32_t lastAckedServerEvent = 0;
@@ -267,6 +271,7 @@ class NetGame {
   NetGame();
   void step(float dt);
   void receivePackets();
+  void giveUpOnSilentServer();
   void sendPackets_Connecting();
   void sendPackets_Playing();
   void send(const ByteWriter& packet);

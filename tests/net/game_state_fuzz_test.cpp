@@ -15,13 +15,12 @@
 namespace {
 
 std::vector<std::string> filesIn(const char* folder) {
-  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "net" / "fuzz" / folder);
+  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "net" / "fuzz" / "game_state" / folder);
 }
 
 void run(const std::string& input) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
-  net_test::fuzzServerDatagram(bytes, input.size());
-  net_test::fuzzServerStream(bytes, input.size());
+  net_test::fuzzGameState(bytes, input.size());
 }
 
 class GameStateFuzz : public ::testing::Test {

@@ -95,4 +95,9 @@ void fuzzServerStream(const uint8_t* data, size_t size) {
   gameHooks.isMapKnown = nullptr;
 }
 
+void fuzzGameState(const uint8_t* data, size_t size) {
+  fuzzServerDatagram(data, size);
+  fuzzServerStream(data, size);
+}
+
 }  // namespace net_test

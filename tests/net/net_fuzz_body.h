@@ -16,5 +16,7 @@ void fuzzServerDatagram(const uint8_t* data, size_t size);
 // body here; bit 0x40 sends it unframed, as the bytes came), a 16-bit length
 // (little-endian, cut to what is left) and that many body bytes.
 void fuzzServerStream(const uint8_t* data, size_t size);
+// Both of the above over the same bytes: the game-state fuzz target's body.
+void fuzzGameState(const uint8_t* data, size_t size);
 
 }  // namespace net_test
