@@ -33,6 +33,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 
 BaseSaveHooks& baseSaveHooks() {
   static BaseSaveHooks hooks;
@@ -123,21 +124,38 @@ void applyClothes(Character& bot, const BotRecord& r) {
   if (r.skinColor >= 0) c->SetSkinColor(System_Main::SkinColorIdToColor(r.skinColor));
 }
 
-// Player place, view, health and bars (health only in the new layout).
-void restorePlayer(eng::Engine& engine, const BaseSave& s) {
-  IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
-  if (pc) {
-    pc->object()->setPosition(s.playerPosition);
-    pc->camPitch = s.camPitch;
-    pc->camYaw = s.camYaw;
-  }
-  if (eng::Camera* cam = eng::Camera::main(engine); cam && glm::dot(s.cameraRotation, s.cameraRotation) > 0.0f)
-    cam->object()->setRotation(usableRotation(s.cameraRotation));
-  if (Character* body = localPlayerBody()) {
+// The player's part of a save: place, view and (new layout only) health.
+struct PlayerRecord {
+  glm::vec3 position{0.0f};
+  glm::quat cameraRotation{0, 0, 0, 0};
+  float camPitch = 0, camYaw = 0;
+  std::optional<float> health;
+};
+
+// A base read before the player's body exists (a generated island makes it
+// once the island stands): the record waits for the body.
+std::optional<PlayerRecord> gWaitingPlayer;
+
+void applyPlayer(eng::Engine& engine, IPlayerCharacter& pc, const PlayerRecord& r) {
+  pc.object()->setPosition(r.position);
+  pc.camPitch = r.camPitch;
+  pc.camYaw = r.camYaw;
+  if (eng::Camera* cam = eng::Camera::main(engine); cam && glm::dot(r.cameraRotation, r.cameraRotation) > 0.0f)
+    cam->object()->setRotation(usableRotation(r.cameraRotation));
+  if (Character* body = pc.getComponent<Character>()) {
     body->moveDirection = glm::vec3(0.0f);
     body->moveDirectionXZ = glm::vec3(0.0f);
-    if (!s.isOldLayout()) body->setHealth(s.playerHealth);
+    if (r.health) body->setHealth(*r.health);
   }
+}
+
+// Player place, view, health and bars (health only in the new layout).
+void restorePlayer(eng::Engine& engine, const BaseSave& s) {
+  PlayerRecord r{s.playerPosition, s.cameraRotation, s.camPitch, s.camYaw, std::nullopt};
+  if (!s.isOldLayout()) r.health = s.playerHealth;
+  gWaitingPlayer.reset();
+  if (IPlayerCharacter* pc = IPlayerCharacter::Singleton.get()) applyPlayer(engine, *pc, r);
+  else gWaitingPlayer = r;
   setBar(false, s.food);
   setBar(true, s.drink);
 }
@@ -342,6 +360,19 @@ void clearBase() {
   Character::removeAllAIs();
   if (const auto& boats = baseSaveHooks().removeAllBoats) boats();
 }
+
+bool restoreWaitingPlayer(eng::Engine& engine) {
+  IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  const Character* body = pc ? pc->getComponent<Character>() : nullptr;
+  if (!gWaitingPlayer || !body || !body->started()) return false;
+  applyPlayer(engine, *pc, *gWaitingPlayer);
+  gWaitingPlayer.reset();
+  return true;
+}
+
+bool isPlayerWaiting() { return gWaitingPlayer.has_value(); }
+
+void forgetWaitingPlayer() { gWaitingPlayer.reset(); }
 
 BaseRestore restoreBase(eng::Engine& engine, const BaseSave& s) {
   BaseRestore out;

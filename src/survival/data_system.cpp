@@ -232,9 +232,11 @@ bool DataSystem::save(std::string_view saveName) {
   bIsBusyWriting = true;
   if (ConstructingSystem* cs = ConstructingSystem::Singleton) cs->checkForDeletedObjects();
   BuildSystem::Singleton->checkForFriedBuildables();
-  if (!IPlayerCharacter::Singleton.get()) {
-    // Before the player is placed (a base just created): the next save works.
+  if (!IPlayerCharacter::Singleton.get() || isPlayerWaiting()) {
+    // Before the player's body is made (a base on an island still being
+    // laid out) or has its saved place: the save is made as soon as it has.
     eng::logWarning("save: not saving {} because PM is null", F);
+    saveWaitsForPlayer = true;
     return failSave();
   }
   if (!Singleton) {
@@ -308,12 +310,10 @@ void DataSystem::CreateMapAndSave(const std::string& name) {
     if (const auto& set = baseSaveHooks().setLifeBar) set(drink, bar);
   }
   lastMapSource = LastMapSource::Created;
-  const bool playerStood = IPlayerCharacter::Singleton.get() != nullptr;
   Wrapper_SaveMapChanges();
+  // The body is made now, or once the island stands; the base is saved as
+  // soon as it exists (update).
   if (PlayerModeHooks::respawnPlayer) PlayerModeHooks::respawnPlayer();
-  // The respawn makes the local player when there was none yet; the new base
-  // is on disk at once all the same.
-  if (!playerStood && IPlayerCharacter::Singleton.get()) Wrapper_SaveMapChanges();
   sendUsageReport(fmt::format("CreateMapAndSave: creating {}, mode {}", name, modeAndStyle()));
 }
 
@@ -322,18 +322,31 @@ void DataSystem::loadRequestedMapWithDelay() {
   if (!Scene_Play::requestedSaveNameToCreate.empty()) CreateMapAndSave(Scene_Play::requestedSaveNameToCreate);
 }
 
-void DataSystem::onCreate() { lastMapSource = LastMapSource::None; }
+void DataSystem::onCreate() {
+  lastMapSource = LastMapSource::None;
+  saveWaitsForPlayer = false;
+  forgetWaitingPlayer();
+}
 
 void DataSystem::onStart() {
   Singleton = this;
   invoke("loadRequestedMapWithDelay", 0.1f);
 }
 
+// A base read before the local player's body existed gives the body, once
+// it has started (its start revives it whole), the saved place, view and
+// health; a save refused for want of the body is made then.
 // Developer shortcuts of debug builds: F1 saves the running base as
 // "testsave", F2 reads it back into the scene.
 void DataSystem::update() {
+  eng::Engine& engine = eng::Engine::current();
+  restoreWaitingPlayer(engine);
+  if (saveWaitsForPlayer && IPlayerCharacter::Singleton.get() && !isPlayerWaiting()) {
+    saveWaitsForPlayer = false;
+    Wrapper_SaveMapChanges();
+  }
 #ifndef NDEBUG
-  const eng::Input& in = eng::Input::of(eng::Engine::current());
+  const eng::Input& in = eng::Input::of(engine);
   if (in.keyDown(eng::KeyCode::F1)) save("testsave.sav");
   else if (in.keyDown(eng::KeyCode::F2)) read("testsave.sav");
 #endif

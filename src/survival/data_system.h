@@ -37,6 +37,8 @@ class DataSystem : public eng::Component {
   static inline bool bErrorOccured = false;
   static inline std::string curMapName;
   static inline std::string lastReadErrorText;
+  // A save was refused because the local player had no body yet.
+  static inline bool saveWaitsForPlayer = false;
 
   // --- names and paths -----------------------------------------------------------------
   // A save name may not hold "/", "\", "..", NUL or start with a dot.
