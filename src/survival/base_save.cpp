@@ -26,11 +26,9 @@ constexpr size_t kOldInventoryRecordBytes = 8;
 constexpr size_t kOldBuildingRecordBytes = 20;
 constexpr size_t kOldObjectRecordBytes = 4 + 12 + 16;
 
-bool isKnownMode(int32_t v) {
-  return (v >= 0 && v <= static_cast<int32_t>(AIGameMode::CoopZombiesSurvival)) ||
-         (v >= static_cast<int32_t>(AIGameMode::MultiEndlessDeathMatch) &&
-          v < static_cast<int32_t>(AIGameMode::MaxGameModes));
-}
+// Every mode the game can play, and so save in: the scripted and single-player
+// modes 16 to 29 as much as the others.
+bool isKnownMode(int32_t v) { return v >= 0 && v < static_cast<int32_t>(AIGameMode::MaxGameModes); }
 
 // An i32 within lo..hi; outside fails the reader with the field's name.
 int32_t readInRange(SaveReader& r, int32_t lo, int32_t hi, const char* what) {

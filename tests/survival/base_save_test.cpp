@@ -154,6 +154,23 @@ TEST(BaseSaveFormat, LongMapNamesGetATwoByteLengthPrefix) {
   EXPECT_EQ(parseBaseSave(bytes).save->header.mapName, s.header.mapName);
 }
 
+TEST_F(BaseSaveRoundTrip, ABaseSavedInAnyModeLoadsInThatMode) {
+  Scene_Play::requestedMapName = "Ocean";
+  for (int m = 0; m < static_cast<int>(AIGameMode::MaxGameModes); ++m) {
+    const auto mode = static_cast<AIGameMode>(m);
+    SCOPED_TRACE(gameModeName(mode));
+    RunningGame::aiGameMode = mode;
+    ASSERT_FALSE(DataSystem::save("modes"));
+    int level = 0, seed = 0, preferred = 0;
+    AIGameMode header = AIGameMode::Deathmatch;
+    EXPECT_EQ(DataSystem::Wrapper_GetSceneNameForSaveName("modes", level, seed, preferred, header), "Ocean");
+    EXPECT_EQ(header, mode);
+    RunningGame::aiGameMode = AIGameMode::Deathmatch;
+    EXPECT_FALSE(DataSystem::read("modes")) << DataSystem::lastReadErrorText;
+    EXPECT_EQ(RunningGame::aiGameMode, mode);
+  }
+}
+
 // --- old layouts --------------------------------------------------------------------------------
 
 class BaseSaveOldLayouts : public BaseSaveTest {};
@@ -297,7 +314,8 @@ TEST_F(BaseSaveHostileFiles, BadFieldsAreRefusedWithTheirRow) {
       {"an item type of 96", [&] { auto b = whole; putI32(b, inventoryCount + 4, 96); return b; }, "inventory"},
       {"a NaN player position",
        [&] { auto b = whole; putF32(b, player, std::numeric_limits<float>::quiet_NaN()); return b; }, "player position"},
-      {"an unknown game mode", [&] { auto b = whole; putI32(b, body - 4, 20); return b; }, "game mode"},
+      {"an unknown game mode", [&] { auto b = whole; putI32(b, body - 4, 35); return b; }, "game mode"},
+      {"a negative game mode", [&] { auto b = whole; putI32(b, body - 4, -1); return b; }, "game mode"},
       {"an old item number of 36",
        [&] {
          SaveWriter w;
