@@ -254,6 +254,29 @@ TEST_F(SurvivalLoop, APullBeforeTheBiteReelsInNothingAndAfterItTheFishArrivesAtT
   EXPECT_FALSE(floatObject.alive());
 }
 
+TEST_F(SurvivalLoop, AFishCaughtWithAFullBackpackLiesInTheWorld) {
+  FishingRod* rod = tool(T::FishingRod, {0, 2, 0})->getComponent<FishingRod>();
+  rod->doThrow({0, 0, 1});
+  frame();
+  FishingRodFloater* f = rod->inst.get();
+  ASSERT_NE(f, nullptr);
+  fillBackpack();
+  IPlayerCharacter::Singleton->object()->setPosition({0, 1, 0});  // the angler stands by the rod
+  f->state = FishingRoadFloaterState::CaughtByFishAndStopped;
+  f->onTakeOut();
+  const T fish = f->fishType;
+  ASSERT_TRUE(fish == T::Fish || fish == T::Fish2);
+  for (int i = 0; i < 600 && f->state != FishingRoadFloaterState::None; ++i) frame();
+  frame();
+  EXPECT_EQ(count(fish), 0);
+  std::vector<ItemPickup*> lying;
+  for (ItemPickup* p : engine.findObjectsOfType<ItemPickup>())
+    if (p->itemType == fish && !p->object()->isTemplate() && p->object()->activeInHierarchy()) lying.push_back(p);
+  ASSERT_EQ(lying.size(), 1u) << "the catch is not lost";
+  EXPECT_EQ(lying[0]->count, 1);
+  EXPECT_TRUE(log.contains("found no place in the inventory: a pickup at"));
+}
+
 TEST_F(SurvivalLoop, ACastOntoTheShoreStopsAndReelsInEmpty) {
   ground(-5, 5, 3, 10, 1);
   FishingRod* rod = tool(T::FishingRod, {0, 2, 0})->getComponent<FishingRod>();
