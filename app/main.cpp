@@ -287,8 +287,8 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
-  if (o.ok && !o.save.empty() && !DataSystem::isAcceptableSaveName(o.save)) {
-    eng::logError("--save: '{}' is no save name (no '/', '\\', '..' or leading dot)", o.save);
+  if (o.ok && !o.save.empty() && !DataSystem::isBaseName(o.save)) {
+    eng::logError("--save: '{}' names no base (a file name without extension: no '.', '/' or '\\')", o.save);
     o.ok = false;
   }
   return o;

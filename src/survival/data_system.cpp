@@ -35,14 +35,6 @@ namespace files = eng::files;
 // What the last read restored, for the load's usage report.
 BaseRestore gLastRestore;
 
-std::string stripExtension(std::string_view name) {
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) || dot == 0)
-    return std::string(name);
-  return std::string(name.substr(0, dot));
-}
-
 std::optional<files::Path> joinInFolder(std::string_view fileName) {
   if (!DataSystem::isAcceptableSaveName(fileName)) {
     eng::logWarning("DataSystem: the save name '{}' is refused", fileName);
@@ -100,6 +92,10 @@ bool DataSystem::isAcceptableSaveName(std::string_view name) {
   return true;
 }
 
+bool DataSystem::isBaseName(std::string_view name) {
+  return isAcceptableSaveName(name) && name.find('.') == std::string_view::npos;
+}
+
 std::optional<files::Path> DataSystem::getFullSavePath(std::string_view name) {
   const std::optional<files::Path> bare = joinInFolder(name);
   if (!bare) return std::nullopt;
@@ -123,7 +119,8 @@ std::vector<std::string> DataSystem::getSavesListCustom(std::string_view ext1, s
   std::vector<std::string> names;
   for (std::string_view ext : {ext1, ext2}) {
     for (const std::string& f : files::list(files::dataFolder(), ext))
-      if (f.size() > ext.size() && f.front() != '.') names.push_back(f.substr(0, f.size() - ext.size()));
+      if (f.size() > ext.size() && f.front() != '.' && isBaseName(f.substr(0, f.size() - ext.size())))
+        names.push_back(f.substr(0, f.size() - ext.size()));
     if (ext1 == ext2) break;
   }
   std::sort(names.begin(), names.end());
@@ -218,7 +215,11 @@ bool DataSystem::save(std::string_view saveName) {
     eng::logError("Can't save to empty name!");
     return true;
   }
-  const std::string F = stripExtension(saveName) + kSaveExtension;
+  if (!isBaseName(saveName)) {
+    eng::logError("Save: '{}' names no base (a base name holds no '.')", saveName);
+    return true;
+  }
+  const std::string F = std::string(saveName) + kSaveExtension;
   if (bIsBusyWriting) {
     eng::logError("Save: {} not saving because I am already saving", F);
     return true;
@@ -252,6 +253,7 @@ bool DataSystem::save(std::string_view saveName) {
     return failSave();
   }
   sendUsageReport(fmt::format("[save({})]Successfully saved {} bytes to {}", F, bytes.size(), F));
+  saveWaitsForPlayer = false;
   bIsBusyWriting = false;
   return false;
 }
@@ -264,6 +266,7 @@ bool DataSystem::read(std::string_view saveName) {
     return true;
   };
   if (bIsBusyWriting) return fail(fmt::format("Read: {} not reading because i am writing", saveName));
+  if (!isBaseName(saveName)) return fail(fmt::format("[LEX] the save name '{}' names no base", saveName));
   const std::optional<files::Path> path = getFullSavePath(saveName);
   if (!path) return fail(fmt::format("[LEX] the save name '{}' is refused", saveName));
   const std::optional<files::FileStamp> st = files::stamp(*path);
@@ -347,8 +350,8 @@ void DataSystem::update() {
   }
 #ifndef NDEBUG
   const eng::Input& in = eng::Input::of(engine);
-  if (in.keyDown(eng::KeyCode::F1)) save("testsave.sav");
-  else if (in.keyDown(eng::KeyCode::F2)) read("testsave.sav");
+  if (in.keyDown(eng::KeyCode::F1)) save("testsave");
+  else if (in.keyDown(eng::KeyCode::F2)) read("testsave");
 #endif
 }
 

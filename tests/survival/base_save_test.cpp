@@ -135,8 +135,8 @@ TEST_F(BaseSaveRoundTrip, ARealStationKeepsItsCycleThroughASave) {
 }
 
 TEST_F(BaseSaveRoundTrip, AnEmptyBaseWritesFourZeroCountsAfterTheInventory) {
-  ASSERT_FALSE(DataSystem::save("empty.sav"));
-  ASSERT_TRUE(eng::files::isFile(savePath("empty.sv2")));  // any extension is replaced by .sv2
+  ASSERT_FALSE(DataSystem::save("empty"));
+  ASSERT_TRUE(eng::files::isFile(savePath("empty.sv2")));
   const std::vector<uint8_t> bytes = fileBytes("empty.sv2");
   ASSERT_GE(bytes.size(), 16u);
   EXPECT_TRUE(std::all_of(bytes.end() - 16, bytes.end(), [](uint8_t v) { return v == 0; }));
@@ -374,6 +374,22 @@ TEST_F(BaseSavePaths, DeletingAllSavesSparesAFileThatIsNoSave) {
   EXPECT_TRUE(DataSystem::getSavesAll().empty());
   EXPECT_TRUE(eng::files::isFile(savePath("keep")));
   EXPECT_FALSE(eng::files::isFile(savePath("real")));
+}
+
+TEST_F(BaseSavePaths, ANameWithAnExtensionNamesNoBaseAndTouchesNone) {
+  ASSERT_FALSE(DataSystem::save("my"));
+  const std::vector<uint8_t> mine = fileBytes("my.sv2");
+  writeFile("my.base.sv2", mine);
+  for (const char* name : {"my.base", "my.sv2", "my.sav", "my."}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(DataSystem::isBaseName(name));
+    EXPECT_TRUE(DataSystem::save(name)) << "it would overwrite the base \"my\"";
+    EXPECT_TRUE(DataSystem::read(name));
+    EXPECT_NE(DataSystem::lastReadErrorText.find("names no base"), std::string::npos);
+  }
+  EXPECT_EQ(fileBytes("my.sv2"), mine);
+  EXPECT_EQ(DataSystem::getSavesAll(), (std::vector<std::string>{"my"})) << "no entry that can't be played";
+  EXPECT_TRUE(DataSystem::isBaseName("my base_2"));
 }
 
 TEST_F(BaseSavePaths, AFailedWriteKeepsTheOldSave) {
