@@ -7,6 +7,7 @@
 #include "survival/box_of_items.h"
 #include "survival/buildable.h"
 #include "survival/old_item_ids.h"
+#include "survival/palm_box.h"
 #include "survival/save_stream.h"
 
 #include <fmt/format.h>
@@ -334,7 +335,8 @@ std::optional<StationRecord> readStationRecord(SaveReader& r, ItemType type, int
     case ItemType::Cn_PalmBox: {
       PalmBoxRecord p;
       p.state = readStationState(r);
-      p.axeHitsLeft = r.readI32();
+      // A palm never takes more hits than a new one: more would harvest for ever.
+      p.axeHitsLeft = readInRange(r, 0, PalmBox::DEFAULT_PALM_AXE_HITS, "axe hits left");
       p.totalGrowTime = r.readFiniteF32();
       p.growTimeSoFar = r.readFiniteF32();
       out = p;

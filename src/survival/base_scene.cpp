@@ -8,6 +8,7 @@
 #include "survival/box_of_items.h"
 #include "survival/build_system.h"
 #include "survival/constructing_system.h"
+#include "survival/hook_logic.h"
 #include "survival/inventory.h"
 #include "survival/item_manager.h"
 #include "survival/item_pickup.h"
@@ -65,21 +66,33 @@ void setBar(bool drink, const LifeBarRecord& bar) {
   if (const auto& set = baseSaveHooks().setLifeBar) set(drink, bar);
 }
 
+// What the grappling hook carries (stuck to it or torn off a tree or rock)
+// is the player's haul: a load brings the hook back in hand, so the haul
+// lies at the player's feet, out of the current, however deep the hook rests.
+std::optional<glm::vec3> haulPlace(const ItemPickup& p) {
+  if (!p.attachedToHook && !p.object()->getComponentInParent<HookLogic>()) return std::nullopt;
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  if (!pc) return std::nullopt;
+  return pc->object()->position() + glm::vec3(0, 0.5f, 0);
+}
+
 // Held by a character, shown on a cooker's fire, or sunk: such items are not the base's.
 bool leftOutOfSave(const ItemPickup& p) {
   const eng::Object* o = p.object();
   if (o->getComponentInParent<Character>()) return true;
   if (const Constructable* c = o->getComponentInParent<Constructable>(); c && c->type == ItemType::Cn_Cooker) return true;
+  if (haulPlace(p)) return false;
   return o->position().y < System_Water::getWaterLevel();
 }
 
 WorldItemRecord itemRecord(const ItemPickup& p) {
   WorldItemRecord r;
-  r.position = p.object()->position();
+  const std::optional<glm::vec3> haul = haulPlace(p);
+  r.position = haul.value_or(p.object()->position());
   r.rotation = p.object()->rotation();
   r.count = p.count;
   r.type = p.itemType;
-  r.floating = p.isFloatingItem();
+  r.floating = !haul && p.isFloatingItem();
   r.droppedByPlayer = p.bDroppedByPlayer;
   if (const eng::Component* net = p.ownerNet.get()) {
     if (const Buildable* piece = net->object()->getComponentInParent<Buildable>()) {

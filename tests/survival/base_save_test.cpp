@@ -314,6 +314,14 @@ TEST_F(BaseSaveHostileFiles, BadFieldsAreRefusedWithTheirRow) {
       {"an item type of 96", [&] { auto b = whole; putI32(b, inventoryCount + 4, 96); return b; }, "inventory"},
       {"a NaN player position",
        [&] { auto b = whole; putF32(b, player, std::numeric_limits<float>::quiet_NaN()); return b; }, "player position"},
+      {"a palm that takes a million axe hits",
+       [&] {
+         BaseSave s = parsed(whole);
+         s.constructions.push_back({ItemType::Cn_PalmBox, {1, 0, 1}, {1, 0, 0, 0}, std::nullopt,
+                                    PalmBoxRecord{2, 1000000, 200.0f, 0.0f}});
+         return encodeBaseSave(s);
+       },
+       "constructions"},
       {"an unknown game mode", [&] { auto b = whole; putI32(b, body - 4, 35); return b; }, "game mode"},
       {"a negative game mode", [&] { auto b = whole; putI32(b, body - 4, -1); return b; }, "game mode"},
       {"an old item number of 36",
