@@ -293,7 +293,12 @@ bool restoreConstructions(eng::Engine& engine, const BaseSave& s, BaseRestore& o
 
 void restoreBots(const BaseSave& s, BaseRestore& out) {
   const auto& spawn = baseSaveHooks().spawnBot;
-  for (const BotRecord& r : s.bots) {
+  // Raids leave a few raiders at a time; a file with thousands would take
+  // seconds to make them (and every frame after): the first ones come back.
+  if (s.bots.size() > kMaxRestoredBots)
+    eng::logWarning("Read: {} bots stored, the first {} come back", s.bots.size(), kMaxRestoredBots);
+  for (size_t i = 0; i < s.bots.size() && i < kMaxRestoredBots; ++i) {
+    const BotRecord& r = s.bots[i];
     Character* bot = spawn ? spawn(r.position, r.team, r.weapon) : nullptr;
     if (!bot) continue;  // spawning is off or there are no bots: the record's effects are skipped
     if (const auto& setTask = baseSaveHooks().setBotTask)
@@ -412,8 +417,12 @@ BaseRestore restoreBase(eng::Engine& engine, const BaseSave& s) {
   restorePlayer(engine, s);
   if (inv) inv->clearAllSlotsBeforeReadingSave();
   ItemPickup::deleteAllItemPickups();
-  if (inv)
-    for (const InventoryRecord& r : s.inventory) inv->addSlotRaw(r.type, r.slotType, r.count);
+  if (inv) {
+    std::vector<InventorySlot> stored;
+    stored.reserve(s.inventory.size());
+    for (const InventoryRecord& r : s.inventory) stored.push_back({r.count, r.type, r.slotType});
+    inv->addSlotsRaw(stored);
+  }
   if (!restorePieces(s, out)) return out;
   for (const WorldItemRecord& r : s.items) {
     restoreItem(r);

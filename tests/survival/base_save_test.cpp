@@ -143,6 +143,30 @@ TEST_F(BaseSaveRoundTrip, AnEmptyBaseWritesFourZeroCountsAfterTheInventory) {
   EXPECT_TRUE(log.contains("Successfully saved " + std::to_string(bytes.size()) + " bytes to empty.sv2"));
 }
 
+TEST_F(BaseSaveRoundTrip, ALongBaseReadsInWorkThatGrowsWithItsLength) {
+  ASSERT_FALSE(DataSystem::save("long"));
+  BaseSave s = parsed(fileBytes("long.sv2"));
+  for (int i = 0; i < 20000; ++i) s.inventory.push_back({ItemType::Stone, 1 + i % 50, SlotType::Backpack});
+  for (int i = 0; i < 1500; ++i) s.buildings.push_back({static_cast<int32_t>(BuildableType::Floor), i % 40, 0, i / 40, 0, 90, {}});
+  for (int i = 0; i < 300; ++i) s.bots.push_back(BotRecord{{static_cast<float>(i % 20), 0, 40.0f + static_cast<float>(i / 20)}});
+  writeFile("long.sv2", encodeBaseSave(s));
+  struct Counter : IListener_Inventory {
+    int modified = 0;
+    void OnInventoryModified() override { ++modified; }
+  } counter;
+  System_Inventory::eventHandlers.AddHandler(&counter);
+  ASSERT_FALSE(DataSystem::read("long")) << DataSystem::lastReadErrorText;
+  System_Inventory::eventHandlers.RemoveHandler(&counter);
+  EXPECT_EQ(inventory().slots.size(), 20000u);
+  EXPECT_LE(counter.modified, 2) << "the listeners hear of the stored slots once, not once a slot";
+  // Every piece stands in its cell, found there without a walk of the whole base.
+  ASSERT_EQ(manager().placedPieces().size(), 1500u);
+  for (int i = 0; i < 1500; i += 97) EXPECT_NE(manager().findBuild(i % 40, 0, i / 40, BuildableType::Floor), nullptr) << i;
+  EXPECT_EQ(manager().findBuild(41, 0, 0, BuildableType::Floor), nullptr);
+  EXPECT_EQ(Character::getAliveCharsAIsFromTeam(AITeam::Reds).size(), kMaxRestoredBots);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Read: 300 bots stored, the first 256 come back"));
+}
+
 TEST(BaseSaveFormat, LongMapNamesGetATwoByteLengthPrefix) {
   BaseSave s;
   s.header.mapName = std::string(200, 'm');
