@@ -170,7 +170,7 @@ const OptionRow kOptions[] = {
      "with --save OceanSurvival)",
      [](Options& o, const char* v) { o.mode = v; }},
     {"--save", nullptr, "NAME",
-     "plays the survival base NAME (a save in the data folder), or creates it on the --map\n"
+     "plays the survival base NAME (a save in the data folder, named without extension), or creates it on the --map\n"
      "map when there is none; a base that can't be loaded ends the run (exit 1)",
      [](Options& o, const char* v) { o.save = v; }},
     {"--style", nullptr, "STYLE", "with --save: Survival or Sandbox (the default)",
