@@ -176,7 +176,7 @@ const OptionRow kOptions[] = {
      "with --save OceanSurvival)",
      [](Options& o, const char* v) { o.mode = v; }},
     {"--save", nullptr, "NAME",
-     "plays the survival base NAME (a save in the data folder), or creates it on the --map\n"
+     "plays the survival base NAME (a save in the data folder, named without extension), or creates it on the --map\n"
      "map when there is none; a base that can't be loaded ends the run (exit 1)",
      [](Options& o, const char* v) { o.save = v; }},
     {"--style", nullptr, "STYLE", "with --save: Survival or Sandbox (the default)",
@@ -322,8 +322,8 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
-  if (o.ok && !o.save.empty() && !DataSystem::isAcceptableSaveName(o.save)) {
-    eng::logError("--save: '{}' is no save name (no '/', '\\', '..' or leading dot)", o.save);
+  if (o.ok && !o.save.empty() && !DataSystem::isBaseName(o.save)) {
+    eng::logError("--save: '{}' names no base (a file name without extension: no '.', '/' or '\\')", o.save);
     o.ok = false;
   }
   return o;

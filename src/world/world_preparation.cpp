@@ -22,11 +22,15 @@ void call(const F& f, A&&... a) {
   if (f) f(std::forward<A>(a)...);
 }
 
-// Markers the game mode needs; an ocean survival game needs none.
+// Markers the game mode needs; an ocean survival game needs none, but its
+// player still waits for a body.
 void placeMarkersForMode(TerrainManager& tm, AIGameMode mode) {
   using H = WorldPreparationHooks;
   const bool online = H::isNetworkGame && H::isNetworkGame();
-  if (!online && (mode == AIGameMode::OceanSurvival || mode == AIGameMode::SurvivalPeaceNoEnemies)) return;
+  if (!online && (mode == AIGameMode::OceanSurvival || mode == AIGameMode::SurvivalPeaceNoEnemies)) {
+    call(H::spawnLocalPlayerIfNeeded);
+    return;
+  }
   if (online) {
     const NetGameTypeForWorld type = H::netGameType ? H::netGameType() : NetGameTypeForWorld::Other;
     if (type == NetGameTypeForWorld::ENDLESS_TDM || type == NetGameTypeForWorld::ROUNDS_TDM)
@@ -58,6 +62,7 @@ void WorldPreparationHooks::resetAll() {
   isNetworkGame = nullptr;
   netGameType = nullptr;
   forceEverybodyRespawn = nullptr;
+  spawnLocalPlayerIfNeeded = nullptr;
   makeSureThatPlayerIsOverTerrain = hideLoadScreen = refreshAllBuildLinks = nullptr;
   lastMapSource = nullptr;
 }

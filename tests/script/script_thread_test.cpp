@@ -135,6 +135,23 @@ TEST_F(ScriptThreadTest, AssignedCallsReadEveryArgumentBeforeTheCalleeStarts) {
   }
 }
 
+TEST_F(ScriptThreadTest, ATypedDeclarationAssignsItsNameAndSaysWhere) {
+  start("void MyTest() {\n  int a = 2;\n  var b = a + 1;\n  out(a); out(b); out(int);\n  c == 2;\n}\n", "MyTest", "typed.txt");
+  runToEnd();
+  EXPECT_EQ(out, (std::vector<std::string>{"2", "3", ""})) << "the type word is no variable";
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning,
+                           "Script typed.txt line 2: \"int a = 2\" declares a type the language does not have; "
+                           "it is read as \"a = 2\""));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Script typed.txt line 3: \"var b = a + 1\""));
+  EXPECT_FALSE(log.contains("Script typed.txt line 5")) << "a comparison is no declaration";
+}
+
+TEST_F(ScriptThreadTest, AStatementThatCanNotBeReadNamesItsFileAndLine) {
+  EXPECT_FALSE(file("void MyTest() {\n  a = 1;\n  b = (2 * ;\n}\n", "broken.txt"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Error while parsing script broken.txt at line 3"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "the statement \"b = (2 *\" can't be read"));
+}
+
 TEST_F(ScriptThreadTest, MissingValuesLeaveParametersUnsetAndStaticNamedParametersWriteTheStatic) {
   auto f = file("static_var s = 1;\nvoid MyTest() { g(7); }\nvoid g(var s, var b) { out(b); }\n");
   manager().runScriptFileOn({}, f, "MyTest");

@@ -42,6 +42,9 @@ void installLocalPlayer() {
   WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
     if (eng::Engine* engine = eng::Engine::currentOrNull()) spawnLocalPlayerStandIn(*engine);
   };
+  WorldPreparationHooks::spawnLocalPlayerIfNeeded = [] {
+    if (eng::Engine* engine = eng::Engine::currentOrNull()) spawnLocalPlayerStandIn(*engine);
+  };
   WorldPreparationHooks::makeSureThatPlayerIsOverTerrain = [] {
     if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->makeSureThatPlayerIsOverTerrain();
   };
