@@ -356,7 +356,7 @@ const HookEntry kEntries[] = {
     STATIC_HOOK(WorldPreparationHooks, netGameType), STATIC_HOOK(WorldPreparationHooks, forceEverybodyRespawn),
     STATIC_HOOK(WorldPreparationHooks, makeSureThatPlayerIsOverTerrain),
     STATIC_HOOK(WorldPreparationHooks, hideLoadScreen), STATIC_HOOK(WorldPreparationHooks, refreshAllBuildLinks),
-    STATIC_HOOK(WorldPreparationHooks, lastMapSource),
+    STATIC_HOOK(WorldPreparationHooks, lastMapSource), STATIC_HOOK(WorldPreparationHooks, spawnLocalPlayerIfNeeded),
 };
 
 #undef STATIC_HOOK

@@ -457,12 +457,19 @@ TEST_F(ServerEventsInTheWorld, TheMapsVehiclesAreReportedElevenATick) {
       if (game().eventsQueue.pendingAt(i).type == net::CE_MakeSureThatServerIsAwareAboutMapVehicle) ++n;
     return n;
   };
+  // The server keeps talking, or the client would give it up as silent.
+  auto play = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (i % 120 == 0) serverSends({});
+      else frame();
+    }
+  };
   game().delayUntilNext_every5seconds = 5;
-  for (int i = 0; i < 305; ++i) frame();
+  play(305);
   EXPECT_EQ(reports(), 11);
-  for (int i = 0; i < 300; ++i) frame();
+  play(300);
   EXPECT_EQ(reports(), 13);
-  for (int i = 0; i < 300; ++i) frame();
+  play(300);
   EXPECT_EQ(reports(), 13) << "each vehicle once";
 }
 
