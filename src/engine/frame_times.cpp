@@ -4,15 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 namespace eng {
-
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 void FrameTimes::add(double seconds) {
   samples_.push_back(static_cast<float>(seconds));

@@ -4,14 +4,13 @@
 // loop)" and the frame rate shown in the window. The clock is the loop
 // thread's own CPU time, so waits (the display's pacing, the network) do not count.
 
+#include "engine/process_stats.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace eng {
-
-// The calling thread's CPU time in seconds since it started.
-double threadCpuSeconds();
 
 class FrameTimes {
  public:

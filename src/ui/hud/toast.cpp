@@ -41,11 +41,9 @@ void UI_Notification::Show(const std::string& text) {
   cancelInvoke("Hide");
   invoke("Hide", reactionTimeSecs + 0.15f * static_cast<float>(eng::utf16Length(text)));
   label->crossFadeAlpha(1, 0, true);
-  if (auto* bg = img_bg.get()) {
-    bg->crossFadeAlpha(1, 0, true);
-    bg->raycastTarget = true;
-  }
-  setBackgroundButtonEnabled(true);
+  // The strip is only read: it never takes the taps meant for the buttons
+  // under it (its own button does nothing), shown or not.
+  if (auto* bg = img_bg.get()) bg->crossFadeAlpha(1, 0, true);
 }
 
 void UI_Notification::Hide() {

@@ -7,6 +7,9 @@
 
 #include "ui/input/input_controller_hooks.h"
 
+#include "ui/dialogs/base_renaming.h"
+#include "ui/dialogs/help_window.h"
+
 #include <algorithm>
 
 #include "ui/hud/interaction.h"
@@ -94,6 +97,14 @@ bool sleepWindowOpen() {
   const UI_Sleep* w = UI_Sleep::singleton.get();
   return w && w->IsSleepWindowVisible();
 }
+
+bool helpWindowOpen() {
+  const UI_Help* help = UI_Help::singleton;
+  const eng::Object* w = help ? help->window.get() : nullptr;
+  return w && w->activeInHierarchy();
+}
+
+bool baseRenamerOpen() { return BaseRenamingManager::singleton && BaseRenamingManager::singleton->IsVisible(); }
 
 bool cinematicBarShown() {
   const SVM::UICanvasCinematicBotBar* bar = SVM::UICanvasCinematicBotBar::Singleton();
@@ -189,7 +200,8 @@ void System_InputController::UpdateControllMode() {
     eng::logWarning("System_InputController: control mode {} is not one of 0..4; no touch binds added", mode);
   }
   // The keyboard and the mouse work in every mode.
-  AddKeyboardAndMouseBinds(*actions, s);
+  // Mouse look is off while a window uses the pointer.
+  AddKeyboardAndMouseBinds(*actions, mouseLookOn ? s : 0.0f);
 }
 
 std::string System_InputController::DescribeDefaultControls() {
@@ -338,10 +350,29 @@ void System_InputController::OnUpdate() {
   if (speed != lastGameSpeed) eng::logInfo("Game speed: {}", eng::formatGeneral(speed));
   lastGameSpeed = speed;
   // The pointer is free over a window; while playing it turns the view.
+  // A window used with the pointer leaves the game running, with the mouse
+  // free to click it and turning no look.
+  const bool pointerWindow = !blocked && isAnyPointerWindowOpen();
+  setMouseLook(!pointerWindow);
   if (eng::Engine* engine = eng::Engine::currentOrNull()) {
     eng::Input& input = eng::Input::of(*engine);
-    const bool playing = !blocked && player();
+    const bool playing = !blocked && !pointerWindow && player();
     input.setCursorLockState(playing ? eng::CursorLockMode::Locked : eng::CursorLockMode::None);
     input.setCursorVisible(!playing);
   }
+}
+
+bool System_InputController::isAnyPointerWindowOpen() {
+  const InputControllerHooks& h = inputControllerHooks();
+  return helpWindowOpen() || baseRenamerOpen() || ask(h.baseWindowOpen) || ask(h.contentWindowOpen);
+}
+
+void System_InputController::setMouseLook(bool on) {
+  if (on == mouseLookOn) return;
+  mouseLookOn = on;
+  System_InputAction* actions = System_InputAction::singleton;
+  if (!actions || !lookX || !lookY) return;
+  const float factor = on ? lookSensitivity() * baseScreenLookSensitivity * kMouseLookFactor : 0.0f;
+  actions->AddBind(lookX, kMouseLookBind, "Mouse X", InputType::ZentaAxis, factor);
+  actions->AddBind(lookY, kMouseLookBind, "Mouse Y", InputType::ZentaAxis, factor);
 }

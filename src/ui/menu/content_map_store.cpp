@@ -178,7 +178,7 @@ void Content_MapStore::scrollMaps(int i) {
     if (curMap->shownInStore) break;
   }
   setText(txtLabel, FormatMapName(curMap->displayNameOrSceneName()));
-  if (eng::ui::Image* lock = imgLock.get()) lock->setColor(eng::Color(0.5f, 0.5f, 0.5f, 0.85f));
+  if (eng::ui::Image* lock = imgLock.get()) lock->setColor(eng::Color{0.5f, 0.5f, 0.5f, 0.85f});
   setText(txtGetMapForAdOfButton, "GET THIS MAP FOR WATCHING SHORT VIDEO AD");
   if (curMap->downloaded) {
     menu_widgets::show(imgLock, false);
