@@ -142,6 +142,11 @@ class Engine {
     return ref;
   }
 
+  // Objects watched by the physics (Object::watchMoves) whose transform or
+  // layer changed since the physics last drained this list (it may hold
+  // objects destroyed since).
+  std::vector<Handle<Object>>& watchedMoves() { return watchedMoves_; }
+
   // --- routines (used by Component) -------------------------------------
   RoutineHandle startRoutine(Component* owner, Routine routine, std::string name);
   void stopRoutine(RoutineHandle h);
@@ -244,6 +249,7 @@ class Engine {
   uint64_t nextSeq_ = 1;
 
   std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Handle<Object>> watchedMoves_;
   std::vector<Handle<Component>> startQueue_;
   UpdateList updateList_, lateList_, fixedList_;
 

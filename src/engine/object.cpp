@@ -119,6 +119,7 @@ void Object::setLayer(int layer) {
     logError("Object '{}': layer {} is outside 0..31", name_, layer);
     return;
   }
+  if (layer_ != layer) noteWatchedMove();
   layer_ = layer;
 }
 
@@ -266,8 +267,15 @@ uint64_t g_transformEpoch = 0;
 
 uint64_t Object::transformEpoch() { return g_transformEpoch; }
 
+void Object::noteWatchedMove() {
+  if (moveWatchers_ == 0 || moveListed_ || !engine_) return;
+  moveListed_ = true;
+  engine_->watchedMoves_.push_back(Handle<Object>(this));
+}
+
 void Object::markTransformDirty() {
   transformStamp_ = ++g_transformEpoch;
+  if (moveWatchers_) noteWatchedMove();
   if (worldDirty_ && rotationDirty_) return;  // a dirty object's descendants are dirty already
   worldDirty_ = true;
   rotationDirty_ = true;

@@ -203,6 +203,12 @@ class Object : public Entity {
   // The transform epoch at which this object's world transform last became
   // out of date (itself or an ancestor moved); unchanged while it stays put.
   uint64_t transformStamp() const { return transformStamp_; }
+  // Objects the physics keeps in its world (a collider or body on them) are
+  // listed in the engine's watchedMoves() when their transform or layer
+  // changes, so a sync between two queries visits only those.
+  void watchMoves(bool on) { on ? ++moveWatchers_ : --moveWatchers_; }
+  // Called by the one who drains watchedMoves().
+  void clearMoveListed() { moveListed_ = false; }
 
   // Components.
   template <class T, class... Args>
@@ -299,6 +305,9 @@ class Object : public Entity {
   mutable bool worldDirty_ = true;
   mutable bool rotationDirty_ = true;
   uint64_t transformStamp_ = 0;
+  uint16_t moveWatchers_ = 0;
+  bool moveListed_ = false;  // in the engine's watchedMoves()
+  void noteWatchedMove();
 };
 
 template <class T>

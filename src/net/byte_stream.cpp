@@ -8,9 +8,9 @@ void ByteWriter::put(const uint8_t* bytes, size_t n) {
   const size_t end = position_ + n;
   if (end > buffer_.size()) {
     // Writing at the end (the usual case) appends without first filling the
-    // new room with zeros.
+    // new room with zeros: one copy into the room the buffer keeps.
     if (position_ == buffer_.size()) {
-      for (size_t i = 0; i < n; ++i) buffer_.push_back(bytes[i]);
+      buffer_.insert(buffer_.end(), bytes, bytes + n);
       position_ = end;
       return;
     }

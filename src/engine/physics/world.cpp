@@ -95,6 +95,7 @@ ColliderState* WorldImpl::addCollider(Collider* c) {
   s->index = colliders.size();
   ColliderState* raw = s.get();
   colliders.push_back(std::move(s));
+  c->object()->watchMoves(true);
   markStructure();
   return raw;
 }
@@ -112,6 +113,7 @@ void WorldImpl::removeCollider(ColliderState* s) {
     s->member->dirty = true;
   }
   if (s->objectInWorld) world->removeCollisionObject(s->object.get());
+  s->collider->object()->watchMoves(false);
   swapRemove(colliders, s);
   markStructure();
 }
@@ -129,6 +131,7 @@ BodyState* WorldImpl::addBody(Rigidbody* rb) {
   s->body->setSleepingThresholds(0.05f, 0.05f);
   BodyState* raw = s.get();
   bodies.push_back(std::move(s));
+  rb->object()->watchMoves(true);
   std::vector<Collider*> below;
   rb->object()->getComponentsInChildren<Collider>(below, true);
   for (Collider* c : below)
@@ -154,6 +157,7 @@ void WorldImpl::removeBody(BodyState* s) {
       c->attachDirty = true;
     }
   if (s->inWorld) world->removeRigidBody(s->body.get());
+  s->rb->object()->watchMoves(false);
   swapRemove(bodies, s);
   markStructure();
 }
@@ -446,11 +450,97 @@ void WorldImpl::syncBody(BodyState* b) {
   b->syncedStamp = o->transformStamp();
 }
 
-void WorldImpl::sync(bool fullStep) {
+namespace {
+
+// Nothing for a sync to do until the collider's object moves again.
+bool settled(const ColliderState* s) {
+  const Object* o = s->collider->object();
+  return o->transformStamp() == s->syncedStamp && o->parent() == s->syncedParent && !s->shapeDirty &&
+         !s->attachDirty;
+}
+
+bool settled(const BodyState* b) {
+  const Object* o = b->rb->object();
+  return !b->dirty && o->transformStamp() == b->syncedStamp && b->syncedLayer == o->layer();
+}
+
+template <class T>
+void sortByIndex(std::vector<T*>& v) {
+  std::sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->index < b->index; });
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+}  // namespace
+
+// Empties the engine's list of moved objects; with collect, their colliders
+// and bodies in this world go to the scratch lists.
+void WorldImpl::takeMoved(bool collect) {
+  std::vector<Handle<Object>>& moved = engine.watchedMoves();
+  for (const Handle<Object>& h : moved) {
+    Object* o = h.get();
+    if (!o) continue;
+    o->clearMoveListed();
+    if (!collect) continue;
+    for (const auto& comp : o->components()) {
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        if (ColliderState* cs = c->state(); cs && cs->world == this) syncColliders.push_back(cs);
+      } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (BodyState* bs = rb->state(); bs && bs->world == this) syncBodies.push_back(bs);
+      }
+    }
+  }
+  moved.clear();
+}
+
+// The same work as a full sync for what can have changed, in the same order.
+void WorldImpl::syncMoved() {
   inSync = true;
   sleepersListed = false;
-  for (size_t i = 0; i < colliders.size(); ++i) syncCollider(colliders[i].get(), fullStep);
-  for (size_t i = 0; i < bodies.size(); ++i) syncBody(bodies[i].get());
+  syncColliders.assign(pendingColliders.begin(), pendingColliders.end());
+  syncBodies.assign(pendingBodies.begin(), pendingBodies.end());
+  pendingColliders.clear();
+  pendingBodies.clear();
+  takeMoved(true);
+  sortByIndex(syncColliders);
+  for (ColliderState* s : syncColliders) {
+    // The bodies it leaves or joins are looked at after the colliders.
+    if (s->member) syncBodies.push_back(s->member);
+    syncCollider(s, false);
+    if (s->member) syncBodies.push_back(s->member);
+    if (!settled(s)) pendingColliders.push_back(s);
+  }
+  sortByIndex(syncBodies);
+  for (BodyState* b : syncBodies) {
+    syncBody(b);
+    if (!settled(b)) pendingBodies.push_back(b);
+  }
+  inSync = false;
+  sleepersListed = false;
+  buildJoints();
+  structureDirty = false;
+  syncedEpoch = Object::transformEpoch();
+}
+
+void WorldImpl::sync(bool fullStep) {
+  if (!fullStep && !structureDirty && terrainEpoch() == syncedTerrainEpoch) {
+    syncMoved();
+    return;
+  }
+  inSync = true;
+  sleepersListed = false;
+  takeMoved(false);
+  pendingColliders.clear();
+  pendingBodies.clear();
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    ColliderState* s = colliders[i].get();
+    syncCollider(s, fullStep);
+    if (!settled(s)) pendingColliders.push_back(s);
+  }
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyState* b = bodies[i].get();
+    syncBody(b);
+    if (!settled(b)) pendingBodies.push_back(b);
+  }
   inSync = false;
   sleepersListed = false;
   buildJoints();

@@ -169,6 +169,12 @@ struct WorldImpl {
   uint64_t syncedEpoch = ~0ull;
   uint64_t syncedTerrainEpoch = ~0ull;
   bool structureDirty = true;
+  // Left unsettled by the last sync (a pose not a number, a shape rebuilt on
+  // the next pass): the next sync visits them again.
+  std::vector<ColliderState*> pendingColliders;
+  std::vector<BodyState*> pendingBodies;
+  std::vector<ColliderState*> syncColliders;  // scratch of syncMoved
+  std::vector<BodyState*> syncBodies;
   std::vector<PairInfo> touching;  // after the last step, sorted by ids
   std::vector<PairInfo> scratch;   // this step's pairs (kept to reuse its memory)
   float dampingDt = -1;
@@ -190,7 +196,12 @@ struct WorldImpl {
 
   // Bullet <-> objects.
   void syncIfNeeded();
+  // Brings Bullet up to date with the objects: every collider and body on a
+  // step (fullStep) or after a change of structure or terrain, else only those
+  // on objects that moved (Engine::watchedMoves) and those left unsettled.
   void sync(bool fullStep);
+  void syncMoved();
+  void takeMoved(bool collect);
   void step(float dt);
 
   // Lookups for queries and contacts.
