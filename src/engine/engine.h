@@ -132,6 +132,10 @@ class Engine {
   // the engine, after all of its objects.
   template <class T>
   T& subsystem() {
+    // The same type_info object first: comparing names (what == does) costs a
+    // string compare for every other subsystem on the way.
+    for (const auto& [type, ptr] : subsystems_)
+      if (type == &typeid(T)) return *static_cast<T*>(ptr.get());
     for (const auto& [type, ptr] : subsystems_)
       if (*type == typeid(T)) return *static_cast<T*>(ptr.get());
     std::shared_ptr<T> made;

@@ -282,19 +282,31 @@ void Object::markTransformDirty() {
   for (Object* c : children_) c->markTransformDirty();
 }
 
+namespace {
+// A set to the very same value (bit for bit) changes nothing: no object below
+// needs its world pose worked out again.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Object::setLocalPosition(const glm::vec3& p) {
+  if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
   worldDirty_ = false;  // force the walk: children may be clean
   markTransformDirty();
 }
 
 void Object::setLocalRotation(const glm::quat& r) {
+  if (sameBits(r, localRotation_)) return;
   localRotation_ = r;
   worldDirty_ = false;
   markTransformDirty();
 }
 
 void Object::setLocalScale(const glm::vec3& s) {
+  if (sameBits(s, localScale_)) return;
   localScale_ = s;
   worldDirty_ = false;
   markTransformDirty();
