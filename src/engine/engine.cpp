@@ -691,14 +691,28 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
 // --- scenes ----------------------------------------------------------------------
 
 void Engine::registerScene(std::string name, SceneBuilder builder) {
-  if (!builders_.contains(name)) sceneNames_.push_back(name);
+  if (!builders_.contains(name) && !standIns_.contains(name)) sceneNames_.push_back(name);
   builders_[std::move(name)] = std::move(builder);
 }
 
+void Engine::registerStandInScene(std::string name, SceneBuilder builder) {
+  if (!builders_.contains(name) && !standIns_.contains(name)) sceneNames_.push_back(name);
+  standIns_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::isStandInScene(std::string_view name) const {
+  return !builders_.contains(name) && standIns_.contains(name);
+}
+
 bool Engine::unregisterScene(std::string_view name) {
-  auto it = builders_.find(name);
-  if (it == builders_.end()) return false;
-  builders_.erase(it);
+  if (auto it = builders_.find(name); it != builders_.end()) {
+    builders_.erase(it);
+    if (!standIns_.contains(name)) std::erase(sceneNames_, name);
+    return true;
+  }
+  auto it = standIns_.find(name);
+  if (it == standIns_.end()) return false;
+  standIns_.erase(it);
   std::erase(sceneNames_, name);
   return true;
 }
@@ -709,6 +723,7 @@ void Engine::registerSceneFamily(std::string prefix, SceneBuilder builder) {
 
 const SceneBuilder* Engine::findBuilder(std::string_view name) const {
   if (auto it = builders_.find(name); it != builders_.end()) return &it->second;
+  if (auto it = standIns_.find(name); it != standIns_.end()) return &it->second;
   const SceneBuilder* best = nullptr;
   size_t bestLength = 0;
   for (const auto& [prefix, builder] : families_)

@@ -9,7 +9,7 @@
 namespace eng {
 
 NavMeshSurface::NavMeshSurface() = default;
-NavMeshSurface::NavMeshSurface(const NavMeshSurface& other) : Component(other) {}
+NavMeshSurface::NavMeshSurface(const NavMeshSurface& other) : Component(other), buildOnCreate(other.buildOnCreate) {}
 NavMeshSurface::~NavMeshSurface() = default;
 
 bool NavMeshSurface::rebuild(bool incremental) {
@@ -49,6 +49,10 @@ void NavMeshSurface::removeData() {
 bool NavMeshSurface::hasData() const { return data_ != nullptr; }
 
 int NavMeshSurface::tileCount() const { return data_ ? data_->tileCount() : 0; }
+
+void NavMeshSurface::onCreate() {
+  if (buildOnCreate) buildNavMesh();
+}
 
 void NavMeshSurface::onDestroy() {
   // Gone with its owner, without a notice: listeners may be going down too.

@@ -8,6 +8,9 @@
 //
 // The data stays while the component is disabled and goes with it when it is
 // destroyed. Every build, update and removeData() sends the world's rebuild notice.
+// With buildOnCreate (a scene file's <NavMeshSurface buildOnCreate="true"/>)
+// the surface builds when it is created, over the tree that is being
+// activated with it, so objects created after it find the mesh there.
 
 #include "engine/object.h"
 
@@ -22,6 +25,7 @@ class SurfaceData;
 class NavMeshSurface : public Component {
   ENG_TYPE(NavMeshSurface, Component)
  public:
+  static void describe(TypeBuilder<NavMeshSurface>& b) { b.field("buildOnCreate", &NavMeshSurface::buildOnCreate); }
   NavMeshSurface();
   NavMeshSurface(const NavMeshSurface& other);  // a copy holds no data
   ~NavMeshSurface() override;
@@ -36,7 +40,10 @@ class NavMeshSurface : public Component {
   int tileCount() const;
   int tilesBuiltLast() const;  // tiles voxelised by the last build or update
 
+  void onCreate() override;
   void onDestroy() override;
+
+  bool buildOnCreate = false;
 
  private:
   bool rebuild(bool incremental);
