@@ -808,7 +808,33 @@ void Engine::unloadScene(std::string_view name) {
     if (fn) fn(*scene);
 }
 
+int Engine::pendingSceneLoads() const {
+  int held = 0;
+  for (const auto& s : scenes_) held += s->heldNoticeMode_ >= 0 ? 1 : 0;
+  return static_cast<int>(pendingLoads_.size()) + held;
+}
+
+bool Engine::holdSceneLoadedNotice(Scene& scene) {
+  if (buildingScene_ != &scene) return false;
+  ++scene.noticeHolds_;
+  return true;
+}
+
+void Engine::releaseSceneLoadedNotice(Scene& scene) {
+  if (scene.noticeHolds_ > 0) --scene.noticeHolds_;
+}
+
 void Engine::completeSceneLoads() {
+  // Notices held back while their scenes finished their work.
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    Scene* scene = scenes_[i].get();
+    if (scene->heldNoticeMode_ < 0 || scene->noticeHolds_ > 0) continue;
+    const auto mode = static_cast<LoadMode>(scene->heldNoticeMode_);
+    scene->heldNoticeMode_ = -1;
+    const auto listeners = loadedListeners_;
+    for (const auto& [id, fn] : listeners)
+      if (fn && scene->loaded_) fn(*scene, mode);
+  }
   size_t count = 0;
   for (const PendingLoad& l : pendingLoads_)
     if (l.requestFrame < time_.frameCount) ++count;
@@ -839,6 +865,10 @@ void Engine::completeSceneLoads() {
       const SceneBuilder builder = *found;
       builder(*this, *scene);
       buildingScene_ = previousBuilding;
+    }
+    if (scene->noticeHolds_ > 0) {
+      scene->heldNoticeMode_ = static_cast<int>(load.mode);
+      continue;
     }
     const auto listeners = loadedListeners_;
     for (const auto& [id, fn] : listeners)

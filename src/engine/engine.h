@@ -129,7 +129,14 @@ class Engine {
   bool setActiveScene(Scene* scene);
   Scene* sceneByName(std::string_view name) const;
   std::vector<Scene*> loadedScenes() const;
-  int pendingSceneLoads() const { return static_cast<int>(pendingLoads_.size()); }
+  // Loads requested and not completed, a scene whose loaded notice is held included.
+  int pendingSceneLoads() const;
+  // While its scene is being built, a component may hold back the scene's
+  // loaded notice (for work it spreads over the next frames, as a navigation
+  // mesh does); the notice goes out at the end of the frame in which the
+  // last hold is released. False, and nothing held, outside the build.
+  bool holdSceneLoadedNotice(Scene& scene);
+  void releaseSceneLoadedNotice(Scene& scene);
   int onSceneLoaded(std::function<void(Scene&, LoadMode)> fn);
   int onSceneUnloaded(std::function<void(Scene&)> fn);
   void removeSceneListener(int id);

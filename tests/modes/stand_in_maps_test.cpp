@@ -46,10 +46,13 @@ class StandInMapsFixture : public SupplyTest {
     bots();
     map_files::registerAll(engine);
   }
+  // Loaded as the map service loads it: done once the scene's loaded notice
+  // (which waits for its navigation mesh) has gone out.
   void load(const std::string& map) {
     Scene_Play::requestedMapName = map;
     engine.loadScene("Additive_" + map, eng::LoadMode::Additive);
-    frames(3);
+    for (int i = 0; i < 600 && (i < 3 || engine.pendingSceneLoads() > 0); ++i) frame();
+    EXPECT_EQ(engine.pendingSceneLoads(), 0) << "the map's load never completed";
   }
   // The top of whatever stands under a point; none over the void.
   static std::optional<float> groundUnder(const glm::vec3& p) {

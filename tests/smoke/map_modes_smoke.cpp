@@ -1,7 +1,8 @@
 // The built-in maps from the command line. For one map, every mode the menus
 // can start on it, one game after another: `--headless --map MAP --mode MODE
 // --bots 4 --frames 600` must log its "match start:" line and no error, end
-// with the local player on the ground (not falling, not under the water) and,
+// with the local player on the ground (not falling, not under the water; in
+// the drop-out game, whose tiles fall, put on the board) and,
 // where the set-up sends bots, at least one bot on the navigation mesh. A map
 // with parachute zones gets 1500 frames: its bots glide down from 320 m.
 // With a mode, that mode on the first map of its list until the match ends:
@@ -90,6 +91,12 @@ const std::string* lineWith(const Run& run, const std::string& text) {
   return nullptr;
 }
 
+const std::string* lastLineWith(const Run& run, const std::string& text) {
+  for (auto it = run.lines.rbegin(); it != run.lines.rend(); ++it)
+    if (it->find(text) != std::string::npos) return &*it;
+  return nullptr;
+}
+
 // The faults every run is held to: an error line or a sanitizer's report.
 std::vector<std::string> faultLines(const Run& run) {
   std::vector<std::string> out;
@@ -129,8 +136,17 @@ std::vector<std::string> checkPair(const std::string& game, const fs::path& work
   if (!lineWith(run, "match start: mode " + name + " ")) why.push_back("no \"match start: mode " + name + "\" line");
   for (const std::string& l : faultLines(run)) why.push_back("fault: " + l);
   const std::string* footing = lineWith(run, "Local player footing: ");
-  if (!footing || footing->find("footing: on '") == std::string::npos || footing->find("under the water") != std::string::npos)
+  if (mode == AIGameMode::DropOutGame) {
+    // The board's tiles fall from 4 s on, the player's among them: what counts is
+    // that everybody's respawn put the player on the board (its tiles stand at 0).
+    const std::string* placed = lastLineWith(run, "respawnPlayer: LocalPlayer at (");
+    float x = 0, y = -1000, z = 0;
+    if (!placed || std::sscanf(placed->c_str() + placed->find(" at (") + 4, "(%f, %f, %f)", &x, &y, &z) != 3 || y < 0)
+      why.push_back("the local player was not put on the board: " + (placed ? *placed : std::string("no respawn line")));
+  } else if (!footing || footing->find("footing: on '") == std::string::npos ||
+             footing->find("under the water") != std::string::npos) {
     why.push_back("the local player is not on the ground: " + (footing ? *footing : std::string("no footing line")));
+  }
   // The drop-out game and Sky Road get no set-up bots by the rules.
   if (mode != AIGameMode::DropOutGame && map != "TankLand2") {
     const std::string* bots = lineWith(run, "bots: ");
