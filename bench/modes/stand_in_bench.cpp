@@ -146,7 +146,7 @@ void BM_StandInNavMesh(benchmark::State& state, const char* map) {
   for (auto _ : state) benchmark::DoNotOptimize(surface->buildNavMesh());
   state.counters["tiles"] = surface->tileCount();
 }
-BENCHMARK_CAPTURE(BM_StandInNavMesh, WorldTest, "WorldTest")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StandInNavMesh, FirstIsland, "FirstIsland")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StandInNavMesh, WorldTest, "WorldTest")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StandInNavMesh, FirstIsland, "FirstIsland")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
