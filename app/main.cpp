@@ -1,7 +1,7 @@
 // The game executable: parses the command line and runs the frame loop.
 //
 //   game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]
-//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]
+//        [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N] [--same-game]] [--stats N]
 //        [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]
 //   game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]
 //   game --help   (prints the options and exits 0)
@@ -18,12 +18,15 @@
 // --random-offline starts a random offline game, as the menu's random-game
 // action does, once the menu is ready. --map NAME starts an offline game on
 // that map instead ("RandomIsland-1234" is a generated island from the
-// preferred seed 1234), in the game mode --mode NAME names (any case; an
+// preferred seed 1234; a name that is no playable map exits 2 at once with
+// the list of maps), in the game mode --mode NAME names (any case; an
 // unknown name, or --mode without --map, exits 2); --figures N then puts N built-in figures on the ground
 // in the camera's view once the island is ready, and --weapon NAME gives them
-// all that weapon, the first firing it at the farthest; --vehicle NAME spawns that
-// vehicle on the island with the local player at the wheel (headless, a drive
-// plan drives it and logs "drive plan NAME: ..."; an unknown name exits 1);
+// all that weapon, the first firing it at the farthest (a name that names no
+// weapon exits 2 at once); --vehicle NAME spawns that vehicle on a generated
+// island with the local player at the wheel (headless, a drive plan drives
+// it and logs "drive plan NAME: ..."; an unknown name or a map that is no
+// generated island exits 2 at once, naming the vehicles);
 // --bots N sets both opponent counts of the --map game to N before the match
 // set-up places the bots (a one-side mode such as Deathmatch takes only the
 // first), and the run ends with "bots: S spawned, A alive, K killed by bots,
@@ -37,6 +40,9 @@
 // a line that does not parse stops the game before its first frame (exit 2).
 // At the end of a --frames run the game logs where the local player stands
 // ("Local player: position (X, Y, Z), camera yaw ...", or "Local player: none").
+// --stats N logs the resident memory and the frame loop's CPU time every N
+// frames (tests/smoke/soak.sh reads them); --same-game keeps a --map run on
+// its map and mode from match to match.
 // --list-rooms asks the master server for its rooms once the menu is ready
 // and logs them; the run exits 1 when no list came. --quick-play asks the
 // master server for a game and plays it (each state of the game client is
@@ -48,26 +54,24 @@
 // localhost:8001) is the content server the main menu fetches the map
 // catalogue from; GAME_SPECIAL_KEY shows catalogue entries that name it;
 // GAME_SAMPLE_ZIP_URL names an archive the menu unpacks into Resources/testzip.
-#include "content/content_install.h"
+#include "game_install.h"
+
+#include "content/content_script_source.h"
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
 #include "characters/player/local_player.h"
-#include "characters/service/characters_services.h"
-#include "characters/spawn/character_content.h"
-#include "characters/weapons/weapon_content.h"
 #include "characters/weapons/weapon_drill.h"
 #include "bots/ai_manager.h"
 #include "core/core.h"
-#include "core/engine_appliers.h"
 #include "core/game_scenes.h"
 #include "core/scene_play.h"
 #include "survival/data_system.h"
-#include "survival/survival_services.h"
+#include "content/bundles_manager.h"
+#include "content/catalogue_reader.h"
+#include "modes/system_maps.h"
+#include "survival/item_table.h"
 #include "vehicles/drive_plan.h"
-#include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
-#include "world/world_services.h"
-#include "modes/modes_services.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/sound_library.h"
 #include "engine/engine.h"
@@ -84,14 +88,12 @@
 #include "engine/window/engine_events.h"
 #include "engine/window/input_bridge.h"
 #include "engine/window/window.h"
+#include "engine/process_stats.h"
 #include "net/net_game.h"
-#include "net/net_services.h"
 #include "net/rooms_list_log.h"
 #include "script/script_command.h"
-#include "script_api/registry.h"
+#include "ui/input/input_controller.h"
 #include "ui/input/input_file.h"
-#include "ui/input/ui_input.h"
-#include "ui/ui_setup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +128,8 @@ struct Options {
   std::string script;
   std::string call;
   std::string input;
+  long statsEvery = 0;  // 0: no "frame F: resident ..." lines
+  bool sameGame = false;
   bool help = false;
   bool ok = true;
 };
@@ -163,14 +167,16 @@ const OptionRow kOptions[] = {
      [](Options& o, const char* v) { o.dataDir = v; }},
     {"--random-offline", nullptr, nullptr, "starts a random offline game once the menu is ready",
      [](Options& o, const char*) { o.randomOffline = true; }},
-    {"--map", nullptr, "NAME", "starts an offline game on that map (RandomIsland-1234 ...)",
+    {"--map", nullptr, "NAME",
+     "starts an offline game on that map (RandomIsland-1234 ...); an unknown map stops the game\n"
+     "(exit 2) with the list of maps",
      [](Options& o, const char* v) { o.map = v; }},
     {"--mode", nullptr, "NAME",
      "with --map: the game mode (Deathmatch, TeamDeathMatch, Arena ..., any case; default Deathmatch,\n"
      "with --save OceanSurvival)",
      [](Options& o, const char* v) { o.mode = v; }},
     {"--save", nullptr, "NAME",
-     "plays the survival base NAME (a save in the data folder), or creates it on the --map\n"
+     "plays the survival base NAME (a save in the data folder, named without extension), or creates it on the --map\n"
      "map when there is none; a base that can't be loaded ends the run (exit 1)",
      [](Options& o, const char* v) { o.save = v; }},
     {"--style", nullptr, "STYLE", "with --save: Survival or Sandbox (the default)",
@@ -192,7 +198,7 @@ const OptionRow kOptions[] = {
        }
      }},
     {"--vehicle", nullptr, "NAME",
-     "with --map: spawns that vehicle (Jeep1, Tank ...) on the island once it is ready, the local\n"
+     "with --map on a generated island: spawns that vehicle (Jeep1, Tank) on it once it is ready, the local\n"
      "player at the wheel; headless, a drive plan drives it and logs \"drive plan NAME: ...\"\n"
      "(an armed one then aims its turret aside and fires three shells)",
      [](Options& o, const char* v) { o.vehicle = v; }},
@@ -211,12 +217,28 @@ const OptionRow kOptions[] = {
          o.ok = false;
        }
      }},
+    {"--same-game", nullptr, nullptr,
+     "with --map: the end of each match starts the same mode on the same map again\n"
+     "(not a random next game), so a long run plays one map",
+     [](Options& o, const char*) { o.sameGame = true; }},
+    {"--stats", nullptr, "N",
+     "every N frames logs \"frame F: resident R KiB, frame loop cpu C s\" (the soak test reads it)",
+     [](Options& o, const char* v) {
+       char* end = nullptr;
+       o.statsEvery = std::strtol(v, &end, 10);
+       if (!end || *end != '\0' || o.statsEvery < 1) {
+         eng::logError("--stats wants a whole number >= 1, not '{}'", v);
+         o.ok = false;
+       }
+     }},
     {"--input", nullptr, "FILE",
      "plays input from FILE, one event a line, frames from 0:\n"
      "  FRAME key NAME down|up       (engine key names: W, Space, Mouse0 ...)\n"
      "  FRAME mouse move DX DY       (pixels, y up)\n"
      "  FRAME mouse BUTTON down|up   (0..6, left, right, middle)\n"
      "  FRAME click NAME             (the centre of the active UI object NAME)\n"
+     "  FRAME wheel NOTCHES NAME     (the mouse wheel over NAME; negative: down a list)\n"
+     "  FRAME screenshot FILE        (that frame's picture as a PNG, with a window)\n"
      "'#' starts a comment; a bad line stops the game (exit 2)",
      [](Options& o, const char* v) { o.input = v; }},
     {"--list-rooms", nullptr, nullptr, "asks the master server for its rooms once the menu is ready and logs them",
@@ -277,6 +299,19 @@ Options parse(int argc, char** argv) {
     eng::logError("--weapon needs --figures with at least 2 figures");
     o.ok = false;
   }
+  // An unknown weapon is refused now, not once the world has loaded (the
+  // item catalogue's names are its built-in ones until its service loads).
+  if (o.ok && !o.weapon.empty() && builtInItemTypeForName(o.weapon) == ItemType::None &&
+      Character::parseWeaponName(o.weapon) == ItemType::None) {
+    eng::logError("--weapon: no weapon is called '{}' (WP_Ak47, WP_Bazooka, Shotgun ...)", o.weapon);
+    o.ok = false;
+  }
+  if (o.ok && !o.vehicle.empty()) {
+    if (const std::string problem = vehicleOptionProblem(o.vehicle, o.map); o.map.empty() || !problem.empty()) {
+      eng::logError("{}", o.map.empty() ? "--vehicle needs --map" : problem);
+      o.ok = false;
+    }
+  }
   if (o.ok && !o.mode.empty()) {
     if (o.map.empty()) {
       eng::logError("--mode needs --map");
@@ -287,8 +322,8 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.ok && !o.screenshot.empty() && o.frames < 0) o.frames = 1;
-  if (o.ok && !o.save.empty() && !DataSystem::isAcceptableSaveName(o.save)) {
-    eng::logError("--save: '{}' is no save name (no '/', '\\', '..' or leading dot)", o.save);
+  if (o.ok && !o.save.empty() && !DataSystem::isBaseName(o.save)) {
+    eng::logError("--save: '{}' names no base (a file name without extension: no '.', '/' or '\\')", o.save);
     o.ok = false;
   }
   return o;
@@ -325,11 +360,33 @@ Display openDisplay(eng::Engine& engine, const Options& opt) {
   return d;
 }
 
+// The maps a --map run can play: the generated islands, the open sea (empty
+// by design), the built-in maps with content and the maps of the cached
+// catalogue. Any other name would play an empty world.
+std::vector<std::string> playableMapNames(const eng::Engine& engine) {
+  std::vector<std::string> names{"RandomIsland-N", "DoubleIsland-N", "Ocean"};
+  for (const System_Maps::MapDef& m : System_Maps::maps())
+    if (!Scene_Play::isGeneratedIslandName(m.sceneName) && engine.hasScene("Additive_" + m.sceneName) &&
+        std::find(names.begin(), names.end(), m.sceneName) == names.end())
+      names.push_back(m.sceneName);
+  if (const std::string cached = BundlesManager::loadXMLFromCache(); !cached.empty())
+    for (const auto& m : parseCatalogue(cached, CatalogueRules{}).maps)
+      if (m->sceneName && std::find(names.begin(), names.end(), *m->sceneName) == names.end())
+        names.push_back(*m->sceneName);
+  return names;
+}
+
+bool isPlayableMap(const eng::Engine& engine, const std::string& map) {
+  if (Scene_Play::isGeneratedIslandName(map) || map == "Ocean" || engine.hasScene("Additive_" + map)) return true;
+  const std::vector<std::string> names = playableMapNames(engine);
+  return std::find(names.begin(), names.end(), map) != names.end();
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
     "usage: game [--headless] [--fullscreen] [--frames N] [--screenshot FILE] [--data-dir DIR] [--random-offline]\n"
-    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N]]\n"
+    "            [--map NAME [--mode NAME] [--figures N [--weapon NAME]] [--vehicle NAME] [--bots N] [--same-game]] [--stats N]\n"
     "            [--save NAME [--style STYLE]] [--input FILE] [--list-rooms] [--quick-play]\n"
     "       game --script FILE [--call FUNCTION] [--frames N] [--data-dir DIR]\n"
     "       game --help";
@@ -337,7 +394,8 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   const Options opt = parse(argc, argv);
   if (opt.help) {
-    std::printf("%s\n%s", kUsage, optionHelp().c_str());
+    std::printf("%s\n%s\nDefault controls in a game (keyboard and mouse; action, then its keys):\n%s", kUsage,
+                optionHelp().c_str(), System_InputController::DescribeDefaultControls().c_str());
     return 0;
   }
   if (!opt.ok) {
@@ -362,33 +420,21 @@ int main(int argc, char** argv) {
     eng::logError("cannot use the data folder {}; settings will not be kept", dataFolder.string());
 
   eng::Engine engine;
-  registerScriptBuiltins();
-  installUiInput();
-  installLocalPlayer();
   if (!opt.script.empty()) {
+    installScriptRunner();
+    // #include and bundle scripts read the downloaded bundles of the data folder.
+    installContentScriptSourceWithCachedCatalogue();
     const int scriptStatus = SVM::runScriptCommand(engine, {opt.script, opt.call, opt.frames});
     eng::quitSignals::acknowledge();
     return scriptStatus;
   }
-  installEngineAppliers();
-  declareWorldServices();
-  declareCharacterServices();
-  declareUiServices();
-  declareSurvivalServices();
-  declareBotServices();
-  declareVehicleServices();
-  declareModesServices();
-  net::declareNetServices();
-  installContent(engine);
-  registerGameScenes(engine);
-  registerWorldServiceScenes(engine);
-  registerUiScenes(engine);
-  registerSurvivalServiceScenes(engine);
-  registerCharacterScenes(engine);
-  registerBotServiceScenes(engine);
-  registerVehicleServiceScenes(engine);
-  registerModesScenes(engine);
-  builtin_characters::registerScenes(engine);
+  installGame(engine);
+  if (!opt.map.empty() && !isPlayableMap(engine, opt.map)) {
+    std::string list;
+    for (const std::string& name : playableMapNames(engine)) list += (list.empty() ? "" : ", ") + name;
+    eng::logError("--map: no map is called '{}'; the maps: {}", opt.map, list);
+    return 2;
+  }
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   bool randomGamePending = opt.randomOffline;
   // With --save the map names where a new base is made; the base is started instead of a plain game.
@@ -454,6 +500,7 @@ int main(int argc, char** argv) {
       mapGamePending = false;
       const AIGameMode mode = opt.mode.empty() ? AIGameMode::Deathmatch : *parseGameMode(opt.mode);
       if (!startOfflineGameOnMap(opt.map, mode)) status = 1;
+      Scene_Play::bReplaySameGame = opt.sameGame;
       // The set-up reads the counts once the play scene's services are ready.
       // Without --bots the island is the player's own.
       const int opponents = opt.bots >= 0 ? static_cast<int>(opt.bots) : 0;
@@ -499,12 +546,18 @@ int main(int argc, char** argv) {
     if (fixedRun && eng::http().runningCount() > 0) eng::http().pollAll(2);
     // The same for a match: each frame waits a moment for the game server.
     if (fixedRun && net::NetGame::exists()) net::NetGame::Singleton().waitForServer(2000);
+    if (opt.statsEvery > 0 && (f + 1) % opt.statsEvery == 0)
+      eng::logInfo("frame {}: resident {} KiB, frame loop cpu {:.3f} s", f + 1, eng::residentBytes() / 1024,
+                   eng::threadCpuSeconds());
     if (display.window) display.window->followCursor(eng::Input::of(engine));
     if (display.renderer) {
       display.renderer->renderFrame();
       display.renderer->present(display.window->width(), display.window->height());
       display.window->swap();
     }
+    if (inputFile)
+      for (const std::string& file : inputFile->takeScreenshots(f))
+        if (!eng::saveScreenshot(engine, file)) status = 1;
     // Paced by the swap when the display syncs; otherwise held to its rate.
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }

@@ -11,6 +11,14 @@ if(GAME_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The libFuzzer build (./fuzz, clang): every library carries the coverage
+# the fuzzer steers by; only the fuzz targets link libFuzzer's main.
+if(GAME_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # game_library(<name> [DEPS <targets>...])
 # Builds src/<name>/**/*.cpp into the static library <name>.
 function(game_library name)
@@ -39,7 +47,8 @@ function(game_tests name)
   # source paths into relative ones).
   target_compile_definitions(${name}_tests PRIVATE GAME_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${name} test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+  # Named "<layer>.Suite.Case", so that `./test -R <layer>` runs a layer's tests.
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "GAME_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()

@@ -1,13 +1,18 @@
 // The game client's per-message and per-frame costs: a game state of 32
-// players and 40 events parsed, a 4 KB zlib state inflated and parsed, the
-// player-state packet built (counting heap allocations), and one frame of
-// updateNetGame while playing against a loopback server.
+// players and 40 events parsed, the same with 64 events applied to bodies and
+// the world through the game client's own installed calls, a 4 KB zlib state
+// inflated and parsed, the player-state packet built (counting heap
+// allocations), and one frame of updateNetGame while playing against a
+// loopback server.
 
+#include "bench_net_bodies.h"
 #include "engine/io/socket.h"
 #include "engine/io/zlib_stream.h"
 #include "engine/log.h"
 #include "net/binary_utils.h"
 #include "net/net_game.h"
+#include "net/game_client_install.h"
+#include "net/net_hooks.h"
 #include "net/network_settings.h"
 #include "net/packet.h"
 #include "net/server_info.h"
@@ -85,6 +90,56 @@ void BM_ParseGameState32Players40Events(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_ParseGameState32Players40Events)->Unit(benchmark::kMicrosecond);
+
+// 32 players on bodies (built-in figures without their animation, as the
+// play scene's bodies are made by its character manager) and 64 events a
+// message: elements placed, counts, chat and water; every call is the game
+// client's installed one.
+void BM_ApplyGameState32Players64Events(benchmark::State& state) {
+  eng::setLogToStderr(false);
+  eng::Engine engine;
+  net::installGameClient();
+  net::gameClientHooks.spawnNetPlayerBody = [&engine](int id) {
+    return net_bench::figureNetPlayer(engine, {id * 3.0f, 0, 0});
+  };
+  net::ByteWriter w;
+  w.writeU16(0);
+  w.writeU16(1);
+  w.writeU8(2);
+  w.writeU8(100);
+  w.writeU8(32);
+  for (int i = 0; i < 32; ++i) {
+    w.writeU16(static_cast<uint16_t>(i + 1));
+    net::BinaryUtils::writeHalfVec(w, 3.0f * i, 0, 0);
+    w.writeU8(10);
+    w.writeU8(20);
+    w.writeU8(0);
+    w.writeU32(i % 2 == 0 ? net::PF_Reds | net::PF_Sprinting : net::PF_Blues);
+    w.writeU8(90);
+  }
+  w.writeU8(0);
+  w.writeU8(64);
+  w.writeI16(1);
+  for (int i = 0; i < 64; ++i) {
+    switch (i % 4) {
+      case 0: w.writeU8(68); w.writeU16(static_cast<uint16_t>(i + 1)); w.writeF32(1); w.writeF32(2); w.writeF32(3); break;
+      case 1: w.writeU8(11); w.writeU8(5); w.writeU8(9); break;
+      case 2: w.writeU8(20); net::BinaryUtils::writeStr(w, "good game"); break;
+      default: w.writeU8(63); w.writeF32(12); break;
+    }
+  }
+  const auto message = framed(net::G2C_GameState, {w.data(), w.data() + w.position()});
+  net::NetGame& game = playingClient();
+  game.parseServerMessage(message.data(), message.size());  // the bodies and elements are made once
+  for (auto _ : state) {
+    game.lastAckedServerEvent = 0;
+    game.parseServerMessage(message.data(), message.size());
+  }
+  net::NetGame::resetForTests();
+  net::gameClientHooks = {};
+  net::NetHooks::resetAll();  // the other figures measure the client without the game
+}
+BENCHMARK(BM_ApplyGameState32Players64Events)->Unit(benchmark::kMicrosecond);
 
 void BM_InflateAndParse4KZlibState(benchmark::State& state) {
   const auto body = stateBody(32, 40, 330);

@@ -1,8 +1,10 @@
 // What the server's objects cost a frame on one core: 32 network players
-// following their targets (without their own animation), 200 eased physics
+// following their targets (without their own animation) and their ground
+// rays, cast together as the frame does after its late updates, 200 eased physics
 // objects, both physics blocks of 64 objects, and the one frame of a server
 // model's import that does the most work (a 5,000-triangle OBJ).
 
+#include "bench_net_bodies.h"
 #include "characters/body/character.h"
 #include "characters/body/character_input.h"
 #include "characters/body/figure.h"
@@ -27,16 +29,7 @@ void BM_NetPlayers32Frame(benchmark::State& state) {
   eng::setLogToStderr(false);
   eng::Engine engine;
   std::vector<net::NetPlayer*> players;
-  for (int i = 0; i < 32; ++i) {
-    Character* ch = CharacterFigure::assembleFigureBody(engine, {i * 3.0f, 0, 0}, false);
-    if (auto* a = ch->getComponent<ICharacterAnimator>()) engine.destroyImmediate(a);
-    auto* np = ch->object()->addComponent<net::NetPlayer>();
-    np->go = ch->object();
-    np->ch = ch;
-    np->inp = ch->getComponent<CharacterInput>();
-    ch->myNetPlayer = np;
-    players.push_back(np);
-  }
+  for (int i = 0; i < 32; ++i) players.push_back(net_bench::figureNetPlayer(engine, {i * 3.0f, 0, 0}));
   int frame = 0;
   for (auto _ : state) {
     ++frame;
@@ -46,6 +39,7 @@ void BM_NetPlayers32Frame(benchmark::State& state) {
       np->tgYaw = frame % 90 < 45 ? 170.0f : -170.0f;
       np->step(1.0f / 60.0f);
     }
+    net::NetPlayer::castGroundRays(engine);  // as the frame does after the late updates
   }
 }
 BENCHMARK(BM_NetPlayers32Frame);

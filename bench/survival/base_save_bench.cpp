@@ -1,7 +1,8 @@
 // The base save's costs on a base of 300 pieces, 200 world items, 50
 // constructions and 20 bots: serialising it, saving it (the scene captured,
 // serialised and written), reading it back with the navigation rebuild, the
-// header alone, and listing 500 saves.
+// header alone, and listing 500 saves; and reading bases of one kind of
+// record, of two sizes and at the size cap.
 #include "survival_engine.h"
 
 #include "survival/base_save.h"
@@ -102,6 +103,50 @@ void BM_ReadBase(benchmark::State& state) {
   state.counters["pieces"] = static_cast<double>(BuildSystem::Singleton->placedPieces().size());
 }
 BENCHMARK(BM_ReadBase)->Unit(benchmark::kMillisecond);
+
+// A read of a base made of n records of one kind (0 inventory slots, 1 grid
+// pieces, 2 world items, 3 constructions), the scene cleared between reads.
+void readRecords(benchmark::State& state, int64_t kind, int64_t n) {
+  Base b;
+  BaseSave s = b.records();
+  s.inventory.clear();
+  s.buildings.clear();
+  s.items.clear();
+  s.constructions.clear();
+  s.bots.clear();
+  for (int i = 0; i < n; ++i) {
+    const int side = 400;
+    const glm::vec3 at{(i % side) * 2.0f, 0.3f, (i / side) * 2.0f};
+    switch (kind) {
+      case 0: s.inventory.push_back({ItemType::Stone, 1 + i % 50, SlotType::Backpack}); break;
+      case 1: s.buildings.push_back({static_cast<int32_t>(B::Floor), i % side, 0, i / side, 0, 100, {}}); break;
+      case 2: s.items.push_back({at, glm::quat(1, 0, 0, 0), 1, ItemType::Plank}); break;
+      default: s.constructions.push_back({ItemType::Cn_Table, at, glm::quat(1, 0, 0, 0), std::nullopt, std::nullopt});
+    }
+  }
+  const std::vector<uint8_t> bytes = encodeBaseSave(s);
+  eng::files::writeAll(b.path / "bench.sv2", bytes);
+  for (auto _ : state) {
+    if (DataSystem::read("bench")) state.SkipWithError(DataSystem::lastReadErrorText.c_str());
+    state.PauseTiming();
+    b.step();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+// The work grows with the file, not its square (80,000 inventory slots, a
+// 960 KB file, once took 19 s in one frame).
+void BM_ReadRecords(benchmark::State& state) { readRecords(state, state.range(0), state.range(1)); }
+BENCHMARK(BM_ReadRecords)->ArgsProduct({{0, 1, 2, 3}, {2000, 8000}})->Unit(benchmark::kMillisecond);
+
+// A file at the size cap, of the records of one kind that fill it.
+void BM_ReadAtTheSizeCap(benchmark::State& state) {
+  static constexpr int64_t kRecordBytes[] = {12, 28, 39, 32};
+  const int64_t kind = state.range(0);
+  readRecords(state, kind, static_cast<int64_t>(kMaxBaseSaveBytes - 256) / kRecordBytes[kind]);
+}
+BENCHMARK(BM_ReadAtTheSizeCap)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ReadHeader(benchmark::State& state) {
   Base b;

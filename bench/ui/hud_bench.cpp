@@ -16,7 +16,7 @@
 #include "ui/ui_hooks.h"
 #include "ui/ui_setup.h"
 #include "ui/windows/item_shop.h"
-#include "ui/windows/item_slot.h"
+#include "ui/windows/item_box_view.h"
 
 #include "characters/body/character.h"
 #include "characters/body/character_drivers.h"
@@ -30,6 +30,9 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs.h"
 #include "engine/scene_data/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +57,17 @@ class BenchController : public IPlayerCharacter {
   void sendAllItemsDropToServer() override {}
   void giveStartingItems_anyWeapon() override {}
   void giveStartingItems_pistol() override {}
+};
+
+// The shop's slot widget (the game's is the survival layer's): a name label.
+class BenchItemBox : public ItemBoxView {
+  ENG_TYPE(BenchItemBox, ItemBoxView)
+ public:
+  std::string name;
+  void UpdateData() override { name = itemTypeName(itemType); }
+  void UpdateColor() override {}
+  void UpdateIconColor(const eng::Color&) override {}
+  void removeDragging() override {}
 };
 
 class Usable : public eng::Component, public Interactionable {
@@ -172,13 +186,25 @@ void BM_ShopListBuilt(benchmark::State& state) {
   h.canBuyItem = [](ItemType) { return true; };
   h.goldValue = [](ItemType t) { return 1.0f + static_cast<float>(t); };
   h.itemInfo = [](ItemType t) -> std::optional<UiItemInfo> { return UiItemInfo{itemTypeName(t), "", ItemClass::Standard, false}; };
-  Core::LoadSystemByName("System_UIItems");
+  // The item windows' scene itself: its service belongs to survival, above this layer.
+  Core::LoadScene("Additive_UIItems", eng::LoadMode::Additive);
   w.settle();
   UI_BuyItems* shop = UI_BuyItems::singleton.get();
+  if (!shop) {
+    state.SkipWithError("the item windows' scene has no item shop");
+    return;
+  }
+  eng::Object* box = w.engine.createObject("BenchItemBox");
+  box->addComponent<eng::ui::RectTransform>();
+  box->addComponent<eng::ui::Image>();
+  box->addComponent<eng::ui::Button>();
+  box->addComponent<BenchItemBox>();
+  box->setActive(false);
+  shop->itemBoxTemplate = box;
   for (auto _ : state) {
     state.PauseTiming();
     for (const auto& slot : shop->allItems)
-      if (UI_ItemSlot* s = slot.get()) w.engine.destroyImmediate(s->object());
+      if (ItemBoxView* s = slot.get()) w.engine.destroyImmediate(s->object());
     shop->allItems.clear();
     state.ResumeTiming();
     shop->InitItemShop();

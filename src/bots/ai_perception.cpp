@@ -53,6 +53,7 @@ bool CharacterAI::shouldAttackOtherRule(const Character* c, const Character* och
     case AIGameMode::TankAttack:
     case AIGameMode::OceanSurvival:
     case AIGameMode::CoopZombies:
+    case AIGameMode::SinglePlayerMode2025:
     case AIGameMode::MultiEndlessTeamDeathMatch:
       if (c->team == och->team) return false;
       break;
@@ -184,7 +185,8 @@ void CharacterAI::onDamageTakenFrom(Character* oh, float, ItemType) {
 
 void CharacterAI::alertAboutPlayer(bool bGoToPlayer) {
   Character* player = localPlayerBody();
-  if (!player) return;
+  // A dead player is nobody's enemy: the raiders would chase and shoot his body.
+  if (!player || !player->isAlive()) return;
   enemy = player;
   timeSinceSeenEnemy = 0;
   lastSeenEnemyPos = player->lastEyes;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Within this many degrees (yaw and pitch errors together) the scripted aim is on its target.
+constexpr float kAimDoneError = 5;
+
 void broadcast(SVM::EventForThreadToWait event, eng::Object* o) {
   if (SVM::ScriptManager* m = SVM::ScriptManager::Singleton())
     m->broadcastScriptEvent_ifThisGameObjectIsScriptObject(event, o);
@@ -198,6 +201,7 @@ void CharacterAI::setupAimTask(eng::Object* tg, AITask task) {
   target_goalPoint.reset();
   target_random.reset();
   target_campSpot.reset();
+  aimAt_reported = false;
   currentTask = task;
   if (Character* c = ch.get()) c->stopCustomAnim();
 }
@@ -221,8 +225,13 @@ void CharacterAI::stepAimAt(bool fire) {
   if (!t) return;
   in->bAim = true;
   const float e = aimTowards(t->position(), aimAngleChangeSpeed);
+  // The aim is done once it is on the target: scripts waiting for it go on.
+  if (e < kAimDoneError && !aimAt_reported) {
+    aimAt_reported = true;
+    broadcast(SVM::EventForThreadToWait::WaitForAimDone, bodyObject());
+  }
   if (fire) {
-    if (e < 5) {
+    if (e < kAimDoneError) {
       aimAt_onTargetTimer += object()->engine().time().deltaTime;
       if (aimAt_onTargetTimer > 1) in->bAttack = true;
     } else {

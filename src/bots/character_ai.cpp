@@ -12,6 +12,7 @@
 #include "characters/body/character_input.h"
 #include "characters/body/coop_friend_setup.h"
 #include "characters/looks/character_clothes.h"
+#include "characters/player/player_character.h"
 #include "characters/spawn/character_names.h"
 #include "characters/weapons/weapon_manager.h"
 #include "core/edition.h"
@@ -49,6 +50,7 @@ void CharacterAI::describe(eng::TypeBuilder<CharacterAI>& b) {
   b.updateOrder(kUpdateOrder);
   b.method("internalPathRefresh", &CharacterAI::internalPathRefresh);
   b.method("resetNavMeshAgent", &CharacterAI::resetNavMeshAgent);
+  b.method("refreshLeadersHealthLine", &CharacterAI::refreshLeadersHealthLine);
 }
 
 CharacterAI::CharacterAI() { timeSinceSeenEnemy = 999; }
@@ -229,6 +231,19 @@ void CharacterAI::makeSureThatAIHasWeapon() {
 void CharacterAI::setWeaponNow(ItemType t) {
   wantedWeapon = t;
   if (Character* c = ch.get()) c->setWeaponNow(t);
+}
+
+// The brain hears of a hit before the body's health drops, so the line is
+// written at the next timer tick, with the health the hit left.
+void CharacterAI::notifyLeaderAboutHealthChange() {
+  const Character* leader = myLeader.get();
+  if (leader && leader->bLocalPlayer) invoke("refreshLeadersHealthLine", 0);
+}
+
+void CharacterAI::refreshLeadersHealthLine() {
+  Character* leader = myLeader.get();
+  if (!leader || !leader->bLocalPlayer) return;
+  if (auto* pc = dynamic_cast<PlayerCharacter*>(leader->myPC.get())) pc->refreshQueenHealth();
 }
 
 void CharacterAI::resetAgentAfterTime() { invoke("resetNavMeshAgent", 0.1f); }

@@ -86,6 +86,8 @@ class CharacterAI : public ICharacterAI, public Interactionable, public IListene
   float goalPointRefreshWait = 0;
   BehaviourState behaviourState = BehaviourState::NotSet;
   float aimAt_onTargetTimer = 0;
+  // The scripted aim has come within its firing error once (scripts waiting for the aim are woken then).
+  bool aimAt_reported = false;
   float timeUntilNextRagdollCheck = 6;
   bool bOnGround = true;
   float doorDelay = 0;
@@ -119,7 +121,10 @@ class CharacterAI : public ICharacterAI, public Interactionable, public IListene
   // --- weapon ---------------------------------------------------------------------------------
   void makeSureThatAIHasWeapon();
   void setWeaponNow(ItemType t);
-  void notifyLeaderAboutHealthChange() {}
+  // A follower of the local player refreshes its health line on the player's
+  // screen (refreshLeadersHealthLine, a timer target).
+  void notifyLeaderAboutHealthChange();
+  void refreshLeadersHealthLine();
   void resetAgentAfterTime();
   void resetNavMeshAgent();
 

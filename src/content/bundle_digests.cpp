@@ -33,6 +33,12 @@ std::string md5Of(const std::filesystem::path& file) {
   return *md5;
 }
 
+std::optional<std::string> known(const std::filesystem::path& file, const eng::files::FileStamp& stamp) {
+  const auto& t = table();
+  if (auto it = t.find(file.native()); it != t.end() && it->second.stamp == stamp) return it->second.md5;
+  return std::nullopt;
+}
+
 void remember(const std::filesystem::path& file, const eng::files::FileStamp& stamp, std::string md5) {
   table()[file.native()] = Kept{stamp, std::move(md5)};
 }

@@ -7,6 +7,7 @@
 #include "engine/files.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace bundle_digests {
 
 // The digest of the file; "" when it cannot be read.
 std::string md5Of(const std::filesystem::path& file);
+// The digest kept for the file as it is now (same size and last change), or
+// none: asks nothing of the disk but the stamp given.
+std::optional<std::string> known(const std::filesystem::path& file, const eng::files::FileStamp& stamp);
 // Keeps a digest computed elsewhere (from bytes read for opening the file).
 void remember(const std::filesystem::path& file, const eng::files::FileStamp& stamp, std::string md5);
 // The file was replaced or deleted.

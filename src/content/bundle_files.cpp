@@ -125,6 +125,12 @@ BundleWrapper* BundlesManager::registerBundle(std::string_view bundleName) {
   if (!file) return nullptr;
   const std::optional<eng::files::FileStamp> stamp = eng::files::stamp(*file);
   if (!stamp) return nullptr;
+  const OptText expected = catalogueChecksumFor(n);
+  // A file already found wrong (unchanged since) is refused without being
+  // read and hashed again: its refusal was logged when it was hashed.
+  if (const std::optional<std::string> kept = bundle_digests::known(*file, *stamp);
+      kept && (!expected || !bundle_digests::sameDigest(*kept, *expected)))
+    return nullptr;
   std::optional<std::vector<std::uint8_t>> bytes = eng::files::readAll(*file);
   if (!bytes) {
     eng::logError("BundlesManager::registerBundle: cannot read {}", file->string());
@@ -132,7 +138,6 @@ BundleWrapper* BundlesManager::registerBundle(std::string_view bundleName) {
   }
   const std::string actual = eng::md5Hex(bytes->data(), bytes->size());
   bundle_digests::remember(*file, *stamp, actual);
-  const OptText expected = catalogueChecksumFor(n);
   if (!expected || !bundle_digests::sameDigest(actual, *expected)) {
     eng::logError("BundlesManager::registerBundle: {} is refused: its MD5 {} is not the catalogue's checksum {}",
                   eng::escapeForLog(n), actual, expected ? *expected : std::string("(none listed)"));

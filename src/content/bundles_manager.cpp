@@ -110,7 +110,10 @@ eng::Routine BundlesManager::downloadMapsList() {
     co_return;
   }
   eng::Engine& engine = object()->engine();
-  for (;;) {
+  // One round: the tries, then the cache. Without either the fetch gives up
+  // until a menu asks again (the map pages' refresh), so a game without its
+  // content server makes no further requests while it plays.
+  for (bool once = true; once; once = false) {
     std::string base = BundlesConfig::target_site_url();
     if (!BundlesConfig::target_site_ext.empty()) base += "." + BundlesConfig::target_site_ext;
     const std::string address = Constants::url_prefix + base + "/" + Constants::maps_file();
@@ -187,7 +190,9 @@ eng::Routine BundlesManager::downloadMapsList() {
       co_await eng::waitFor(parse);
       if (!rejected) break;
     }
-    co_await eng::waitRealSeconds(kRetryWaitRealSeconds);
+    eng::logWarning("[BundlesManager] no catalogue from {} and none cached; it is asked for again when a menu asks",
+                    address);
+    if (initEvents) initEvents->onFirstRequestGaveUp();
   }
   bGettingMapsListNow = false;
 }

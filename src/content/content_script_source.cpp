@@ -32,3 +32,9 @@ void uninstallContentScriptSource() {
   SVM::setScriptBundleCheck({});
   SVM::setScriptTextSource(nullptr);
 }
+
+void installContentScriptSourceWithCachedCatalogue() {
+  installContentScriptSource();
+  const std::string cached = BundlesManager::loadXMLFromCache();
+  if (!cached.empty()) BundlesManager::Singleton()->parseMapSettingsInternal(cached);
+}

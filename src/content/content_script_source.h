@@ -19,3 +19,8 @@ class ContentScriptTextSource : public SVM::ScriptTextSource {
 // bundle check; uninstallContentScriptSource puts the defaults back.
 void installContentScriptSource();
 void uninstallContentScriptSource();
+
+// For a script run outside the game (./play --script): the source as above,
+// and the catalogue the data folder keeps from the menu's last fetch, whose
+// checksums let the downloaded bundles' scripts be read (#include).
+void installContentScriptSourceWithCachedCatalogue();

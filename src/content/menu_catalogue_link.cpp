@@ -1,6 +1,7 @@
 // The menu pages' view of the catalogue: the campaign and the map store read
 // the catalogue's maps, ask for a fresh catalogue, download a map with an
-// answer when it is stored, and stream its picture, all through uiHooks.
+// answer when it is stored, and stream its picture, all through uiHooks; the
+// pause menu's developer actions reach the bundle manager the same way.
 #include "content/menu_catalogue_link.h"
 
 #include "content/asset_download.h"
@@ -83,6 +84,13 @@ void installMenuCatalogueLink() {
     streamer->img = &picture;
     streamer->setupMapImage(*entry);
   };
+  // The pause menu's developer actions.
+  uiHooks.disableAllLightmaps = [] {
+    if (BundlesManager* m = BundlesManager::existing()) m->fDisableAllLightmaps();
+  };
+  uiHooks.reloadShaders = [] {
+    if (BundlesManager* m = BundlesManager::existing()) m->freloadMaterials();
+  };
 }
 
 void uninstallMenuCatalogueLink() {
@@ -93,4 +101,6 @@ void uninstallMenuCatalogueLink() {
   uiHooks.beginDownloadMap = nullptr;
   uiHooks.removeAllMaps = nullptr;
   uiHooks.loadMapImage = nullptr;
+  uiHooks.disableAllLightmaps = nullptr;
+  uiHooks.reloadShaders = nullptr;
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-const eng::Color kFadedStar(122 / 255.0f, 106 / 255.0f, 65 / 255.0f, 1);
-const eng::Color kLitStar(1, 185 / 255.0f, 0, 1);
+const eng::Color kFadedStar{122 / 255.0f, 106 / 255.0f, 65 / 255.0f, 1};
+const eng::Color kLitStar{1, 185 / 255.0f, 0, 1};
 
 }  // namespace
 

@@ -52,6 +52,11 @@ eng::Routine ResourceManager::FetchResourceCoroutine(std::string url, std::strin
     eng::logError("ResourceManager: {} is no readable archive; it is kept", archive->string());
     co_return;
   }
+  if (const std::optional<uint64_t> size = zip->totalUnpackedSize(); !size || *size > maxUnpackedBytes) {
+    eng::logError("ResourceManager: {} would unpack to more than {} bytes; nothing is unpacked and the archive is kept",
+                  archive->string(), maxUnpackedBytes);
+    co_return;
+  }
   int files = 0;
   for (const std::string& entry : zip->entryNames()) files += !entry.ends_with('/');
   const int written = zip->extractAll(*folder);

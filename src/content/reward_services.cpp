@@ -5,6 +5,7 @@
 
 #include "content/ad_pickups.h"
 #include "content/ads_framework.h"
+#include "content/asset_download.h"
 #include "content/bases_showcase.h"
 #include "content/consent_window.h"
 #include "content/cross_promotion.h"
@@ -72,6 +73,12 @@ void installRewardServices(eng::Engine& engine) {
     if (Dialog_Rate::singleton) Dialog_Rate::singleton->ShowRatingWindow(forced);
   };
   inputControllerHooks().ratingDialogOpen = [] { return Dialog_Rate::singleton && Dialog_Rate::singleton->IsVisible(); };
+  // Windows that leave the game running but are clicked with the pointer.
+  inputControllerHooks().contentWindowOpen = [] {
+    const bool promotion = CrossPromotionSystem::singleton && CrossPromotionSystem::singleton->isVisible();
+    const bool pickupOffer = DialogAdPickup::singleton && DialogAdPickup::singleton->isShown();
+    return promotion || pickupOffer || UICanvasAssetDownload::isBusy();
+  };
 
   if (g_engine) g_engine->removeSceneListener(g_listener);
   g_engine = &engine;
@@ -86,6 +93,7 @@ void uninstallRewardServices() {
   uiHooks.decideToShowRatingWindow = nullptr;
   uiHooks.showRatingWindow = nullptr;
   inputControllerHooks().ratingDialogOpen = nullptr;
+  inputControllerHooks().contentWindowOpen = nullptr;
   if (g_engine) g_engine->removeSceneListener(g_listener);
   g_engine = nullptr;
 }

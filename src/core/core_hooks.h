@@ -15,11 +15,16 @@ struct CoreHooks {
   static inline std::function<void()> saveCurrentBase;
   // The save name of the base being played (names its map screenshot).
   static inline std::function<std::string()> currentSaveName;
+  // The user interface takes a press at this screen point (a window or a
+  // button, anything but the HUD's look surface): such a press of a mouse
+  // button is no key of the input actions and turns no mouse look (ui).
+  static inline std::function<bool(float x, float y)> uiTakesPressAt;
 
   static void Reset() {
     ensureContentManager = nullptr;
     resetSpecialTeamNames = nullptr;
     saveCurrentBase = nullptr;
     currentSaveName = nullptr;
+    uiTakesPressAt = nullptr;
   }
 };

@@ -111,6 +111,10 @@ void System_UINotification::SafeShow(const std::string& text) {
   if (gameHooks.showToast) gameHooks.showToast(text);
 }
 
+void System_UINotification::SafeHideIfShowing(const std::string& text) {
+  if (gameHooks.hideToastIfShowing) gameHooks.hideToastIfShowing(text);
+}
+
 void System_InGameScreenshoot::Load() {
   ISystem::Load();
   singleton = this;

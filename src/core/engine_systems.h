@@ -113,6 +113,9 @@ class System_UINotification : public ISystem {
   void Unload() override;
   // Shows the text as a toast; nothing happens while the toast panel is absent.
   static void SafeShow(const std::string& text);
+  // Hides the toast now when it is still showing this text (a message whose
+  // matter is over); any other toast stays.
+  static void SafeHideIfShowing(const std::string& text);
 };
 
 // Base preview pictures: a JPEG at half the screen's size of what the main

@@ -92,6 +92,8 @@ struct GameHooks {
   std::function<bool()> exportMapsMode;
   // System_UINotification.SafeShow.
   std::function<void(const std::string&)> showToast;
+  // Hides the toast when it shows this text (the HUD's installer fills it); empty: nothing.
+  std::function<void(const std::string&)> hideToastIfShowing;
   // System_LoadScreen.singleton.ShowLoadScreen.
   std::function<void()> showLoadScreen;
   // System_PauseMenu.singleton.HidePauseMenu.

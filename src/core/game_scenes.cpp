@@ -4,6 +4,7 @@
 #include "core/debug_overlays.h"
 #include "core/engine_appliers.h"
 #include "core/game_hooks.h"
+#include "core/main_play.h"
 #include "core/scene_main_menu.h"
 #include "core/scene_play.h"
 #include "core/ui_settings.h"
@@ -23,6 +24,10 @@ void registerGameScenes(eng::Engine& engine) {
     e.createObject("MainMenu")->addComponent<Scene_MainMenu>();
   });
   engine.registerScene("Play", [](eng::Engine& e, eng::Scene&) { e.createObject("Play")->addComponent<Scene_Play>(); });
+  // The play scene's own additive scene holds only its marker.
+  engine.registerScene("Additive_MainPlay", [](eng::Engine& e, eng::Scene&) {
+    e.createObject("MainPlay")->addComponent<MainPlay>();
+  });
   registerSettingsScene(engine);
   registerDebugOverlayScenes(engine);
   registerQualityChooserScene(engine);

@@ -11,8 +11,9 @@ class Engine;
 }
 
 // Registers "MainMenu" and "Play" (each a root object of the scene's name
-// carrying its bootstrap) and the core's own additive scenes: the settings
-// window, the quality chooser, the debug text overlay and the log console.
+// carrying its bootstrap) and the core's own additive scenes: the play
+// scene's "Additive_MainPlay" (its marker), the settings window, the quality
+// chooser, the debug text overlay and the log console.
 void registerGameScenes(eng::Engine& engine);
 
 // Marks the game as started from the menu's random action, fills the

@@ -1,11 +1,13 @@
 #pragma once
-// Stand-ins for the services of subsystems that are not built yet. Each is
-// declared under the service's own name and group, loads and releases the
-// additive scenes the real service brings in, and does nothing else, so the
-// scene bootstraps load the real orders and the ready delivery waits for the
-// real scenes now. A subsystem that builds the service declares its own class
-// under the same name (SystemClasses::Declare), which takes the stand-in's
-// place in the declaration table.
+// Stand-ins for the services of the layers above the core. Each is declared
+// under the service's own name and group, loads and releases the additive
+// scenes the real service brings in, and does nothing else, so the scene
+// bootstraps of a lower layer's tests, which run without the layers above,
+// load the real orders and the ready delivery waits for the real scenes. The
+// layer that builds the service declares its own class under the same name
+// (SystemClasses::Declare), which takes the stand-in's place: in the game
+// every one is replaced (the wiring test checks it) but System_CharChooser,
+// which no scene of the game loads.
 
 #include "core/system.h"
 

@@ -54,6 +54,9 @@ class Scene_Play : public eng::Component {
   static inline int pref_randomTerrainVQTSeed = 0;
   static inline int pref_giveSomeStartWeapon = 0;
   static inline bool bRandomGameFromMenu = false;
+  // The end-of-match countdown starts this same game again instead of a
+  // random one (the command line's --same-game, for long runs of one map).
+  static inline bool bReplaySameGame = false;
   static inline bool bMapStartedAsMainScene = false;
   // The content packages of the current game, rebuilt by every start of the
   // play scene: the map's required packages in the map's order, then every

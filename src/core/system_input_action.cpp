@@ -1,10 +1,13 @@
 // The per-frame edge algorithm of the input actions. A bind counts as down
 // while its scaled reading is outside the dead zone; an action is down while
 // any of its binds is, and fires down and hold in the frame it goes down, hold
-// every later frame and up in the frame after its last bind returned.
+// every later frame and up in the frame after its last bind returned. A mouse
+// press that the user interface took (a click on a button) is the button's
+// alone: it fires no action bound to that mouse button and turns no look.
 #include "core/system_input_action.h"
 
 #include "core/core.h"
+#include "core/core_hooks.h"
 
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -15,18 +18,41 @@
 
 namespace {
 
-float readRaw(const InputBind& bind, const eng::Input* input) {
+bool isMouseAxis(std::string_view name) { return name == "Mouse X" || name == "Mouse Y"; }
+
+}  // namespace
+
+float System_InputAction::readBind(const InputBind& bind, const eng::Input* input) const {
   switch (bind.inputType) {
-    case InputType::ZentaAxis: return input ? input->axisRaw(bind.inputName) : 0.0f;
-    case InputType::ZentaKey: return input && input->key(static_cast<eng::KeyCode>(bind.fastInputCode)) ? 1.0f : 0.0f;
+    case InputType::ZentaAxis: {
+      if (!input) return 0.0f;
+      const bool uiHolds = std::find(mousePressTakenByUi.begin(), mousePressTakenByUi.end(), true) !=
+                           mousePressTakenByUi.end();
+      return uiHolds && isMouseAxis(bind.inputName) ? 0.0f : input->axisRaw(bind.inputName);
+    }
+    case InputType::ZentaKey: {
+      const auto key = static_cast<eng::KeyCode>(bind.fastInputCode);
+      const int button = eng::mouseButtonOf(key);
+      if (button >= 0 && button < kMouseButtonCount && mousePressTakenByUi[button]) return 0.0f;
+      return input && input->key(key) ? 1.0f : 0.0f;
+    }
     default: {
       const int slot = bind.fastInputCode;
-      return slot >= 0 && slot < kCustomInputCount ? System_InputAction::customInputs[slot] : 0.0f;
+      return slot >= 0 && slot < kCustomInputCount ? customInputs[slot] : 0.0f;
     }
   }
 }
 
-}  // namespace
+void System_InputAction::updateTakenPresses(const eng::Input* input) {
+  for (int b = 0; b < kMouseButtonCount; ++b) {
+    if (!input || !input->mouseButton(b)) {
+      mousePressTakenByUi[b] = false;
+    } else if (input->mouseButtonDown(b)) {
+      const eng::Vec2 at = input->mousePosition();
+      mousePressTakenByUi[b] = CoreHooks::uiTakesPressAt && CoreHooks::uiTakesPressAt(at.x, at.y);
+    }
+  }
+}
 
 void System_InputAction::Load() {
   ISystem::Load();
@@ -121,6 +147,7 @@ bool System_InputAction::IsZero(float value) { return std::fabs(value) < InputDe
 void System_InputAction::OnUpdate() {
   eng::Engine* engine = eng::Engine::currentOrNull();
   const eng::Input* input = engine ? &eng::Input::of(*engine) : nullptr;
+  updateTakenPresses(input);
   // By index: a listener may register further actions while the list is walked.
   for (size_t i = 0; i < actions.size(); ++i) {
     InputAction& action = *actions[i];
@@ -137,7 +164,7 @@ void System_InputAction::updateAction(InputAction& action, const eng::Input* inp
   for (const auto& b : action.binds) {
     InputBind& bind = *b;
     const float previous = bind.value;
-    float v = readRaw(bind, input) * bind.multipler;
+    float v = readBind(bind, input) * bind.multipler;
     if (!std::isfinite(v)) v = 0;  // a reading that is no number counts as released
     bind.value = v;
     if (IsZero(v)) {

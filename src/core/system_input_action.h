@@ -68,6 +68,14 @@ class System_InputAction : public ISystem {
 
   static bool IsZero(float value);
 
+  static constexpr int kMouseButtonCount = 7;
+  // Mouse buttons whose press the user interface took (CoreHooks::uiTakesPressAt)
+  // and that are still held: such a button reads up for every key bind, and
+  // while one is held the mouse axes read 0.
+  std::array<bool, kMouseButtonCount> mousePressTakenByUi{};
+
  private:
+  void updateTakenPresses(const eng::Input* input);
+  float readBind(const InputBind& bind, const eng::Input* input) const;
   void updateAction(InputAction& action, const eng::Input* input);
 };

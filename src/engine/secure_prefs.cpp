@@ -1,11 +1,16 @@
 #include "engine/secure_prefs.h"
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -62,6 +67,56 @@ const uint8_t* bytes(std::string_view s) { return reinterpret_cast<const uint8_t
 
 SecurePrefs::SecurePrefs() = default;
 SecurePrefs::~SecurePrefs() = default;
+
+namespace {
+
+// The stored key, or none (logged) for a file that holds none.
+std::optional<SecurePrefs::Key> readKeyFile(const std::filesystem::path& path) {
+  SecurePrefs::Key key{};
+  const std::optional<std::vector<uint8_t>> stored = files::readAll(path);
+  if (!stored || stored->size() != key.size()) {
+    // Never replaced: the values sealed under the old key would be lost for good.
+    logError("SecurePrefs: {} holds no key; the enciphered values are not opened", path.filename().string());
+    return std::nullopt;
+  }
+  std::memcpy(key.data(), stored->data(), key.size());
+  return key;
+}
+
+// Writes the key to a file only its owner may read, synced to disk.
+bool writePrivately(const std::filesystem::path& path, const SecurePrefs::Key& key) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+std::optional<SecurePrefs::Key> SecurePrefs::loadOrMakeKeyFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return readKeyFile(path);
+  Key key{};
+  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+    logError("SecurePrefs: no key could be drawn for {}", path.filename().string());
+    return std::nullopt;
+  }
+  std::filesystem::create_directories(path.parent_path(), ec);
+  const std::filesystem::path fresh = path.string() + ".new";
+  // Linked in whole, and only where no key is yet: a game started twice at
+  // once keeps the first key made, and reads it.
+  const bool written = writePrivately(fresh, key);
+  const bool linked = written && ::link(fresh.c_str(), path.c_str()) == 0;
+  const bool raced = written && !linked && errno == EEXIST;
+  ::unlink(fresh.c_str());
+  if (raced) return readKeyFile(path);
+  if (!linked) {
+    logError("SecurePrefs: the key file {} could not be written", path.filename().string());
+    return std::nullopt;
+  }
+  logInfo("SecurePrefs: a new key was made and kept in {}", path.filename().string());
+  return key;
+}
 
 bool SecurePrefs::open(const std::filesystem::path& path, const Key& key) {
   close();

@@ -27,6 +27,10 @@ class SecurePrefs {
 
   // Opens (or creates) the file with the key; a previous file is closed.
   bool open(const std::filesystem::path& path, const Key& key);
+  // The key kept in the file: read when it is there, else drawn from the
+  // system's random source and written, readable by its owner only. None
+  // (logged, the key never) when the file holds no key or can't be written.
+  static std::optional<Key> loadOrMakeKeyFile(const std::filesystem::path& path);
   // Keeps values for this run only, sealed under a key drawn for the run.
   void openInMemory();
   void close();

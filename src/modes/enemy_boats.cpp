@@ -37,7 +37,11 @@ constexpr int kRockLayer = 29;
 
 uint32_t boatCourseLayers() { return eng::Layers::mask({"Default", "Rock", "Buildable"}); }
 
-glm::vec3 flat(const glm::vec3& v) { return {v.x, 0, v.z}; }
+// The sea's surface: boats sail, and their courses are tested, at its height
+// (0 on a map whose sea lies there, and without water).
+float seaLevel() { return System_Water::isWaterEnabled() ? System_Water::getWaterLevel() : 0.0f; }
+
+glm::vec3 atSea(const glm::vec3& v) { return {v.x, seaLevel(), v.z}; }
 
 bool isTerrain(const eng::Collider* c) {
   const eng::Object* o = c->object();
@@ -90,7 +94,7 @@ bool EnemyBoatsManager::startBoatAttack(const eng::Object* pfb, int maxEnemies, 
   if (Scene_Play::requestedMapName != "Ocean") {
     // 3.
     const PlayerCharacter* pc = PlayerCharacter::Singleton();
-    const glm::vec3 player = pc ? flat(pc->object()->position()) : glm::vec3(0.0f);
+    const glm::vec3 player = atSea(pc ? pc->object()->position() : glm::vec3(0.0f));
     bool found = false;
     for (int i = 0; i < maxAttempts && !found; ++i) {
       start = player + d * direction();
@@ -102,6 +106,7 @@ bool EnemyBoatsManager::startBoatAttack(const eng::Object* pfb, int maxEnemies, 
     // 4.
     const float raft = BuildSystem::Singleton ? BuildSystem::Singleton->getRaftRadius() : 100.0f;
     start = direction() * (d + raft);
+    target = atSea(target);
   }
   // 5.
   eng::Object* o = engine.instantiate(pfb);
@@ -188,7 +193,8 @@ void EnemyBoat::onCreate() {
 void EnemyBoat::onStart() {
   // 1.
   allBoats.push_back(this);
-  target.y = kTargetHeight;
+  // Just under the surface, whatever the sea's height.
+  target.y = seaLevel() + kTargetHeight;
   bc = object()->getComponent<eng::BoxCollider>();
   // A boat is moved by hand; only as a trigger on a kinematic body does its
   // hull report running into the base or the shore.

@@ -224,8 +224,11 @@ void GameMode_BR::updateGameMode() {
       }
     }
   }
-  // 8.
+  // 8. The end test refuses the first 5 s; a death within them (the player's
+  // in AllVsPlayer, which nothing repeats) is judged once they have passed.
+  const bool early = elapsedGameTime < kNoEndSeconds;
   elapsedGameTime += dt;
+  if (early && elapsedGameTime >= kNoEndSeconds) refreshPlayerCounts();
 }
 
 // --- rules several modes share ------------------------------------------------------------------

@@ -61,6 +61,7 @@ class GameMode_BR : public GameMode_Base {
 
   // Seconds from the end of a match to the next game.
   static constexpr float kRoundEndCountdown = 15;
+  static constexpr float kNoEndSeconds = 5;  // no end test succeeds before this much match time
 
   void onCreate() override;
   void onStart() override;

@@ -45,10 +45,18 @@ std::string winnerText(AITeam team) {
   return "";
 }
 
-// Who won, for the log line: the team, else the local player when it lives, else none.
+// Who won, for the log line: the team, else the local player when it lives,
+// else the one character left alive (its nickname in quotes), else none.
 std::string winnerForLog() {
   if (GameMode_BR::winningTeam != AITeam::None) return teamName(GameMode_BR::winningTeam);
-  return GameMode_BR::isLocalPlayerAlive() ? "player" : "none";
+  if (GameMode_BR::isLocalPlayerAlive()) return "player";
+  const Character* last = nullptr;
+  for (const Character* ch : Character::chars)
+    if (ch && ch->isAlive()) {
+      if (last) return "none";
+      last = ch;
+    }
+  return last ? "\"" + last->getNickName() + "\"" : "none";
 }
 
 }  // namespace
@@ -98,7 +106,7 @@ bool GameMode_BR::checkEndGameCondition() {
   const AIGameMode mode = RunningGame::aiGameMode;
   // 1.
   if (!bEnabledAutoGameEnd || mode == AIGameMode::MainMenu || mode == AIGameMode::OceanSurvival ||
-      elapsedGameTime < 5 || Character::chars.size() < 2)
+      elapsedGameTime < kNoEndSeconds || Character::chars.size() < 2)
     return false;
   switch (mode) {
     // 2.
@@ -195,7 +203,10 @@ std::vector<PlayerSummary> GameMode_BR::summaryPlayerList() {
   std::vector<PlayerSummary> rows;
   for (const Character* ch : Character::chars) {
     if (!ch || (arena && !ch->bLocalPlayer)) continue;
-    rows.push_back({ch->getNickName(), ch->kills, ch->rank, ch->bLocalPlayer});
+    // The placing, as the death summary gives it: a body's rank is the number
+    // still alive when it died, and everyone alive at the end shares the first.
+    const int placing = ch->isAlive() ? 1 : ch->rank + 1;
+    rows.push_back({ch->getNickName(), ch->kills, placing, ch->bLocalPlayer});
   }
   return rows;
 }

@@ -130,6 +130,7 @@ void declareModesServices() {
     if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->forceEverybodyRespawn(fromTerrain);
     else System_GameMode_BR::respawnPlayer();
   };
+  WorldPreparationHooks::spawnLocalPlayerIfNeeded = System_GameMode_BR::doCharacterSpawnIfNeeded;
   MeshObjectHooks::addTileThink = [](eng::Object* tile) { tile->addComponent<TileThink>(); };
   IslandMapHooks::addSpawnPoint = [](eng::Object* marker, AITeam team) {
     if (!marker->getComponent<SpawnPoint>()) marker->addComponent<SpawnPoint>()->team = team;
@@ -182,6 +183,7 @@ void uninstallModesHooks() {
   BotModeHooks::randomTargetWithinZone = nullptr;
   WorldPreparationHooks::aiGameMode = nullptr;
   WorldPreparationHooks::forceEverybodyRespawn = nullptr;
+  WorldPreparationHooks::spawnLocalPlayerIfNeeded = nullptr;
   IslandMapHooks::addSpawnPoint = nullptr;
   MeshObjectHooks::addTileThink = nullptr;
   PlayerModeHooks::playerTeam = nullptr;

@@ -26,6 +26,7 @@
 #include "ui/input/input_screen.h"
 #include "world/billboards.h"
 #include "world/terrain_generator_state.h"
+#include "world/terrain_manager.h"
 #include "world/water.h"
 
 #include "engine/engine.h"
@@ -58,6 +59,17 @@ bool islandStillToCome(const std::string& map) {
 
 bool isMenuBackground() { return RunningGame::aiGameMode == AIGameMode::MainMenu; }
 
+// A generated island lays no spawn markers for the base games: the player
+// comes ashore at the island's best-connected point, not over the open sea.
+std::optional<glm::vec3> baseGameIslandPoint() {
+  const AIGameMode mode = RunningGame::aiGameMode;
+  if (mode != AIGameMode::OceanSurvival && mode != AIGameMode::SurvivalPeaceNoEnemies) return std::nullopt;
+  if (!Scene_Play::isGeneratedIslandName(Scene_Play::requestedMapName)) return std::nullopt;
+  const TerrainManager* terrain = TerrainManager::instance.get();
+  if (!terrain || !terrain->mainPoint) return std::nullopt;
+  return terrain->mainPoint->p + glm::vec3(0, 1, 0);
+}
+
 // Where the offline player appears, and whether by parachute.
 glm::vec3 offlineSpawnPosition(bool& byParachute) {
   byParachute = false;
@@ -79,7 +91,9 @@ glm::vec3 offlineSpawnPosition(bool& byParachute) {
     case AIGameMode::DefendBeach:
       eng::logInfo("DEFENDBEACH: player team is {}", teamName(team));
       return SpawnPoint::GetRandomSpawnPointForTeam(team);
-    default: return RespawnZone::getRandomSpawnPoint_FarFromOthers(team);
+    default:
+      if (const std::optional<glm::vec3> ashore = baseGameIslandPoint()) return *ashore;
+      return RespawnZone::getRandomSpawnPoint_FarFromOthers(team);
   }
 }
 
@@ -127,13 +141,14 @@ void System_GameMode_BR::OnReady() {
   // 2.
   spawnOverrideTeam = AITeam::SkipTeam;
   // 3.
-  if (!RunningGame::isNetworkGame()) {
+  if (!RunningGame::isNetworkGame())
     if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->setupAIGame();
-    // A generated island is laid out around the camera, which follows the
-    // player: a body placed before the island exists would pull the island
-    // out to sea. Its preparation makes the body once the island is ready.
-    if (!islandStillToCome(map)) doCharacterSpawnIfNeeded();
-  }
+  // The local player's body, online too (the network client's spawning step
+  // comes before the play scene). A generated island is laid out around the
+  // camera, which follows the player: a body placed before the island exists
+  // would pull the island out to sea. Its preparation makes the body once the
+  // island is ready.
+  if (!islandStillToCome(map)) doCharacterSpawnIfNeeded();
   // 4.
   const AIGameMode mode = RunningGame::aiGameMode;
   const float level = waterLevelFor(mode, map);
@@ -148,6 +163,8 @@ void System_GameMode_BR::doCharacterSpawnIfNeeded() {
   static bool making = false;
   CharactersManager* manager = CharactersManager::instance.get();
   if (making || isMenuBackground() || !manager || PlayerCharacter::Singleton()) return;
+  // Offline the island's preparation makes the body once the island stands.
+  if (!RunningGame::isNetworkGame() && islandStillToCome(Scene_Play::requestedMapName)) return;
   // 2. - 3.
   making = true;
   eng::Object* o = manager->spawnCharacter(playerModel(), glm::vec3(0.0f), true, false);

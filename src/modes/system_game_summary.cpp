@@ -2,6 +2,7 @@
 // scene file "modes/Additive_GameSummary.xml" and register themselves here.
 #include "modes/system_game_summary.h"
 
+#include "ui/stand_in_pictures.h"
 #include "modes/ui_game_summary.h"
 #include "modes/ui_player_summary.h"
 
@@ -44,7 +45,7 @@ bool System_GameSummary::isPlayerSummaryOpen() {
 void registerGameSummaryScene(eng::Engine& engine) {
   if (engine.hasScene(System_GameSummary::kScene)) return;
   const auto path = eng::files::safeJoin(GameConfig::packagedAssetsFolder(), "modes/Additive_GameSummary.xml");
-  auto file = path ? eng::scene_file::SceneFile::load(*path) : nullptr;
+  auto file = path ? eng::scene_file::SceneFile::load(*path, &uiStandInPictures()) : nullptr;
   if (!file) {
     eng::logError("the scene {} has no content: its file is missing or broken", System_GameSummary::kScene);
     return;

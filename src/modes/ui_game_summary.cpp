@@ -146,7 +146,7 @@ void UI_GameSummary::OnFastTimer(int /*id*/) {
   const std::string& map = Scene_Play::requestedMapName;
   if (System_Maps::isMapKnown(map)) {
     roundEndTimer.reset();
-    DoAction("restart");
+    DoAction(Scene_Play::bReplaySameGame ? "real_restart" : "restart");
     return;
   }
   const bool listed = ModesContentHooks::hasMapAvailable && ModesContentHooks::hasMapAvailable(map);

@@ -39,7 +39,16 @@ void BinaryUtils::writeStr(ByteWriter& writer, std::string_view text) {
 }
 
 std::string BinaryUtils::readStr(ByteReader& reader) {
+  size_t length = 0;
+  std::string text = readStrCut(reader, length);
+  if (length <= kMaxStringChars) return text;
+  reader.markFailed();
+  return {};
+}
+
+std::string BinaryUtils::readStrCut(ByteReader& reader, size_t& length) {
   std::string text;
+  length = 0;
   while (true) {
     if (reader.remaining() == 0) {
       reader.markFailed();
@@ -47,11 +56,7 @@ std::string BinaryUtils::readStr(ByteReader& reader) {
     }
     const uint8_t b = reader.readU8();
     if (b == 0) return text;
-    if (text.size() >= kMaxStringChars) {
-      reader.markFailed();
-      return {};
-    }
-    text.push_back(b < 0x80 ? static_cast<char>(b) : '?');
+    if (length++ < kMaxStringChars) text.push_back(b < 0x80 ? static_cast<char>(b) : '?');
   }
 }
 

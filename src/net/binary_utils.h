@@ -23,6 +23,10 @@ struct BinaryUtils {
   // before the end of the data, or more than 8,191 characters before it, the
   // reader is marked failed and "" is returned.
   static std::string readStr(ByteReader& reader);
+  // The same, but a text longer than the limit is read whole, up to its 0
+  // byte, and cut to the limit, so that what follows it is read in step;
+  // `length` receives the field's full length. Only a missing 0 byte fails.
+  static std::string readStrCut(ByteReader& reader, size_t& length);
 
   static int16_t coordToShort(float value);
   static float shortToCoord(int16_t stored);

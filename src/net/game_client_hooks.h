@@ -93,8 +93,6 @@ struct GameClientHooks {
   std::function<void(int)> setLocalHealth;
   // System_GameMode_BR.doCharacterSpawnIfNeeded; empty: no play scene, nothing.
   std::function<void()> spawnLocalPlayerIfNeeded;
-  // Destroys the local player's object; empty: none exists.
-  std::function<void()> destroyLocalPlayer;
   // SE_Teleport: enable the body, set the body's and GameMode_Base.playerTeam's
   // team when given, spawn if needed, dress for the team and
   // PlayerCharacter.respawnAt(pos, spectator, parachute); false when there is
@@ -217,14 +215,15 @@ struct GameClientHooks {
   // ConstructingSystem.findConstructibleByNetID(id) and the station's
   // netEvent* call with its two arguments (item type or slot, growing time).
   std::function<void(StationEvent, int, int, float)> stationEvent;
-  // Vehicle.networkedID of every world vehicle without a network-vehicle
-  // component, with its position and type, in the world's order; empty: none.
+  // The world's vehicles not driven through the network (no network-vehicle
+  // component) and not reported yet, in the world's order, at most `max`:
+  // each is marked reported (Vehicle.bSentNotifToServer). Empty: none.
   struct MapVehicle {
     int networkedID = 0;
     eng::Vec3 position{0.0f};
     ItemType itemType = ItemType{};
   };
-  std::function<std::vector<MapVehicle>()> mapVehicles;
+  std::function<std::vector<MapVehicle>(size_t max)> takeMapVehiclesToReport;
 };
 
 // The installed hooks; `gameClientHooks = {}` empties them all.

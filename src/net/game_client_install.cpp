@@ -1,8 +1,9 @@
-// Puts the game client where the rest of the game calls it: the multiplayer
+// Puts the game client where the rest of the game calls it (the multiplayer
 // service's connect and per-frame calls, leaving a match, the doors', boxes',
-// chat's and body's reports, the world's network questions, and the game
-// client's own calls into the HUD, doors, water, items, boxes, inventory and
-// the server's dialogs.
+// chat's, stations' and body's reports, the world's network questions) and
+// fills its calls into the HUD, the kill feed, the water, the match summary,
+// the server's dialogs and settings; the local player's and the world's
+// things have files of their own.
 #include "net/game_client_install.h"
 
 #include "characters/body/character_hooks.h"
@@ -10,7 +11,9 @@
 #include "characters/body/character_input.h"
 #include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
+#include "characters/service/character_events.h"
 #include "characters/service/service_hooks.h"
+#include "core/dev_tools.h"
 #include "core/game_hooks.h"
 #include "core/game_scenes.h"
 #include "core/engine_systems.h"
@@ -18,6 +21,8 @@
 #include "core/scene_main_menu.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/scene_data/renderer.h"
+#include "engine/text.h"
 #include "characters/weapons/turret.h"
 #include "characters/weapons/weapon.h"
 #include "characters/weapons/weapon_manager.h"
@@ -50,8 +55,13 @@
 #include "net/net_vehicle.h"
 #include "net/server_info.h"
 
+#include <algorithm>
+
 namespace net {
 namespace {
+
+constexpr float kDebugLineWidth = 0.05f;  // metres
+constexpr float kDebugLineLongestSeconds = 600;
 
 // The main menu's connect-on-start request (a reconnect order, or a map the
 // server named that this game lacked): joined once the menu is ready.
@@ -185,67 +195,17 @@ void installGameClientCalls() {
   };
 }
 
-// The local player's body, when the play scene has one.
-Character* localBody() {
-  PlayerCharacter* pc = PlayerCharacter::Singleton();
-  return pc && pc->ch.alive() ? pc->ch.get() : nullptr;
-}
-
-// The local player: its body's place, view, movement, weapon (with the
-// thrown hook's or the visible float's point), vehicle and turret for the
-// player-state packet, its health, its position and spectating.
-void installLocalPlayerCalls() {
-  GameClientHooks& h = gameClientHooks;
-  h.localPlayer = []() -> std::optional<LocalPlayerSnapshot> {
-    Character* body = localBody();
-    if (!body) return std::nullopt;
-    LocalPlayerSnapshot snapshot;
-    snapshot.position = body->object()->position();
-    snapshot.yaw = body->object()->eulerAngles().y;
-    if (PlayerCharacter* pc = PlayerCharacter::Singleton(); pc && pc->inp.alive()) snapshot.pitch = pc->inp->pitch;
-    if (body->isInAir()) snapshot.bodyFlags |= PF_InAir;
-    if (body->isCrouched()) snapshot.bodyFlags |= PF_Crouched;
-    if (body->isSprinting()) snapshot.bodyFlags |= PF_Sprinting;
-    if (body->isAiming()) snapshot.bodyFlags |= PF_Aiming;
-    if (body->isAttackHeld()) snapshot.bodyFlags |= PF_Attack;
-    if (body->isParachuting()) snapshot.bodyFlags |= PF_HasParachute;
-    if (body->isReloading()) snapshot.bodyFlags |= PF_Reloading;
-    if (auto* vehicle = dynamic_cast<Vehicle*>(body->currentVehicle.get())) {
-      snapshot.position = vehicle->object()->position();
-      snapshot.vehicle = LocalPlayerSnapshot::Vehicle{vehicle->networkedID, vehicle->object()->eulerAngles(),
-                                                      vehicle->isArmed(), vehicle->targetTurretRot};
-    }
-    if (auto* turret = dynamic_cast<Turret*>(body->usingTurret.get())) snapshot.turretID = turret->netTurretID;
-    // The weapon being switched to, else the one held: its table index + 1.
-    const Weapon* weapon = body->nextWeapon.alive() ? body->nextWeapon.get() : body->curWeapon.get();
-    snapshot.weaponNumber = weapon ? weapon->weaponId + 1 : 0;
-    const Weapon* entry = weapon && WeaponManager::Singleton ? WeaponManager::Singleton->getWeaponByIndexSafe(weapon->weaponId) : nullptr;
-    PlayerCharacter* pc = PlayerCharacter::Singleton();
-    if (entry && pc && entry->itemType == ItemType::WP_Harpoon && pc->isHookThrown())
-      snapshot.weaponTargetPoint = pc->getGrapplePos();
-    if (entry && entry->itemType == ItemType::FishingRod && body->curWeapon.alive())
-      if (const auto* rod = body->curWeapon->object()->getComponent<FishingRod>())
-        snapshot.weaponTargetPoint = rod->floaterPosition();
-    return snapshot;
-  };
-  h.localHealth = []() -> std::optional<int> {
-    Character* body = localBody();
-    if (!body) return std::nullopt;
-    return static_cast<int>(body->health);
-  };
-  h.setLocalHealth = [](int health) {
-    Character* body = localBody();
-    if (!body) return;
-    body->setHealth(static_cast<float>(health));  // tells onHealthChange
-    if (health <= 0)
-      if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onPlayerDeath(ItemType::None, false);
-  };
-  h.setLocalPlayerPosition = [](const eng::Vec3& pos) {
-    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->setPlayerPosition(pos);
-  };
-  h.startSpectator = [] {
-    if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->startSpectator();
-  };
+// The server's debug line, in development views only (the developer switch):
+// a thin line object that goes after the given time.
+void showDebugLine(const eng::Vec3& from, const eng::Vec3& to, const eng::Color& colour, float seconds) {
+  eng::Engine* engine = eng::Engine::currentOrNull();
+  if (!engine || !DevTools::enabled() || !(seconds > 0)) return;
+  eng::Object* o = engine->createObject("ServerDebugLine");
+  auto* line = o->addComponent<eng::LineRenderer>();
+  line->positions = {from, to};
+  line->startWidth = line->endWidth = kDebugLineWidth;
+  line->startColor = line->endColor = glm::vec4(colour.r, colour.g, colour.b, colour.a);
+  engine->destroy(o, std::min(seconds, kDebugLineLongestSeconds));
 }
 
 void installWorldSideCalls() {
@@ -269,41 +229,19 @@ void installWorldSideCalls() {
     if (UI_HUD* hud = UI_HUD::current()) hud->UpdatePlayerNumZombie(za, zt, sa, st);
   };
   h.setWaterLevel = [](float level) { System_Water::SetWaterLevel(level); };
-  h.doorOpen = [](int id) {
-    if (Door* door = Door::findDoorForID(id)) door->startOpening();
+  h.showToast = [](const std::string& text) { System_UINotification::SafeShow(text); };
+  h.weaponItemTypeAt = [](int index) -> std::optional<ItemType> {
+    const WeaponManager* table = WeaponManager::Singleton.get();
+    const Weapon* w = table ? table->getWeaponByIndexSafe(index) : nullptr;
+    if (!w) return std::nullopt;
+    return w->itemType;
   };
-  h.doorClose = [](int id) {
-    if (Door* door = Door::findDoorForID(id)) door->startClosing();
+  h.playerDeath = [](const std::string& victim, const std::string& attacker, ItemType weapon) {
+    eng::logInfo("Server: {} killed {} ({})", eng::escapeForLog(attacker), eng::escapeForLog(victim),
+                 itemTypeName(weapon));
+    CharacterEvents::Trigger_OnPlayerDeath(victim, attacker, weapon);
   };
-  h.removeItem = [](int id) {
-    if (ItemPickup* item = ItemPickup::findItemForID(id)) item->object()->setActive(false);
-  };
-  h.dropItem = [](int id, const eng::Vec3& pos) {
-    if (ItemPickup* item = ItemPickup::findItemForID(id)) {
-      item->object()->setPosition(pos);
-      item->object()->setActive(true);
-      item->enableRigidBody();
-    }
-  };
-  h.setBoxContents = [](int id, const std::vector<InventorySlotCount>& rows) {
-    BoxOfItems* box = BoxOfItems::findBoxForID(id);
-    if (!box) return;
-    std::vector<InventorySlot> contents;
-    for (const InventorySlotCount& row : rows) contents.push_back({row.count, row.itemType});
-    box->setContents(std::move(contents));
-  };
-  h.addInventoryItem = [](ItemType type, int count) {
-    if (System_Inventory::singleton) System_Inventory::singleton->addItem(type, count);
-  };
-  h.takeAllItems = [] {
-    if (System_Inventory::singleton) System_Inventory::singleton->deleteAllIventorySlots();
-  };
-  h.takeAllItemsOfType = [](ItemType type) {
-    if (System_Inventory::singleton) System_Inventory::singleton->removeAllItemsOfType(type);
-  };
-  h.startSupplyDrop = [](const eng::Vec3& target, int box, int startTime) {
-    if (RefereeRegistries::doAirDrop) RefereeRegistries::doAirDrop(target, box, startTime, AirDropMode::Items, 1);
-  };
+  h.debugLine = showDebugLine;
   // The server's end of the match: the window opens with its title first, so
   // the table that follows shows it, then the wait for the next game.
   h.showGameSummary = [](const std::vector<PlayerSummary>& rows) {
@@ -415,10 +353,11 @@ void installStationCalls() {
 
 void installGameClient() {
   installStationCalls();
+  installLocalPlayerCalls();
+  installWorldThingsCalls();
   installGameClientCalls();
   installNetworkedThingsCalls();
   installNetPlayerBodies();
-  installLocalPlayerCalls();
   installWorldSideCalls();
   installServerDialogCalls();
   installServerSettingCalls();

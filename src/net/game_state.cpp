@@ -3,17 +3,20 @@
 // physics block and the server-event block; the team codes, the game-type
 // tests and the HUD's player counts.
 #include "characters/body/character.h"
+#include "core/engine_systems.h"
 #include "core/game_hooks.h"
 #include "core/running_game.h"
 #include "core/scene_main_menu.h"
 #include "engine/io/zlib_stream.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "net/binary_utils.h"
 #include "net/net_game.h"
 #include "net/net_player.h"
 #include "net/packet.h"
 #include "net/server_info.h"
 #include "net/system_multiplayer.h"
+#include "ui/menu/room_map.h"
 
 #include <algorithm>
 
@@ -135,7 +138,7 @@ void NetGame::parseServerMessage(const uint8_t* bytes, size_t size) {
                        std::to_string(computed) + "!");
   switch (kind) {
     case G2C_Connected: {
-      const std::string map = BinaryUtils::readStr(reader);
+      const std::string map = readText(reader);
       const int id = reader.readU16();
       needData(reader, "G2C_Connected");
       if (!chosenServer) chosenServer = std::make_shared<ServerInfo>();
@@ -148,6 +151,15 @@ void NetGame::parseServerMessage(const uint8_t* bytes, size_t size) {
         forceGoToMenuAndReconnect(chosenServer);
         return;
       }
+      if (state() == NetGameState::Connecting && !roomMapToPlay(map)) {
+        // The menu would not load it: leave at once rather than stay online in the menu.
+        eng::logWarning("The game server plays map {}, which the menu cannot load; leaving the game server",
+                        eng::escapeForLog(map));
+        forceSendPacketDisconnectMe();
+        clearNetGame();
+        System_UINotification::SafeShow(kRoomMapRefusedToast);
+        return;
+      }
       if (state() == NetGameState::Connecting) {
         setState(NetGameState::Spawning);
         clientID = id;
@@ -158,7 +170,7 @@ void NetGame::parseServerMessage(const uint8_t* bytes, size_t size) {
       break;
     }
     case G2C_Disconnect: {
-      const std::string reason = BinaryUtils::readStr(reader);
+      const std::string reason = readText(reader);
       needData(reader, "G2C_Disconnect");
       eng::logInfo("The game server disconnected us: {}", reason);
       setState(NetGameState::Offline);

@@ -19,6 +19,15 @@ void writeVec3(ByteWriter& w, const eng::Vec3& p) {
   w.writeF32(p.z);
 }
 
+// A text as the server reads it: at most its readers' limit of characters.
+void writeText(ByteWriter& w, std::string_view text) {
+  const size_t start = w.position();
+  BinaryUtils::writeStr(w, text);
+  if (w.position() - start <= BinaryUtils::kMaxStringChars + 1) return;
+  w.seek(start + BinaryUtils::kMaxStringChars);
+  w.writeU8(0);
+}
+
 // Past this many acknowledged entries at the front, the lists are moved down.
 constexpr size_t kCompactAfter = 64;
 
@@ -103,7 +112,7 @@ void NetEventsQueue::addEvent_TryToAddItemToChest(int netBoxID, ItemType t, int 
 }
 
 void NetEventsQueue::addEvent_SetPlayerName(std::string_view newName) {
-  BinaryUtils::writeStr(begin(), newName);
+  writeText(begin(), newName);
   commit(CE_SetName);
 }
 
@@ -130,7 +139,7 @@ void NetEventsQueue::addEvent_MyRocketHitPlayer(int netClientID, int dmg) { addI
 void NetEventsQueue::addEvent_RequestClientName(int netClientID) { addI16(CE_RequestClientName, netClientID); }
 
 void NetEventsQueue::addEvent_LocalPlayerSay(std::string_view text) {
-  BinaryUtils::writeStr(begin(), text);
+  writeText(begin(), text);
   commit(CE_PlayerSay);
 }
 
@@ -256,7 +265,16 @@ void NetEventsQueue::dropAcknowledged(int32_t upTo) {
 }
 
 void NetEventsQueue::writeTo(ByteWriter& writer) const {
-  const size_t count = std::min(pendingCount(), kMaxEventsPerBlock);
+  // The oldest events that fit: at most 255 and kMaxBlockBytes (the first
+  // always goes), the rest in a later packet once these are acknowledged.
+  size_t count = 0;
+  size_t bytes = 0;
+  while (count < std::min(pendingCount(), kMaxEventsPerBlock)) {
+    const size_t next = 1 + pending_[head_ + count].size;
+    if (count > 0 && bytes + next > kMaxBlockBytes) break;
+    bytes += next;
+    ++count;
+  }
   writer.writeU8(static_cast<uint8_t>(count));
   if (count == 0) return;
   writer.writeI16(i16(pending_[head_].eventIndex));

@@ -2,7 +2,8 @@
 // The reliable client event queue: every event the client reports is
 // numbered, kept until the server acknowledges it, and written into every
 // player-state packet meanwhile. Numbers are 32-bit here; the wire carries
-// their low 16 bits, and a block carries at most the oldest 255 events.
+// their low 16 bits, and a block carries at most the oldest 255 events that
+// fit 32 KB.
 
 #include "core/game_types.h"
 #include "engine/math.h"
@@ -34,6 +35,9 @@ struct NetItemCount {
 class NetEventsQueue {
  public:
   static constexpr size_t kMaxEventsPerBlock = 255;
+  // Bytes of events a block carries at most, so that the player-state packet
+  // always fits a datagram (texts are cut to the server's limit when queued).
+  static constexpr size_t kMaxBlockBytes = 32 * 1024;
 
   NetEventsQueue();
 
@@ -91,7 +95,7 @@ class NetEventsQueue {
   // nothing. Removes every pending event up to that number.
   void onEventAcked(uint16_t highestAckedIndex);
   // The event block: count (u8), first number (i16) when any, then each
-  // event's type and payload, oldest first.
+  // event's type and payload, oldest first, as many as fit (above).
   void writeTo(ByteWriter& writer) const;
   // Forgets every event; numbering starts again at 1.
   void Clear();

@@ -3,6 +3,7 @@
 // reconnecting through the main menu and ending the network game.
 #include "net/net_game.h"
 
+#include "characters/body/character.h"
 #include "core/core.h"
 #include "core/debug_overlays.h"
 #include "core/edition.h"
@@ -89,6 +90,9 @@ void NetGame::BeginConnect(const std::shared_ptr<ServerInfo>& si) {
   }
   // Events queued while offline (a heal, a box opened) belong to no server.
   eventsQueue.Clear();
+  warnedStrayDatagram_ = false;
+  // The silence of this server counts from now, not from the last one's packets.
+  timeSinceLastServerPacket = 0;
   setState(NetGameState::Connecting);
   randomSeed = static_cast<int32_t>(ra.nextUInt() & 0x7fffffffu);
   eng::logInfo("Connecting to the game server at {} (map {})", link.remoteEndPoint()->toString(), si->map);
@@ -126,6 +130,10 @@ void NetGame::step(float dt) {
     onEvery5Seconds();
     delayUntilNext_every5seconds = 5;
   }
+  if (timeSinceLastServerPacket > kServerSilenceSeconds && state() != NetGameState::Spawning) {
+    giveUpOnSilentServer();
+    return;
+  }
   switch (state()) {
     case NetGameState::Offline: return;
     case NetGameState::Connecting:
@@ -146,16 +154,41 @@ void NetGame::step(float dt) {
   }
 }
 
+void NetGame::giveUpOnSilentServer() {
+  eng::logWarning("The game server has not answered for {:.0f} s: leaving the match", kServerSilenceSeconds);
+  // It may still hear us, and should free our place.
+  forceSendPacketDisconnectMe();
+  setState(NetGameState::Offline);
+  clearNetGame();
+  Scene_MainMenu::startingMessage = kServerSilentMessage;
+  forceGoToMenuAndReconnect(nullptr);
+}
+
 void NetGame::receivePackets() {
   eng::UdpSocket& socket = link.socket();
-  if (!socket.isOpen() || socket.available() < 1) return;
-  eng::Endpoint from;
-  eng::SocketIo io = socket.recvFrom(receiveBuffer_.data(), receiveBuffer_.size(), from);
-  if (!io.ok()) io = socket.recvFrom(receiveBuffer_.data(), receiveBuffer_.size(), from);
-  if (!io.ok()) return;
-  if (!link.remoteEndPoint() || !(from == *link.remoteEndPoint())) return;
-  timeSinceLastServerPacket = 0;
-  parseServerMessage(receiveBuffer_.data(), static_cast<size_t>(io.count));
+  if (!socket.isOpen()) return;
+  // Datagrams that are empty or come from anyone but the server are read and
+  // dropped (a waiting empty datagram must not hide the ones behind it); the
+  // first datagram of the server is parsed, and it is the only one this update.
+  for (int dropped = 0; dropped < kMaxStrayDatagramsPerUpdate; ++dropped) {
+    eng::Endpoint from;
+    eng::SocketIo io = socket.recvFrom(receiveBuffer_.data(), receiveBuffer_.size(), from);
+    if (io.wouldBlock()) return;
+    if (!io.ok()) io = socket.recvFrom(receiveBuffer_.data(), receiveBuffer_.size(), from);
+    if (!io.ok()) return;
+    const bool fromServer = link.remoteEndPoint() && from == *link.remoteEndPoint();
+    if (!fromServer || io.count <= 0) {
+      if (!warnedStrayDatagram_) {
+        eng::logWarning("Game client: {} datagram from {} is dropped (further ones are dropped silently)",
+                        io.count <= 0 ? "an empty" : "a " + std::to_string(io.count) + "-byte", from.toString());
+        warnedStrayDatagram_ = true;
+      }
+      continue;
+    }
+    timeSinceLastServerPacket = 0;
+    parseServerMessage(receiveBuffer_.data(), static_cast<size_t>(io.count));
+    return;
+  }
 }
 
 void NetGame::send(const ByteWriter& packet) {
@@ -221,7 +254,11 @@ void NetGame::onGoToMenu() {
 }
 
 void NetGame::clearNetGame() {
-  if (gameClientHooks.destroyLocalPlayer) gameClientHooks.destroyLocalPlayer();
+  if (Character* body = localPlayer.get()) {
+    eng::logInfo("The network game ends: the local player's body goes");
+    body->object()->engine().destroy(body->object());
+  }
+  localPlayer.reset();
   for (const NetPlayerEntry& player : netPlayers)
     if (gameClientHooks.destroyNetPlayerBody) gameClientHooks.destroyNetPlayerBody(player.playerID);
   netPlayers.clear();
@@ -250,18 +287,10 @@ void NetGame::onEvery5Seconds() {
   if (NetPlayerEntry* unnamed = findFirstNetPlayerWithoutNameSet();
       unnamed && !eventsQueue.hasPendingEventOfType(CE_RequestClientName))
     eventsQueue.addEvent_RequestClientName(unnamed->playerID);
-  if (!gameClientHooks.mapVehicles) return;
-  int reported = 0;
-  for (const GameClientHooks::MapVehicle& vehicle : gameClientHooks.mapVehicles()) {
-    if (reported >= 11) break;
-    if (std::find(reportedMapVehicles.begin(), reportedMapVehicles.end(), vehicle.networkedID) !=
-        reportedMapVehicles.end())
-      continue;
-    reportedMapVehicles.push_back(vehicle.networkedID);
+  if (!gameClientHooks.takeMapVehiclesToReport) return;
+  for (const GameClientHooks::MapVehicle& vehicle : gameClientHooks.takeMapVehiclesToReport(kMapVehiclesPerTick))
     eventsQueue.addEvent_MakeSureThatServerIsAwareAboutMapVehicle(vehicle.networkedID, vehicle.position,
                                                                   vehicle.itemType);
-    ++reported;
-  }
 }
 
 }  // namespace net

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+class Character;
+
 namespace net {
 
 class ServerInfo;
@@ -72,6 +74,12 @@ enum PlayerFlags : uint32_t {
 
 class NetGame {
  public:
+  // Map vehicles the 5-second tick reports to the server at most, each tick.
+  static constexpr size_t kMapVehiclesPerTick = 11;
+  // Empty or foreign datagrams one update reads and drops at most before it
+  // leaves the rest for the next update.
+  static constexpr int kMaxStrayDatagramsPerUpdate = 64;
+
   // --- process-wide ---------------------------------------------------------------------
   // The IP version by which the latest master-server request connected; the
   // game client and the side channels follow it.
@@ -205,7 +213,8 @@ class NetGame {
   NetModel* registerModel(int id, const std::string& path, const eng::Md5Digest& md5);
   NetModel* findModelForID(int id);
   void onNetModelDestroy(NetModel* mod);
-  // The mean progress of the models not yet ready; 1 when none is pending.
+  // The mean progress of the models still loading (neither ready nor
+  // refused or given up); 1 when none is.
   float estimateDownloadProgress() const;
 
   // --- the network game zone (net_game_zone.cpp) ------------------------------------------
@@ -228,8 +237,15 @@ class NetGame {
   int32_t randomSeed = 0;
   eng::Random ra;
   int32_t clientID = 0;
+  // The local player's body, given by the game mode when it spawns the
+  // player (also in single-player games); clearing the network game destroys it.
+  eng::Handle<Character> localPlayer;
   float timeSinceNextPacket = 0;
   float timeSinceLastServerPacket = 0;
+  // A server silent this long while connecting or playing is given up:
+  // back to the menu with kServerSilentMessage.
+  static constexpr float kServerSilenceSeconds = 15.0f;
+  static constexpr const char* kServerSilentMessage = "The game server stopped answering.";
   float delayUntilNext_every5seconds = 5;
   NetEventsQueue eventsQueue;
   int32_t lastAckedServerEvent = 0;
@@ -239,8 +255,6 @@ class NetGame {
   int counter_every10PacketsGAMESTATE = 0;
   int last_redsAlive = 0, last_redsTot = 0, last_bluesAlive = 0, last_bluesTot = 0;
   int lastTotalPlayers = 0;
-  // The 5-second tick's record of map vehicles already reported.
-  std::vector<int> reportedMapVehicles;
   // Physics objects in spawn order, those this client simulates in the
   // server's order, and the models in registration order; kept across matches.
   std::vector<eng::Handle<NetPhysObj>> allPhysObjs;
@@ -257,6 +271,7 @@ class NetGame {
   NetGame();
   void step(float dt);
   void receivePackets();
+  void giveUpOnSilentServer();
   void sendPackets_Connecting();
   void sendPackets_Playing();
   void send(const ByteWriter& packet);
@@ -266,12 +281,16 @@ class NetGame {
   // Reads one event of the type; applies it when its number is new.
   void readServerEvent(ByteReader& reader, uint8_t type, int32_t index);
   void applyServerEnding(std::vector<PlayerSummary>& rows);
+  // A text field of the server, read whole; one longer than the readers'
+  // limit is cut to it (and logged) so that the fields after it stay in step.
+  static std::string readText(ByteReader& reader);
 
   static inline std::unique_ptr<NetGame> instance_;
   std::vector<NetPlayerEntry> netPlayers;
   std::vector<std::pair<int32_t, NetPhysObj*>> physIndex_;  // parsePhysState's lookup, kept for its capacity
   ByteWriter packet_;
   std::vector<uint8_t> receiveBuffer_;
+  bool warnedStrayDatagram_ = false;
 };
 
 }  // namespace net

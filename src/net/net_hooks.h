@@ -1,9 +1,10 @@
 #pragma once
-// Calls of the multiplayer client into parts of the game that are not built
-// yet: the menus, dialogs and HUD, the map list, ads and the cross-promotion
-// window, and the UDP game client. An empty hook does what the comment beside
-// it says. (The content catalogue and its download window are below the
-// client and called directly.)
+// Calls of the multiplayer client's lower parts (the master requests, the
+// side channels, the server's switches) into the menus, dialogs and HUD, ads,
+// the cross-promotion window, building and items, and the UDP game client.
+// The client's installers fill every one (game_client_install.cpp,
+// menu_link.cpp, world_things_calls.cpp); an empty hook (tests) does what the
+// comment beside it says.
 
 #include <functional>
 #include <memory>
@@ -38,11 +39,6 @@ struct NetHooks {
   static inline std::function<void(bool)> setLifeFunctionsVisible;
   // Activates or deactivates the crafting touch button; empty: no button.
   static inline std::function<void(bool)> setCraftingButtonActive;
-
-  // --- game modes and maps -----------------------------------------------------------
-  // System_Maps.isMapKnown; empty: generated islands, built-in scenes named
-  // the map or "Additive_" + map, and maps the catalogue has a bundle for.
-  static inline std::function<bool(const std::string&)> isMapKnown;
 
   // --- content ---------------------------------------------------------------------------
   // AdsFramework.ShowRewardVideo(name, room), filled by the menu link; empty

@@ -214,7 +214,11 @@ eng::Routine NetModel::loadingRoutine() {
       collider->setMesh(eng::CollisionMesh::fromMesh(*filter->sharedMesh()));
     co_await eng::nextFrame();
   }
-  if (!cachedObject.alive()) co_return;
+  if (!cachedObject.alive()) {
+    eng::logError("NetModel {}: the imported model went before its colliders were made; the model stays not ready", id);
+    bFailed = true;
+    co_return;
+  }
   cachedObject->setActive(false);
   cachedObject->setParent(object(), false);
   bReady = true;

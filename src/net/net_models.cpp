@@ -36,7 +36,8 @@ float NetGame::estimateDownloadProgress() const {
   float sum = 0;
   int pending = 0;
   for (const eng::Handle<NetModel>& h : models) {
-    if (!h.alive() || h->bReady) continue;
+    // A model refused or given up is as done as a ready one: nothing waits for it.
+    if (!h.alive() || h->bReady || h->bFailed) continue;
     sum += h->progress;
     ++pending;
   }

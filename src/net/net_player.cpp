@@ -35,7 +35,25 @@ eng::Vec3 moveTowards(const eng::Vec3& from, const eng::Vec3& to, float maxStep)
   return from + d / length * maxStep;
 }
 
+// The ground rays of the bodies that moved this frame, cast together after
+// the late updates: a ray right after each body's move would make the physics
+// world sync every collider again for each body; together one sync serves all.
+struct GroundRays {
+  explicit GroundRays(eng::Engine& engine) {
+    engine.addHook(eng::Phase::LateUpdate, kGroundRaysOrder, [this] { cast(); });
+  }
+  void cast() {
+    for (const eng::Handle<Character>& h : bodies)
+      if (Character* body = h.get()) body->doForcedRayGroundCheck();
+    bodies.clear();
+  }
+  static constexpr int kGroundRaysOrder = 0;
+  std::vector<eng::Handle<Character>> bodies;
+};
+
 }  // namespace
+
+void NetPlayer::castGroundRays(eng::Engine& engine) { engine.subsystem<GroundRays>().cast(); }
 
 float turnTowards(float from, float to, float maxStep) {
   const float d = deltaAngle(from, to);
@@ -74,14 +92,15 @@ void NetPlayer::step(float dt) {
   if (body->isParachuting()) speed *= 2;
   const eng::Vec3 before = o->position();
   const float d = glm::length(tgPos - before);
+  eng::Vec3 from = before;
   if (d >= 1) {
     if (d < 10) {
       speed += (d - 1) * 1.5f;
     } else {
-      o->setPosition(tgPos);
+      from = tgPos;  // too far behind: at the target at once
     }
   }
-  o->setPosition(moveTowards(o->position(), tgPos, speed * dt));
+  o->setPosition(moveTowards(from, tgPos, speed * dt));
   // 7. Moving or standing, as the body's animation reads it.
   const eng::Vec3 moved = before - o->position();
   const float movedLength = glm::length(moved);
@@ -99,7 +118,7 @@ void NetPlayer::step(float dt) {
   input->yaw = angles.y;
   // 10-12. Stance, ground, aim, attack and reload.
   body->bCrouch = (tgFlags & PF_Crouched) != 0;
-  body->doForcedRayGroundCheck();
+  o->engine().subsystem<GroundRays>().bodies.emplace_back(body);
   input->bAim = (tgFlags & PF_Aiming) != 0;
   input->bAttack = (tgFlags & PF_Attack) != 0;
   if ((tgFlags & PF_Reloading) && body->wpState == CharWeaponState::Idle) body->startReload();

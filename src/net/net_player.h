@@ -12,6 +12,9 @@
 
 class Character;
 struct CharacterInput;
+namespace eng {
+class Engine;
+}
 
 namespace net {
 
@@ -43,7 +46,10 @@ class NetPlayer : public INetPlayer {
   void makeSureThatTeamGameSkinIsSet();
 
   // The frame's step over dt seconds (update calls it with the frame time).
+  // The body's ground ray waits for castGroundRays, which the frame runs
+  // after the late updates for every body that stepped.
   void step(float dt);
+  static void castGroundRays(eng::Engine& engine);
   void update() override;
   void lateUpdate() override;
 };

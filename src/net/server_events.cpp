@@ -34,10 +34,11 @@ eng::Vec3 readVec(ByteReader& r) {
   return {x, y, z};
 }
 
-// An item-type byte that names an item, or none.
-std::optional<ItemType> itemOf(int value) {
-  if (!isValidItemType(value)) return std::nullopt;
-  return static_cast<ItemType>(value);
+// An item-type byte that names an item, or none (logged).
+std::optional<ItemType> itemOf(int value, const char* event) {
+  if (isValidItemType(value)) return static_cast<ItemType>(value);
+  eng::logWarning("{}: item type {} names no item; the event changes nothing", event, value);
+  return std::nullopt;
 }
 
 template <typename F, typename... Args>
@@ -57,6 +58,14 @@ void eachSpecialMode(uint8_t mode, const std::function<void(SpecialMode)>& run) 
 }
 
 }  // namespace
+
+std::string NetGame::readText(ByteReader& reader) {
+  size_t length = 0;
+  std::string text = BinaryUtils::readStrCut(reader, length);
+  if (length > BinaryUtils::kMaxStringChars)
+    eng::logWarning("A text of {} characters from the game server is cut to {}", length, BinaryUtils::kMaxStringChars);
+  return text;
+}
 
 void NetGame::parsePendingServerEvents(ByteReader& reader) {
   const int count = reader.readU8();
@@ -90,6 +99,13 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     if (index <= lastAckedServerEvent) return false;
     lastAckedServerEvent = index;
     return true;
+  };
+
+  // A network player an event names; an absent one is logged.
+  auto knownPlayer = [this](int id, const char* event) {
+    if (findNetPlayer(id)) return true;
+    eng::logWarning("{}: no network player {}", event, id);
+    return false;
   };
 
   switch (type) {
@@ -127,7 +143,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       const int itemCount = r.readU16();
       const eng::Vec3 pos = readVec(r);
       if (!ready()) break;
-      const auto it = itemOf(item);
+      const auto it = itemOf(item, "SE_SpawnItem");
       if (!it) break;
       if (gameClientHooks.isVehicle && gameClientHooks.isVehicle(*it) && netSpawnVehicle(netIndex, *it, pos, 0, 0))
         break;
@@ -148,8 +164,8 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       break;
     }
     case 8: {  // SE_NotifDeath
-      const std::string attacker = BinaryUtils::readStr(r);
-      const std::string victim = BinaryUtils::readStr(r);
+      const std::string attacker = readText(r);
+      const std::string victim = readText(r);
       const int alive = r.readU8();
       const int weapon = r.readU16();
       if (!ready()) break;
@@ -162,7 +178,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     }
     case 9: {  // SE_NotifDamage_IDNamePos
       r.readU16();
-      BinaryUtils::readStr(r);
+      readText(r);
       const eng::Vec3 pos = readVec(r);
       if (ready()) call(gameClientHooks.localPlayerDamagedFrom, pos);
       break;
@@ -195,7 +211,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       const int item = r.readU8();
       const int itemCount = r.readU16();
       if (ready())
-        if (const auto it = itemOf(item)) call(gameClientHooks.addInventoryItem, *it, itemCount);
+        if (const auto it = itemOf(item, "SE_AddItem")) call(gameClientHooks.addInventoryItem, *it, itemCount);
       break;
     }
     case 14: {  // SE_ServerEnding
@@ -203,7 +219,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       std::vector<PlayerSummary> rows;
       for (int i = 0; i < n && !r.failed(); ++i) {
         PlayerSummary row;
-        row.nickname = BinaryUtils::readStr(r);
+        row.nickname = readText(r);
         row.kills = r.readU8();
         rows.push_back(row);
       }
@@ -215,11 +231,11 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     case 15: {  // SE_SetPlayerSkinZPL
       const int id = r.readU16();
       const uint8_t legs = r.readU8(), shirt = r.readU8(), shoes = r.readU8(), colours = r.readU8();
-      if (ready() && findNetPlayer(id)) call(gameClientHooks.setPlayerSkinZPL, id, legs, shirt, shoes, colours);
+      if (ready() && knownPlayer(id, "SE_SetPlayerSkinZPL")) call(gameClientHooks.setPlayerSkinZPL, id, legs, shirt, shoes, colours);
       break;
     }
     case 16: {  // SE_GlobalMessage_Notification
-      const std::string text = BinaryUtils::readStr(r);
+      const std::string text = readText(r);
       if (!ready()) break;
       if (gameClientHooks.showToast) {
         gameClientHooks.showToast(text);
@@ -233,8 +249,9 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       break;
     case 18: {  // SE_NotifyAboutClientName
       const int id = r.readU16();
-      const std::string name = BinaryUtils::readStr(r);
+      const std::string name = readText(r);
       if (!ready()) break;
+      if (!knownPlayer(id, "SE_NotifyAboutClientName")) break;
       if (NetPlayerEntry* player = findNetPlayer(id)) {
         player->playerName = name;
         if (player->np.alive()) player->np->playerName = name;
@@ -248,12 +265,12 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       for (uint8_t& a : addons) a = r.readU8();
       for (uint8_t& c : colours) c = r.readU8();
       const uint8_t skin = r.readU8();
-      if (ready() && findNetPlayer(id)) call(gameClientHooks.setPlayerSkinQX, id, addons, colours, skin);
+      if (ready() && knownPlayer(id, "SE_SetPlayerSkinQX")) call(gameClientHooks.setPlayerSkinQX, id, addons, colours, skin);
       break;
     }
     case 20:
     case 21: {  // SE_ChatTextWhite, SE_ChatTextGreen
-      const std::string text = BinaryUtils::readStr(r);
+      const std::string text = readText(r);
       if (ready()) chat(text, type == 20 ? eng::Color{1, 1, 1, 1} : eng::Color{0, 1, 0, 1});
       break;
     }
@@ -275,7 +292,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     case 24:
     case 25:
     case 83: {  // killed for inactivity, suicide, killed by the zone
-      const std::string name = BinaryUtils::readStr(r);
+      const std::string name = readText(r);
       if (!ready()) break;
       const char* tail = type == 24 ? " has been killed by System for inactivity."
                          : type == 25 ? " commited suicide."
@@ -297,7 +314,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       break;
     }
     case 29: {  // SE_ChatTextColorRGB
-      const std::string text = BinaryUtils::readStr(r);
+      const std::string text = readText(r);
       const float red = r.readU8() / 255.0f, green = r.readU8() / 255.0f, blue = r.readU8() / 255.0f;
       if (ready()) chat(text, eng::Color{red, green, blue, 1});
       break;
@@ -307,7 +324,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       if (ready()) setMultiplayerVehiclesEnabled(type == 31);
       break;
     case 32: {  // SE_CenterPrint
-      const std::string text = BinaryUtils::readStr(r);
+      const std::string text = readText(r);
       if (ready()) call(gameClientHooks.fastNotification, text, std::string(), 10.0f);
       break;
     }
@@ -334,7 +351,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       r.readI8();
       const eng::Vec3 pos = readVec(r);
       if (!ready()) break;
-      const auto it = itemOf(item);
+      const auto it = itemOf(item, "SE_SpawnTurret");
       if (!it) break;
       if (gameClientHooks.isConstructible && gameClientHooks.isConstructible(*it)) {
         call(gameClientHooks.spawnConstructible, id, *it, pos);
@@ -355,7 +372,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       const float turretYaw = BinaryUtils::readAngle360AsByte(r);
       const eng::Vec3 pos = readVec(r);
       if (ready())
-        if (const auto it = itemOf(item)) netSpawnVehicle(id, *it, pos, yaw, turretYaw);
+        if (const auto it = itemOf(item, "SE_SpawnVehicle")) netSpawnVehicle(id, *it, pos, yaw, turretYaw);
       break;
     }
     case 39:
@@ -393,8 +410,12 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     case 44: {  // SE_SetElementParm
       const int id = r.readU16();
       const int command = r.readU8();
-      if (ready())
-        if (NetElement* element = NetElement::getNetElementByID(id)) element->onNetCommand(static_cast<ElementParm>(command));
+      if (!ready()) break;
+      if (NetElement* element = NetElement::getNetElementByID(id)) {
+        element->onNetCommand(static_cast<ElementParm>(command));
+      } else {
+        eng::logWarning("SE_SetElementParm: no element with id {}", id);
+      }
       break;
     }
     case 45:  // SE_TakeAll
@@ -403,7 +424,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     case 47: {  // SE_SetPlayerSkinBlocky
       const int id = r.readU16();
       const uint8_t model = r.readU8(), colour = r.readU8();
-      if (ready() && findNetPlayer(id)) call(gameClientHooks.setPlayerSkinBlocky, id, model, colour);
+      if (ready() && knownPlayer(id, "SE_SetPlayerSkinBlocky")) call(gameClientHooks.setPlayerSkinBlocky, id, model, colour);
       break;
     }
     case 48:
@@ -442,7 +463,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
       break;
     }
     case 62: {  // SE_StuffText
-      const std::string text = BinaryUtils::readStr(r);
+      const std::string text = readText(r);
       if (ready()) OnLocalPlayerChatSay(text);
       break;
     }
@@ -454,12 +475,17 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     case 64: {  // SE_TakeAllItemsOfTypeFromPlayer
       const int item = r.readU8();
       if (ready())
-        if (const auto it = itemOf(item)) call(gameClientHooks.takeAllItemsOfType, *it);
+        if (const auto it = itemOf(item, "SE_TakeAllItemsOfTypeFromPlayer")) call(gameClientHooks.takeAllItemsOfType, *it);
       break;
     }
     case 65: {  // SE_SpawnOverrideTeam: an AITeam number as it is
       const int team = r.readU8();
-      if (ready() && team <= static_cast<int>(AITeam::SkipTeam)) call(gameClientHooks.setSpawnOverrideTeam, team);
+      if (!ready()) break;
+      if (team <= static_cast<int>(AITeam::SkipTeam)) {
+        call(gameClientHooks.setSpawnOverrideTeam, team);
+      } else {
+        eng::logWarning("SE_SpawnOverrideTeam: {} names no team", team);
+      }
       break;
     }
     case 66: {  // SE_DebugLine
@@ -472,7 +498,7 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     }
     case 67: {  // SE_RegisterModel
       const int id = r.readU16();
-      const std::string path = BinaryUtils::readStr(r);
+      const std::string path = readText(r);
       std::array<uint8_t, 16> md5{};
       r.readBytes(md5.data(), md5.size());
       if (ready()) registerModel(id, path, md5);
@@ -500,18 +526,18 @@ void NetGame::readServerEvent(ByteReader& r, uint8_t type, int32_t index) {
     }
     case 72:
     case 73: {  // SE_GUI_MessageBox, SE_GUI_YesNo
-      const std::string title = BinaryUtils::readStr(r);
-      const std::string text = BinaryUtils::readStr(r);
+      const std::string title = readText(r);
+      const std::string text = readText(r);
       if (ready())
         call(type == 72 ? gameClientHooks.showServerMessageBox : gameClientHooks.showServerYesNo, title, text);
       break;
     }
     case 74: {  // SE_GUI_Choose
-      const std::string title = BinaryUtils::readStr(r);
-      BinaryUtils::readStr(r);  // the text is not shown
+      const std::string title = readText(r);
+      readText(r);  // the text is not shown
       const int n = r.readU8();
       std::vector<std::pair<std::string, std::string>> choices;
-      for (int i = 0; i < n && !r.failed(); ++i) choices.emplace_back(BinaryUtils::readStr(r), std::to_string(i));
+      for (int i = 0; i < n && !r.failed(); ++i) choices.emplace_back(readText(r), std::to_string(i));
       if (ready()) call(gameClientHooks.showActionChooser, title, choices);
       break;
     }

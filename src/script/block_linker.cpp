@@ -101,7 +101,7 @@ void ScriptParser::loopSearch(const std::vector<ScriptBlock*>& blocks, int i, st
       --n;
     }
   }
-  scriptParserError(error);
+  scriptParserError(error, blocks[static_cast<std::size_t>(i)]->line);
 }
 
 void ScriptParser::linkBreak(const std::vector<ScriptBlock*>& blocks, int i) {
@@ -123,7 +123,8 @@ void ScriptParser::linkFunction(int functionIndex) {
   const std::string nameWord = util.getNextWord();
   if (!util.checkChar('(')) {
     scriptParserError("Error in function header - expected (. Check type " + typeWord + " and name " + nameWord +
-                      " from file " + file + "!");
+                          " from file " + file + "!",
+                      blocks[0]->line);
     return;
   }
   while (!util.checkChar(')')) {
@@ -132,7 +133,8 @@ void ScriptParser::linkFunction(int functionIndex) {
     f.addArgument(std::move(argType), std::move(argName));
     if (util.isAtEnd()) {
       scriptParserError("Error in function header. Missing ). Check type " + typeWord + " and name " + nameWord +
-                        " from file " + file + "!");
+                            " from file " + file + "!",
+                        blocks[0]->line);
       break;
     }
     util.checkChar(',');
@@ -152,7 +154,8 @@ void ScriptParser::linkFunction(int functionIndex) {
         // closes the enclosing block.
         if (k + 1 >= n || at(k + 1)->type != BlockType::Bracket_Curly_Open) {
           scriptParserError(std::string(blockTypeName(b->type)) + ": the body after \"" + b->buffer +
-                            "\" should be in braces in file " + file + "!");
+                                "\" should be in braces in file " + file + "!",
+                            b->line);
         }
         ScriptBlock* close = findClosingBrace(blocks, k + 1);
         b->jumpIfFalse = close;
@@ -167,15 +170,16 @@ void ScriptParser::linkFunction(int functionIndex) {
       case BlockType::Operand_Else:
         if (!b->buffer.empty() && b->buffer.find_first_not_of(' ') != std::string::npos) {
           scriptParserError("Operand_Else: the statement \"" + b->buffer + "\" after else is never run in file " +
-                            file + "!");
+                                file + "!",
+                            b->line);
         }
         if (k == 0 || at(k - 1)->type != BlockType::Bracket_Curly_Close) {
-          scriptParserError("Operand_Else: There should be a closing brace before if in from file " + file + "!");
+          scriptParserError("Operand_Else: There should be a closing brace before if in from file " + file + "!", b->line);
         } else if (k + 1 >= n || at(k + 1)->type != BlockType::Bracket_Curly_Open) {
-          scriptParserError("Operand_Else: There should be a open brace after if in from file " + file + "!");
+          scriptParserError("Operand_Else: There should be a open brace after if in from file " + file + "!", b->line);
         } else {
           if (hasMatchingForOrWhile(blocks, k - 1)) {
-            scriptParserError("Operand_Else: an else after a loop body ends the loop in file " + file + "!");
+            scriptParserError("Operand_Else: an else after a loop body ends the loop in file " + file + "!", b->line);
           }
           at(k - 1)->alwaysJumpTowards = findClosingBrace(blocks, k + 1);
         }

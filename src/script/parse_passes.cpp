@@ -4,8 +4,11 @@
 
 #include "engine/log.h"
 #include "script/parser_diagnostics.h"
+#include "script/script_chars.h"
 #include "script/script_parser.h"
 #include "script/script_value.h"
+
+#include <optional>
 
 namespace SVM {
 
@@ -15,6 +18,42 @@ std::string_view trimSpacesAndTabs(std::string_view t) {
   const std::size_t b = t.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
   return t.substr(b, t.find_last_not_of(" \t") - b + 1);
+}
+
+// The length of the name at p as the lexer reads one (a letter of any
+// alphabet or "$", then letters, digits, "." and "_"); 0 when none starts there.
+std::size_t nameLengthAt(std::string_view s, std::size_t p) {
+  std::size_t q = p;
+  if (q < s.size() && s[q] == '$') ++q;
+  else if (const std::size_t n = letterLength(s, q); n > 0) q += n;
+  else return 0;
+  while (q < s.size()) {
+    if (isAsciiDigit(s[q]) || s[q] == '.' || s[q] == '_') ++q;
+    else if (const std::size_t n = letterLength(s, q); n > 0) q += n;
+    else break;
+  }
+  return q - p;
+}
+
+std::size_t skipBlanks(std::string_view s, std::size_t p) {
+  while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+  return p;
+}
+
+// A statement written as a typed declaration, "int a = 2": two names, then
+// "=" (not "=="). The position of the second name. ("int a" alone reads a
+// name and does nothing, either way.)
+std::optional<std::size_t> typedDeclarationName(std::string_view s) {
+  const std::size_t type = skipBlanks(s, 0);
+  const std::size_t typeLength = nameLengthAt(s, type);
+  if (typeLength == 0) return std::nullopt;
+  const std::size_t name = skipBlanks(s, type + typeLength);
+  if (name == type + typeLength) return std::nullopt;
+  const std::size_t nameLength = nameLengthAt(s, name);
+  if (nameLength == 0) return std::nullopt;
+  const std::size_t after = skipBlanks(s, name + nameLength);
+  if (after < s.size() && s[after] == '=' && (after + 1 == s.size() || s[after + 1] != '=')) return name;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -74,14 +113,29 @@ bool ScriptParser::forHeaderPass() {
   return true;
 }
 
+void ScriptParser::failedStatement(const ScriptBlock& block) {
+  scriptParserError("the statement \"" + std::string(trimSpacesAndTabs(block.buffer)) + "\" can't be read", block.line);
+  fatal_ = true;
+}
+
 void ScriptParser::processBlock(ScriptBlock& block) {
+  // The language has no declarations: a type word before the name, as
+  // function headers carry, is not used, and the statement assigns the name.
+  if (block.type == BlockType::Operand_Generic) {
+    if (const std::optional<std::size_t> name = typedDeclarationName(block.buffer)) {
+      const std::string statement(trimSpacesAndTabs(block.buffer));
+      block.buffer.erase(0, *name);
+      eng::logWarning("Script {} line {}: \"{}\" declares a type the language does not have; it is read as \"{}\"",
+                      getOutFileName(), block.line, statement, std::string(trimSpacesAndTabs(block.buffer)));
+    }
+  }
   switch (block.type) {
     case BlockType::Operand_If:
     case BlockType::Operand_While:
     case BlockType::Operand_ElseIf:
     case BlockType::Operand_Generic:
       block.ast = parseAST(block.buffer);
-      if (!block.ast) fatal_ = true;
+      if (!block.ast) failedStatement(block);
       break;
     case BlockType::Operand_For: {
       std::vector<std::string_view> parts;
@@ -100,7 +154,7 @@ void ScriptParser::processBlock(ScriptBlock& block) {
       block.ast_for_startOperand = parseAST(parts[0]);
       block.ast = block.ast_for_startOperand ? parseAST(parts[1]) : nullptr;
       block.ast_for_postOperation = block.ast ? parseAST(parts[2]) : nullptr;
-      if (!block.ast_for_postOperation) fatal_ = true;
+      if (!block.ast_for_postOperation) failedStatement(block);
       break;
     }
     case BlockType::Operand_Return: {
@@ -108,7 +162,7 @@ void ScriptParser::processBlock(ScriptBlock& block) {
       block.buffer.erase(0, b == std::string::npos ? block.buffer.size() : b);
       if (!block.buffer.empty()) {
         block.ast = parseAST(block.buffer);
-        if (!block.ast) fatal_ = true;
+        if (!block.ast) failedStatement(block);
       }
       break;
     }

@@ -92,8 +92,9 @@ void ScriptParser::insertIncludeFileContent(std::string_view path) {
   includeEnds_.push_back(static_cast<std::size_t>(pos) + text.size());
 }
 
-void ScriptParser::scriptParserError(std::string_view message) {
-  eng::logError("Error while parsing script {}", getOutFileName());
+void ScriptParser::scriptParserError(std::string_view message, int line) {
+  if (line > 0) eng::logError("Error while parsing script {} at line {}", getOutFileName(), line);
+  else eng::logError("Error while parsing script {}", getOutFileName());
   eng::logError("{}", message);
 }
 

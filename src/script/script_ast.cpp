@@ -460,8 +460,9 @@ ValueRef ScriptAST::evaluateCall(const ASTNode& n, Eval& ev, SVMFunctionCallType
 ValueRef ScriptAST::assignToName(const ASTNode& leftNode, ValueRef right, SVMFunctionCallType rightCall,
                                  Eval& ev) const {
   if (rightCall == SVMFunctionCallType::ScriptThread) {
-    // The started function's value arrives when it returns.
-    ev.context.setDelayedReturnNode(leftNode, ev.linked ? owner_ : nullptr);
+    // The started function's value arrives when it returns. Only a plain
+    // name has a slot; any other ("$x", "a.b") is written by its name.
+    ev.context.setDelayedReturnNode(leftNode, ev.linked && leftNode.plainName ? owner_ : nullptr);
     return nullptr;
   }
   ValueRef stored = right ? storable(right) : ScriptValue::makeFloat(0.0f);
@@ -571,8 +572,12 @@ ValueRef ScriptAST::compoundToName(const ASTNode& n, const ASTNode& leftNode, Va
       // `text += x` appends to the variable's own text when nothing else
       // holds it (nobody can tell the difference from a new text then).
       ScriptValue& text = **current;
-      if (right->type == ValueType::String) text.valueString += right->valueString;
-      else text.valueString += right->getStringValue();
+      if (right->type == ValueType::String) {
+        if (joinedTextFits(text.valueString.size() + right->valueString.size())) text.valueString += right->valueString;
+      } else {
+        const std::string more = right->getStringValue();
+        if (joinedTextFits(text.valueString.size() + more.size())) text.valueString += more;
+      }
       return *current;
     }
     ValueRef v = storable(combine(n.type, scope->readName(leftNode, ev.linked), right));

@@ -13,6 +13,7 @@
 #include "script/svm_object.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace SVM {
 
@@ -292,6 +293,8 @@ void ScriptManager::callFunctionOnAllCachedFiles_Safe(std::string_view name) {
 
 void ScriptManager::update() {
   const float dt = eng::Engine::current().time().deltaTime;
+  const auto events = std::exchange(eventsNextUpdate_, {});
+  for (const auto& [event, source] : events) broadcastScriptEvent(event, source);
   runningThreads_ = true;
   startsThisUpdate_ = 0;
   refusedThisUpdate_ = false;
@@ -337,6 +340,10 @@ void ScriptManager::broadcastScriptEvent_ifThisGameObjectIsScriptObject(EventFor
                                                                         eng::Object* object) {
   if (!object) return;
   if (SVMObject* svmObject = object->getComponent<SVMObject>()) broadcastScriptEvent(event, idOf(svmObject));
+}
+
+void ScriptManager::broadcastScriptEventNextUpdate(EventForThreadToWait event, ObjectId source) {
+  eventsNextUpdate_.emplace_back(event, source);
 }
 
 // --- downloads -----------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace SVM {
@@ -110,6 +111,10 @@ class ScriptManager : public eng::Component {
   void broadcastScriptEvent(EventForThreadToWait event, ObjectId source);
   // Only when the object already carries a script object (none is attached).
   void broadcastScriptEvent_ifThisGameObjectIsScriptObject(EventForThreadToWait event, eng::Object* object);
+  // Broadcasts the event at the start of the next update, before any thread
+  // runs: for work that is done at once, so that a thread which starts it and
+  // then waits for it in the next statement still wakes.
+  void broadcastScriptEventNextUpdate(EventForThreadToWait event, ObjectId source);
 
   // --- downloads -------------------------------------------------------------
   std::shared_ptr<ScriptDownload> setupDownloadSprite(const std::string& url);
@@ -143,6 +148,7 @@ class ScriptManager : public eng::Component {
   // A thread ready to be appended, or none when the start is refused.
   std::shared_ptr<ScriptThread> newThread();
   bool runningThreads_ = false;
+  std::vector<std::pair<EventForThreadToWait, ObjectId>> eventsNextUpdate_;
   int startsThisUpdate_ = 0;
   bool refusedThisUpdate_ = false;
   std::shared_ptr<ScriptFile> findCached(std::string_view name) const;

@@ -76,7 +76,9 @@ class ScriptParser : public BaseParser, public ASTInput {
   void determinePreprocessorCommandsCulling();
   bool runPreprocessorCondition(std::string_view text);
   void insertIncludeFileContent(std::string_view path);
-  void scriptParserError(std::string_view message);
+  // Logs that the file failed, at the line when one is known (above 0), then the message.
+  void scriptParserError(std::string_view message, int line = 0);
+  void failedStatement(const ScriptBlock& block);
   std::string getOutFileName() const { return outFile ? outFile->fileName : "ERROR"; }
 
   // Header reading and jump links of function i.

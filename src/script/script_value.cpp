@@ -382,6 +382,17 @@ ValueRef ScriptValue::myEquals(const ValueRef& other) const {
   return makeBool(equalsCore(this, other.get()));
 }
 
+bool joinedTextFits(std::size_t size) {
+  if (size <= kMaxJoinedTextBytes) return true;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    eng::logError("script: a text of {} bytes was refused (at most {} bytes are joined; the left text stays)", size,
+                  kMaxJoinedTextBytes);
+  }
+  return false;
+}
+
 ValueRef add(const ValueRef& a, const ValueRef& b) {
   if (!a) {
     if (b && b->type == ValueType::String) return ScriptValue::makeString("NULL" + b->valueString);
@@ -393,7 +404,15 @@ ValueRef add(const ValueRef& a, const ValueRef& b) {
   }
   // A text on either side joins the texts (two vectors are never texts).
   if (a->type == ValueType::String || b->type == ValueType::String) {
-    return ScriptValue::makeString(a->getStringValue() + b->getStringValue());
+    // Measured before anything is copied: a refused join costs nothing, and
+    // gives the left value itself.
+    const std::size_t leftSize = a->type == ValueType::String ? a->valueString.size() : 0;
+    const std::size_t rightSize = b->type == ValueType::String ? b->valueString.size() : 0;
+    if (!joinedTextFits(leftSize + rightSize)) return a;
+    std::string text = a->getStringValue();
+    if (!joinedTextFits(text.size() + rightSize)) return a;
+    text += b->getStringValue();
+    return ScriptValue::makeString(std::move(text));
   }
   if (a->isVec3() && b->isVec3()) return ScriptValue::makeVector(a->vec3 + b->vec3);
   return ScriptValue::makeFloat(a->valueFloat + b->valueFloat);

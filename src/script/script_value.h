@@ -188,8 +188,17 @@ class ScriptValue final : public RefCounted {
   static inline thread_local int keptState_ = kKeptNotMade;
 };
 
+// The longest text a script can make by joining texts (`+`, `+=`): a join
+// that would pass it gives the left value unchanged (the record itself),
+// with one error logged for the run, so a script that doubles a text in a
+// loop cannot take the game's memory or time.
+inline constexpr std::size_t kMaxJoinedTextBytes = 16u << 20;
+// Whether a text of `size` bytes may be made by a join; logs the first refusal.
+bool joinedTextFits(std::size_t size);
+
 // Operators of the language; each gives a new value, except `+` with a
-// missing operand, which gives the other operand itself.
+// missing operand, which gives the other operand itself, and `+` of texts
+// too long together, which gives the left operand itself.
 ValueRef add(const ValueRef& a, const ValueRef& b);
 ValueRef subtract(const ValueRef& a, const ValueRef& b);
 ValueRef multiply(const ValueRef& a, const ValueRef& b);

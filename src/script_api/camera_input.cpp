@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace SVM::FunctionAccessors {
 namespace {
@@ -26,7 +27,7 @@ eng::Input* input() {
 }
 
 // The key the argument names, ignoring case; none for a missing or empty
-// name, and a warning for a name that is no key.
+// name, and a warning, once per name, for a name that is no key.
 // Scripts ask for the same key frame after frame: the last name read is
 // remembered with its key, so the name table is searched once per change.
 std::optional<eng::KeyCode> keyAt(Args args, std::string_view handler) {
@@ -39,7 +40,12 @@ std::optional<eng::KeyCode> keyAt(Args args, std::string_view handler) {
     lastKey = eng::parseKeyCode(name);
     lastName = name;
   }
-  if (!lastKey) eng::logWarning("{}: unknown key {}", handler, name);
+  // A script asks every frame: one line says it, not one a frame. The names
+  // told are kept up to a bound, so a script making names keeps no memory.
+  static std::unordered_set<std::string> told;
+  constexpr size_t kMaxTold = 256;
+  if (!lastKey && told.size() < kMaxTold && told.insert(name).second)
+    eng::logWarning("{}: unknown key {}", handler, name);
   return lastKey;
 }
 

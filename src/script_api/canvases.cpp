@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "script/script_manager.h"
 #include "script_api/args.h"
@@ -63,6 +64,9 @@ eng::Object* newElement(Args args, const char* fallbackName) {
   if (!canvas || !engine) return nullptr;
   eng::Object* object = engine->createObject(getStringValueSafe(args, 1, fallbackName));
   object->setParent(canvas->object(), false);
+  // An element is a rectangle from the start, so the layout built-ins can
+  // anchor and size it before it gets an image or a label.
+  ui::ensureRectTransform(object);
   ScriptManager::getSVMObject(object);
   return object;
 }

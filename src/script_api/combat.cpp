@@ -60,7 +60,7 @@ ValueRef createExplosion(ScriptThread*, Args args) {
 }
 
 // At an object's place and angles, else upright at the vector; the script
-// always gets a Null value.
+// gets the new vehicle's object, or a Null value when none was made.
 ValueRef spawnVehicle(ScriptThread*, Args args) {
   VehicleManager* vehicles = VehicleManager::Singleton;
   if (!vehicles || !hasArg(args, 0) || !hasArg(args, 1)) return ScriptValue::makeNull();
@@ -72,8 +72,9 @@ ValueRef spawnVehicle(ScriptThread*, Args args) {
     position = args[1]->getVec3();
   }
   eng::Object* made = vehicles->spawnVehicle(args[0]->getStringValue(), position, angles);
-  if (made && made->getComponent<Vehicle>()) eng::logInfo("TODO - network id for spawned veh?");
-  return ScriptValue::makeNull();
+  if (!made) return ScriptValue::makeNull();
+  if (made->getComponent<Vehicle>()) eng::logInfo("TODO - network id for spawned veh?");
+  return wrapObject(made);
 }
 
 constexpr Row kRows[] = {

@@ -154,8 +154,9 @@ SVMObject* scriptObjectOf(Handle& h) {
 
 template <void (SVMObject::*Set)(std::string), const char* const* Name>
 ValueRef setContactCallback(Handle& h, const ValueRef& v) {
-  const std::string path = completeFunctionPath(v, *Name);
-  if (SVMObject* svm = scriptObjectOf(h)) (svm->*Set)(path);
+  const std::optional<std::string> path = completeFunctionPath(v, *Name);
+  if (!path) return nullptr;
+  if (SVMObject* svm = scriptObjectOf(h)) (svm->*Set)(*path);
   return nullptr;
 }
 constexpr const char* kCollisionEnter = "onCollisionEnter";
@@ -222,7 +223,11 @@ const ClassAccessor<Handle> kCommon[] = {
 
 }  // namespace
 
-std::string completeFunctionPath(const ValueRef& v, std::string_view property) {
+std::optional<std::string> completeFunctionPath(const ValueRef& v, std::string_view property) {
+  if (!v) {
+    eng::logError("{}: no value was given for the function to run; the handler is not changed", property);
+    return std::nullopt;
+  }
   const std::string name = PropertyValues::text(v);
   if (name.find("::") != std::string::npos) return name;
   ScriptManager* manager = ScriptManager::existing();

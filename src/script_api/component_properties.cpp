@@ -140,6 +140,8 @@ ValueRef buttonOnClickRead(Button& b) {
   return nullptr;
 }
 ValueRef buttonOnClick(Button& b, const ValueRef& v) {
+  const std::optional<std::string> path = completeFunctionPath(v, "onClick");
+  if (!path) return nullptr;
   SVMObject* svm = ScriptManager::getSVMObject(b.object());
   if (!svm) return nullptr;
   // Taken off and put on again, so the handler runs once a click.
@@ -149,7 +151,7 @@ ValueRef buttonOnClick(Button& b, const ValueRef& v) {
     if (SVMObject* s = self.get()) s->buttonClickHandler();
   });
   svm->clickButton = &b;
-  svm->setOnClick(completeFunctionPath(v, "onClick"));
+  svm->setOnClick(*path);
   return nullptr;
 }
 

@@ -171,7 +171,9 @@ eng::Object* colliderOwner(const char* message, Args args) {
 
 ValueRef Function_setColliderEnabled(ScriptThread*, Args args) {
   if (eng::Object* object = colliderOwner("Function_setColliderEnabled: NULL object given", args)) {
-    if (auto* collider = object->getComponent<eng::Collider>()) collider->setEnabled(hasArg(args, 1) && args[1]->isTrue());
+    // A missing or absent flag switches nothing.
+    auto* collider = object->getComponent<eng::Collider>();
+    if (collider && hasArg(args, 1)) collider->setEnabled(args[1]->isTrue());
   }
   return {};
 }

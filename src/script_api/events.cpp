@@ -86,6 +86,13 @@ ValueRef onBulletHit(ScriptThread* thread, Args args) {
   return {};
 }
 
+ValueRef onDeath(ScriptThread* thread, Args args) {
+  std::string path;
+  if (!functionPath(thread, args, 1, path)) return {};
+  OnDeathListener::setOnDeathListener(sceneObjectOf(args[0]), path);
+  return {};
+}
+
 ValueRef pickUpHandler(ScriptThread* thread, Args args) {
   std::string path;
   if (!functionPath(thread, args, 1, path)) return {};
@@ -148,7 +155,8 @@ constexpr Row kRows[] = {
      .act = &onDamageTaken},
     {.handler = "Function_setOnDeath",
      .checks = {fewer(2, "Function_setOnDeath: requires two arguments - object and function name"),
-                noObject(0, "Function_setOnDeath: NULL object given")}},
+                noObject(0, "Function_setOnDeath: NULL object given")},
+     .act = &onDeath},
     {.handler = "Function_setOnPlayerBuild",
      .checks = {absent(0, "Function_setOnPlayerBuild: NULL object given")}},
     {.handler = "Function_setOnPlayerActiveItemChange",

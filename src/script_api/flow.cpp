@@ -87,6 +87,8 @@ ValueRef Function_startThread(ScriptThread* thread, Args args) {
   return ScriptValue::makeThread(started);
 }
 
+// A control has nothing to run in this game: it is done at once, and a
+// thread waiting for it on the object goes on at the next update.
 ValueRef Function_startControl(ScriptThread*, Args args) {
   if (args.size() < 2) {
     eng::logWarning("Function_startControl: requires at least 2 arguments");
@@ -94,6 +96,9 @@ ValueRef Function_startControl(ScriptThread*, Args args) {
     eng::logWarning("Function_startControl: first argument should be SVMObject");
   } else if (!args[0]->getTransform()) {
     eng::logWarning("Function_startControl: first argument should be an existing object (CharacterControl)");
+  } else if (const ObjectId source = args[0]->getSVMObject()) {
+    if (ScriptManager* manager = ScriptManager::existing())
+      manager->broadcastScriptEventNextUpdate(EventForThreadToWait::WaitForControlDone, source);
   }
   return {};
 }

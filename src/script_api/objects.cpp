@@ -403,7 +403,8 @@ ValueRef Function_setGameObjectActive(ScriptThread* thread, Args args) {
     eng::logError("Function_setGameObjectActive: requires two arguments, check {}", callStackOf(thread));
     return {};
   }
-  object->setActive(args[1] && args[1]->isTrue());
+  // An absent flag is no call to switch: the object stays as it is.
+  if (args[1]) object->setActive(args[1]->isTrue());
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,8 +112,9 @@ const ClassAccessorManager<eng::Texture2D>& textureAccessors();
 
 // The assigned text as a function path: a bare name gets the file of the
 // running thread's innermost frame; outside a thread it is kept as it is,
-// with a warning naming the property.
-std::string completeFunctionPath(const ValueRef& v, std::string_view property);
+// with a warning naming the property. An absent value names no function:
+// none, after an error naming the property (the handler stays as it was).
+std::optional<std::string> completeFunctionPath(const ValueRef& v, std::string_view property);
 
 // Readings of an assigned value; an absent value reads as the number 0.
 namespace PropertyValues {

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "script_api/args.h"
+#include "script_api/game_link.h"
 #include "script_api/property_dispatch.h"
 
 #include <mutex>
@@ -93,6 +94,7 @@ const HandlerTable& builtHandlers() {
 }  // namespace SVM::FunctionAccessors
 
 void registerScriptBuiltins() {
+  installScriptGameLink();
   static std::once_flag once;
   std::call_once(once, [] {
     using namespace SVM::FunctionAccessors;

@@ -92,5 +92,6 @@ const HandlerTable& builtHandlers();
 }  // namespace SVM::FunctionAccessors
 
 // Registers every built-in of the fixed list with the dispatcher
-// (SVM::FunctionAccessors::api()). Only the first call does anything.
+// (SVM::FunctionAccessors::api()); only the first call registers. Each call
+// installs the script engine's side of the core's hooks (game_link.h).
 void registerScriptBuiltins();

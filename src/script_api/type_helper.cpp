@@ -11,6 +11,11 @@
 #include "script/script_timer.h"
 #include "script/script_triggers.h"
 #include "script/svm_object.h"
+#include "vehicles/handling.h"
+#include "vehicles/vehicle.h"
+#include "vehicles/vehicle_ai.h"
+#include "vehicles/vehicle_physics.h"
+#include "vehicles/vehicle_spawner.h"
 #include "world/behaviour_types.h"
 
 namespace {
@@ -43,6 +48,12 @@ void registerNamedClasses() {
     eng::typeOf<SVM::TriggerRunOver>();
     registerWorldBehaviourTypes();
     registerCharacterBodyTypes();
+    // The vehicle components map scripts call by name.
+    eng::typeOf<Vehicle>();
+    eng::typeOf<VehicleAI>();
+    eng::typeOf<VehiclePhysics>();
+    eng::typeOf<Handling>();
+    eng::typeOf<VehicleSpawner>();
     return true;
   }();
   (void)done;

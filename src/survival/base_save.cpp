@@ -7,6 +7,7 @@
 #include "survival/box_of_items.h"
 #include "survival/buildable.h"
 #include "survival/old_item_ids.h"
+#include "survival/palm_box.h"
 #include "survival/save_stream.h"
 
 #include <fmt/format.h>
@@ -26,11 +27,9 @@ constexpr size_t kOldInventoryRecordBytes = 8;
 constexpr size_t kOldBuildingRecordBytes = 20;
 constexpr size_t kOldObjectRecordBytes = 4 + 12 + 16;
 
-bool isKnownMode(int32_t v) {
-  return (v >= 0 && v <= static_cast<int32_t>(AIGameMode::CoopZombiesSurvival)) ||
-         (v >= static_cast<int32_t>(AIGameMode::MultiEndlessDeathMatch) &&
-          v < static_cast<int32_t>(AIGameMode::MaxGameModes));
-}
+// Every mode the game can play, and so save in: the scripted and single-player
+// modes 16 to 29 as much as the others.
+bool isKnownMode(int32_t v) { return v >= 0 && v < static_cast<int32_t>(AIGameMode::MaxGameModes); }
 
 // An i32 within lo..hi; outside fails the reader with the field's name.
 int32_t readInRange(SaveReader& r, int32_t lo, int32_t hi, const char* what) {
@@ -336,7 +335,8 @@ std::optional<StationRecord> readStationRecord(SaveReader& r, ItemType type, int
     case ItemType::Cn_PalmBox: {
       PalmBoxRecord p;
       p.state = readStationState(r);
-      p.axeHitsLeft = r.readI32();
+      // A palm never takes more hits than a new one: more would harvest for ever.
+      p.axeHitsLeft = readInRange(r, 0, PalmBox::DEFAULT_PALM_AXE_HITS, "axe hits left");
       p.totalGrowTime = r.readFiniteF32();
       p.growTimeSoFar = r.readFiniteF32();
       out = p;

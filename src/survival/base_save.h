@@ -27,8 +27,11 @@ class SaveWriter;
 // The format version every save is written in; versions 0 to 2 are the old
 // layout, 3 lacks the preferred seed and the mode, higher numbers read as 4.
 inline constexpr int32_t kBaseSaveVersion = 4;
-// Files larger than this are refused before they are read.
-inline constexpr size_t kMaxBaseSaveBytes = 64u * 1024u * 1024u;
+// Files larger than this are refused before they are read. A base of tens of
+// thousands of pieces fits; a file this size still loads within a second.
+inline constexpr size_t kMaxBaseSaveBytes = 2u * 1024u * 1024u;
+// The most bots a read brings back (about 0.3 ms each to make).
+inline constexpr size_t kMaxRestoredBots = 256;
 // Bot tasks are stored by number, None 0 to Patrol 19.
 inline constexpr int32_t kBotTaskCount = 20;
 inline constexpr int32_t kTaskFollowTheLeader = 8;

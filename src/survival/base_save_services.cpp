@@ -12,10 +12,13 @@
 #include "core/core_hooks.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
+#include "ui/input/input_controller_hooks.h"
+#include "ui/menu/system_main_menu.h"
 #include "ui/ui_hooks.h"
 #include "world/world_preparation.h"
 
 #include "engine/engine.h"
+#include "engine/scene.h"
 
 void declareBaseSaveServices() {
   eng::typeOf<DataSystem>();
@@ -50,6 +53,12 @@ void declareBaseSaveServices() {
     UI_LoadBase::singleton->Show();
     return true;
   };
+  // The base windows leave the game running; the pointer is free over them.
+  inputControllerHooks().baseWindowOpen = [] {
+    const auto shown = [](const eng::Handle<eng::Object>& w) { return w && w->activeInHierarchy(); };
+    return (UI_LoadBase::singleton && shown(UI_LoadBase::singleton->window)) ||
+           (UI_NewBase::singleton && shown(UI_NewBase::singleton->window));
+  };
   uiHooks.hideBaseWindows = [] {
     if (!UI_NewBase::singleton) return false;
     UI_NewBase::singleton->Hide();
@@ -58,10 +67,28 @@ void declareBaseSaveServices() {
   };
 }
 
+namespace {
+
+eng::Engine* g_menuEngine = nullptr;
+int g_menuListener = 0;
+
+}  // namespace
+
 void registerBaseSaveScenes(eng::Engine& engine) {
   if (!engine.hasScene(System_DataSystem::kScene))
     engine.registerScene(System_DataSystem::kScene, [](eng::Engine& e, eng::Scene&) {
       e.createObject("DataSystem")->addComponent<DataSystem>();
       buildBaseWindows(e);
     });
+  // The main menu's base pages, the bonus base and the rename button open the
+  // same windows in the menu scene.
+  if (g_menuEngine) g_menuEngine->removeSceneListener(g_menuListener);
+  g_menuEngine = &engine;
+  g_menuListener = engine.onSceneLoaded([&engine](eng::Scene& scene, eng::LoadMode) {
+    if (scene.name() == System_MainMenu::kMenuScene && !scene.roots().empty())
+      buildBaseWindows(engine, scene.roots().front());
+  });
+  engine.onShutdown([&engine] {
+    if (g_menuEngine == &engine) g_menuEngine = nullptr;
+  });
 }

@@ -9,5 +9,6 @@ class Engine;
 // Declares System_DataSystem and installs the calls into the saves and the
 // base windows. Called by declareSurvivalServices.
 void declareBaseSaveServices();
-// "Additive_DataSystem" and the base windows' content.
+// "Additive_DataSystem" and the base windows' content, which the main
+// menu's scene gets as well.
 void registerBaseSaveScenes(eng::Engine& engine);

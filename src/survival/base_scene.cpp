@@ -8,6 +8,7 @@
 #include "survival/box_of_items.h"
 #include "survival/build_system.h"
 #include "survival/constructing_system.h"
+#include "survival/hook_logic.h"
 #include "survival/inventory.h"
 #include "survival/item_manager.h"
 #include "survival/item_pickup.h"
@@ -33,6 +34,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 
 BaseSaveHooks& baseSaveHooks() {
   static BaseSaveHooks hooks;
@@ -64,21 +66,33 @@ void setBar(bool drink, const LifeBarRecord& bar) {
   if (const auto& set = baseSaveHooks().setLifeBar) set(drink, bar);
 }
 
+// What the grappling hook carries (stuck to it or torn off a tree or rock)
+// is the player's haul: a load brings the hook back in hand, so the haul
+// lies at the player's feet, out of the current, however deep the hook rests.
+std::optional<glm::vec3> haulPlace(const ItemPickup& p) {
+  if (!p.attachedToHook && !p.object()->getComponentInParent<HookLogic>()) return std::nullopt;
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  if (!pc) return std::nullopt;
+  return pc->object()->position() + glm::vec3(0, 0.5f, 0);
+}
+
 // Held by a character, shown on a cooker's fire, or sunk: such items are not the base's.
 bool leftOutOfSave(const ItemPickup& p) {
   const eng::Object* o = p.object();
   if (o->getComponentInParent<Character>()) return true;
   if (const Constructable* c = o->getComponentInParent<Constructable>(); c && c->type == ItemType::Cn_Cooker) return true;
+  if (haulPlace(p)) return false;
   return o->position().y < System_Water::getWaterLevel();
 }
 
 WorldItemRecord itemRecord(const ItemPickup& p) {
   WorldItemRecord r;
-  r.position = p.object()->position();
+  const std::optional<glm::vec3> haul = haulPlace(p);
+  r.position = haul.value_or(p.object()->position());
   r.rotation = p.object()->rotation();
   r.count = p.count;
   r.type = p.itemType;
-  r.floating = p.isFloatingItem();
+  r.floating = !haul && p.isFloatingItem();
   r.droppedByPlayer = p.bDroppedByPlayer;
   if (const eng::Component* net = p.ownerNet.get()) {
     if (const Buildable* piece = net->object()->getComponentInParent<Buildable>()) {
@@ -123,21 +137,38 @@ void applyClothes(Character& bot, const BotRecord& r) {
   if (r.skinColor >= 0) c->SetSkinColor(System_Main::SkinColorIdToColor(r.skinColor));
 }
 
-// Player place, view, health and bars (health only in the new layout).
-void restorePlayer(eng::Engine& engine, const BaseSave& s) {
-  IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
-  if (pc) {
-    pc->object()->setPosition(s.playerPosition);
-    pc->camPitch = s.camPitch;
-    pc->camYaw = s.camYaw;
-  }
-  if (eng::Camera* cam = eng::Camera::main(engine); cam && glm::dot(s.cameraRotation, s.cameraRotation) > 0.0f)
-    cam->object()->setRotation(usableRotation(s.cameraRotation));
-  if (Character* body = localPlayerBody()) {
+// The player's part of a save: place, view and (new layout only) health.
+struct PlayerRecord {
+  glm::vec3 position{0.0f};
+  glm::quat cameraRotation{0, 0, 0, 0};
+  float camPitch = 0, camYaw = 0;
+  std::optional<float> health;
+};
+
+// A base read before the player's body exists (a generated island makes it
+// once the island stands): the record waits for the body.
+std::optional<PlayerRecord> gWaitingPlayer;
+
+void applyPlayer(eng::Engine& engine, IPlayerCharacter& pc, const PlayerRecord& r) {
+  pc.object()->setPosition(r.position);
+  pc.camPitch = r.camPitch;
+  pc.camYaw = r.camYaw;
+  if (eng::Camera* cam = eng::Camera::main(engine); cam && glm::dot(r.cameraRotation, r.cameraRotation) > 0.0f)
+    cam->object()->setRotation(usableRotation(r.cameraRotation));
+  if (Character* body = pc.getComponent<Character>()) {
     body->moveDirection = glm::vec3(0.0f);
     body->moveDirectionXZ = glm::vec3(0.0f);
-    if (!s.isOldLayout()) body->setHealth(s.playerHealth);
+    if (r.health) body->setHealth(*r.health);
   }
+}
+
+// Player place, view, health and bars (health only in the new layout).
+void restorePlayer(eng::Engine& engine, const BaseSave& s) {
+  PlayerRecord r{s.playerPosition, s.cameraRotation, s.camPitch, s.camYaw, std::nullopt};
+  if (!s.isOldLayout()) r.health = s.playerHealth;
+  gWaitingPlayer.reset();
+  if (IPlayerCharacter* pc = IPlayerCharacter::Singleton.get()) applyPlayer(engine, *pc, r);
+  else gWaitingPlayer = r;
   setBar(false, s.food);
   setBar(true, s.drink);
 }
@@ -262,7 +293,12 @@ bool restoreConstructions(eng::Engine& engine, const BaseSave& s, BaseRestore& o
 
 void restoreBots(const BaseSave& s, BaseRestore& out) {
   const auto& spawn = baseSaveHooks().spawnBot;
-  for (const BotRecord& r : s.bots) {
+  // Raids leave a few raiders at a time; a file with thousands would take
+  // seconds to make them (and every frame after): the first ones come back.
+  if (s.bots.size() > kMaxRestoredBots)
+    eng::logWarning("Read: {} bots stored, the first {} come back", s.bots.size(), kMaxRestoredBots);
+  for (size_t i = 0; i < s.bots.size() && i < kMaxRestoredBots; ++i) {
+    const BotRecord& r = s.bots[i];
     Character* bot = spawn ? spawn(r.position, r.team, r.weapon) : nullptr;
     if (!bot) continue;  // spawning is off or there are no bots: the record's effects are skipped
     if (const auto& setTask = baseSaveHooks().setBotTask)
@@ -343,6 +379,19 @@ void clearBase() {
   if (const auto& boats = baseSaveHooks().removeAllBoats) boats();
 }
 
+bool restoreWaitingPlayer(eng::Engine& engine) {
+  IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  const Character* body = pc ? pc->getComponent<Character>() : nullptr;
+  if (!gWaitingPlayer || !body || !body->started()) return false;
+  applyPlayer(engine, *pc, *gWaitingPlayer);
+  gWaitingPlayer.reset();
+  return true;
+}
+
+bool isPlayerWaiting() { return gWaitingPlayer.has_value(); }
+
+void forgetWaitingPlayer() { gWaitingPlayer.reset(); }
+
 BaseRestore restoreBase(eng::Engine& engine, const BaseSave& s) {
   BaseRestore out;
   clearBase();
@@ -368,8 +417,12 @@ BaseRestore restoreBase(eng::Engine& engine, const BaseSave& s) {
   restorePlayer(engine, s);
   if (inv) inv->clearAllSlotsBeforeReadingSave();
   ItemPickup::deleteAllItemPickups();
-  if (inv)
-    for (const InventoryRecord& r : s.inventory) inv->addSlotRaw(r.type, r.slotType, r.count);
+  if (inv) {
+    std::vector<InventorySlot> stored;
+    stored.reserve(s.inventory.size());
+    for (const InventoryRecord& r : s.inventory) stored.push_back({r.count, r.type, r.slotType});
+    inv->addSlotsRaw(stored);
+  }
   if (!restorePieces(s, out)) return out;
   for (const WorldItemRecord& r : s.items) {
     restoreItem(r);

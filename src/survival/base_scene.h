@@ -26,3 +26,10 @@ struct BaseRestore {
 // Applies records that parsed whole. A piece or construction that can't be
 // made stops the restore with its message (the scene is then thrown away).
 BaseRestore restoreBase(eng::Engine& engine, const BaseSave& save);
+
+// A base read while the local player had no body keeps the player's place,
+// view and health for the body made later: applies them once that body has
+// started (true when it did). A new play scene forgets what still waits.
+bool restoreWaitingPlayer(eng::Engine& engine);
+bool isPlayerWaiting();
+void forgetWaitingPlayer();

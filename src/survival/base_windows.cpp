@@ -8,6 +8,7 @@
 
 #include "core/engine_systems.h"
 #include "core/game_hooks.h"
+#include "ui/dialogs/base_renaming.h"
 #include "ui/menu/ui_main_menu.h"
 
 #include "engine/engine.h"
@@ -232,7 +233,9 @@ void UI_NewBase::OnRewardAdResult(const std::string& /*name*/, int /*result*/) {
 void renamebutton::describe(eng::TypeBuilder<renamebutton>& b) { b.method("rename", &renamebutton::rename); }
 
 void renamebutton::rename() {
-  if (eng::Object* renamer = eng::Engine::current().find("BaseRenamer")) renamer->setActive(true);
+  eng::Object* o = eng::Engine::current().find("BaseRenamer");
+  BaseRenamingManager* renamer = o ? o->getComponent<BaseRenamingManager>() : nullptr;
+  if (renamer) renamer->Show();
   else eng::logWarning("renamebutton: there is no BaseRenamer to open");
 }
 
@@ -288,8 +291,8 @@ eng::ui::Button* button(eng::Engine& engine, const char* name, eng::Object* pare
 
 }  // namespace
 
-void buildBaseWindows(eng::Engine& engine) {
-  eng::Object* root = engine.createObject("BaseWindows");
+void buildBaseWindows(eng::Engine& engine, eng::Object* parent) {
+  eng::Object* root = engine.createObject("BaseWindows", parent);
   root->setActive(false);  // the windows register once every part is in place
   root->addComponent<eng::ui::Canvas>()->sortingOrder = 30;
   root->addComponent<eng::ui::CanvasScaler>();
@@ -308,7 +311,9 @@ void buildBaseWindows(eng::Engine& engine) {
   auto* preview = box(engine, "Preview", info, {0, 60}, {240, 135})->addComponent<eng::ui::RawImage>();
   auto* gametype = box(engine, "GameType", info, {0, -60}, {240, 40})->addComponent<eng::ui::Dropdown>();
   eng::ui::Button* play = button(engine, "Btn_Play", info, {0, -140}, "PLAY");
-  eng::ui::Button* closeLoad = button(engine, "Btn_Close", loadWindow, {0, -210}, "CLOSE");
+  eng::ui::Button* closeLoad = button(engine, "Btn_Close", loadWindow, {-110, -210}, "CLOSE");
+  eng::ui::Button* rename = button(engine, "Btn_RenameBase", loadWindow, {110, -210}, "RENAME");
+  auto* renamer = rename->object()->addComponent<renamebutton>();
   auto* load = root->addComponent<UI_LoadBase>();
   load->window = loadWindow;
   load->baseListContent = list;
@@ -338,6 +343,10 @@ void buildBaseWindows(eng::Engine& engine) {
   });
   closeLoad->onClick.addListener([loadHandle] {
     if (loadHandle) loadHandle->ReqClose();
+  });
+  const eng::Handle<renamebutton> renameHandle(renamer);
+  rename->onClick.addListener([renameHandle] {
+    if (renameHandle) renameHandle->rename();
   });
   create->onClick.addListener([newHandle] {
     if (newHandle) newHandle->CreateMap();

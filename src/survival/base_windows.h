@@ -107,5 +107,7 @@ class UIDebugRemoveAllSaves : public eng::Component {
 };
 
 void registerBaseWindowTypes();
-// Builds both windows (hidden) on a canvas of their own; the scenes that show them call it.
-void buildBaseWindows(eng::Engine& engine);
+// Builds both windows (hidden) on a canvas of their own, under the parent
+// when one is given; the scenes that show them call it. The load-base window
+// has the rename button.
+void buildBaseWindows(eng::Engine& engine, eng::Object* parent = nullptr);

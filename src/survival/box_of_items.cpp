@@ -90,14 +90,20 @@ bool BoxOfItems::tryTakeItem(const SlotRef& slot, ItemType t, int ccount) {
     eng::logInfo("Box {}: {} {} stay in the box (no place in the inventory)", netBoxID, amount, itemTypeName(t));
     return false;
   }
-  int missing = amount;
-  for (auto it = items.rbegin(); it != items.rend() && missing > 0; ++it) {
-    InventorySlot& s = **it;
-    if (s.type != t) continue;
-    const int take = std::min(missing, s.count);
-    s.count -= take;
-    missing -= take;
-    if (s.count == 0) s.type = ItemType::None;
+  // A weapon leaves as the stack chosen, its loaded shots (none, too) with it.
+  const auto chosen = std::find(items.begin(), items.end(), slot);
+  if (isWeaponClass(t) && chosen != items.end() && (*chosen)->type == t) {
+    (*chosen)->type = ItemType::None;
+  } else {
+    int missing = amount;
+    for (auto it = items.rbegin(); it != items.rend() && missing > 0; ++it) {
+      InventorySlot& s = **it;
+      if (s.type != t) continue;
+      const int take = std::min(missing, s.count);
+      s.count -= take;
+      missing -= take;
+      if (s.count == 0) s.type = ItemType::None;
+    }
   }
   removeEmptySlots();
   inventory->addItem(t, amount, false, false);
@@ -165,7 +171,10 @@ int BoxOfItems::calculateTotalItemCount(ItemType t) const {
 }
 
 void BoxOfItems::removeEmptySlots() {
-  std::erase_if(items, [](const SlotRef& s) { return s->type == ItemType::None || s->count == 0; });
+  // A gun with an empty clip is a stack of no shots, not an empty stack.
+  std::erase_if(items, [](const SlotRef& s) {
+    return s->type == ItemType::None || (s->count == 0 && !isWeaponClass(s->type));
+  });
 }
 
 void BoxOfItems::setContents(std::vector<InventorySlot> contents) {

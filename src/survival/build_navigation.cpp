@@ -1,8 +1,8 @@
 // The base's navigation mesh: a surface on "StaticWorldParent" built from
 // the colliders of the pieces under it and brought up to date synchronously
 // after every change, so bots see the change in the same frame (the
-// navigation world's rebuild notice then reaches every body). Offline only:
-// online the server moves its own bots.
+// navigation world's rebuild notice then reaches every body). An empty base
+// has no surface. Offline only: online the server moves its own bots.
 #include "survival/build_system.h"
 
 #include "core/running_game.h"
@@ -13,6 +13,11 @@
 void BuildSystem::rebuildNav() {
   eng::Object* root = staticWorldParent.get();
   if (RunningGame::isNetworkGame() || !root) return;
+  // A base with nothing built has nothing to walk on: no surface until a piece stands.
+  if (root->childCount() == 0) {
+    resetNav();
+    return;
+  }
   if (auto* surface = root->getComponent<eng::NavMeshSurface>()) {
     surface->updateNavMesh();
   } else {

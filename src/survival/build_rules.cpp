@@ -60,26 +60,26 @@ bool BuildSystem::isTileOrStairsTopAt(int x, int y, int z) const {
 }
 
 bool BuildSystem::isBuildableOfTypeAt(BuildableType type, int x, int y, int z, int rotIndex) const {
-  for (const auto& h : build)
-    if (const Buildable* b = h.get(); b && b->type == type && b->rotIndex == rotIndex && at(*b, x, y, z)) return true;
+  for (const auto& h : piecesAt(x, y, z))
+    if (const Buildable* b = h.get(); b && b->type == type && b->rotIndex == rotIndex) return true;
   return false;
 }
 
 bool BuildSystem::isBuildableOfTypeAt_anyrot(BuildableType type, int x, int y, int z) const {
-  for (const auto& h : build)
-    if (const Buildable* b = h.get(); b && b->type == type && at(*b, x, y, z)) return true;
+  for (const auto& h : piecesAt(x, y, z))
+    if (const Buildable* b = h.get(); b && b->type == type) return true;
   return false;
 }
 
 bool BuildSystem::isWallAtSlot(int x, int y, int z) const {
-  for (const auto& h : build)
-    if (const Buildable* b = h.get(); b && isWallKind(b->type) && at(*b, x, y, z)) return true;
+  for (const auto& h : piecesAt(x, y, z))
+    if (const Buildable* b = h.get(); b && isWallKind(b->type)) return true;
   return false;
 }
 
 bool BuildSystem::isWallAtSlot(int x, int y, int z, int ri) const {
-  for (const auto& h : build)
-    if (const Buildable* b = h.get(); b && isWallKind(b->type) && b->rotIndex == ri && at(*b, x, y, z)) return true;
+  for (const auto& h : piecesAt(x, y, z))
+    if (const Buildable* b = h.get(); b && isWallKind(b->type) && b->rotIndex == ri) return true;
   return false;
 }
 

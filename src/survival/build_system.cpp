@@ -150,6 +150,7 @@ bool BuildSystem::spawnOnGrid(const eng::Object* tmpl, int x, int y, int z, int 
   }
   copy->setActive(true);
   build.emplace_back(piece);
+  byCell_[cellKey(x, y, z)].emplace_back(piece);
   if ((t == B::Floor && doAddLinks) || t == B::Stairs) piece->addLinks(true);
   minX = std::min(minX, x);
   maxX = std::max(maxX, x);
@@ -224,7 +225,12 @@ void BuildSystem::deleteOnGrid_all(int x, int y, int z) {
 
 void BuildSystem::removeBuildable(const Buildable* b) {
   auto it = std::find_if(build.begin(), build.end(), [b](const eng::Handle<Buildable>& h) { return h.get() == b; });
-  if (it != build.end()) build.erase(it);
+  if (it == build.end()) return;
+  build.erase(it);
+  if (auto cell = byCell_.find(cellKey(b->gridX, b->gridY, b->gridZ)); cell != byCell_.end()) {
+    std::erase_if(cell->second, [b](const eng::Handle<Buildable>& h) { return h.get() == b || !h.alive(); });
+    if (cell->second.empty()) byCell_.erase(cell);
+  }
 }
 
 void BuildSystem::deleteAllBuildings() {
@@ -236,10 +242,29 @@ void BuildSystem::deleteAllBuildings() {
     go->engine().destroy(go);
   }
   build.clear();
+  byCell_.clear();
 }
 
 void BuildSystem::dropDeadEntries() {
-  std::erase_if(build, [](const eng::Handle<Buildable>& h) { return !h.alive() || h->isDestroyed(); });
+  const auto dead = [](const eng::Handle<Buildable>& h) { return !h.alive() || h->isDestroyed(); };
+  std::erase_if(build, dead);
+  for (auto it = byCell_.begin(); it != byCell_.end();) {
+    std::erase_if(it->second, dead);
+    it = it->second.empty() ? byCell_.erase(it) : std::next(it);
+  }
+}
+
+uint64_t BuildSystem::cellKey(int x, int y, int z) {
+  // Cells that can hold a piece lie well within 21 bits a coordinate.
+  constexpr int64_t kBias = 1 << 20;
+  const auto part = [](int v) { return static_cast<uint64_t>(static_cast<int64_t>(v) + kBias) & 0x1FFFFF; };
+  return part(x) << 42 | part(y) << 21 | part(z);
+}
+
+const std::vector<eng::Handle<Buildable>>& BuildSystem::piecesAt(int x, int y, int z) const {
+  static const std::vector<eng::Handle<Buildable>> kNone;
+  const auto it = byCell_.find(cellKey(x, y, z));
+  return it == byCell_.end() ? kNone : it->second;
 }
 
 void BuildSystem::checkForFriedBuildables() { dropDeadEntries(); }
@@ -278,8 +303,8 @@ int BuildSystem::countBuildablesForType(BuildableType t) const {
 }
 
 Buildable* BuildSystem::findBuild(int x, int y, int z, BuildableType t) const {
-  for (const auto& h : build)
-    if (Buildable* b = h.get(); b && b->type == t && b->gridX == x && b->gridY == y && b->gridZ == z) return b;
+  for (const auto& h : piecesAt(x, y, z))
+    if (Buildable* b = h.get(); b && b->type == t) return b;
   return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -207,6 +208,12 @@ class BuildSystem : public eng::Component {
   void dropDeadEntries();
   // Detaches, deactivates and destroys a piece (the list is the caller's).
   void destroyPiece(Buildable* b);
+  // The placed pieces of each cell, in placement order: the cell queries look
+  // there instead of walking the whole list, so placing n pieces (a base
+  // read from a save) costs n, not n squared. It holds what `build` holds.
+  std::unordered_map<uint64_t, std::vector<eng::Handle<Buildable>>> byCell_;
+  static uint64_t cellKey(int x, int y, int z);
+  const std::vector<eng::Handle<Buildable>>& piecesAt(int x, int y, int z) const;
 };
 
 // The building service: loads the manager's additive scene.

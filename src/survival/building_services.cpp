@@ -2,7 +2,8 @@
 // declared, the scenes with the built-in templates, and the hooks through
 // which the world's start floor and link refresh, the inventory's HUD
 // refresh and construction costs, the player's attack press and respawn
-// floor, the selection actions and the body's ladder test reach them.
+// floor, the selection actions and the body's ladder test reach them; a
+// placed piece sounds the local player's hammer.
 #include "survival/building_services.h"
 
 #include "survival/build_blocking_area.h"
@@ -11,7 +12,10 @@
 #include "survival/constructing_system.h"
 #include "survival/survival_hooks.h"
 
+#include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
+#include "characters/looks/character_audio.h"
+#include "characters/player/player_character.h"
 #include "characters/player/player_hooks.h"
 #include "core/system_classes.h"
 #include "ui/input/input_controller_hooks.h"
@@ -61,6 +65,11 @@ void declareBuildingServices() {
         ConstructingSystem::Singleton ? ConstructingSystem::Singleton->findConstructableTemplate(t) : nullptr;
     if (!c) return std::nullopt;
     return ConstructionCost{c->reqTypes, c->reqCnts};
+  };
+  s.playHammerHit = [] {
+    const PlayerCharacter* pc = PlayerCharacter::Singleton();
+    const Character* body = pc ? pc->ch.get() : nullptr;
+    if (auto* audio = body ? dynamic_cast<CharacterAudio*>(body->chrAudio.get()) : nullptr) audio->OnHammerHit();
   };
 
   // The player's attack press and the selection actions reach both managers;

@@ -35,14 +35,6 @@ namespace files = eng::files;
 // What the last read restored, for the load's usage report.
 BaseRestore gLastRestore;
 
-std::string stripExtension(std::string_view name) {
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) || dot == 0)
-    return std::string(name);
-  return std::string(name.substr(0, dot));
-}
-
 std::optional<files::Path> joinInFolder(std::string_view fileName) {
   if (!DataSystem::isAcceptableSaveName(fileName)) {
     eng::logWarning("DataSystem: the save name '{}' is refused", fileName);
@@ -100,6 +92,10 @@ bool DataSystem::isAcceptableSaveName(std::string_view name) {
   return true;
 }
 
+bool DataSystem::isBaseName(std::string_view name) {
+  return isAcceptableSaveName(name) && name.find('.') == std::string_view::npos;
+}
+
 std::optional<files::Path> DataSystem::getFullSavePath(std::string_view name) {
   const std::optional<files::Path> bare = joinInFolder(name);
   if (!bare) return std::nullopt;
@@ -123,7 +119,8 @@ std::vector<std::string> DataSystem::getSavesListCustom(std::string_view ext1, s
   std::vector<std::string> names;
   for (std::string_view ext : {ext1, ext2}) {
     for (const std::string& f : files::list(files::dataFolder(), ext))
-      if (f.size() > ext.size() && f.front() != '.') names.push_back(f.substr(0, f.size() - ext.size()));
+      if (f.size() > ext.size() && f.front() != '.' && isBaseName(f.substr(0, f.size() - ext.size())))
+        names.push_back(f.substr(0, f.size() - ext.size()));
     if (ext1 == ext2) break;
   }
   std::sort(names.begin(), names.end());
@@ -218,7 +215,11 @@ bool DataSystem::save(std::string_view saveName) {
     eng::logError("Can't save to empty name!");
     return true;
   }
-  const std::string F = stripExtension(saveName) + kSaveExtension;
+  if (!isBaseName(saveName)) {
+    eng::logError("Save: '{}' names no base (a base name holds no '.')", saveName);
+    return true;
+  }
+  const std::string F = std::string(saveName) + kSaveExtension;
   if (bIsBusyWriting) {
     eng::logError("Save: {} not saving because I am already saving", F);
     return true;
@@ -232,9 +233,11 @@ bool DataSystem::save(std::string_view saveName) {
   bIsBusyWriting = true;
   if (ConstructingSystem* cs = ConstructingSystem::Singleton) cs->checkForDeletedObjects();
   BuildSystem::Singleton->checkForFriedBuildables();
-  if (!IPlayerCharacter::Singleton.get()) {
-    // Before the player is placed (a base just created): the next save works.
+  if (!IPlayerCharacter::Singleton.get() || isPlayerWaiting()) {
+    // Before the player's body is made (a base on an island still being
+    // laid out) or has its saved place: the save is made as soon as it has.
     eng::logWarning("save: not saving {} because PM is null", F);
+    saveWaitsForPlayer = true;
     return failSave();
   }
   if (!Singleton) {
@@ -250,6 +253,7 @@ bool DataSystem::save(std::string_view saveName) {
     return failSave();
   }
   sendUsageReport(fmt::format("[save({})]Successfully saved {} bytes to {}", F, bytes.size(), F));
+  saveWaitsForPlayer = false;
   bIsBusyWriting = false;
   return false;
 }
@@ -262,6 +266,7 @@ bool DataSystem::read(std::string_view saveName) {
     return true;
   };
   if (bIsBusyWriting) return fail(fmt::format("Read: {} not reading because i am writing", saveName));
+  if (!isBaseName(saveName)) return fail(fmt::format("[LEX] the save name '{}' names no base", saveName));
   const std::optional<files::Path> path = getFullSavePath(saveName);
   if (!path) return fail(fmt::format("[LEX] the save name '{}' is refused", saveName));
   const std::optional<files::FileStamp> st = files::stamp(*path);
@@ -308,12 +313,10 @@ void DataSystem::CreateMapAndSave(const std::string& name) {
     if (const auto& set = baseSaveHooks().setLifeBar) set(drink, bar);
   }
   lastMapSource = LastMapSource::Created;
-  const bool playerStood = IPlayerCharacter::Singleton.get() != nullptr;
   Wrapper_SaveMapChanges();
+  // The body is made now, or once the island stands; the base is saved as
+  // soon as it exists (update).
   if (PlayerModeHooks::respawnPlayer) PlayerModeHooks::respawnPlayer();
-  // The respawn makes the local player when there was none yet; the new base
-  // is on disk at once all the same.
-  if (!playerStood && IPlayerCharacter::Singleton.get()) Wrapper_SaveMapChanges();
   sendUsageReport(fmt::format("CreateMapAndSave: creating {}, mode {}", name, modeAndStyle()));
 }
 
@@ -322,20 +325,33 @@ void DataSystem::loadRequestedMapWithDelay() {
   if (!Scene_Play::requestedSaveNameToCreate.empty()) CreateMapAndSave(Scene_Play::requestedSaveNameToCreate);
 }
 
-void DataSystem::onCreate() { lastMapSource = LastMapSource::None; }
+void DataSystem::onCreate() {
+  lastMapSource = LastMapSource::None;
+  saveWaitsForPlayer = false;
+  forgetWaitingPlayer();
+}
 
 void DataSystem::onStart() {
   Singleton = this;
   invoke("loadRequestedMapWithDelay", 0.1f);
 }
 
+// A base read before the local player's body existed gives the body, once
+// it has started (its start revives it whole), the saved place, view and
+// health; a save refused for want of the body is made then.
 // Developer shortcuts of debug builds: F1 saves the running base as
 // "testsave", F2 reads it back into the scene.
 void DataSystem::update() {
+  eng::Engine& engine = eng::Engine::current();
+  restoreWaitingPlayer(engine);
+  if (saveWaitsForPlayer && IPlayerCharacter::Singleton.get() && !isPlayerWaiting()) {
+    saveWaitsForPlayer = false;
+    Wrapper_SaveMapChanges();
+  }
 #ifndef NDEBUG
-  const eng::Input& in = eng::Input::of(eng::Engine::current());
-  if (in.keyDown(eng::KeyCode::F1)) save("testsave.sav");
-  else if (in.keyDown(eng::KeyCode::F2)) read("testsave.sav");
+  const eng::Input& in = eng::Input::of(engine);
+  if (in.keyDown(eng::KeyCode::F1)) save("testsave");
+  else if (in.keyDown(eng::KeyCode::F2)) read("testsave");
 #endif
 }
 

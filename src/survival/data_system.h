@@ -37,10 +37,17 @@ class DataSystem : public eng::Component {
   static inline bool bErrorOccured = false;
   static inline std::string curMapName;
   static inline std::string lastReadErrorText;
+  // A save was refused because the local player had no body yet.
+  static inline bool saveWaitsForPlayer = false;
 
   // --- names and paths -----------------------------------------------------------------
   // A save name may not hold "/", "\", "..", NUL or start with a dot.
   static bool isAcceptableSaveName(std::string_view name);
+  // A name a base is saved and loaded by: an acceptable name without a dot
+  // (the file name without its extension). A name with one would be written
+  // to one file ("my.base" as "my.sv2", another base) and looked for in
+  // others ("my.base", "my.base.sv2"), so it names no base.
+  static bool isBaseName(std::string_view name);
   // The file of a save: the bare name when that file exists, else name.sv2, else
   // name.sav, else the bare name; none for a name that is refused.
   static std::optional<eng::files::Path> getFullSavePath(std::string_view name);

@@ -1,6 +1,5 @@
 #include "survival/fishing_rod.h"
 
-#include "survival/inventory.h"
 #include "survival/item_manager.h"
 #include "survival/item_pickup.h"
 
@@ -163,7 +162,7 @@ void FishingRod::step(float dt) {
   if (glm::length(end - p) < kAtTip) {
     if (f->fishType != ItemType::None) {
       System_UINotification::SafeShow("Congratulations! You have caught fish!");
-      if (System_Inventory* inventory = System_Inventory::singleton) inventory->addItem(f->fishType, 1);
+      ItemManager::giveToPlayerOrDrop(f->fishType, 1, end);
       eng::logInfo("Fishing rod: caught {}", itemTypeName(f->fishType));
     }
     f->state = FishingRoadFloaterState::None;

@@ -131,6 +131,10 @@ void FloatingItemsSystem::addFloatingItem(ItemPickup& pickup) {
   floating.emplace_back(&pickup);
 }
 
+void FloatingItemsSystem::removeFloatingItem(const ItemPickup& pickup) {
+  std::erase_if(floating, [&pickup](const eng::Handle<ItemPickup>& h) { return h.get() == &pickup; });
+}
+
 void FloatingItemsSystem::spawnNextFloatingItem(float ofsAlong, float ofsCross) {
   if (!isFloatingItemsSystemEnabled()) return;
   // 1.

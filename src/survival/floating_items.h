@@ -55,6 +55,8 @@ class FloatingItemsSystem : public eng::Component {
   // Lists an item as floating; it gets a box collider when it has none, so
   // the nets' and the hook's triggers notice it drifting into them.
   void addFloatingItem(ItemPickup& pickup);
+  // Takes an item out of the current (the hook's haul put down ashore).
+  void removeFloatingItem(const ItemPickup& pickup);
 
   void onCreate() override;
   void onStart() override;

@@ -1,10 +1,13 @@
 // Everything the hook brings back is taken into the inventory directly;
-// what finds no place stays in the world where the hook dropped it.
+// what finds no place falls to the ground where the hook dropped it, out
+// of the current.
 #include "survival/hook_logic.h"
 
+#include "survival/floating_items.h"
 #include "survival/harvest_lock.h"
 #include "survival/item_manager.h"
 #include "survival/item_pickup.h"
+#include "survival/pickup_behaviours.h"
 #include "survival/station_parts.h"
 
 #include "characters/body/character.h"
@@ -213,7 +216,18 @@ void HookLogic::onHookPulledOut() {
     eng::Object* io = it->object();
     io->setParent(nullptr);
     it->attachedToHook = nullptr;
-    if (takeIntoInventory(*it)) ++taken;
+    if (takeIntoInventory(*it)) {
+      ++taken;
+      continue;
+    }
+    // Out of the sea now: what the backpack refuses is no longer carried by
+    // the current and falls to the ground at the player's hand, a pickup
+    // like any other (and saved as one).
+    if (FloatingItemsSystem* sea = FloatingItemsSystem::Singleton) sea->removeFloatingItem(*it);
+    if (!io->getComponent<eng::Rigidbody>()) {
+      it->enableRigidBody();
+      io->addComponent<RemoveRigidBodyAfterFall>();
+    }
   }
   if (!carried.empty()) eng::logInfo("Hook back in hand with {} items, {} taken", carried.size(), taken);
   // 4.

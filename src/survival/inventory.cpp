@@ -456,16 +456,30 @@ void System_Inventory::clearAllSlotsBeforeReadingSave() {
   onInventoryModified();
 }
 
-void System_Inventory::addSlotRaw(ItemType type, SlotType slotType, int count) {
+namespace {
+
+// A stored slot as it is kept, or none (logged) for a type outside 0..95 or a negative count.
+SlotRef rawSlot(ItemType type, SlotType slotType, int count) {
   if (!isValidItemType(static_cast<int>(type)) || count < 0) {
     eng::logError("System_Inventory::addSlotRaw: refused item type {} with count {}", static_cast<int>(type), count);
-    return;
+    return nullptr;
   }
-  auto slot = std::make_shared<InventorySlot>();
-  slot->count = count;
-  slot->type = type;
-  slot->slotType = slotType;
+  return std::make_shared<InventorySlot>(InventorySlot{count, type, slotType});
+}
+
+}  // namespace
+
+void System_Inventory::addSlotRaw(ItemType type, SlotType slotType, int count) {
+  SlotRef slot = rawSlot(type, slotType, count);
+  if (!slot) return;
   slots.push_back(std::move(slot));
+  onInventoryModified();
+}
+
+void System_Inventory::addSlotsRaw(std::span<const InventorySlot> stored) {
+  slots.reserve(slots.size() + stored.size());
+  for (const InventorySlot& s : stored)
+    if (SlotRef slot = rawSlot(s.type, s.slotType, s.count)) slots.push_back(std::move(slot));
   onInventoryModified();
 }
 

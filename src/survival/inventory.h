@@ -110,6 +110,9 @@ class System_Inventory : public ISystem {
   // Appends the slot as stored; a type outside 0..95 or a negative count is
   // refused (logged).
   void addSlotRaw(ItemType type, SlotType slotType, int count);
+  // The slots of a save, each as addSlotRaw takes it, told to the listeners
+  // once: a long list costs its length, not its square.
+  void addSlotsRaw(std::span<const InventorySlot> stored);
 
   // --- listeners, in list order (a copy of the list is walked, and a
   // listener removed during the walk is not called any more) -------------------

@@ -1,14 +1,17 @@
 #include "survival/item_manager.h"
 
+#include "characters/body/character_drivers.h"
 #include "core/core.h"
 #include "core/networked_game_settings.h"
 #include "core/running_game.h"
 #include "core/scene_play.h"
 #include "core/timed_components.h"
+#include "survival/inventory.h"
 #include "survival/item_pickup.h"
 #include "survival/pickup_behaviours.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/random.h"
 
 #include <algorithm>
@@ -71,6 +74,23 @@ ItemPickup* ItemManager::instantiateItemPickupAndSetupPhysics(ItemType t, const 
   pickup->enableRigidBody();
   pickup->object()->addComponent<RemoveRigidBodyAfterFall>();
   return pickup;
+}
+
+void ItemManager::giveToPlayerOrDrop(ItemType t, int count, const glm::vec3& fallback) {
+  System_Inventory* inventory = System_Inventory::singleton;
+  const int left = inventory ? inventory->addItemAndCountLeft(t, count) : count;
+  if (left <= 0 || RunningGame::isNetworkGame()) return;
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  const glm::vec3 at = pc ? pc->object()->position() + glm::vec3(0, 1, 0) : fallback;
+  ItemPickup* p = Singleton ? Singleton->instantiateItemPickupAndSetupPhysics(
+                                  t, at, left, ItemPickup::getAndIncreaseNetItemCounter(), -1)
+                            : nullptr;
+  if (!p) {
+    eng::logWarning("{} {} found no place in the inventory and no pickup to lie in the world", left, itemTypeName(t));
+    return;
+  }
+  eng::logInfo("{} {} found no place in the inventory: a pickup at ({:.2f}, {:.2f}, {:.2f})", left, itemTypeName(t),
+               at.x, at.y, at.z);
 }
 
 eng::Object* ItemManager::instanceHelmetForId(ItemType v) {

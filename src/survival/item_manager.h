@@ -45,6 +45,11 @@ class ItemManager : public eng::Component {
   // The same, falling under physics until it settles.
   ItemPickup* instantiateItemPickupAndSetupPhysics(ItemType t, const glm::vec3& p, int itemCount, int netItemIndex,
                                                    float removeTime);
+  // Puts count items of t into the inventory; what finds no place there
+  // lies in the world as a pickup at the local player's feet (at `fallback`
+  // without a player), so nothing the player gains is lost. Online the
+  // server owns the world's items and only the inventory is tried.
+  static void giveToPlayerOrDrop(ItemType t, int count, const glm::vec3& fallback);
   // A copy of a helmet's template whose pickup is switched off (the worn form).
   eng::Object* instanceHelmetForId(ItemType v);
   static ItemType getRandomHelmetType();

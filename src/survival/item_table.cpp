@@ -214,6 +214,16 @@ std::optional<ItemClass> builtInItemClass(ItemType t) {
   return std::nullopt;
 }
 
+ItemType builtInItemTypeForName(std::string_view s) {
+  // In type order, as the loaded table is searched.
+  for (int v = 0; v < kItemTypeCount; ++v) {
+    const auto type = static_cast<ItemType>(v);
+    for (const BuiltIn& b : kBuiltIns)
+      if (b.type == type && (equalsIgnoringCase(b.name, s) || equalsIgnoringCase(itemTypeName(type), s))) return type;
+  }
+  return ItemType::None;
+}
+
 bool ShopItemAvailability::canBuyItem(ItemType t) {
   if (!isValidItemType(static_cast<int>(t))) return false;
   switch (t) {

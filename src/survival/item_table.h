@@ -61,6 +61,10 @@ class System_Items : public ISystem {
 
 // The class of a type's built-in entry; none for a type without one.
 std::optional<ItemClass> builtInItemClass(ItemType t);
+// The type whose built-in entry carries the name (its display or its type's
+// name, any case), as findItemTypeForString finds it once the service has
+// loaded those entries; None for no such entry.
+ItemType builtInItemTypeForName(std::string_view s);
 
 struct ShopItemAvailability {
   // False for the items no shop sells (damage causes, vehicles, loot, gold,

@@ -136,7 +136,8 @@ bool PalmBox::readFrom(SaveReader& reader, int) {
     return false;
   }
   state = storedState >= 0 && storedState <= 2 ? static_cast<PalmBoxState>(storedState) : PalmBoxState::Empty;
-  axeHitsLeftToDestroyTree = hits;
+  // Hits beyond a new palm's would let one palm be harvested without end.
+  axeHitsLeftToDestroyTree = std::clamp(hits, 0, DEFAULT_PALM_AXE_HITS);
   totalGrowTime = std::isfinite(total) ? total : 0.0f;
   nowGrowTime = clampIntoCycle(now, std::max(totalGrowTime, 0.0f));
   if (state == PalmBoxState::Empty) {

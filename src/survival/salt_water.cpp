@@ -2,6 +2,7 @@
 
 #include "core/engine_systems.h"
 #include "survival/inventory.h"
+#include "survival/item_manager.h"
 #include "survival/survival_hooks.h"
 
 #include "engine/engine.h"
@@ -16,7 +17,7 @@ void FakeWaterInteraction::OnLocalPlayerInteraction() {
   timeUntilNextUse = kUseInterval;
   System_Inventory* inventory = System_Inventory::singleton;
   if (!inventory || !inventory->takeFunds(ItemType::EmptyMug, 1)) return;
-  inventory->addItem(ItemType::SaltWaterMug, 1);
+  ItemManager::giveToPlayerOrDrop(ItemType::SaltWaterMug, 1, object()->position());
   System_UINotification::SafeShow("You have filled empty mug with salt water. Now you have " +
                                   std::to_string(inventory->getItemCount(ItemType::EmptyMug)) + " empty mugs and " +
                                   std::to_string(inventory->getItemCount(ItemType::SaltWaterMug)) +

@@ -148,8 +148,6 @@ struct UiHooks {
   // PlayerCharacter.onRevokeDeath_Revoke / onRevokeDeath_No; empty: no player, nothing.
   std::function<void()> revokeDeathRevoke;
   std::function<void()> revokeDeathNo;
-  // PlayerCharacter.getQueenName(); empty: "Support".
-  std::function<std::string()> queenName;
 
   // --- menus and their dialogs ------------------------------------------------------------
   // Dialog_DialogFreeGun.Show on the HUD's starting-weapon dialog; empty: nothing.

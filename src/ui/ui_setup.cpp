@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog_simply_dialog.h"
 #include "ui/dialogs/help_window.h"
 #include "ui/dialogs/pause_menu.h"
+#include "ui/hud/cinematic_windows.h"
 #include "ui/hud/hud_services.h"
 #include "ui/input/input_controller_hooks.h"
 #include "ui/menu/censorship.h"
@@ -29,6 +30,7 @@
 #include "ui/menu/menu_camera.h"
 #include "ui/menu/save_pages.h"
 #include "ui/menu/system_main_menu.h"
+#include "ui/stand_in_pictures.h"
 #include "ui/menu/ui_main_menu.h"
 #include "ui/menu/window_pages.h"
 
@@ -37,6 +39,8 @@
 #include "engine/log.h"
 #include "engine/scene_file/attributes.h"
 #include "engine/scene_file/scene_file.h"
+
+#include <memory>
 
 namespace {
 
@@ -85,6 +89,7 @@ void registerTypesAndAttributes() {
     eng::typeOf<Dialog_Passwd>();
     eng::typeOf<Dialog_Credits>();
     eng::typeOf<BaseRenamingManager>();
+    registerCinematicWindowAttributes();
     const eng::TypeInfo& menu = eng::typeOf<UI_MainMenu>();
     sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forHome", &UI_MainMenu::btns_forHome));
     sf::addAttribute(menu, sf::objectListAttribute<UI_MainMenu>("btns_forPlay", &UI_MainMenu::btns_forPlay));
@@ -134,6 +139,20 @@ void installMenuDialogHooks() {
   };
 }
 
+// The pause action toggles the pause menu; the menu and every message box
+// (a script's, the server's, the game's own) hold the game while open.
+void installPauseHooks() {
+  InputControllerHooks& input = inputControllerHooks();
+  input.togglePauseMenu = [] {
+    if (System_PauseMenu::singleton) System_PauseMenu::singleton->TogglePuaseMenu();
+  };
+  input.pauseMenuOpen = [] {
+    const UI_PauseMenu* menu = System_PauseMenu::singleton ? System_PauseMenu::singleton->ui_pauseMenu.get() : nullptr;
+    return menu && menu->isVisible();
+  };
+  input.simplyDialogOpen = [] { return Dialog_SimplyDialog::singleton && Dialog_SimplyDialog::singleton->IsVisibile(); };
+}
+
 }  // namespace
 
 void declareUiServices() {
@@ -146,6 +165,7 @@ void declareUiServices() {
   };
   gameHooks.exportMapsMode = [] { return Content_JoinGame::EXPORT_MAPS_MODE; };
   installMenuDialogHooks();
+  installPauseHooks();
   UI_Settings::returnMainMenuToDefaultPage = [] {
     if (UI_MainMenu* menu = UI_MainMenu::singleton) menu->ChangeActiveContent(menu->defaultContent.get());
   };
@@ -163,14 +183,26 @@ const std::vector<std::string>& uiSceneNames() {
 void registerUiScenes(eng::Engine& engine) {
   registerTypesAndAttributes();
   const auto folder = GameConfig::packagedAssetsFolder();
+  const auto loadFile = [&folder](const std::string& name) -> std::shared_ptr<sf::SceneFile> {
+    const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
+    auto file = path ? sf::SceneFile::load(*path, &uiStandInPictures()) : nullptr;
+    if (!file) eng::logError("the scene {} has no content: its file is missing or broken", name);
+    return file;
+  };
+  // The help window serves the pause menu and the main menu's help page.
+  std::shared_ptr<sf::SceneFile> help;
   for (const std::string& name : uiSceneNames()) {
     if (engine.hasScene(name)) continue;
-    const auto path = eng::files::safeJoin(folder, "ui/" + name + ".xml");
-    auto file = path ? sf::SceneFile::load(*path) : nullptr;
-    if (!file) {
-      eng::logError("the scene {} has no content: its file is missing or broken", name);
+    auto file = loadFile(name);
+    if (!file) continue;
+    if (name != "Additive_PauseMenu" && name != "Additive_MainMenu_Old") {
+      file->registerAsScene(engine, name);
       continue;
     }
-    file->registerAsScene(engine, name);
+    if (!help) help = loadFile("HelpWindow");
+    engine.registerScene(name, [file, help](eng::Engine& e, eng::Scene&) {
+      file->instantiate(e);
+      if (help) help->instantiate(e);
+    });
   }
 }

@@ -26,4 +26,6 @@ void declareUiServices();
 const std::vector<std::string>& uiSceneNames();
 // Gives each of them its scene file where the engine has no content for that
 // name yet; a file that cannot be read is logged and the scene stays empty.
+// The pause menu's and the main menu's scenes also get the help window
+// ("ui/HelpWindow.xml").
 void registerUiScenes(eng::Engine& engine);

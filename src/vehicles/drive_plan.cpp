@@ -4,6 +4,8 @@
 // vehicle then aims its turret aside and fires three shells.
 #include "vehicles/drive_plan.h"
 
+#include "vehicles/jeep_template.h"
+#include "vehicles/tank_template.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_camera_free.h"
 #include "vehicles/vehicle_manager.h"
@@ -11,6 +13,7 @@
 
 #include "characters/body/character.h"
 #include "characters/body/figure.h"
+#include "core/scene_play.h"
 #include "world/terrain_manager.h"
 #include "world/water.h"
 
@@ -83,17 +86,43 @@ void DrivePlan::lateUpdate() {
   // A body made this frame starts (and stands up) first: it is seated after.
   if (Character* d = driver.get(); d && d->started()) {
     driver.reset();
-    if (Vehicle* v = object()->getComponent<Vehicle>()) d->warpToVehicle(v, 0);
+    if (Vehicle* v = object()->getComponent<Vehicle>()) {
+      d->warpToVehicle(v, 0);
+      seated_ = true;
+    }
   }
+  // The free camera watches the vehicle while the player drives it; once he
+  // is out (it sank, he left) his own camera follows him, not the wreck.
+  if (seated_)
+    if (auto* freeCamera = object()->getComponent<VehicleCameraFree>()) {
+      const Vehicle* v = object()->getComponent<Vehicle>();
+      const Character* owner = v ? v->owner.get() : nullptr;
+      if (!owner || !owner->bLocalPlayer) object()->engine().destroy(freeCamera);
+    }
   VehiclePhysics* vp = physics.get();
   if (!drives || !vp) return;
-  if (!done_) drive(vp);
-  else if (gunPlan_ && !gunDone_) aimAndFire();
+  if (!done_) {
+    // The turret looks where the hull goes (the driver's camera would turn it
+    // elsewhere), so the turn after the drive is the plan's 90 degrees.
+    if (Vehicle* v = object()->getComponent<Vehicle>(); v && v->isArmed()) v->targetTurretRot = object()->eulerAngles().y;
+    drive(vp);
+  } else if (gunPlan_ && !gunDone_) {
+    aimAndFire();
+  }
 }
 
 void DrivePlan::aimAndFire() {
   Vehicle* v = object()->getComponent<Vehicle>();
   if (!v) return;
+  // A turret still catching up with the last of the drive comes onto the hull's heading first.
+  if (!gunAligned_) {
+    v->targetTurretRot = object()->eulerAngles().y;
+    if (v->lastTurrentDelta != 0) return;
+    gunAligned_ = true;
+    turretWanted_ = object()->eulerAngles().y + kTurretOffset;
+    v->targetTurretRot = turretWanted_;
+    return;  // the clock starts with the turret's first step towards it
+  }
   gunTime_ += object()->engine().time().deltaTime;
   // Written each frame: a driver's camera would aim the turret otherwise.
   v->targetTurretRot = turretWanted_;
@@ -138,10 +167,7 @@ void DrivePlan::drive(VehiclePhysics* vp) {
       vp->controlVertical = vp->controlHorizontal = 0;
       eng::logInfo("drive plan {}: top speed {:.1f} km/h in gear {}, turned {:.1f} deg, stopped {:.1f} m after braking",
                    vehicleName, topKmh_, topGear_, turned_, brakeDist_);
-      if (Vehicle* v = object()->getComponent<Vehicle>(); v && v->isArmed()) {
-        gunPlan_ = true;
-        turretWanted_ = object()->eulerAngles().y + kTurretOffset;
-      }
+      if (Vehicle* v = object()->getComponent<Vehicle>(); v && v->isArmed()) gunPlan_ = true;
       return;
     }
     braking_ = true;
@@ -160,6 +186,15 @@ void DrivePlan::drive(VehiclePhysics* vp) {
   }
   vp->controlVertical = throttle;
   vp->controlHorizontal = steer;
+}
+
+std::string vehicleOptionProblem(const std::string& name, const std::string& map) {
+  const std::string names = std::string(kJeepName) + ", " + kTankName;
+  if (name != kJeepName && name != kTankName) return "--vehicle: no vehicle is called '" + name + "'; the vehicles: " + names;
+  if (!Scene_Play::isGeneratedIslandName(map))
+    return "--vehicle " + name + ": '" + map + "' is no generated island; a vehicle is put on a RandomIsland-N or " +
+           "DoubleIsland-N map (the vehicles: " + names + ")";
+  return "";
 }
 
 bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool drivePlan) {

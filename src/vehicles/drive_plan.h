@@ -3,8 +3,9 @@
 // 2 m above the island's main point with the local player at the wheel. A
 // headless run drives it by a fixed plan (1 s idle, 5 s throttle, 3 s also
 // full right steer, then full reverse until it stops) and logs the result.
-// An armed vehicle then turns its turret 90 degrees right of the hull and,
-// once it is on target, fires until three shells are out.
+// An armed vehicle keeps its turret on the hull's heading meanwhile, then
+// turns it 90 degrees right of the hull and, once it is on target, fires
+// until three shells are out.
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -47,6 +48,7 @@ class DrivePlan : public eng::Component {
   float time_ = 0;
   bool done_ = false;
   bool headingChosen_ = false;
+  bool seated_ = false;  // the driver has been seated
   bool braking_ = false;
   float topKmh_ = 0;
   int topGear_ = 0;
@@ -58,6 +60,7 @@ class DrivePlan : public eng::Component {
   // The gun plan of an armed vehicle, after the drive.
   bool gunPlan_ = false;
   bool gunDone_ = false;
+  bool gunAligned_ = false;  // the turret is back on the hull's heading: the 90-degree turn may start
   float gunTime_ = 0;
   float turretWanted_ = 0;
   float onTargetAt_ = -1;
@@ -67,8 +70,15 @@ class DrivePlan : public eng::Component {
   void aimAndFire();
 };
 
+// What keeps the --vehicle option from working on the map, or "" when it
+// can: a name that is none of the built-in vehicles, or a map that is no
+// generated island (the vehicle is put on the island's main point). The
+// text names the vehicles there are.
+std::string vehicleOptionProblem(const std::string& name, const std::string& map);
+
 // Spawns the vehicle facing the most level dry ground and seats the local
 // player (a built-in figure body when no player exists yet); with drivePlan
-// the plan drives it, otherwise the free camera follows it. False, with an error
+// the plan drives it, otherwise the free camera follows it while the player
+// drives it. False, with an error
 // logged, when the name is unknown or there is no vehicle manager or island.
 bool spawnVehicleForOption(eng::Engine& engine, const std::string& name, bool drivePlan);

@@ -3,6 +3,7 @@
 // gears, no speed cap, no mass) falls back to the defaults, logged once.
 #include "vehicles/handling.h"
 
+#include "vehicles/vehicle_script_members.h"
 #include "vehicles/vehicle_physics.h"
 
 #include "engine/log.h"
@@ -51,6 +52,7 @@ void Handling::describe(eng::TypeBuilder<Handling>& b) {
       .field("tractionBias", &Handling::tractionBias)
       .field("angularDrag", &Handling::angularDrag)
       .method("UpdatePhysics", &Handling::UpdatePhysics);
+  describeScriptMembers(b);
 }
 
 void Handling::importExternal() {

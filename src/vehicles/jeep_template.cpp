@@ -39,15 +39,16 @@ eng::Object* makeJeepTemplate(eng::Engine& e) {
   const auto steel = colour("JeepBumper", {0.5f, 0.5f, 0.52f, 1});
   const auto rubber = colour("JeepTyre", {0.08f, 0.08f, 0.08f, 1});
 
-  eng::Object* root = e.createTemplate("Jeep1");
+  eng::Object* root = e.createTemplate(kJeepName);
   auto* hull = root->addComponent<eng::BoxCollider>();
-  hull->setCenter({0, 0.95f, 0});
-  hull->setSize({1.8f, 0.9f, 4.0f});
+  // Its bottom clears the wheels' tops, so a wheel that comes off starts outside it.
+  hull->setCenter({0, 1.0f, 0});
+  hull->setSize({1.8f, 0.68f, 4.0f});
 
   auto* preset = root->addComponent<ZORVAHandling>();
   preset->ZORVaHandler = ZORVAHandler::Parvello;
   auto* handling = root->addComponent<Handling>();
-  handling->handlingName = "Jeep1";
+  handling->handlingName = kJeepName;
   handling->externalHandling = preset;
   handling->engineSound = eng::SoundLibrary::of(e).find("engine_jeep");
   root->addComponent<ForceNetworkingIndex>()->indexToForce = 0;
@@ -86,5 +87,6 @@ eng::Object* makeJeepTemplate(eng::Engine& e) {
   helpers->addComponent<eng::BoxCollider>()->setSize({2, 2, 4});
 
   root->setLayerRecursively(kVehicleLayer);
+  runOverTrigger(e, root, {0, 0.85f, 0}, {2.0f, 1.2f, 4.3f});
   return root;
 }

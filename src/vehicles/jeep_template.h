@@ -10,5 +10,7 @@ class Engine;
 class Object;
 }  // namespace eng
 
+inline constexpr const char* kJeepName = "Jeep1";
+
 // A new template (in no scene) each call.
 eng::Object* makeJeepTemplate(eng::Engine& engine);

@@ -32,7 +32,7 @@ const std::shared_ptr<eng::Mesh>& tankWheel() {
 }  // namespace
 
 eng::Object* makeTankTemplate(eng::Engine& e) {
-  eng::Object* root = e.createTemplate("Tank");
+  eng::Object* root = e.createTemplate(kTankName);
   auto* tankDef = root->addComponent<TankDef>();
   tankDef->mat_working = colour("TankWorking", {0.3f, 0.38f, 0.2f, 1});
   tankDef->mat_damaged = colour("TankDamaged", {0.12f, 0.11f, 0.1f, 1});
@@ -42,7 +42,7 @@ eng::Object* makeTankTemplate(eng::Engine& e) {
   hull->setCenter({0, 1.15f, 0});
   hull->setSize({3.0f, 1.0f, 6.0f});
   auto* handling = root->addComponent<Handling>();
-  handling->handlingName = "Tank";
+  handling->handlingName = kTankName;
   handling->bIsTank = true;
   handling->engineSound = eng::SoundLibrary::of(e).find("engine_jeep");
   root->addComponent<ForceNetworkingIndex>()->indexToForce = 1;
@@ -73,5 +73,6 @@ eng::Object* makeTankTemplate(eng::Engine& e) {
   }
 
   root->setLayerRecursively(kVehicleLayer);
+  runOverTrigger(e, root, {0, 1.0f, 0}, {3.3f, 1.6f, 6.4f});
   return root;
 }

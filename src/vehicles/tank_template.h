@@ -9,5 +9,7 @@ class Engine;
 class Object;
 }  // namespace eng
 
+inline constexpr const char* kTankName = "Tank";
+
 // A new template (in no scene) each call.
 eng::Object* makeTankTemplate(eng::Engine& engine);

@@ -2,6 +2,7 @@
 #include "vehicles/template_parts.h"
 
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/primitives.h"
 #include "engine/scene_data/material.h"
 #include "engine/scene_data/mesh.h"
@@ -31,6 +32,15 @@ eng::Object* box(eng::Engine& e, const char* name, eng::Object* parent, glm::vec
   o->setLocalScale(size);
   o->addComponent<eng::MeshFilter>()->setSharedMesh(eng::primitiveMesh(eng::PrimitiveType::Cube));
   o->addComponent<eng::MeshRenderer>()->setSharedMaterial(m);
+  return o;
+}
+
+eng::Object* runOverTrigger(eng::Engine& e, eng::Object* root, glm::vec3 centre, glm::vec3 size) {
+  eng::Object* o = node(e, "RunOver", root, centre);
+  o->setLayer(kRunOverLayer);
+  auto* box = o->addComponent<eng::BoxCollider>();
+  box->setSize(size);
+  box->setTrigger(true);
   return o;
 }
 

@@ -4,6 +4,7 @@
 // sequence (vehicle_destruction.cpp).
 #include "vehicles/vehicle.h"
 
+#include "vehicles/vehicle_script_members.h"
 #include "vehicles/handling.h"
 #include "vehicles/tank_def.h"
 #include "vehicles/vehicle_ai.h"
@@ -53,6 +54,7 @@ void Vehicle::describe(eng::TypeBuilder<Vehicle>& b) {
         if (const auto name = eng::fromVariant<std::string>(a[0])) v.RemoveAllComponentsNameStartsWith(*name);
         return {};
       });
+  describeScriptMembers(b);
 }
 
 // --- start-up ------------------------------------------------------------------------------------

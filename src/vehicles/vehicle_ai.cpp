@@ -2,7 +2,9 @@
 // frame (looks, aiming, steering, gun and fire), the sight test with its
 // first-hit rule, the team filter on damage, and the wreck on death.
 #include "vehicles/vehicle_ai.h"
+#include "vehicles/handling.h"
 
+#include "vehicles/vehicle_script_members.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_hooks.h"
 #include "vehicles/vehicle_physics.h"
@@ -21,6 +23,7 @@
 
 void VehicleAI::describe(eng::TypeBuilder<VehicleAI>& b) {
   b.field("team", &VehicleAI::team).field("forcedBeh", &VehicleAI::forcedBeh);
+  describeScriptMembers(b);
 }
 
 void VehicleAI::onCreate() { vehicleAIs.push_back(this); }
@@ -32,6 +35,11 @@ void VehicleAI::onStart() {
   v = o->getComponent<Vehicle>();
   vp = o->getComponent<VehiclePhysics>();
   if (VehicleBotHooks::addInertBrain) fakeCharAI = VehicleBotHooks::addInertBrain(*o, *this);
+  // The kill feed and the log name the tank that fired (the inert brain draws no nickname).
+  if (ICharacterAI* brain = fakeCharAI.get()) {
+    const Handling* h = o->getComponent<Handling>();
+    brain->nickName = h && !h->handlingName.empty() ? h->handlingName : o->name();
+  }
   auto* body = o->addComponent<Character>();
   // The substitute body has no limbs: the hull's own body is no ragdoll part
   // (a respawn would freeze it as one).

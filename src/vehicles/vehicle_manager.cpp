@@ -3,6 +3,9 @@
 // rigging never fails.
 #include "vehicles/vehicle_manager.h"
 
+#include "vehicles/jeep_template.h"
+#include "vehicles/tank_template.h"
+
 #include "vehicles/handling.h"
 #include "vehicles/player_vehicle_controller.h"
 #include "vehicles/vehicle.h"
@@ -123,8 +126,8 @@ void VehicleManager::bindVehicle(eng::Object* tmpl, int indexToForce) {
 // --- lookups and spawning ------------------------------------------------------------------------
 
 std::string VehicleManager::findVehicleNameForItemType(ItemType it) {
-  if (it == ItemType::Jeep) return "Jeep1";
-  if (it == ItemType::Tank) return "Tank";
+  if (it == ItemType::Jeep) return kJeepName;
+  if (it == ItemType::Tank) return kTankName;
   return itemTypeName(it);
 }
 

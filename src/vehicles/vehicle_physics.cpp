@@ -4,6 +4,7 @@
 // component; the step allocates nothing.
 #include "vehicles/vehicle_physics.h"
 
+#include "vehicles/vehicle_script_members.h"
 #include "vehicles/handling.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_hooks.h"
@@ -35,6 +36,7 @@ void VehiclePhysics::describe(eng::TypeBuilder<VehiclePhysics>& b) {
       .field("currentGear", &VehiclePhysics::currentGear)
       .field("steerAngle", &VehiclePhysics::steerAngle)
       .method("UpdateValues", &VehiclePhysics::UpdateValues);
+  describeScriptMembers(b);
 }
 
 // --- set-up --------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "bots/character_ai.h"
 #include "characters/body/character.h"
 #include "characters/body/character_hooks.h"
+#include "characters/weapons/register_weapon.h"
 #include "core/core.h"
 #include "core/system_classes.h"
 
@@ -88,6 +89,13 @@ void declareVehicleServices() {
   };
   BotModeHooks::sceneHasVehicleSpawner = [] {
     return eng::Engine::current().findObjectOfType<VehicleSpawner>(true) != nullptr;
+  };
+  // A vehicle package's weapons join the weapon table (or wait for it).
+  VehicleContentHooks::registerWeapon = [](eng::Object* asset) {
+    auto* reg = asset ? asset->getComponent<RegisterWeaponOnWeaponsManager>() : nullptr;
+    if (!reg) return false;
+    reg->registerIfNeeded();
+    return true;
   };
   // Explosions reach every vehicle of the scene.
   CharacterVehicleHooks::allVehicles = [] {

@@ -3,6 +3,7 @@
 // health, an autopilot added before the vehicle starts).
 #include "vehicles/vehicle_spawner.h"
 
+#include "vehicles/vehicle_script_members.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_manager.h"
 
@@ -25,6 +26,7 @@ void VehicleSpawner::describe(eng::TypeBuilder<VehicleSpawner>& b) {
       .field("forcedBeh", &VehicleSpawner::forcedBeh)
       .field("bAlsoForMultiplayer", &VehicleSpawner::bAlsoForMultiplayer)
       .method("spawnVehicle", &VehicleSpawner::spawnVehicle);
+  describeScriptMembers(b);
 }
 
 void VehicleSpawner::onCreate() {

@@ -2,6 +2,7 @@
 // yaw at its turn rate, the gun pitches towards an aim point within -25..25
 // degrees, and a shot leaves the muzzle as a rocket, one a second.
 #include "vehicles/vehicle.h"
+#include "vehicles/vehicle_ai.h"
 
 #include "vehicles/vehicle_hooks.h"
 
@@ -80,8 +81,11 @@ void Vehicle::onAttackHeld() {
   if (tag_muzzle) {
     if (RunningGame::isNetworkGame() && VehicleNetHooks::onTankShoot) VehicleNetHooks::onTankShoot(*this);
     Character* driver = owner.get();
+    // An autopilot's shell is its substitute body's: the kill is the tank's,
+    // and its own side's tanks are spared by its team filter.
+    Character* shooter = driver ? driver : vehAI ? vehAI->fakeChar.get() : nullptr;
     if (WeaponManager* wm = WeaponManager::Singleton.get())
-      wm->doRocketAttack(getMuzzleRay(), driver, false, ItemType::Tank);
+      wm->doRocketAttack(getMuzzleRay(), shooter, false, ItemType::Tank);
     if (driver)
       if (ICharacterAudio* audio = driver->chrAudio.get()) audio->OnTankShoot(driver->bLocalPlayer);
   }

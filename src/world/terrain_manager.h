@@ -312,6 +312,8 @@ class TerrainManager : public eng::Component, public IListener_Settings {
   static NewGameTerrain readNewGameTerrain();
   static void showLoadScreen();
   static void showWorldLoadingToast();
+  // The loading toast goes once the world is ready, before its own time is up.
+  static void hideWorldLoadingToast();
   void addSettingsListener();
   void removeSettingsListener();
   eng::Routine worldUpdater();

@@ -22,11 +22,15 @@ void TerrainManager::showLoadScreen() {
   if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
 }
 
-void TerrainManager::showWorldLoadingToast() {
-  System_UINotification::SafeShow(
-      "Please wait for world to load. Remember that you can harvest trees and rocks by pressing attack key. Also "
-      "search for items in the water.");
+namespace {
+const char* const kWorldLoadingToast =
+    "Please wait for world to load. Remember that you can harvest trees and rocks by pressing attack key. Also "
+    "search for items in the water.";
 }
+
+void TerrainManager::showWorldLoadingToast() { System_UINotification::SafeShow(kWorldLoadingToast); }
+
+void TerrainManager::hideWorldLoadingToast() { System_UINotification::SafeHideIfShowing(kWorldLoadingToast); }
 
 // Registration with the settings service's listener list.
 void TerrainManager::addSettingsListener() { System_Settings::eventHandlers.AddHandler(this); }

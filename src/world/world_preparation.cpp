@@ -22,11 +22,15 @@ void call(const F& f, A&&... a) {
   if (f) f(std::forward<A>(a)...);
 }
 
-// Markers the game mode needs; an ocean survival game needs none.
+// Markers the game mode needs; an ocean survival game needs none, but its
+// player still waits for a body.
 void placeMarkersForMode(TerrainManager& tm, AIGameMode mode) {
   using H = WorldPreparationHooks;
   const bool online = H::isNetworkGame && H::isNetworkGame();
-  if (!online && (mode == AIGameMode::OceanSurvival || mode == AIGameMode::SurvivalPeaceNoEnemies)) return;
+  if (!online && (mode == AIGameMode::OceanSurvival || mode == AIGameMode::SurvivalPeaceNoEnemies)) {
+    call(H::spawnLocalPlayerIfNeeded);
+    return;
+  }
   if (online) {
     const NetGameTypeForWorld type = H::netGameType ? H::netGameType() : NetGameTypeForWorld::Other;
     if (type == NetGameTypeForWorld::ENDLESS_TDM || type == NetGameTypeForWorld::ROUNDS_TDM)
@@ -58,6 +62,7 @@ void WorldPreparationHooks::resetAll() {
   isNetworkGame = nullptr;
   netGameType = nullptr;
   forceEverybodyRespawn = nullptr;
+  spawnLocalPlayerIfNeeded = nullptr;
   makeSureThatPlayerIsOverTerrain = hideLoadScreen = refreshAllBuildLinks = nullptr;
   lastMapSource = nullptr;
 }
@@ -85,7 +90,6 @@ void TerrainManager::onWorldPrepare() {
   detectMainIslandPoints();
   if (eng::Object* root = staticTerrainParent.get()) root->addComponent<TerrainStitcher>();
   refreshDrawTreesAndFoliage();
-  call(H::evacuationHeliTerrainLoaded);
 
   const AIGameMode mode = H::aiGameMode ? H::aiGameMode() : AIGameMode::Deathmatch;
   if (mode == AIGameMode::CoopZombies || mode == AIGameMode::CoopZombiesSurvival) call(H::startCoopZombieGame);
@@ -95,6 +99,7 @@ void TerrainManager::onWorldPrepare() {
   placeMarkersForMode(*this, mode);
   if (TerrainEventsHandler* handler = TerrainEventsHandler::Instance.get()) handler->onWorldPrepared();
   call(H::hideLoadScreen);
+  hideWorldLoadingToast();
   switch (H::lastMapSource ? H::lastMapSource() : MapSource::None) {
     case MapSource::None:
       call(H::makeSureThatPlayerIsOverTerrain);
@@ -108,6 +113,8 @@ void TerrainManager::onWorldPrepare() {
       break;
   }
   call(H::makeSureThatPlayerIsOverTerrain);
+  // Last: the helicopter flies to the player, whose body the respawn above made.
+  call(H::evacuationHeliTerrainLoaded);
 }
 
 void TerrainEventsHandler::onStart() { Instance = this; }

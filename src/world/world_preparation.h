@@ -26,6 +26,9 @@ struct WorldPreparationHooks {
   static inline std::function<bool()> isNetworkGame;
   static inline std::function<NetGameTypeForWorld()> netGameType;
   static inline std::function<void(bool)> forceEverybodyRespawn;
+  // The local player's body where no markers are placed (the offline base
+  // games): modes make and place it when none stands yet; empty: nothing.
+  static inline std::function<void()> spawnLocalPlayerIfNeeded;
   static inline std::function<void()> makeSureThatPlayerIsOverTerrain;
   static inline std::function<void()> hideLoadScreen;
   static inline std::function<void()> refreshAllBuildLinks;

@@ -11,6 +11,7 @@
 #include "core/system_classes.h"
 
 #include "engine/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/render/primitives.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/sky.h"
@@ -29,6 +30,17 @@ eng::Object* plane(eng::Engine& e, eng::Object* parent, const std::string& name,
   return obj;
 }
 
+// The sea's surface is found by rays on its layer (the player's water probe,
+// the building aim) but stops nothing: that layer collides with no other.
+constexpr int kWaterLayer = 4;
+
+void addSeaSurface(eng::Engine& e, eng::Object* plane) {
+  plane->setLayer(kWaterLayer);
+  auto* surface = plane->addComponent<eng::MeshCollider>();
+  surface->setMesh(eng::CollisionMesh::fromMesh(*eng::primitiveMesh(eng::PrimitiveType::Plane)));
+  for (int layer = 0; layer < 32; ++layer) eng::physics(e).ignoreLayerCollision(kWaterLayer, layer);
+}
+
 void buildWaterScene(eng::Engine& e, eng::Scene&) {
   eng::Object* root = e.createObject("Water");
   auto simple = std::make_shared<eng::Material>(eng::Shader::standard(), "WaterSimple");
@@ -37,6 +49,8 @@ void buildWaterScene(eng::Engine& e, eng::Scene&) {
   for (const auto& m : {simple, detailed}) m->setColor({0.12f, 0.32f, 0.46f, 1.0f});  // sea blue
   eng::Object* waterSimply = plane(e, root, "water_simply", simple);
   eng::Object* waterPro = plane(e, root, "water_pro", detailed);
+  addSeaSurface(e, waterSimply);
+  addSeaSurface(e, waterPro);
   waterSimply->addComponent<Daytime>()->WaterMat = waterSimply;
   waterPro->addComponent<Daytime>()->WaterMat = waterPro;
   // The manager registers when its object first becomes active: give it its planes first.

@@ -340,6 +340,31 @@ TEST_F(BotMovement, AnIdleBotChoosesItsLeaderTheModesGoalTheRandomTargetThenACam
   EXPECT_EQ(ai->currentTask, AITask::GoToCampSpot);
 }
 
+TEST_F(BotMovement, RaidersLeaveTheDeadPlayersBodyAlone) {
+  for (AIGameMode mode : {AIGameMode::ParachutesAttack, AIGameMode::BaseBuilding}) {
+    SCOPED_TRACE(gameModeName(mode));
+    RunningGame::aiGameMode = mode;
+    Character* me = player({0, 0, 6}, AITeam::Blues);
+    CharacterAI* ai = spawn({0, 0, 0}, AITeam::Reds);
+    ai->currentTask = AITask::None;
+    frame();
+    ASSERT_EQ(ai->enemy.get(), me) << "the raider heads for the living player";
+    me->health = 50;
+    me->applyDamage_offline(nullptr, 10000, ItemType::WP_Bazooka);  // the one cause no difficulty lets miss
+    ASSERT_FALSE(me->isAlive());
+    int firing = 0;
+    for (int i = 0; i < 180; ++i) {
+      frame();
+      firing += bodyOf(ai)->inp->bAttack;
+    }
+    EXPECT_NE(ai->enemy.get(), me) << "the dead body is no enemy";
+    EXPECT_EQ(firing, 0) << "nobody fires at it";
+    EXPECT_NE(ai->currentTask, AITask::ChaseAndAttackEnemy);
+    engine.destroyImmediate(ai->agent->object());
+    engine.destroyImmediate(me->object());
+  }
+}
+
 TEST_F(BotMovement, ZoneDamageTurnsABotBackOnlyWhenItsWayLeadsOutOfTheZone) {
   eng::Object* inside = engine.createObject("InZone");
   inside->setPosition({-10, 0, 0});

@@ -131,6 +131,9 @@ TEST_F(BotSpawn, HostilityFollowsTheMode) {
       {AIGameMode::AllVsPlayer, red, me, true},
       {AIGameMode::MazeGame, blue, red, false},
       {AIGameMode::OceanSurvival, blue, blue2, false},
+      {AIGameMode::SinglePlayerMode2025, blue, me, false},  // the player's own side
+      {AIGameMode::SinglePlayerMode2025, blue, blue2, false},
+      {AIGameMode::SinglePlayerMode2025, red, me, true},
   };
   for (const Case& c : cases) {
     RunningGame::aiGameMode = c.mode;

@@ -188,6 +188,15 @@ TEST_F(Explosion, EffectsFarAwayOutOfViewAreNotMadeAndPooledOnesReturnAfterTwoSe
   seconds(0.2f);
   EXPECT_FALSE(fx->activeSelf());
   EXPECT_TRUE(eng::ObjectPool::of(engine).isFromPool(fx));
+  // A pooled template that carries the time-out itself, unset, stays 10 s.
+  eng::Object* smoke = engine.createTemplate("Smoke");
+  smoke->addComponent<DePoolAfterTime>();
+  eng::Object* puff = eng::ObjectPool::of(engine).take(smoke, {0, 1, 10}, eng::identityQuat());
+  ASSERT_NE(puff, nullptr);
+  seconds(9.9f);
+  EXPECT_TRUE(puff->activeSelf());
+  seconds(0.2f);
+  EXPECT_FALSE(puff->activeSelf());
   // Bullet impacts are new copies that remove themselves.
   table().doFX_BulletHit({0, 0, 5}, {0, 0, -1}, false);
   table().doFX_BulletHit({0, 0, 5}, {0, 0, -1}, true);

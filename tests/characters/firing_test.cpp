@@ -340,8 +340,11 @@ TEST_F(Firing, EveryShotFlashesSoundsAndIsHeard) {
 
 TEST_F(Firing, ABotFiresWhatItHoldsAtWhatItFaces) {
   Character* target = shield({0, 0, 6});
+  // The looks' animator raises the gun and holds it in the aim pose, whose
+  // muzzle the shots leave from.
+  withLooksAnimator = true;
   Character* b = armedBot({0, 0, 0}, ItemType::WP_Ak47);
-  frame();
+  seconds(1.5f);
   input(b).bAttack = true;
   seconds(0.5f);
   // 0.1 s between shots: the first at once, then one every 0.1 s.

@@ -6,11 +6,14 @@
 #include "player_fixture.h"
 
 #include "characters/weapons/weapon.h"
+#include "characters/weapons/weapon_content.h"
 
 #include "core/running_game.h"
 
 #include "engine/input/input.h"
 #include "engine/scene_data/renderer.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/physics/physics.h"
 
 #include <cmath>
 
@@ -567,3 +570,39 @@ TEST_F(PlayerTerrainCheck, APlayerBelowTheGroundIsPutAMetreAboveIt) {
 }
 
 }  // namespace
+
+// --- the player's shot ---------------------------------------------------------------------------
+
+class PlayerShot : public PlayerFixture {
+ protected:
+  PlayerShot() {
+    floor();
+    weaponsFile()->instantiate(engine);
+    frame();
+  }
+};
+
+// The crosshair is the camera's centre ray from over the shoulder, 2 m up:
+// level, it passes over a standing figure's head (1.65 m), so a player who
+// never looks down hits nobody; looking down onto the bot, the shot hurts it.
+TEST_F(PlayerShot, AShotAtABotUnderTheCrosshairHurtsItAndALevelOneFliesOverItsHead) {
+  PlayerCharacter* pc = spawn();
+  Character* me = pc->ch.get();
+  me->setWeaponNow(ItemType::WP_Ak47);
+  Character* target = bot({0.75f, 0, 12}, AITeam::Reds);
+  struct Case {
+    float pitch;  // degrees, positive looks down
+    bool hurt;
+  };
+  for (const Case& c : {Case{0, false}, Case{4.5f, true}}) {
+    SCOPED_TRACE(c.pitch);
+    pc->camPitch = c.pitch;
+    frames(2);
+    const float before = target->health;
+    me->inp->bAttack = true;
+    frames(12);  // a burst of the rifle: a shot every 0.1 s
+    me->inp->bAttack = false;
+    frame();
+    EXPECT_EQ(target->health < before, c.hurt);
+  }
+}

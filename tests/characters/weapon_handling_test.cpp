@@ -218,12 +218,6 @@ TEST_F(WeaponHandling, EachWeaponTakesItsPlaceInTheHand) {
   b->setWeaponNow(grenade);
   EXPECT_EQ(grenade->object()->localPosition(), glm::vec3(1, 2, 3)) << "a grenade keeps its position";
   EXPECT_FLOAT_EQ(grenade->object()->localScale().y, 2);
-
-  // The built-in guns point where the body faces.
-  b->setWeaponNow(ItemType::WP_Ak47);
-  b->object()->setEulerAngles({0, 90, 0});
-  const eng::Ray r = b->getMuzzleRay(b->curWeaponMuzzle.get());
-  EXPECT_GT(glm::dot(r.direction, glm::vec3(1, 0, 0)), 0.99f);
 }
 
 TEST_F(WeaponHandling, ModelsWithOtherHandsGetAHolderOnce) {

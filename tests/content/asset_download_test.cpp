@@ -175,6 +175,30 @@ TEST_F(AssetDownload, ATamperedFileGetsElevenAttemptsAndIsNeverStored) {
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "is not the catalogue's " + md5Of(Bytes(200, 'o'))));
 }
 
+// The content server dies in the middle of every body: nothing of the
+// partial file is kept below "Bundles", and the next start fetches the file
+// again and stores it whole.
+TEST_F(AssetDownload, AServerThatDiesMidDownloadLeavesNothingAndTheNextStartFetchesAgain) {
+  const Bytes body(64 * 1024, 'b');
+  const std::string url = serve("/p/andr_cut.zip", body, md5Of(body));
+  server.route("/p/andr_cut.zip", FakeRoute{.mode = FakeRoute::Mode::Cut, .body = std::string(body.begin(), body.end())});
+  ASSERT_TRUE(download({url}, 2400));
+  EXPECT_EQ(events->errors, std::vector<int>{11});
+  EXPECT_EQ(server.hits("/p/andr_cut.zip"), 11);
+  EXPECT_FALSE(eng::files::exists(dataDir.path() / "Bundles/p/andr_cut.zip"));
+  EXPECT_TRUE(eng::files::list(dataDir.path() / "Bundles/p").empty()) << "no partial or temporary file is left";
+  EXPECT_TRUE(UICanvasAssetDownload::hasFailedSafe());
+
+  // The next start: the server is whole again.
+  server.route("/p/andr_cut.zip", FakeRoute{.body = std::string(body.begin(), body.end())});
+  events = std::make_shared<RecordingDownload>();
+  events->engine = &engine;
+  ASSERT_TRUE(download({url}, 600));
+  EXPECT_EQ(events->successes, 1);
+  EXPECT_EQ(server.hits("/p/andr_cut.zip"), 12);
+  EXPECT_EQ(eng::files::readAll(dataDir.path() / "Bundles/p/andr_cut.zip"), body);
+}
+
 TEST_F(AssetDownload, URLsThatCannotBeFetchedSafelyAreSkippedAndNothingLeavesBundles) {
   const Bytes body(10, 'g');
   const std::string good = serve("/p/andr_good.zip", body, md5Of(body));

@@ -171,6 +171,28 @@ TEST_F(BundleFiles, AFileIsHashedOnceUntilItChanges) {
   EXPECT_EQ(BundlesManager::CalculateMD5(file), md5Of(Bytes(999, 'c')));
 }
 
+TEST_F(BundleFiles, AFileThatFailsItsChecksumIsReadAndHashedOnceUntilItChanges) {
+  const Bytes script = servedScriptBundle({{"main.txt", "x = 1;"}});
+  load(scriptPackage("s", "http://cdn/s/pack.class", std::string(32, '0')));
+  store("http://cdn/s/pack.class", script);
+  for (int call = 0; call < 5; ++call) EXPECT_EQ(manager().readAllText("http://cdn/s/pack.class/main.txt", false), "");
+  EXPECT_EQ(logCount("is refused: its MD5"), 1) << "hashed and refused once, not on every call";
+  // Same size and time: the kept digest answers without the file being read.
+  const std::filesystem::path file = storedFile("http://cdn/s/pack.class");
+  const auto when = std::filesystem::last_write_time(file);
+  Bytes same = script;
+  same.back() ^= 1;
+  store("http://cdn/s/pack.class", same);
+  std::filesystem::last_write_time(file, when);
+  EXPECT_EQ(manager().registerBundle("http://cdn/s/pack.class"), nullptr);
+  EXPECT_EQ(logCount("is refused: its MD5"), 1);
+  // A catalogue that now lists the kept digest opens the file; so does a changed file.
+  manager().allAvailablePacks[0]->single_class_md5 = md5Of(script);
+  store("http://cdn/s/pack.class", script);
+  std::filesystem::last_write_time(file, when);
+  EXPECT_EQ(manager().readAllText("http://cdn/s/pack.class/main.txt", false), "x = 1;");
+}
+
 TEST_F(BundleFiles, DeletingKeepsTheOpenedRecordAndADownloadReplacesIt) {
   const Bytes v1 = servedAssetBundle(mapSceneFiles("One"), "pier");
   const Bytes v2 = servedAssetBundle(mapSceneFiles("Two"), "pier");

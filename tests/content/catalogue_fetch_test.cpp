@@ -1,7 +1,8 @@
 // The catalogue fetch against the loopback test server, frame by frame at
 // 1/60 s, with a real temporary data folder: a good answer gives the lists and
 // a scrambled cache; failed tries fall back to the cache (offline mode); with
-// neither the fetch starts over; a bad answer never replaces the cache.
+// neither the fetch gives up until a menu asks again; a bad answer never
+// replaces the cache.
 
 #include "content_fixture.h"
 
@@ -109,24 +110,32 @@ TEST_F(CatalogueFetch, AHangingServerWithACacheGivesFiveTriesOfFourSecondsThenOf
   EXPECT_EQ(BundlesManager::loadXMLFromCache(), kCached);
 }
 
-TEST_F(CatalogueFetch, NoServerAndNoCacheStartsOverForAsLongAsItTakes) {
+TEST_F(CatalogueFetch, NoServerAndNoCacheGiveUpAfterFiveTriesUntilAMenuAsksAgain) {
   useServer(closedPort());
   manager().tryToGetMapsListAgain(&events);
-  ASSERT_TRUE(runUntil([&] { return events.failed.size() >= 8; }, 600));
-  EXPECT_EQ(events.failed, (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2}));
+  ASSERT_TRUE(runUntil([&] { return !manager().bGettingMapsListNow; }, 600));
+  EXPECT_EQ(events.failed, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(events.gaveUp, 1);
   EXPECT_TRUE(log.contains("[BundlesManager] was forced to use disk cache, loaded 0 bytes"));
-  EXPECT_TRUE(manager().bGettingMapsListNow);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "and none cached; it is asked for again when a menu asks"));
   EXPECT_TRUE(manager().allAvailableMaps.empty());
   EXPECT_EQ(events.ready, 0);
   EXPECT_FALSE(eng::files::exists(cachePath()));
   // Failed tries are warnings: a game without its content server still runs cleanly.
   EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+  // A minute of play asks nothing more.
+  const size_t warnings = log.count(eng::LogLevel::Warning);
+  frames(3600);
+  EXPECT_EQ(events.failed.size(), 5u);
+  EXPECT_EQ(log.count(eng::LogLevel::Warning), warnings);
+  EXPECT_EQ(logCount("Will do ttry "), 5);
 
-  // The server comes back: the fetch that kept going finds it.
+  // The server comes back and a menu's refresh asks: the catalogue comes.
   FakeHttpServer later;
   later.route(kPath, FakeRoute{.body = kCached});
   useServer(later.port());
-  ASSERT_TRUE(runUntil([&] { return events.ready > 0; }, 600));
+  manager().refreshMapListIfLatestRefreshWasMoreThanTimeAgo(30);
+  ASSERT_TRUE(runUntil([&] { return !manager().bGettingMapsListNow; }, 600));
   EXPECT_EQ(mapNames(), std::vector<std::string>{"Cached"});
   EXPECT_FALSE(BundlesManager::bOfflineMode());
 }

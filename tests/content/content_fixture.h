@@ -35,9 +35,10 @@ struct RecordingEvents : BundlesInitEvents {
   std::vector<int> failed;
   std::vector<int> ok;
   int ready = 0;
+  int gaveUp = 0;
   std::vector<std::string> progress;
   void onFirstRequestFailed(int attempt) override { failed.push_back(attempt); }
-  void onFirstRequestGaveUp() override {}
+  void onFirstRequestGaveUp() override { ++gaveUp; }
   void onFirstRequestOk(int n) override { ok.push_back(n); }
   void onEverythingReady() override { ++ready; }
   void onDownloadProgress(int whichDone, int total, const std::string&) override {

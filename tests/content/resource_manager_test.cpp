@@ -1,6 +1,7 @@
 // Resource archives fetched from the loopback test server and unpacked
 // below "Resources/<name>" of a real data folder: overwriting, HTTP errors,
-// entries that would leave the folder, damaged archives, the sample.
+// entries that would leave the folder, damaged archives, the cap on what an
+// archive unpacks to, the sample.
 
 #include "bundle_fixture.h"
 #include "content_fixture.h"
@@ -87,6 +88,21 @@ TEST_F(ResourceFetch, NothingIsWrittenForAnErrorOrOutsideTheResourceFolder) {
   ASSERT_TRUE(fetch("/fine.zip", "../outside"));
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "the resource name '../outside' is refused"));
   EXPECT_FALSE(eng::files::exists(dataDir.path() / "outside"));
+}
+
+TEST_F(ResourceFetch, AnArchiveThatUnpacksToMoreThanTheCapWritesNothing) {
+  const uint64_t cap = ResourceManager::maxUnpackedBytes;
+  ResourceManager::maxUnpackedBytes = 64 * 1024;
+  // Two entries, each below the cap, together above it; zeros pack small.
+  serveZip("/bomb.zip", {{"a.bin", Bytes(40 * 1024, 0)}, {"b.bin", Bytes(40 * 1024, 0)}});
+  ASSERT_TRUE(fetch("/bomb.zip", "bomb"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "would unpack to more than 65536 bytes; nothing is unpacked"));
+  EXPECT_FALSE(eng::files::exists(dataDir.path() / "Resources/bomb/a.bin"));
+  EXPECT_TRUE(tempArchive("bomb"));
+  serveZip("/fits.zip", {{"a.bin", Bytes(40 * 1024, 0)}});
+  ASSERT_TRUE(fetch("/fits.zip", "fits"));
+  EXPECT_TRUE(eng::files::exists(dataDir.path() / "Resources/fits/a.bin"));
+  ResourceManager::maxUnpackedBytes = cap;
 }
 
 TEST_F(ResourceFetch, TheSampleFetchesOnlyWithItsSetting) {

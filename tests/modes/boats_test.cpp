@@ -20,11 +20,11 @@ namespace {
 
 class BoatsTest : public SupplyTest {
  protected:
-  static constexpr float kWater = 0;
+  const float kWater;
 
-  BoatsTest() {
+  explicit BoatsTest(float water = 0) : kWater(water) {
     addWater(kWater);
-    seaBed = floor(-5, 0, "Terrain");
+    seaBed = floor(kWater - 5, 0, "Terrain");
     build = engine.createObject("BuildSystem")->addComponent<BuildSystem>();
     frame();
     // The base: a 6 x 6 m raft at the origin, its floor 0.5 m above the water.
@@ -136,6 +136,28 @@ TEST_F(BoatsTest, ABoatIsLaunchedAtTheFarClipOnACourseToThePlayerAndNotWithoutOn
   PlayerModeHooks::removeAllEnemyBoats();
   frame();
   EXPECT_EQ(EnemyBoat::countBoats(), 0);
+}
+
+// The sea of a generated island lies well above 0.
+class HighSeaBoats : public BoatsTest {
+ protected:
+  HighSeaBoats() : BoatsTest(24.2f) {}
+};
+
+TEST_F(HighSeaBoats, ABoatSailsAtTheSurfaceOfASeaAboveZero) {
+  spawn({40, kWater + 4.1f, 0});
+  camera->getComponent<eng::Camera>()->farClipPlane = 120;
+  ASSERT_FALSE(manager->doRandomBoatAttack(1, true, 20)) << "the course is tested at the surface, above the sea bed";
+  frame();
+  ASSERT_EQ(EnemyBoat::countBoats(), 1);
+  EnemyBoat* boat = EnemyBoat::allBoats[0];
+  EXPECT_FLOAT_EQ(boat->target.y, kWater + EnemyBoat::kTargetHeight);
+  float lowest = boat->object()->position().y;
+  for (int i = 0; i < 600 && boat->state == EnemyBoatState::Approaching; ++i) {
+    frame();
+    lowest = std::min(lowest, boat->object()->position().y);
+  }
+  EXPECT_GT(lowest, kWater - 1) << "it never dives under the water";
 }
 
 TEST_F(BoatsTest, EveryPlaceGetsARaiderWhenThereAreMoreRaidersThanPlaces) {

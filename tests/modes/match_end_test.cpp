@@ -143,6 +143,26 @@ TEST_F(MatchEnd, NoEndInTheFirstFiveSecondsWithOneCharacterOrWhenScriptsSwitched
   EXPECT_FALSE(r->isInvoking("finishRoundAndShowSummary")) << "online the server ends the match";
 }
 
+TEST_F(MatchEnd, APlayerKilledInTheFirstFiveSecondsEndsTheMatchOnceTheyHavePassed) {
+  for (AIGameMode mode : {AIGameMode::AllVsPlayer, AIGameMode::SnipersAllVsPlayer}) {
+    SCOPED_TRACE(gameModeName(mode));
+    if (UI_GameSummary* w = gameWindow()) w->Hide();
+    PlayerCharacter* pc = spawn();
+    botOf(AITeam::Reds);
+    GameMode_BR* r = referee(mode);
+    GameMode_BR::elapsedGameTime = 2;
+    kill(pc->ch.get());
+    r->refreshPlayerCounts();  // as the death calls it: too early
+    play(2.5f);
+    EXPECT_EQ(title(), "<closed>") << "still within the first 5 s";
+    play(4);
+    EXPECT_EQ(title(), "MATCH FINISHED ") << "the test ran again at 5 s";
+    for (Character* ch : std::vector<Character*>(Character::chars)) engine.destroy(ch->object());
+    engine.destroy(r->object());
+    frame();
+  }
+}
+
 TEST_F(MatchEnd, ADeathmatchAfterATeamMatchShowsNoTeamWinner) {
   spawn();
   kill(botOf(AITeam::Reds));
@@ -185,7 +205,7 @@ TEST_F(MatchEnd, TheTableSortsTheLocalPlayerFirstAndGrantsExperience) {
   EXPECT_EQ(textOf(rows[0]->rank), "#RANK");
   EXPECT_EQ(rows[0]->background->color(), (eng::Color{1, 0.18431373f, 0, 1}));
   EXPECT_EQ(textOf(rows[1]->kills), "3") << "the local player on top";
-  EXPECT_EQ(textOf(rows[1]->rank), "#2");
+  EXPECT_EQ(textOf(rows[1]->rank), "#1") << "alive at the end: the first place";
   EXPECT_EQ(textOf(rows[2]->nickname), "Alice");
   EXPECT_EQ(textOf(rows[3]->nickname), "Bob");
   EXPECT_EQ(textOf(gameWindow()->txt_exp), "+50 EXP");
@@ -197,6 +217,30 @@ TEST_F(MatchEnd, TheTableSortsTheLocalPlayerFirstAndGrantsExperience) {
   EXPECT_EQ(gameWindow()->playerListItems.size(), 4u);
   EXPECT_EQ(System_SimplyData::GetInt(DialogViewProfile::kExpKey), 50);
   EXPECT_EQ(logLines("Match finished: ").size(), 1u);
+}
+
+TEST_F(MatchEnd, TheTablesRanksArePlacingsAsTheDeathSummaryGivesThemAndTheLastBotStandingWins) {
+  System_SimplyData::SetString("playername", "Me");
+  PlayerCharacter* pc = spawn();
+  Character* first = botOf(AITeam::None, "First");
+  Character* second = botOf(AITeam::None, "Second");
+  botOf(AITeam::None, "Winner");
+  referee(AIGameMode::Deathmatch);
+  GameMode_BR::elapsedGameTime = 6;
+  auto dies = [](Character* c) {
+    c->health = 50;  // below the one-hit protection of the player
+    c->applyDamage_offline(nullptr, 10000, ItemType::WP_Bazooka);
+  };
+  dies(first);
+  dies(pc->ch.get());
+  dies(second);
+  play(3.1f);
+  ASSERT_TRUE(gameWindow() && gameWindow()->isVisible());
+  std::vector<std::string> rows;
+  for (const auto& row : gameWindow()->playerListItems) rows.push_back(textOf(row->nickname) + " " + textOf(row->rank));
+  EXPECT_EQ(rows, (std::vector<std::string>{"NICKNAME #RANK", "Me #3", "Winner #1", "Second #2", "First #4"}));
+  EXPECT_EQ(logLines("Local player: summary, rank 3 of 4").size(), 1u) << "the death summary said the same";
+  EXPECT_EQ(logLines("Match finished: \"MATCH FINISHED \" winner=\"Winner\" time=").size(), 1u);
 }
 
 TEST_F(MatchEnd, LostAndDropOutTitlesGrantNoExperience) {

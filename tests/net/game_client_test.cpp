@@ -163,6 +163,39 @@ TEST_F(GameClient, ReconnectOrderAndUnknownMapGoBackThroughTheMenu) {
   EXPECT_EQ(sent[0][0], net::C2G_Disconnect);
 }
 
+// A server that stops answering, mid-match or before it ever answered the
+// connect, is given up after 15 s of silence: one disconnect packet, the
+// network game cleared, and back to the menu with the reason.
+TEST_F(GameClient, ASilentServerIsGivenUpAfterFifteenSeconds) {
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "playing" : "connecting");
+    net_test::resetNetworkClient();
+    net::NetworkSettings::MASTER_IP = "127.0.0.1";
+    net::System_Multiplayer::eventHandlers.AddHandler(&listener);
+    // A long silence of an earlier server does not count against this one.
+    game().timeSinceLastServerPacket = 100;
+    if (playing) {
+      connectAndPlay();
+    } else {
+      game().BeginConnect(room);
+    }
+    eng::LogCapture log;
+    for (int i = 0; i < 29; ++i) update(0.5f);
+    EXPECT_NE(NetGame::state(), NetGameState::Offline) << "14.5 s of silence is not yet given up";
+    server.drain();
+    update(0.6f);
+    EXPECT_EQ(NetGame::state(), NetGameState::Offline);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "The game server has not answered for 15 s"));
+    EXPECT_EQ(Scene_MainMenu::startingMessage, NetGame::kServerSilentMessage);
+    EXPECT_FALSE(Scene_MainMenu::bOnStartConnectTo) << "no reconnect to the silent server";
+    const auto sent = server.drain();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], net::C2G_Disconnect);
+    for (int i = 0; i < 5; ++i) update(0.5f);
+    EXPECT_TRUE(server.drain().empty()) << "nothing follows";
+  }
+}
+
 TEST_F(GameClient, LeavingSendsTwoDisconnectsAndClearsQueuedEvents) {
   NetGame::onGoToMenu();
   EXPECT_TRUE(server.drain().empty()) << "no client yet";

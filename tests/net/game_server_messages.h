@@ -44,6 +44,8 @@ struct Record {
   int health = 100;
   int weapon = 0;
   int vehicle = 0;
+  int turret = 5;
+  int prop = 6;
 };
 
 inline void writeRecord(net::ByteWriter& w, const Record& r) {
@@ -62,8 +64,8 @@ inline void writeRecord(net::ByteWriter& w, const Record& r) {
     w.writeU8(0);
     if (r.flags & net::PF_VehicleHasTurret) w.writeU8(0);
   }
-  if (r.flags & net::PF_InTurret) w.writeU16(5);
-  if (r.flags & net::PF_InsideProp) w.writeU16(6);
+  if (r.flags & net::PF_InTurret) w.writeU16(static_cast<uint16_t>(r.turret));
+  if (r.flags & net::PF_InsideProp) w.writeU16(static_cast<uint16_t>(r.prop));
 }
 
 // An event block: the count, the first number (i16) and the events' bytes
@@ -124,6 +126,7 @@ class Ev {
   explicit Ev(uint8_t type) { w_.writeU8(type); }
   Ev& u8(int v) { w_.writeU8(static_cast<uint8_t>(v)); return *this; }
   Ev& u16(int v) { w_.writeU16(static_cast<uint16_t>(v)); return *this; }
+  Ev& i16(int v) { w_.writeI16(static_cast<int16_t>(v)); return *this; }
   Ev& i32(int v) { w_.writeI32(v); return *this; }
   Ev& f32(float v) { w_.writeF32(v); return *this; }
   Ev& vec(float x, float y, float z) { return f32(x).f32(y).f32(z); }

@@ -15,11 +15,12 @@
 namespace {
 
 std::vector<std::string> filesIn(const char* folder) {
-  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "net" / "fuzz" / folder);
+  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "net" / "fuzz" / "game_state" / folder);
 }
 
 void run(const std::string& input) {
-  net_test::fuzzServerDatagram(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
+  net_test::fuzzGameState(bytes, input.size());
 }
 
 class GameStateFuzz : public ::testing::Test {
@@ -30,7 +31,7 @@ class GameStateFuzz : public ::testing::Test {
 
 TEST_F(GameStateFuzz, KeptInputsStayHarmless) {
   const std::vector<std::string> seeds = filesIn("seeds");
-  ASSERT_GE(seeds.size(), 5u);
+  ASSERT_GE(seeds.size(), 7u);
   for (const std::string& input : seeds) run(input);
   for (const std::string& input : filesIn("regressions")) run(input);
 }

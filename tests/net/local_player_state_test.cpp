@@ -1,10 +1,12 @@
 // The game client reads the local player from its real controller: the
 // player-state packet carries the body's place, and the server's health
-// reaches the body.
+// reaches the body; another player of the match is a friend only on the
+// local player's side.
 #include "characters/player_fixture.h"
 
 #include "net/game_client_install.h"
 #include "net/master_replies.h"
+#include "net/net_player.h"
 #include "survival/survival_hooks.h"
 #include "ui/ui_hooks.h"
 #include "world/doors.h"
@@ -45,6 +47,28 @@ TEST_F(LocalPlayerState, ThePacketCarriesTheBodyAndTheServerSetsItsHealth) {
   EXPECT_EQ(net::gameClientHooks.localHealth().value_or(-1), static_cast<int>(pc->ch->health));
   net::gameClientHooks.setLocalHealth(40);
   EXPECT_FLOAT_EQ(pc->ch->health, 40);
+}
+
+// No brain answers for another player's body: its side does. In a deathmatch
+// (no side) every other player is an enemy, though both sides read None.
+TEST_F(LocalPlayerState, AnotherPlayerIsAFriendOnlyOnTheSameSide) {
+  floor(0);
+  PlayerCharacter* pc = spawn({0, 0.1f, 0});
+  ASSERT_NE(pc, nullptr);
+  Character* other = made(CharacterFigure::assembleFigureBody(engine, {4, 0, 0}, false));
+  other->bLocalPlayer = false;
+  other->myNetPlayer = other->object()->addComponent<net::NetPlayer>();
+  struct Case {
+    AITeam mine, theirs;
+    bool friendly;
+  };
+  for (const Case& c : {Case{AITeam::None, AITeam::None, false}, Case{AITeam::Reds, AITeam::Reds, true},
+                        Case{AITeam::Reds, AITeam::Blues, false}, Case{AITeam::Zombies, AITeam::Zombies, true}}) {
+    SCOPED_TRACE(teamName(c.mine) + " and " + teamName(c.theirs));
+    pc->ch->team = c.mine;
+    other->team = c.theirs;
+    EXPECT_EQ(pc->isFriendly(other), c.friendly);
+  }
 }
 
 }  // namespace

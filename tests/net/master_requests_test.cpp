@@ -264,16 +264,34 @@ TEST_F(MasterServer, IPv4FailingFallsBackToIPv6AndReportsFollow) {
 }
 
 // A master that never answers, or answers with another kind, is dropped
-// after the reply time-out, and the next request starts afresh.
-TEST_F(MasterServer, SilentOrWrongMasterIsDroppedAfterTheTimeOut) {
-  for (const bool wrongKind : {false, true}) {
-    SCOPED_TRACE(wrongKind ? "a reply of another kind" : "no reply");
+// after the reply time-out; one that closes the connection in the middle of
+// its reply is dropped at once. Nothing is listed, and the next request
+// starts afresh.
+TEST_F(MasterServer, SilentWrongOrClosingMasterIsDropped) {
+  enum class Fault { Silent, WrongKind, ClosedMidReply };
+  struct Case {
+    Fault fault;
+    const char* what;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {Fault::Silent, "no reply", "no complete reply"},
+      {Fault::WrongKind, "a reply of another kind", "no complete reply"},
+      {Fault::ClosedMidReply, "closed in the middle of the reply", "closed the connection before the reply was complete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     FakeTcpPeer master("127.0.0.1");
     useMaster("127.0.0.1", "", master.port());
     System_Multiplayer::RequestServerList();
     ASSERT_TRUE(runFrames([&] { return master.connected() && !master.received().empty(); }, &master));
-    if (wrongKind) {
+    if (c.fault == Fault::WrongKind) {
       ASSERT_TRUE(master.send(net_test::assignmentReply("Forest", 5)));
+    } else if (c.fault == Fault::ClosedMidReply) {
+      auto reply = net_test::roomsReply({{"Alpha", "Forest", 1, 1, 2, 3, ""}, {"Beta", "Dunes", 1, 1, 2, 4, ""}});
+      reply.resize(reply.size() / 2);
+      ASSERT_TRUE(master.send(reply));
+      master.closeClient();
     }
     int frames = 0;
     while (System_Multiplayer::req_getServers && frames < 100) {
@@ -281,9 +299,13 @@ TEST_F(MasterServer, SilentOrWrongMasterIsDroppedAfterTheTimeOut) {
       ++frames;
     }
     EXPECT_EQ(System_Multiplayer::req_getServers, nullptr);
-    EXPECT_GE(frames, static_cast<int>(net::ClientTCP::kDefaultReplyTimeoutSeconds));
-    EXPECT_LE(frames, static_cast<int>(net::ClientTCP::kDefaultReplyTimeoutSeconds) + 2);
-    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "no complete reply"));
+    if (c.fault == Fault::ClosedMidReply) {
+      EXPECT_LT(frames, static_cast<int>(net::ClientTCP::kDefaultReplyTimeoutSeconds)) << "no wait for the time-out";
+    } else {
+      EXPECT_GE(frames, static_cast<int>(net::ClientTCP::kDefaultReplyTimeoutSeconds));
+      EXPECT_LE(frames, static_cast<int>(net::ClientTCP::kDefaultReplyTimeoutSeconds) + 2);
+    }
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, c.logged));
     EXPECT_TRUE(log.contains("Rooms list: the request failed"));
     EXPECT_TRUE(listener.lists.empty()) << "an error is not told to the listeners";
 

@@ -138,6 +138,8 @@ TEST(NetEventsQueue, EveryEventPayload) {
       {15, [](auto& q) { q.addEvent_MyRocketHitPlayer(3, 90); }, {3, 0, 90}},
       {16, [](auto& q) { q.addEvent_RequestClientName(-1); }, {0xFF, 0xFF}},
       {17, [](auto& q) { q.addEvent_LocalPlayerSay("hi é"); }, {'h', 'i', ' ', '?', 0}},
+      // A text past the server readers' limit is cut to it.
+      {17, [](auto& q) { q.addEvent_LocalPlayerSay(std::string(9000, 'z')); }, cat({Bytes(8191, 'z'), {0}})},
       {18, [](auto& q) { q.addEvent_RequestTeamAssign(); }, {}},
       {19, [](auto& q) { q.addEvent_AFKTimeReached(120); }, {120, 0}},
       {20, [](auto& q) { q.addEvent_TankShoot(33); }, {33, 0}},

@@ -6,9 +6,26 @@
 #include "net/net_game.h"
 #include "net/packet.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace net_test {
+namespace {
+
+// The datagram the server sends for a body: framed with the kind, or as it came.
+std::vector<uint8_t> datagramOf(uint8_t header, const uint8_t* body, size_t size) {
+  const uint8_t kind = static_cast<uint8_t>(header % 6);
+  std::vector<uint8_t> bytes(body, body + size);
+  if ((header & 0x40) != 0) return bytes;
+  if (kind == net::G2C_GameState_ZLIB && (header & 0x80) != 0) bytes = eng::deflateZlib(bytes.data(), bytes.size());
+  net::ByteWriter w;
+  net::NetSecurity::beginPacket(w, kind);
+  w.writeBytes(bytes.data(), bytes.size());
+  if (!net::NetSecurity::Encode(w)) return {};
+  return {w.data(), w.data() + w.position()};
+}
+
+}  // namespace
 
 void fuzzServerDatagram(const uint8_t* data, size_t size) {
   if (size == 0) return;
@@ -23,15 +40,10 @@ void fuzzServerDatagram(const uint8_t* data, size_t size) {
 
   // The first byte picks the kind (0 to 5) and whether a zlib body is
   // deflated here (a valid stream) or taken as it is.
-  const uint8_t kind = static_cast<uint8_t>(data[0] % 6);
-  std::vector<uint8_t> body(data + 1, data + size);
-  if (kind == net::G2C_GameState_ZLIB && (data[0] & 0x80) != 0) body = eng::deflateZlib(body.data(), body.size());
-  net::ByteWriter w;
-  net::NetSecurity::beginPacket(w, kind);
-  w.writeBytes(body.data(), body.size());
-  if (net::NetSecurity::Encode(w)) {
+  const std::vector<uint8_t> datagram = datagramOf(static_cast<uint8_t>(data[0] & ~0x40), data + 1, size - 1);
+  if (!datagram.empty()) {
     try {
-      game.parseServerMessage(w.data(), w.position());
+      game.parseServerMessage(datagram.data(), datagram.size());
     } catch (const net::NetGameError&) {
     }
   }
@@ -42,11 +54,50 @@ void fuzzServerDatagram(const uint8_t* data, size_t size) {
   } catch (const net::NetGameError&) {
   }
   // What the client answers with must always build.
+  net::ByteWriter w;
   try {
     game.buildPlayerStatePacket(w);
   } catch (const net::NetGameError&) {
   }
   gameHooks.isMapKnown = nullptr;
+}
+
+void fuzzServerStream(const uint8_t* data, size_t size) {
+  eng::LogCapture quiet;
+  gameHooks.isMapKnown = [](const std::string& map) { return map.size() % 2 == 0; };
+  net::NetGame& game = net::NetGame::Singleton();
+  game.clearNetGame();
+  net::NetGame::setState(net::NetGameState::Playing);
+  game.lastAckedServerEvent = 0;
+  net::ByteWriter answer;
+  size_t at = 0;
+  while (at + 3 <= size) {
+    const uint8_t header = data[at];
+    const size_t length = std::min<size_t>(static_cast<size_t>(data[at + 1] | data[at + 2] << 8), size - at - 3);
+    const std::vector<uint8_t> datagram = datagramOf(header, data + at + 3, length);
+    at += 3 + length;
+    // An ended connection starts again, as a reconnect would.
+    if (net::NetGame::state() == net::NetGameState::Offline) net::NetGame::setState(net::NetGameState::Playing);
+    if (!datagram.empty()) {
+      try {
+        game.parseServerMessage(datagram.data(), datagram.size());
+      } catch (const net::NetGameError&) {
+      }
+    }
+    try {
+      game.buildPlayerStatePacket(answer);
+    } catch (const net::NetGameError&) {
+    }
+    // The server hears everything at once: the queue stays small.
+    game.eventsQueue.onEventAcked(static_cast<uint16_t>(game.eventsQueue.nextEventIndex() - 1));
+  }
+  game.clearNetGame();
+  gameHooks.isMapKnown = nullptr;
+}
+
+void fuzzGameState(const uint8_t* data, size_t size) {
+  fuzzServerDatagram(data, size);
+  fuzzServerStream(data, size);
 }
 
 }  // namespace net_test

@@ -181,7 +181,7 @@ TEST_F(ServerModels, AWrongDigestIsRetriedOnTheScheduleAndGivenUpAfterTenFailure
   EXPECT_EQ(server.hits("/m/box.zip"), NetModel::kMaxFailures);
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "failed 10 times"));
   EXPECT_FALSE(eng::files::exists(maps() / "box.zip")) << "a download with the wrong digest is never written";
-  EXPECT_LT(game().estimateDownloadProgress(), 1.0f) << "a model given up still counts as pending";
+  EXPECT_FLOAT_EQ(game().estimateDownloadProgress(), 1.0f) << "a model given up is waited for no longer";
 }
 
 TEST_F(ServerModels, UnsafeNamesAndBadArchivesAreRefusedAndWriteNothingOutsideTheirFolder) {
@@ -242,11 +242,14 @@ TEST_F(ServerModels, TheDownloadLabelShowsTheMeanProgressAndFadesWhenAllAreReady
   EXPECT_EQ(net::UIMyDownloadLoading::labelFor(0.456f), "DOWNLOADING: 45%");
   EXPECT_EQ(net::UIMyDownloadLoading::labelFor(0.999f), "DOWNLOADING: 99%");
   EXPECT_FLOAT_EQ(game().estimateDownloadProgress(), 1.0f) << "nothing pending";
-  // Models whose routine ends at once (no URL), their progress set by hand.
+  // Models whose routine ends at once (no URL: refused), their state then set
+  // by hand: two still loading, one ready.
   std::vector<NetModel*> m;
   for (int i = 0; i < 3; ++i) m.push_back(game().registerModel(i, "", {}));
   net::UIMyDownloadLoading* label = net::UIMyDownloadLoading::create(engine);
   frame();
+  EXPECT_FLOAT_EQ(game().estimateDownloadProgress(), 1.0f) << "refused models hold nothing back";
+  for (NetModel* model : m) model->bFailed = false;
   m[0]->progress = 0.2f;
   m[1]->progress = 0.6f;
   m[2]->bReady = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace script_test {
@@ -8,5 +10,8 @@ namespace script_test {
 // every function once and, for a short text, runs every function as a
 // thread for a few updates. Must never crash or hang, whatever the text.
 void fuzzScriptText(std::string_view text);
+inline void fuzzScriptBytes(const uint8_t* data, size_t size) {
+  fuzzScriptText(std::string_view(reinterpret_cast<const char*>(data), size));
+}
 
 }  // namespace script_test

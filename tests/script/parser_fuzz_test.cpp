@@ -14,7 +14,7 @@
 namespace {
 
 std::vector<std::string> filesIn(const char* folder) {
-  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "script" / "fuzz" / folder);
+  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "script" / "fuzz" / "script_source" / folder);
 }
 
 TEST(ScriptParserFuzz, KnownCrashInputsStayFixed) {

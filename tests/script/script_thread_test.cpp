@@ -84,6 +84,30 @@ TEST_F(ScriptThreadTest, ScriptCallValuesArriveOnlyThroughWholeAssignments) {
   EXPECT_EQ(out, (std::vector<std::string>{"f2", "5", "5", "f2", "1", "f2", "f0", "after"}));
 }
 
+// A script that doubles a text in a loop cannot take the game's memory:
+// `+=` stops growing the text at the cap, `+` of two texts too long together
+// gives the left one, one error is logged for the run, and the thread runs on.
+TEST_F(ScriptThreadTest, TextsStopGrowingAtTheJoinCap) {
+  auto f = file(
+      "static_var g = \"\";\nstatic_var h = \"\";\nstatic_var n = 0;\n"
+      "void MyTest() { g = \"abcd\"; i = 0; while (i < 30) { g += g; i += 1; } h = g + g; n = i; }\n");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(manager().runScriptFileOn({}, f, "MyTest"));
+  EXPECT_LT(runToEnd(), 600);
+  const SVM::ValueRef g = f->staticVars->getVariableInternal("g");
+  const SVM::ValueRef h = f->staticVars->getVariableInternal("h");
+  ASSERT_TRUE(g && h);
+  EXPECT_EQ(g->valueString.size(), SVM::kMaxJoinedTextBytes) << "4 bytes doubled 22 times, no further";
+  EXPECT_EQ(h->valueString, g->valueString) << "the left text";
+  EXPECT_FLOAT_EQ(staticNumber(*f, "n"), 30) << "the loop ran to its end";
+  // One error for the whole run: none here when an earlier test of this
+  // process was refused first.
+  EXPECT_LE(log.count(eng::LogLevel::Error), 1);
+  if (log.count(eng::LogLevel::Error) == 1) {
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "a text of 33554432 bytes was refused"));
+  }
+}
+
 TEST_F(ScriptThreadTest, AssignedCallsReadEveryArgumentBeforeTheCalleeStarts) {
   // "x = f(...)" with numbers and names starts f straight from the block
   // loop: the arguments are read before a parameter named like a static
@@ -109,6 +133,23 @@ TEST_F(ScriptThreadTest, AssignedCallsReadEveryArgumentBeforeTheCalleeStarts) {
     EXPECT_EQ(out, (std::vector<std::string>{c.x, c.s}));
     manager().cachedFiles.clear();
   }
+}
+
+TEST_F(ScriptThreadTest, ATypedDeclarationAssignsItsNameAndSaysWhere) {
+  start("void MyTest() {\n  int a = 2;\n  var b = a + 1;\n  out(a); out(b); out(int);\n  c == 2;\n}\n", "MyTest", "typed.txt");
+  runToEnd();
+  EXPECT_EQ(out, (std::vector<std::string>{"2", "3", ""})) << "the type word is no variable";
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning,
+                           "Script typed.txt line 2: \"int a = 2\" declares a type the language does not have; "
+                           "it is read as \"a = 2\""));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Script typed.txt line 3: \"var b = a + 1\""));
+  EXPECT_FALSE(log.contains("Script typed.txt line 5")) << "a comparison is no declaration";
+}
+
+TEST_F(ScriptThreadTest, AStatementThatCanNotBeReadNamesItsFileAndLine) {
+  EXPECT_FALSE(file("void MyTest() {\n  a = 1;\n  b = (2 * ;\n}\n", "broken.txt"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Error while parsing script broken.txt at line 3"));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "the statement \"b = (2 *\" can't be read"));
 }
 
 TEST_F(ScriptThreadTest, MissingValuesLeaveParametersUnsetAndStaticNamedParametersWriteTheStatic) {

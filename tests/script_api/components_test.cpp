@@ -116,6 +116,9 @@ TEST_F(Components, SwitchingComponentsAndColliders) {
   run(std::string(kPrelude) + "enableColliders(a); setColliderEnabled(a, 0);");
   EXPECT_FALSE(box->enabled());
   EXPECT_TRUE(sphere->enabled());
+  // A missing or absent flag switches nothing.
+  run(std::string(kPrelude) + "setColliderEnabled(a, 1); setColliderEnabled(a); setColliderEnabled(a, abs());");
+  EXPECT_TRUE(box->enabled());
 }
 
 TEST_F(Components, AConvexMeshColliderOnlyForAMeshWithoutCollider) {

@@ -110,6 +110,16 @@ TEST_F(Hud, EachBadCallLogsItsMessage) {
   EXPECT_TRUE(log.contains(L::Warning, "Function_getKeyHold: unknown key NoSuchKey"));
 }
 
+TEST_F(Hud, AKeyNameThatIsNoKeyIsToldOnceNotEveryFrame) {
+  // A script asks in every frame of its loop; the names alternate, as two keys would.
+  EXPECT_EQ(run("for (i = 0; i < 50; i = i + 1) { a = getKeyHold(\"Jump Key\"); b = getKeyHold(\"space\"); "
+                "waitForKeyDownEvent(\"Jump Key\"); } printf(a);"),
+            (std::vector<std::string>{"0"}));
+  int told = 0;
+  for (const auto& e : log.entries()) told += e.message.find("unknown key Jump Key") != std::string::npos;
+  EXPECT_EQ(told, 1);
+}
+
 // The script engine asks the input state whether a key went down this frame.
 class Keys : public BuiltinTest {
  protected:

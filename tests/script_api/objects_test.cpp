@@ -126,8 +126,9 @@ TEST_F(Objects, Creating) {
 TEST_F(Objects, SwitchingAnObjectSwitchesItsChildren) {
   EXPECT_EQ(run("c = findGameObjectByName(\"Crate\"); l = findGameObjectByName(\"Crate/Lid\"); "
                 "setGameObjectActive(c, 0); printf(isActiveInHierarchy(l)); setGameObjectActive(c, 1); "
-                "printf(isActiveInHierarchy(l));"),
-            (std::vector<std::string>{"0", "1"}));
+                "printf(isActiveInHierarchy(l)); setGameObjectActive(c, abs()); printf(isActiveInHierarchy(l));"),
+            (std::vector<std::string>{"0", "1", "1"}))
+      << "an absent flag switches nothing";
 }
 
 TEST_F(Objects, DestroyingWaitsForTheEndOfTheFrameOrTheDelay) {

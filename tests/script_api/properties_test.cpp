@@ -407,5 +407,26 @@ TEST(PropertyTables, HoldEveryNameOnce) {
   EXPECT_EQ(log.count(L::Error), 0);
 }
 
+// An absent value names no function: the contact and click handlers are
+// refused with an error and stay as they were (the game once crashed here).
+TEST_F(Properties, AnAbsentHandlerIsRefusedAndTheOldOneKept) {
+  run(std::string(kPrelude) + "c.onTriggerEnter = \"OnIn\"; c.onCollisionEnter = \"OnHit\"; "
+      "b = addComponent(findGameObjectByName(\"Picture\"), \"Button\"); b.onClick = \"Clicked\"; "
+      "setObjectProperty(c, \"onTriggerEnter\", abs()); setObjectProperty(c, \"onCollisionEnter\", abs()); "
+      "setObjectProperty(b, \"onClick\", abs()); printf(\"still running\");",
+      "void Clicked() { printf(\"clicked\"); }\n");
+  EXPECT_EQ(printed(), (std::vector<std::string>{"still running"}));
+  for (const char* property : {"onTriggerEnter", "onCollisionEnter", "onClick"})
+    EXPECT_TRUE(log.contains(L::Error, std::string(property) + ": no value was given for the function to run")) << property;
+  EXPECT_EQ(crate->getComponent<SVM::SVMObject_OnTriggerEnter>()->calls.toCall, (std::vector<std::string>{"t.txt::OnIn"}));
+  auto* button = picture->getComponent<eng::ui::Button>();
+  ASSERT_TRUE(button);
+  log.clear();
+  button->press();
+  runToEnd();
+  EXPECT_EQ(printed(), (std::vector<std::string>{"clicked"}));
+}
+
 }  // namespace
 }  // namespace script_api_test
+

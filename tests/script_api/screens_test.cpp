@@ -58,6 +58,20 @@ TEST_F(Screens, AScriptBuildsAButtonThatAClickRunsThroughOnClickOnly) {
   EXPECT_EQ(printed(), (std::vector<std::string>{"clicked"}));
 }
 
+// A button is a rectangle from its making: it can be anchored and sized
+// before it has an image or a label.
+TEST_F(Screens, AButtonIsPlacedBeforeItGetsAnImage) {
+  run("c = createCanvas(\"Menu\"); b = createButtonInCanvas(c, \"Later\"); setAnchor(b, \"topleft\", 10, -20); "
+      "setRectTransformSize(b, 120, 40);");
+  EXPECT_TRUE(problems().empty()) << (problems().empty() ? "" : problems()[0]);
+  auto* rect = on<ui::RectTransform>("Later");
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->anchorMin(), eng::Vec2(0, 1));
+  EXPECT_EQ(rect->anchoredPosition(), eng::Vec2(10, -20));
+  EXPECT_EQ(rect->sizeDelta(), eng::Vec2(120, 40));
+  EXPECT_FALSE(on<ui::Image>("Later")) << "no image yet";
+}
+
 TEST_F(Screens, CreatedElementsAreSetUpAsTheirKindNeeds) {
   run("createCanvas(1, 2); c = createCanvas(5); createTextInCanvas(c); createImageInCanvas(c, \"Pic\"); "
       "createButtonInCanvas(c); createButtonInCanvas(3);");

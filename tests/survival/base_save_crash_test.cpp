@@ -1,13 +1,17 @@
 // A save killed at any moment leaves the old base or a new one, whole: a
 // child process saves a large base over and over, each time with another
 // health, and is killed with SIGKILL at random points of its loop; after
-// each kill the file must parse and be exactly one of the bases saved.
+// each kill the file must parse and be exactly one of the bases saved. A
+// save that finds the disk full fails and keeps the old base as it was.
 
 #include "base_save_fixture.h"
+
+#include "core/game_hooks.h"
 
 #include <csignal>
 #include <random>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +72,46 @@ TEST_F(BaseSaveCrash, AKilledSaveLeavesAWholeFile) {
     expected.playerHealth = health;
     EXPECT_EQ(bytes, encodeBaseSave(expected));
   }
+}
+
+// The disk fills while a larger base is saved (the process may write no file
+// past a size the new save needs): the save reports its failure, the player
+// is told, no temporary file is left, and the old base loads intact.
+TEST_F(BaseSaveCrash, AFullDiskKeepsTheOldBase) {
+  for (int x = 0; x < 4; ++x) ASSERT_FALSE(manager().spawnOnGrid(BuildableType::Floor, x, 0, 0, 0, false, -1, false));
+  body->health = 80;
+  ASSERT_FALSE(DataSystem::save("full"));
+  const std::vector<uint8_t> old = fileBytes("full.sv2");
+  for (int x = 0; x < 30; ++x)
+    for (int z = 1; z < 30; ++z) ASSERT_FALSE(manager().spawnOnGrid(BuildableType::Floor, x, 0, z, 0, false, -1, false));
+  body->health = 20;
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit full = before;
+  full.rlim_cur = old.size() + 64;  // room for the old base, not for the new one
+  std::signal(SIGXFSZ, SIG_IGN);    // a write past the limit fails (EFBIG) instead of ending the process
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  eng::LogCapture log;
+  std::vector<std::string> toasts;
+  gameHooks.showToast = [&](const std::string& text) { toasts.push_back(text); };
+  const bool failed = DataSystem::save("full");
+  gameHooks.showToast = nullptr;
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_TRUE(failed) << "the save reports its failure";
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "(the old file is kept)"));
+  EXPECT_EQ(toasts, std::vector<std::string>{"Not enough disk space to save!"});
+  EXPECT_EQ(fileBytes("full.sv2"), old) << "the old base is untouched";
+  for (const std::string& name : eng::files::list(dataDir.path()))
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "a temporary file is left: " << name;
+  const BaseSaveParse parsed = parseBaseSave(old);
+  ASSERT_TRUE(parsed.save) << parsed.error;
+  EXPECT_EQ(parsed.save->playerHealth, 80);
+
+  EXPECT_FALSE(DataSystem::save("full")) << "with room again the next save works";
+  EXPECT_EQ(parseBaseSave(fileBytes("full.sv2")).save->playerHealth, 20);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 std::vector<std::string> filesIn(const char* folder) {
-  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "survival" / "fuzz" / folder);
+  return testing_support::readFilesIn(std::filesystem::path(GAME_TESTS_DIR) / "survival" / "fuzz" / "base_save" / folder);
 }
 
 void run(const std::string& input) {

@@ -135,12 +135,36 @@ TEST_F(BaseSaveRoundTrip, ARealStationKeepsItsCycleThroughASave) {
 }
 
 TEST_F(BaseSaveRoundTrip, AnEmptyBaseWritesFourZeroCountsAfterTheInventory) {
-  ASSERT_FALSE(DataSystem::save("empty.sav"));
-  ASSERT_TRUE(eng::files::isFile(savePath("empty.sv2")));  // any extension is replaced by .sv2
+  ASSERT_FALSE(DataSystem::save("empty"));
+  ASSERT_TRUE(eng::files::isFile(savePath("empty.sv2")));
   const std::vector<uint8_t> bytes = fileBytes("empty.sv2");
   ASSERT_GE(bytes.size(), 16u);
   EXPECT_TRUE(std::all_of(bytes.end() - 16, bytes.end(), [](uint8_t v) { return v == 0; }));
   EXPECT_TRUE(log.contains("Successfully saved " + std::to_string(bytes.size()) + " bytes to empty.sv2"));
+}
+
+TEST_F(BaseSaveRoundTrip, ALongBaseReadsInWorkThatGrowsWithItsLength) {
+  ASSERT_FALSE(DataSystem::save("long"));
+  BaseSave s = parsed(fileBytes("long.sv2"));
+  for (int i = 0; i < 20000; ++i) s.inventory.push_back({ItemType::Stone, 1 + i % 50, SlotType::Backpack});
+  for (int i = 0; i < 1500; ++i) s.buildings.push_back({static_cast<int32_t>(BuildableType::Floor), i % 40, 0, i / 40, 0, 90, {}});
+  for (int i = 0; i < 300; ++i) s.bots.push_back(BotRecord{{static_cast<float>(i % 20), 0, 40.0f + static_cast<float>(i / 20)}});
+  writeFile("long.sv2", encodeBaseSave(s));
+  struct Counter : IListener_Inventory {
+    int modified = 0;
+    void OnInventoryModified() override { ++modified; }
+  } counter;
+  System_Inventory::eventHandlers.AddHandler(&counter);
+  ASSERT_FALSE(DataSystem::read("long")) << DataSystem::lastReadErrorText;
+  System_Inventory::eventHandlers.RemoveHandler(&counter);
+  EXPECT_EQ(inventory().slots.size(), 20000u);
+  EXPECT_LE(counter.modified, 2) << "the listeners hear of the stored slots once, not once a slot";
+  // Every piece stands in its cell, found there without a walk of the whole base.
+  ASSERT_EQ(manager().placedPieces().size(), 1500u);
+  for (int i = 0; i < 1500; i += 97) EXPECT_NE(manager().findBuild(i % 40, 0, i / 40, BuildableType::Floor), nullptr) << i;
+  EXPECT_EQ(manager().findBuild(41, 0, 0, BuildableType::Floor), nullptr);
+  EXPECT_EQ(Character::getAliveCharsAIsFromTeam(AITeam::Reds).size(), kMaxRestoredBots);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Read: 300 bots stored, the first 256 come back"));
 }
 
 TEST(BaseSaveFormat, LongMapNamesGetATwoByteLengthPrefix) {
@@ -152,6 +176,23 @@ TEST(BaseSaveFormat, LongMapNamesGetATwoByteLengthPrefix) {
   EXPECT_EQ(bytes[4], 0xC8);
   EXPECT_EQ(bytes[5], 0x01);
   EXPECT_EQ(parseBaseSave(bytes).save->header.mapName, s.header.mapName);
+}
+
+TEST_F(BaseSaveRoundTrip, ABaseSavedInAnyModeLoadsInThatMode) {
+  Scene_Play::requestedMapName = "Ocean";
+  for (int m = 0; m < static_cast<int>(AIGameMode::MaxGameModes); ++m) {
+    const auto mode = static_cast<AIGameMode>(m);
+    SCOPED_TRACE(gameModeName(mode));
+    RunningGame::aiGameMode = mode;
+    ASSERT_FALSE(DataSystem::save("modes"));
+    int level = 0, seed = 0, preferred = 0;
+    AIGameMode header = AIGameMode::Deathmatch;
+    EXPECT_EQ(DataSystem::Wrapper_GetSceneNameForSaveName("modes", level, seed, preferred, header), "Ocean");
+    EXPECT_EQ(header, mode);
+    RunningGame::aiGameMode = AIGameMode::Deathmatch;
+    EXPECT_FALSE(DataSystem::read("modes")) << DataSystem::lastReadErrorText;
+    EXPECT_EQ(RunningGame::aiGameMode, mode);
+  }
 }
 
 // --- old layouts --------------------------------------------------------------------------------
@@ -297,7 +338,16 @@ TEST_F(BaseSaveHostileFiles, BadFieldsAreRefusedWithTheirRow) {
       {"an item type of 96", [&] { auto b = whole; putI32(b, inventoryCount + 4, 96); return b; }, "inventory"},
       {"a NaN player position",
        [&] { auto b = whole; putF32(b, player, std::numeric_limits<float>::quiet_NaN()); return b; }, "player position"},
-      {"an unknown game mode", [&] { auto b = whole; putI32(b, body - 4, 20); return b; }, "game mode"},
+      {"a palm that takes a million axe hits",
+       [&] {
+         BaseSave s = parsed(whole);
+         s.constructions.push_back({ItemType::Cn_PalmBox, {1, 0, 1}, {1, 0, 0, 0}, std::nullopt,
+                                    PalmBoxRecord{2, 1000000, 200.0f, 0.0f}});
+         return encodeBaseSave(s);
+       },
+       "constructions"},
+      {"an unknown game mode", [&] { auto b = whole; putI32(b, body - 4, 35); return b; }, "game mode"},
+      {"a negative game mode", [&] { auto b = whole; putI32(b, body - 4, -1); return b; }, "game mode"},
       {"an old item number of 36",
        [&] {
          SaveWriter w;
@@ -356,6 +406,22 @@ TEST_F(BaseSavePaths, DeletingAllSavesSparesAFileThatIsNoSave) {
   EXPECT_TRUE(DataSystem::getSavesAll().empty());
   EXPECT_TRUE(eng::files::isFile(savePath("keep")));
   EXPECT_FALSE(eng::files::isFile(savePath("real")));
+}
+
+TEST_F(BaseSavePaths, ANameWithAnExtensionNamesNoBaseAndTouchesNone) {
+  ASSERT_FALSE(DataSystem::save("my"));
+  const std::vector<uint8_t> mine = fileBytes("my.sv2");
+  writeFile("my.base.sv2", mine);
+  for (const char* name : {"my.base", "my.sv2", "my.sav", "my."}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(DataSystem::isBaseName(name));
+    EXPECT_TRUE(DataSystem::save(name)) << "it would overwrite the base \"my\"";
+    EXPECT_TRUE(DataSystem::read(name));
+    EXPECT_NE(DataSystem::lastReadErrorText.find("names no base"), std::string::npos);
+  }
+  EXPECT_EQ(fileBytes("my.sv2"), mine);
+  EXPECT_EQ(DataSystem::getSavesAll(), (std::vector<std::string>{"my"})) << "no entry that can't be played";
+  EXPECT_TRUE(DataSystem::isBaseName("my base_2"));
 }
 
 TEST_F(BaseSavePaths, AFailedWriteKeepsTheOldSave) {

@@ -222,3 +222,23 @@ TEST_F(BuildingOffer, SurvivalPiecesAreOfferedInASurvivalGameOfflineOrOnAGenerat
 }
 
 }  // namespace
+
+TEST_F(BuildingGrid, TheLocalPlayerClimbsALadderHeBuilt) {
+  ground(-20, 20, -20, 20);
+  const Buildable* ladder = place(B::Ladder, 0, 0, 0, 0);
+  ASSERT_NE(ladder, nullptr);
+  const eng::Bounds rungs = ladder->object()->getComponent<eng::BoxCollider>()->bounds();
+  // The player walks up to it from the open side, in the real spawner's body.
+  Character* me = player({rungs.center.x, 0.1f, rungs.center.z - 1.5f});
+  me->object()->setLocalEulerAngles({0, 0, 0});
+  frames(3);
+  CharacterInput* in = me->inp.get();
+  in->forwardMove = 1;
+  in->yaw = 0;
+  for (int i = 0; i < 60 && me->ladders.empty(); ++i) frame();
+  ASSERT_EQ(me->ladders.size(), 1u) << "the ladder is in the body's trigger";
+  const float y0 = me->object()->position().y;
+  seconds(0.5f);
+  EXPECT_GT(me->object()->position().y - y0, 1.5f) << "climbing at 4 m/s";
+  EXPECT_EQ(me->activeLadder.get(), ladder->object());
+}

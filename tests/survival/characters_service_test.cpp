@@ -11,7 +11,21 @@
 #include "characters/service/characters_services.h"
 #include "characters/service/system_characters.h"
 #include "characters/weapons/weapon.h"
+#include "characters/weapons/turret.h"
 #include "characters/weapons/weapon_content.h"
+#include "characters/weapons/weapon_manager.h"
+#include "core/settings.h"
+#include "core/simply_data.h"
+#include "core/system_input_action.h"
+#include "script/scene_hooks.h"
+#include "ui/input/input_controller.h"
+#include "ui/input/input_controller_hooks.h"
+#include "ui/input/ui_input.h"
+#include "ui/ui_setup.h"
+#include "world/doors.h"
+#include "world/world_preparation.h"
+
+#include "engine/input/input.h"
 
 namespace {
 
@@ -179,6 +193,40 @@ TEST_F(CharactersService, AnEmptiedClipReloadsByItselfOrSaysOnceASecondThatAmmun
   EXPECT_NE(body().wpState, CharWeaponState::Reload) << "a full clip is not reloaded";
 }
 
+TEST_F(CharactersService, TheBodyIsToldOnceToPutItsGunAwayForFistsAndNeverOnATurret) {
+  inventory().addItem(T::WP_Ak47, 30);
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  auto* audio = body().object()->addComponent<body_test::FakeAudio>();
+  body().chrAudio = audio;
+  recorder.slots.clear();
+  System_Characters::onNextWeaponButton();
+  ASSERT_EQ(System_Characters::getActiveSlotType(), S::Fists);
+  for (int i = 0; i < 30 && body().curWeapon; ++i) frame();
+  EXPECT_EQ(audio->hides, 1) << "one put-away, one hide sound";
+  EXPECT_LE(recorder.slots.size(), 3u) << "the new slot, the put-away and its end";
+  seconds(2);
+  EXPECT_EQ(body().curWeapon.get(), nullptr);
+  EXPECT_EQ(body().wpState, CharWeaponState::NoWeapon);
+
+  // On a turret the body holds the turret's gun once it has fired.
+  Turret* turret = WeaponManager::instantiateTurret(T::WP_Turret1);
+  ASSERT_NE(turret, nullptr);
+  turret->object()->setPosition({0, 0, 3});
+  frame();
+  body().mountToGun(turret);
+  turret->onAttackHeld();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Turret1);
+  audio->hides = 0;
+  recorder.slots.clear();
+  frames(30);
+  EXPECT_EQ(audio->hides, 0);
+  EXPECT_TRUE(recorder.slots.empty());
+  EXPECT_EQ(body().wpState, CharWeaponState::NoWeapon) << "mounting emptied the hands";
+  EXPECT_EQ(body().getCurWeaponItemType(), T::WP_Turret1);
+  EXPECT_TRUE(turret->object()->findDeepChild("gunYaw")->activeInHierarchy()) << "the turret's gun stays shown";
+}
+
 TEST_F(CharactersService, ConsumablesHealFeedAndGiveTheMugBack) {
   int drink = 0, food = 0;
   CharactersServiceHooks::addDrink = [&](int v) { drink += v; };
@@ -219,6 +267,96 @@ TEST_F(CharactersService, TheRunsLastLineNamesTheActiveSlot) {
   EXPECT_NE(describeLocalPlayer().find("active slot Fists"), std::string::npos) << describeLocalPlayer();
   inventory().addItem(T::WP_Ak47, 30);
   EXPECT_NE(describeLocalPlayer().find("active slot Weapon1"), std::string::npos);
+  // Turned round twice and a bit, or back past the start: the heading.
+  pc->camYaw = 725;
+  EXPECT_NE(describeLocalPlayer().find("camera yaw 5.00,"), std::string::npos) << describeLocalPlayer();
+  pc->camYaw = -30;
+  EXPECT_NE(describeLocalPlayer().find("camera yaw 330.00,"), std::string::npos) << describeLocalPlayer();
+}
+
+// The weapon and reload keys as the play scene binds them: the input actions,
+// the input controller, and the calls the game's installers give it.
+class CharactersServiceUnderTheKeys : public CharactersService {
+ protected:
+  CharactersServiceUnderTheKeys() {
+    installUiInput();
+    declareUiServices();
+    // The settings' first-start look sensitivity (the settings service is not loaded here).
+    System_SimplyData::SetFloat(System_Settings::kSensivity, 0.25f);
+    Core::LoadSystem<System_InputAction>();
+    Core::LoadSystem<System_InputController>();
+    frame();
+  }
+  ~CharactersServiceUnderTheKeys() override {
+    inputControllerHooks() = {};
+    WorldPreparationHooks::resetAll();
+    doorHooks() = {};
+    SVM::scriptSceneHooks() = {};
+  }
+  void tap(const char* key) {
+    const eng::KeyCode k = *eng::parseKeyCode(key);
+    eng::Input::of(engine).injectKeyDown(k);
+    frame();
+    eng::Input::of(engine).injectKeyUp(k);
+    frame();
+  }
+};
+
+TEST_F(CharactersServiceUnderTheKeys, AReloadPressedWhileTheGunsChangeLeavesBothGunsAsTheyWere) {
+  inventory().addItem(T::WP_Ak47, 10);
+  weaponIn(S::Weapon2, T::WP_Shotgun, 2);
+  inventory().addItem(T::Ammo_9mm, 60);
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  tap("E");
+  ASSERT_EQ(System_Characters::getActiveSlotType(), S::Weapon2);
+  ASSERT_EQ(body().wpState, CharWeaponState::Lower) << "the rifle is being put away";
+  tap("R");
+  seconds(1.5f);
+  animate();
+  EXPECT_EQ(body().getCurWeaponItemType(), T::WP_Shotgun) << "the shotgun is raised";
+  EXPECT_EQ(body().wpState, CharWeaponState::Idle);
+  EXPECT_EQ(slot(S::Weapon2)->count, 2) << "no rifle rounds in the shotgun";
+  EXPECT_EQ(slot(S::Weapon1)->count, 10);
+  EXPECT_EQ(inventory().getItemCount(T::Ammo_9mm), 60);
+
+  // A switch during a reload: the rounds go to no gun.
+  tap("Q");
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  tap("R");
+  ASSERT_EQ(body().wpState, CharWeaponState::Reload);
+  tap("E");
+  seconds(1.5f);
+  animate();
+  EXPECT_EQ(body().getCurWeaponItemType(), T::WP_Shotgun);
+  EXPECT_EQ(slot(S::Weapon2)->count, 2);
+  EXPECT_EQ(slot(S::Weapon1)->count, 10) << "the rifle was put away before its clip was filled";
+  EXPECT_EQ(inventory().getItemCount(T::Ammo_9mm), 60);
+}
+
+TEST_F(CharactersServiceUnderTheKeys, TheLeftButtonFiresTheRifleAtTheBotUnderTheCrosshair) {
+  inventory().addItem(T::WP_Ak47, 30);
+  animate();
+  ASSERT_EQ(body().getCurWeaponItemType(), T::WP_Ak47);
+  Character* target = CharacterFigure::assembleFigureBody(engine, {0.75f, 0, 12}, false);
+  target->team = AITeam::Reds;
+  eng::Input& in = eng::Input::of(engine);
+  // The mouse brings the crosshair down from over the bot's head onto its chest.
+  for (int i = 0; i < 200 && pc->camPitch < 4.5f; ++i) {
+    in.injectMouseMotion({0, -1});
+    frame();
+  }
+  ASSERT_GE(pc->camPitch, 4.5f);
+  ASSERT_LT(pc->camPitch, 6);
+  frame();
+  const float full = target->health;
+  in.injectMouseButton(0, true);
+  frames(12);
+  in.injectMouseButton(0, false);
+  frame();
+  EXPECT_LT(target->health, full) << "the shot hurts the bot under the crosshair";
+  EXPECT_LT(slot(S::Weapon1)->count, 30) << "and took its rounds from the clip";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "survival_fixture.h"
 
 #include "survival/harvest_lock.h"
+#include "survival/item_pickup.h"
 #include "survival/salt_water.h"
 
 namespace {
@@ -84,6 +85,22 @@ TEST_F(SaltWater, AnEmptyMugBecomesSaltWater) {
   spot->OnLocalPlayerInteraction();
   EXPECT_TRUE(toasted("You have filled empty mug with salt water. Now you have 1 empty mugs and 1 salt water mugs."));
   EXPECT_EQ(inventory().getItemCount(ItemType::SaltWaterMug), 1);
+}
+
+TEST_F(SaltWater, AMugFilledWithAFullBackpackLiesInTheWorld) {
+  itemManager();
+  inventory().addItem(ItemType::EmptyMug, 2);
+  fillBackpack();
+  spot->object()->setPosition({3, 1, 0});
+  spot->OnLocalPlayerInteraction();
+  frame();
+  EXPECT_EQ(inventory().getItemCount(ItemType::EmptyMug), 1);
+  EXPECT_EQ(inventory().getItemCount(ItemType::SaltWaterMug), 0);
+  std::vector<ItemPickup*> lying;
+  for (ItemPickup* p : engine.findObjectsOfType<ItemPickup>())
+    if (p->itemType == ItemType::SaltWaterMug && !p->object()->isTemplate()) lying.push_back(p);
+  ASSERT_EQ(lying.size(), 1u) << "the filled mug is not lost";
+  EXPECT_EQ(lying[0]->count, 1);
 }
 
 TEST_F(SaltWater, TheSpotGlidesToTheWaterAheadAndRestsBetweenUses) {

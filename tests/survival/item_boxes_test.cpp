@@ -67,6 +67,19 @@ TEST_F(ItemBoxes, AWeaponIsTakenWholeWithItsShots) {
   EXPECT_EQ(slotTexts(), (Texts{"20 WP_Ak47 Weapon1"}));
 }
 
+TEST_F(ItemBoxes, AGunWithAnEmptyClipStaysInTheBoxUntilItIsTaken) {
+  BoxOfItems* box = chest();
+  inventory().addItem(T::WP_Ak47, 0);
+  ASSERT_TRUE(box->tryAddItem(inventory().slots[0], T::WP_Ak47, 1));
+  box->addItem(T::Plank, 40);
+  box->addItem(T::WP_Ak47, 25);
+  EXPECT_TRUE(box->tryTakeItem(box->items[1], T::Plank, 40));
+  EXPECT_EQ(stacks(*box), (Texts{"0 WP_Ak47", "25 WP_Ak47"})) << "a take of something else keeps it";
+  EXPECT_TRUE(box->tryTakeItem(box->items[0], T::WP_Ak47, 1));
+  EXPECT_EQ(stacks(*box), (Texts{"25 WP_Ak47"})) << "the stack chosen leaves, not shots of another";
+  EXPECT_EQ(slotTexts(), (Texts{"40 Plank Backpack", "0 WP_Ak47 Weapon1"}));
+}
+
 TEST_F(ItemBoxes, PuttingInFillsStacksUpToTheBoxLimits) {
   BoxOfItems* box = chest();
   inventory().addItem(T::Plank, 250);

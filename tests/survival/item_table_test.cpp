@@ -55,6 +55,7 @@ TEST_F(ItemTable, TypesAreFoundByDisplayOrEnumerationNameIgnoringCase) {
                         Case{"Grapple", T::WP_Harpoon}, Case{"Fists", T::None}, Case{"Jeep", T::None},
                         Case{"", T::None}, Case{"Wood ", T::None}}) {
     EXPECT_EQ(System_Items::findItemTypeForString(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(builtInItemTypeForName(c.text), c.expected) << '"' << c.text << "\" from the built-in rows alone";
   }
 }
 

@@ -53,6 +53,45 @@ TEST_F(ItemWindows, BackpackPagesOfTwelveUpToTheLimit) {
   }
 }
 
+// Over the backpack the wheel and the list keys turn its pages, as its arrows do.
+TEST_F(ItemWindows, TheWheelAndTheListKeysTurnTheBackpackPages) {
+  inventory().addItem(ItemType::Plank, 30, true, true);
+  UI_Inventory& w = inventoryWindow();
+  w.Show();
+  ensureEventSystem();
+  struct Step {
+    float wheel;  // notches; 0: the key instead
+    eng::KeyCode key;
+    int page;
+  };
+  const Step steps[] = {
+      {-1, eng::KeyCode::None, 1},  // wheel down: the next page
+      {-1, eng::KeyCode::None, 2},
+      {1, eng::KeyCode::None, 1},   // wheel up: the one before
+      {0, eng::KeyCode::End, 5},    // the last of six
+      {0, eng::KeyCode::PageDown, 5},
+      {0, eng::KeyCode::UpArrow, 4},
+      {0, eng::KeyCode::Home, 0},
+      {0, eng::KeyCode::PageUp, 0},
+  };
+  for (const Step& s : steps) {
+    frame();
+    // Over a slot of the page, which the page's turn replaces.
+    mouse().injectMouseWarp(centreOf(w.inventoryItems.at(0)->object()));
+    frame();
+    if (s.wheel != 0) {
+      mouse().injectScroll({0, s.wheel});
+      frame();
+    } else {
+      mouse().injectKeyDown(s.key);
+      frame();
+      mouse().injectKeyUp(s.key);
+    }
+    EXPECT_EQ(w.page, s.page) << s.wheel << " " << static_cast<int>(s.key);
+  }
+  w.Hide();
+}
+
 TEST_F(ItemWindows, APageShowsTheSlotsThenPlaceholdersThatReactToNothing) {
   inventory().addItem(ItemType::Plank, 30, true, true);
   inventory().addItem(ItemType::Bandage, 3, true, true);

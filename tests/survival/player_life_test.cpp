@@ -190,6 +190,35 @@ TEST_F(PlayerLife, ADroppedWeaponGivesItsCountAndAFoundOneComesLoadedWithRockets
   EXPECT_TRUE(rockets >= 1 && rockets <= 6) << rockets;
 }
 
+TEST_F(PlayerLife, AWeaponTheBackpackRefusesPaysNothingAndAGunDroppedEmptyIsTakenAgain) {
+  inventory().addItem(T::Ammo_Rocket, 10);
+  fillBackpack();
+  ItemPickup* found = pickup(T::WP_Bazooka, 1, false);
+  const eng::Handle<eng::Object> o = found->object();
+  for (int i = 0; i < 20; ++i) {
+    found->OnLocalPlayerInteraction();
+    frame();
+  }
+  ASSERT_TRUE(o.alive() && o->activeSelf()) << "the refused bazooka stays in the world";
+  EXPECT_EQ(inventory().getItemCount(T::Ammo_Rocket), 10) << "and pays no rockets for the tries";
+  inventory().removeSlot(inventory().slots.back());
+  found->OnLocalPlayerInteraction();
+  frame();
+  EXPECT_FALSE(o.alive());
+  const int rockets = inventory().getItemCount(T::Ammo_Rocket) - 10;
+  EXPECT_TRUE(rockets >= 1 && rockets <= 6) << rockets << " rockets came with the bazooka taken";
+
+  // A gun the player dropped with an empty clip: a pickup of no shots.
+  inventory().deleteAllIventorySlots();
+  ItemPickup* empty = pickup(T::WP_Ak47, 0, true);
+  const eng::Handle<eng::Object> e = empty->object();
+  empty->OnLocalPlayerInteraction();
+  frame();
+  EXPECT_FALSE(e.alive());
+  EXPECT_EQ(slotTexts(), (std::vector<std::string>{"0 WP_Ak47 Weapon1"}));
+  EXPECT_FALSE(log.contains("can't be taken"));
+}
+
 TEST_F(PlayerLife, OnlineMoreThanTwentySlotsRefuseAPickupAndBadPickupsAreLogged) {
   RunningGame::netState = 3;
   int told = 0;
@@ -367,11 +396,14 @@ TEST_F(PlayerLife, TurningZombieReportsEveryItemAsDroppedAndEmptiesTheInventory)
 }
 
 TEST_F(PlayerLife, WalkingIntoAVolumeFiresItsTriggerOrTellsTheTargetZone) {
+  // Away from the player: the entries are made by hand here.
   eng::Object* volume = engine.createObject("Volume");
+  volume->setPosition({30, 0, 30});
   volume->setLayer(SVM::TriggerOneTimeSpawn::kTriggerLayer);
   auto* box = volume->addComponent<eng::BoxCollider>();
   volume->addComponent<SVM::TriggerOneTimeSpawn>();
   eng::Object* zone = engine.createObject("Zone");
+  zone->setPosition({-30, 0, 30});
   zone->setLayer(13);
   auto* zoneBox = zone->addComponent<eng::BoxCollider>();
   std::vector<eng::Object*> entered;

@@ -169,6 +169,18 @@ TEST_F(Stations, BrokenRecordsReadAsTheNearestSoundStateOrNotAtAll) {
   ASSERT_TRUE(readInto(purifier, late.bytes()));
   EXPECT_EQ(purifier.timeLeft, 30.0f);
 
+  // A palm takes at most a new palm's 15 hits, and no fewer than none.
+  PalmBox& palm = station<PalmBox>(T::Cn_PalmBox, {6, 0, 0});
+  for (auto [stored, kept] : {std::pair{1000000, 15}, std::pair{-5, 0}, std::pair{7, 7}}) {
+    SaveWriter hits;
+    hits.writeI32(static_cast<int32_t>(PalmBoxState::Ready));
+    hits.writeI32(stored);
+    hits.writeF32(200);
+    hits.writeF32(0);
+    ASSERT_TRUE(readInto(palm, hits.bytes()));
+    EXPECT_EQ(palm.axeHitsLeftToDestroyTree, kept) << stored;
+  }
+
   // A slot whose whole time is 0 is grown; a NaN time starts its cycle again.
   SeedBox& seeds = station<SeedBox>(T::Cn_SeedBox, {4, 0, 0});
   SaveWriter slots;

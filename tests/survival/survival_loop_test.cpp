@@ -4,6 +4,7 @@
 // grappling hook's flight, harvest and haul.
 #include "stations_fixture.h"
 
+#include "survival/base_scene.h"
 #include "survival/fishing_rod.h"
 #include "survival/floating_items.h"
 #include "survival/harvest_lock.h"
@@ -70,6 +71,37 @@ class SurvivalLoop : public StationsTest {
     o->setPosition(at);
     o->addComponent<eng::BoxCollider>()->setSize({4, 20, 1});
     return o;
+  }
+  // A seeded throw at a tree standing in the sea that tears off wood, then two
+  // floating items stuck to the hook at rest: the hook, AtTarget, or none.
+  HookLogic* hookWithHaul() {
+    HookLogic* hook = nullptr;
+    for (uint32_t seed = 1; seed < 60 && !toasted("You have harvested wood from tree!"); ++seed) {
+      if (hook) engine.destroy(hook->object()->parent()->parent());
+      eng::random().seed(seed);
+      tree({0, 0, 10 + static_cast<float>(seed) * 3});
+      hook = tool(T::WP_Harpoon, {0, 1, static_cast<float>(seed) * 3})->getComponentInChildren<HookLogic>();
+      frame();
+      hook->startHookThrow(1, nullptr, hook->object()->position() + glm::vec3(0, 0, 30));
+      for (int i = 0; i < 120 && hook->hookState == HookState::FlyingToTarget; ++i) frame();
+    }
+    EXPECT_TRUE(toasted("You have harvested wood from tree!"));
+    if (!hook || hook->hookState != HookState::AtTarget || hook->bTargetWater) return nullptr;
+    // A floating item touching the hook in flight is not taken; at rest it sticks.
+    for (T type : {T::Scrap, T::Leaves}) {
+      ItemPickup* it = itemManager().instantiateItemPickup(type);
+      it->object()->setPosition(hook->object()->position() + glm::vec3(0, 0, -3));
+      sea().addFloatingItem(*it);
+    }
+    sea().waterSpeed = 0;
+    frame();
+    for (int i = 0; i < 30; ++i) {
+      for (ItemPickup* p : floatingNow())
+        if (!p->attachedToHook) p->object()->setPosition(p->object()->position() + glm::vec3(0, 0, 0.2f));
+      frame();
+    }
+    EXPECT_EQ(hook->pickedUp.size(), 2u);
+    return hook->pickedUp.size() == 2 ? hook : nullptr;
   }
   WeaponManager* weapons = nullptr;
 };
@@ -254,6 +286,29 @@ TEST_F(SurvivalLoop, APullBeforeTheBiteReelsInNothingAndAfterItTheFishArrivesAtT
   EXPECT_FALSE(floatObject.alive());
 }
 
+TEST_F(SurvivalLoop, AFishCaughtWithAFullBackpackLiesInTheWorld) {
+  FishingRod* rod = tool(T::FishingRod, {0, 2, 0})->getComponent<FishingRod>();
+  rod->doThrow({0, 0, 1});
+  frame();
+  FishingRodFloater* f = rod->inst.get();
+  ASSERT_NE(f, nullptr);
+  fillBackpack();
+  IPlayerCharacter::Singleton->object()->setPosition({0, 1, 0});  // the angler stands by the rod
+  f->state = FishingRoadFloaterState::CaughtByFishAndStopped;
+  f->onTakeOut();
+  const T fish = f->fishType;
+  ASSERT_TRUE(fish == T::Fish || fish == T::Fish2);
+  for (int i = 0; i < 600 && f->state != FishingRoadFloaterState::None; ++i) frame();
+  frame();
+  EXPECT_EQ(count(fish), 0);
+  std::vector<ItemPickup*> lying;
+  for (ItemPickup* p : engine.findObjectsOfType<ItemPickup>())
+    if (p->itemType == fish && !p->object()->isTemplate() && p->object()->activeInHierarchy()) lying.push_back(p);
+  ASSERT_EQ(lying.size(), 1u) << "the catch is not lost";
+  EXPECT_EQ(lying[0]->count, 1);
+  EXPECT_TRUE(log.contains("found no place in the inventory: a pickup at"));
+}
+
 TEST_F(SurvivalLoop, ACastOntoTheShoreStopsAndReelsInEmpty) {
   ground(-5, 5, 3, 10, 1);
   FishingRod* rod = tool(T::FishingRod, {0, 2, 0})->getComponent<FishingRod>();
@@ -302,41 +357,52 @@ TEST_F(SurvivalLoop, TheHookFliesTwentyMetresPlusFiveASecondHeldThenDropsIntoThe
 }
 
 TEST_F(SurvivalLoop, TwoFloatingItemsAndAHarvestedPlankComeBackAsThreeItems) {
-  // A tree standing in the sea; a seeded throw that tears off wood.
-  HookLogic* hook = nullptr;
-  for (uint32_t seed = 1; seed < 60 && !toasted("You have harvested wood from tree!"); ++seed) {
-    if (hook) engine.destroy(hook->object()->parent()->parent());
-    eng::random().seed(seed);
-    tree({0, 0, 10 + static_cast<float>(seed) * 3});
-    hook = tool(T::WP_Harpoon, {0, 1, static_cast<float>(seed) * 3})->getComponentInChildren<HookLogic>();
-    frame();
-    hook->startHookThrow(1, nullptr, hook->object()->position() + glm::vec3(0, 0, 30));
-    for (int i = 0; i < 120 && hook->hookState == HookState::FlyingToTarget; ++i) frame();
-  }
-  ASSERT_TRUE(toasted("You have harvested wood from tree!"));
-  ASSERT_EQ(hook->hookState, HookState::AtTarget);
-  EXPECT_FALSE(hook->bTargetWater);
-
-  // A floating item touching the hook in flight is not taken; at rest it sticks.
-  for (T type : {T::Scrap, T::Leaves}) {
-    ItemPickup* it = itemManager().instantiateItemPickup(type);
-    it->object()->setPosition(hook->object()->position() + glm::vec3(0, 0, -3));
-    sea().addFloatingItem(*it);
-  }
-  sea().waterSpeed = 0;
-  frame();
-  for (int i = 0; i < 30; ++i) {
-    for (ItemPickup* p : floatingNow())
-      if (!p->attachedToHook) p->object()->setPosition(p->object()->position() + glm::vec3(0, 0, 0.2f));
-    frame();
-  }
-  ASSERT_EQ(hook->pickedUp.size(), 2u);
+  HookLogic* hook = hookWithHaul();
+  ASSERT_NE(hook, nullptr);
   hook->onHookPulledOut();
   EXPECT_EQ(hook->hookState, HookState::InHand);
   EXPECT_EQ(count(T::Plank), 1);
   EXPECT_EQ(count(T::Scrap), 1);
   EXPECT_EQ(count(T::Leaves), 1);
   EXPECT_TRUE(hook->pickedUp.empty());
+}
+
+TEST_F(SurvivalLoop, TheHooksHaulIsSavedAtThePlayersFeetAndWhatTheBackpackRefusesLeavesTheCurrent) {
+  HookLogic* hook = hookWithHaul();
+  ASSERT_NE(hook, nullptr);
+  eng::Object* player = IPlayerCharacter::Singleton->object();
+  player->setPosition({0, 1, 0});
+  // A save while the hook is out: the three items are the player's, not the sea's.
+  const BaseSave s = captureBase(engine);
+  std::vector<std::string> haul;
+  for (const WorldItemRecord& r : s.items) {
+    if (glm::distance(r.position, player->position() + glm::vec3(0, 0.5f, 0)) > 1e-4f) continue;
+    haul.push_back(itemTypeName(r.type));
+    EXPECT_FALSE(r.floating) << itemTypeName(r.type) << " would drift off after a load";
+  }
+  std::sort(haul.begin(), haul.end());
+  EXPECT_EQ(haul, (std::vector<std::string>{"Leaves", "Plank", "Scrap"}));
+
+  // Pulled back into a full backpack: the haul falls where the hook dropped it
+  // and the current no longer carries it.
+  fillBackpack();
+  sea().waterSpeed = 0.5f;
+  std::vector<ItemPickup*> carried;
+  hook->object()->getComponentsInChildren(carried, false);
+  ASSERT_EQ(carried.size(), 3u);
+  std::vector<eng::Handle<ItemPickup>> kept(carried.begin(), carried.end());
+  std::vector<glm::vec3> from;
+  for (ItemPickup* p : carried) from.push_back(p->object()->position());
+  hook->onHookPulledOut();
+  seconds(3);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    ItemPickup* p = kept[i].get();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(sea().isFloatingItem(*p)) << itemTypeName(p->itemType);
+    const glm::vec3 d = p->object()->position() - from[i];
+    EXPECT_LT(glm::length(glm::vec2(d.x, d.z)), 0.5f) << itemTypeName(p->itemType) << " drifted";
+    EXPECT_LT(d.y, -0.5f) << itemTypeName(p->itemType) << " hangs in the air";
+  }
 }
 
 TEST_F(SurvivalLoop, TheHookStopsAtANearTargetInTheAirAndSaysWhenATreeIsLocked) {

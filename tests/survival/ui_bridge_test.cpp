@@ -4,18 +4,20 @@
 // interaction service.
 #include "survival_fixture.h"
 
+#include "survival/ui/item_box.h"
+#include "survival/ui/item_window_services.h"
 #include "ui/hud/interaction.h"
 #include "ui/hud/system_hud.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/ui_setup.h"
 #include "ui/windows/item_shop.h"
-#include "ui/windows/item_slot.h"
 
 #include "core/game_scenes.h"
 #include "script/scene_hooks.h"
 #include "world/doors.h"
 #include "world/world_preparation.h"
 
+#include "engine/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
@@ -28,7 +30,7 @@ class ItemShopWithSurvival : public SurvivalTest {
     declareUiServices();
     gameHooks.showToast = [this](const std::string& text) { toasts.push_back(text); };
     registerGameScenes(engine);
-    registerUiScenes(engine);
+    registerItemWindowScenes(engine);  // the user interface's scenes with the survival windows
     itemManager();
   }
   ~ItemShopWithSurvival() override {
@@ -52,6 +54,9 @@ TEST_F(ItemShopWithSurvival, PlanksBoughtForGoldLandInTheInventory) {
   for (const auto& slot : shop->allItems) {
     EXPECT_TRUE(ShopItemAvailability::canBuyItem(slot->itemType)) << itemTypeName(slot->itemType);
     EXPECT_GT(System_Items::getGoldValue(slot->itemType), 0.0f);
+    const auto* box = dynamic_cast<const UI_ItemBox*>(slot.get());
+    ASSERT_NE(box, nullptr) << "the shop lists the full slot widget";
+    EXPECT_EQ(box->txt_num->text(), eng::formatGeneral(System_Items::getGoldValue(slot->itemType)) + " G");
   }
   System_Gold::GiveGold(100, 0);
   shop->ShowItemShop();

@@ -7,11 +7,13 @@
 #include "characters/player/player_parts.h"
 #include "core/game_config.h"
 
+#include "engine/files.h"
 #include "engine/secure_prefs.h"
 #include "engine/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -134,16 +136,45 @@ TEST_F(ItemWindowsUpgrades, TheEncipheredStoreKeepsLevelsOutOfSight) {
   GameConfig::set(GameConfig::kPrefsKey, std::string(64, 'a'));
   EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 0.0f);
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "extrarunspeed does not open"));
-  // Without a key a level lasts for the run only, and the log says so.
-  System_Upgrades::closeSecureStore();
-  GameConfig::set(GameConfig::kPrefsKey, "");
-  EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 0.0f);
-  System_Upgrades::SetUpgradeValue("extrarunspeed", 3);
-  EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 3.0f);
-  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "GAME_PREFS_KEY is not set; levels are kept for this run only"));
   System_Upgrades::closeSecureStore();
   GameConfig::set(GameConfig::kPrefsKey, kKey);
   EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrarunspeed"), 42.5f) << "the file kept its own";
+  System_Upgrades::closeSecureStore();
+}
+
+TEST_F(ItemWindowsUpgrades, WithoutAConfiguredKeyTheGameMakesOneOnceAndTheLevelsLast) {
+  const std::filesystem::path keyFile = prefsDir.path() / System_Upgrades::kKeyFile;
+  System_Upgrades::closeSecureStore();
+  std::filesystem::remove(prefsDir.path() / "secure_prefs.sqlite");
+  GameConfig::set(GameConfig::kPrefsKey, "");
+  System_Upgrades::SetUpgradeValue("extrahealth", 7);
+  ASSERT_TRUE(std::filesystem::is_regular_file(keyFile));
+  EXPECT_EQ(std::filesystem::file_size(keyFile), 32u);
+  EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "readable by its owner only";
+  const std::optional<std::vector<uint8_t>> key = eng::files::readAll(keyFile);
+  ASSERT_TRUE(key);
+  // The next run reads the same key and the level it sealed.
+  System_Upgrades::closeSecureStore();
+  EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrahealth"), 7.0f);
+  EXPECT_EQ(eng::files::readAll(keyFile), key) << "made once";
+  EXPECT_TRUE(log.contains(eng::LogLevel::Info, "a new key was made and kept in secure_prefs.key"));
+  EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "kept for this run only"));
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (uint8_t b : *key) hex += {digits[b >> 4], digits[b & 15]};
+  for (const auto& e : log.entries()) EXPECT_EQ(e.message.find(hex), std::string::npos) << "the key is never logged";
+
+  // A key file that holds no key is left as it is; the levels then last for the run.
+  System_Upgrades::closeSecureStore();
+  ASSERT_TRUE(eng::files::writeAll(keyFile, std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrahealth"), 0.0f);
+  System_Upgrades::SetUpgradeValue("extrahealth", 3);
+  EXPECT_FLOAT_EQ(System_Upgrades::GetUpgradeValue("extrahealth"), 3.0f);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "kept for this run only"));
+  EXPECT_EQ(eng::files::readAll(keyFile), (std::vector<uint8_t>{1, 2, 3}));
+  System_Upgrades::closeSecureStore();
 }
 
 }  // namespace

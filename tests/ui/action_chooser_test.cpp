@@ -76,6 +76,29 @@ TEST_F(ActionChooser, ShowingAgainReplacesTheButtonsAndTheListener) {
   EXPECT_TRUE(first.got.empty());
 }
 
+// A listener that lives on a scene object, as a bot's brain or a cooker does.
+class ComponentRecorder : public eng::Component, public IListener_ActionChooser {
+  ENG_TYPE(ComponentRecorder, eng::Component)
+ public:
+  int got = 0;
+  void OnActionChoosed(int, const std::string&, const std::string&) override { ++got; }
+};
+
+TEST_F(ActionChooser, AListenerDestroyedWhileItsChoicesShowClosesThemAndHearsNoTap) {
+  eng::Object* bot = engine.createObject("Bot");
+  auto* brain = bot->addComponent<ComponentRecorder>();
+  chooser->ShowActions({{"Follow me", "follow"}, {"Stay here", "stay"}}, brain);
+  tap(0);
+  EXPECT_EQ(brain->got, 1);
+  engine.destroy(bot);
+  frame();
+  // A tap once the bot is gone reaches no freed listener.
+  EXPECT_EQ(chooser->liveListener(), nullptr);
+  chooser->OnActionRequested(1);
+  frame();
+  EXPECT_FALSE(chooser->AreShownActions()) << "the bot's choices go with it";
+}
+
 TEST_F(ActionChooser, TheChooserGoesWithItsScene) {
   Core::UnloadSystem<System_ActionChooser>();
   frame();

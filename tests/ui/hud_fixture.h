@@ -2,8 +2,9 @@
 // The HUD's additive scenes under a running core: the game's scenes, the
 // HUD, toast, loading-screen, interaction and item-window scenes from their
 // files, a 1280x720 screen, a main camera, and a local player: a body of the
-// built-in figure with a controller whose answers a test sets. The tear-down
-// leaves no hook, service or setting behind.
+// built-in figure with a controller whose answers a test sets, and a slot
+// widget for the windows that list items. The tear-down leaves no hook,
+// service or setting behind.
 
 #include "characters/body/character.h"
 #include "characters/body/character_drivers.h"
@@ -18,6 +19,7 @@
 #include "ui/input/ui_input.h"
 #include "ui/ui_hooks.h"
 #include "ui/ui_setup.h"
+#include "ui/windows/item_box_view.h"
 
 #include "script/scene_hooks.h"
 #include "world/doors.h"
@@ -25,6 +27,10 @@
 
 #include "engine/input/input.h"
 #include "engine/scene_data/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 #include <optional>
 
@@ -57,6 +63,36 @@ class HudPlayerController : public IPlayerCharacter {
   void giveStartingItems_anyWeapon() override {}
   void giveStartingItems_pistol() override {}
 };
+
+// The slot widget as the shop and the build window drive it (the game's is
+// the survival layer's): what it last showed, and whether it may be dragged.
+class TestItemBox : public ItemBoxView {
+  ENG_TYPE(TestItemBox, ItemBoxView)
+ public:
+  std::string shownName, shownCount;
+  eng::Color background = eng::Color::clear;
+  bool draggable = true;
+  void UpdateData() override {
+    const std::optional<UiItemInfo> info = ui_calls::itemInfo(itemType);
+    shownName = info ? info->name : itemTypeName(itemType);
+    shownCount = type == UI_ItemBoxType::CraftingIngredients ? std::to_string(requiredCountToCraft) : "";
+  }
+  void UpdateColor() override { background = originalColor; }
+  void UpdateIconColor(const eng::Color&) override {}
+  void removeDragging() override { draggable = false; }
+};
+
+// A hidden template of one slot widget with its button and event trigger.
+inline eng::Object* makeItemBoxTemplate(eng::Engine& engine) {
+  eng::Object* box = engine.createObject("TestItemBox");
+  box->addComponent<eng::ui::RectTransform>();
+  box->addComponent<eng::ui::Image>();
+  box->addComponent<eng::ui::Button>();
+  box->addComponent<eng::ui::EventTrigger>();
+  box->addComponent<TestItemBox>();
+  box->setActive(false);
+  return box;
+}
 
 // A seat to put the player in.
 class HudTestVehicle : public IVehicle {

@@ -73,9 +73,9 @@ TEST_F(Hud, BarsRedrawOnlyWhenTheirWholePercentChanges) {
   const Step steps[] = {
       {0.5f, 0.5f, "50%", 0.5f},
       {0.504f, 0.504f, "", 0.5f},   // under one whole percent: not drawn
-      {1.25f, 1.0f, "125%", 1.0f},  // the text shows the unclamped value, the fill the clamped one
-      {1.25f, 0.999f, "", 0.999f},  // the clamped percent changed: drawn
-      {-0.019f, 0.0f, "-1%", 0.0f}, // truncated towards zero
+      {1.25f, 1.0f, "100%", 1.0f},  // past its base maximum (the bonus): a full bar reads 100 %
+      {1.25f, 0.999f, "99%", 0.999f},  // the clamped percent changed: drawn, truncated
+      {-0.019f, 0.0f, "0%", 0.0f},
   };
   panel->hpFracBar->setFillAmount(0.123f);
   for (const Step& s : steps) {

@@ -28,8 +28,12 @@ TEST(InputFileLines, EachMalformedLineIsRefusedWithItsFileAndLine) {
       {"5 mouse 7 down\n", "input moves.txt:1: \"7\" is not a mouse button (0 to 6, left, right or middle)"},
       {"5 mouse left press\n", "input moves.txt:1: expected down or up after the button, not \"press\""},
       {"5 click\n", "input moves.txt:1: expected FRAME click NAME"},
-      {"5 tap Button\n", "input moves.txt:1: expected key, mouse or click after the frame"},
-      {"5\n", "input moves.txt:1: expected key, mouse or click after the frame"},
+      {"5 tap Button\n", "input moves.txt:1: expected key, mouse, click, wheel or screenshot after the frame"},
+      {"5\n", "input moves.txt:1: expected key, mouse, click, wheel or screenshot after the frame"},
+      {"5 wheel List\n", "input moves.txt:1: expected FRAME wheel NOTCHES NAME"},
+      {"5 wheel down List\n", "input moves.txt:1: expected FRAME wheel NOTCHES NAME"},
+      {"5 screenshot\n", "input moves.txt:1: expected FRAME screenshot FILE"},
+      {"5 screenshot a.png b.png\n", "input moves.txt:1: unexpected \"b.png\" at the end of the line"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -91,6 +95,29 @@ TEST_F(InputFilePlayback, AClickPressesTheNamedElementAtItsCentreEvenUnderALocke
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "input moves.txt:2: no active UI object is named \"btn_hidden\""));
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "input moves.txt:3: no active UI object is named \"nothing here\""));
   EXPECT_TRUE(log.contains(eng::LogLevel::Info, "Input: click on \"btn_play\" at (200, 500)"));
+}
+
+// The wheel turns over the named element (the pointer goes to its centre
+// first), and a screenshot line asks once for the picture of its frame.
+TEST_F(InputFilePlayback, TheWheelTurnsOverTheNamedElementAndPicturesAreAskedForTheirFrames) {
+  box("Rows List", {300, 200}, {200, 100});
+  std::string error;
+  auto file = InputFile::parse("2 wheel -3 Rows List\n4 screenshot a.png\n4 screenshot b.png\n6 screenshot c.png\n",
+                               "moves.txt", error);
+  ASSERT_TRUE(file) << error;
+  std::vector<std::vector<std::string>> asked;
+  for (long f = 0; f <= 6; ++f) {
+    file->inject(engine, f);
+    frame();
+    if (f == 2) {
+      EXPECT_EQ(input.mouseScrollDelta(), Vec2(0, -3));
+      EXPECT_EQ(input.mousePosition(), Vec2(300, 200));
+    }
+    asked.push_back(file->takeScreenshots(f));
+  }
+  EXPECT_EQ(asked[4], (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(asked[6], (std::vector<std::string>{"c.png"}));
+  EXPECT_TRUE(asked[5].empty());
 }
 
 TEST_F(InputFilePlayback, ScriptKeyWaitsEndInTheFrameTheKeyGoesDown) {

@@ -5,7 +5,6 @@
 #include "hud_fixture.h"
 
 #include "ui/windows/item_shop.h"
-#include "ui/windows/item_slot.h"
 #include "ui/windows/sleep_window.h"
 
 #include "core/engine_systems.h"
@@ -59,12 +58,14 @@ class ItemShop : public HudFixture {
     Core::LoadSystemByName("System_UIItems");
     settle();
     shop = UI_BuyItems::singleton.get();
+    shop->itemBoxTemplate = makeItemBoxTemplate(engine);
+    shop->InitItemShop();
   }
   // Taps the item's box in the open shop.
   void select(ItemType t) {
     shop->ShowItemShop();
     for (const auto& h : shop->allItems)
-      if (h->itemType == t) h->object()->getComponent<eng::ui::Button>()->press();
+      if (h->itemType == t) shop->OnSelectedBuyableItem(*h);
   }
   std::string amountText() const { return shop->ItemShop_Amount->text(); }
   std::string priceText() const { return shop->ItemShop_GoldTxt->text(); }
@@ -87,8 +88,13 @@ TEST_F(ItemShop, TheListHoldsSellableItemsWithAPickupBuiltOnce) {
   EXPECT_EQ(listed, (std::vector<ItemType>{ItemType::WP_Ak47, ItemType::Axe, ItemType::Plank, ItemType::Rope,
                                            ItemType::Cn_Bed, ItemType::Nails}));
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "Stone is worth no gold"));
-  EXPECT_EQ(shop->allItems.front()->txt_name->text(), "WP_Ak47");
-  EXPECT_EQ(shop->allItems.front()->type, ItemSlotKind::ItemShop);
+  const auto* first = static_cast<const TestItemBox*>(shop->allItems.front().get());
+  EXPECT_EQ(first->shownName, "WP_Ak47");
+  EXPECT_EQ(first->type, UI_ItemBoxType::ItemShop);
+  EXPECT_EQ(first->background, eng::Color::white);
+  EXPECT_FALSE(first->draggable);
+  EXPECT_EQ(first->object()->getComponent<eng::ui::EventTrigger>(), nullptr);
+  EXPECT_EQ(first->object()->name(), "ShopItem_WP_Ak47");
   shop->ShowItemShop();
   shop->HideItemShop();
   shop->ShowItemShop();

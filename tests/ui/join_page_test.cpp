@@ -62,7 +62,7 @@ TEST_F(JoinPage, ShowingThePageAsksForTheRoomsAndOnlyTheActivePageHearsTheList) 
 TEST_F(JoinPage, RoomsAreListedFullestFirstUnderAHeaderWithTheirTotals) {
   MultiplayerMenu::Trigger_OnServerListFetched({room("two", 2, 10), room("five", 5, 10), room("none", 0, 10)});
   EXPECT_EQ(rows(), (Names{"ROOM PLAYERS", "five 5/10", "two 2/10", "none 0/10"})) << "the header keeps the captions";
-  EXPECT_EQ(textOf("MainMenu/Pages/Content_JoinGame/Stats"), "ROOMS: 3    PLAYERS: 7");
+  EXPECT_EQ(textOf("MainMenu/SafeArea/Pages/Content_JoinGame/Stats"), "ROOMS: 3    PLAYERS: 7");
   EXPECT_FALSE(page->serverListItems[0]->joinBtn->object()->activeSelf()) << "the header has no join button";
   EXPECT_TRUE(page->serverListItems[1]->joinBtn->object()->activeSelf());
 
@@ -70,7 +70,7 @@ TEST_F(JoinPage, RoomsAreListedFullestFirstUnderAHeaderWithTheirTotals) {
   frame();
   EXPECT_EQ(rows(), Names{"ROOM PLAYERS"});
   EXPECT_EQ(find("RoomsContent")->childCount(), 1) << "the old rows are gone";
-  EXPECT_EQ(textOf("MainMenu/Pages/Content_JoinGame/Stats"), "ROOMS: 0    PLAYERS: 0");
+  EXPECT_EQ(textOf("MainMenu/SafeArea/Pages/Content_JoinGame/Stats"), "ROOMS: 0    PLAYERS: 0");
 }
 
 TEST_F(JoinPage, ARowShowsTheRoomInGreenWithSpaceAndInRedWhenFull) {

@@ -1,6 +1,6 @@
 // The main menu's service and frame: loading, the start page, page switches,
-// the button groups and the camera that goes with them, the menu actions and
-// the handler that starts a joined room's game.
+// the button groups and the camera that goes with them, the safe area, the
+// menu actions and the handler that starts a joined room's game.
 #include "menu_fixture.h"
 
 #include "core/engine_systems.h"
@@ -9,6 +9,7 @@
 #include "ui/menu/content_play.h"
 #include "ui/menu/menu_camera.h"
 #include "ui/menu/room_map.h"
+#include "ui/hud/toast.h"
 #include "ui/menu/system_main_menu.h"
 
 #include "engine/scene_data/camera.h"
@@ -40,13 +41,48 @@ class MainMenuFrame : public MenuFixture {
  protected:
   // A traced page under the frame's pages.
   TracePage* tracePage(const char* name) {
-    eng::Object* o = engine.createObject(name, find("MainMenu/Pages"));
+    eng::Object* o = engine.createObject(name, find("MainMenu/SafeArea/Pages"));
     o->addComponent<eng::ui::RectTransform>();
     o->setActive(false);
     return o->addComponent<TracePage>();
   }
   eng::Object* camera() { return eng::Camera::main(engine)->object(); }
 };
+
+TEST_F(MainMenuFrame, ThePagesAndTheMenuBarKeepInsideTheSafeAreasSides) {
+  // Notches of 64 px at the left and right of a 1280 x 720 screen, and a bar at the top.
+  eng::Input::of(engine).setSafeArea({64, 0, 1152, 690});
+  bootMenu();
+  frame();
+  for (const char* part : {"MenuBar", "Pages"}) {
+    const eng::Rect r = component<eng::ui::RectTransform>(part)->screenRect();
+    EXPECT_NEAR(r.x, 64, 0.5f) << part;
+    EXPECT_NEAR(r.x + r.width, 1216, 0.5f) << part;
+  }
+  const eng::Rect bar = component<eng::ui::RectTransform>("MenuBar")->screenRect();
+  EXPECT_FLOAT_EQ(bar.y + bar.height, 720) << "the menu keeps the whole height";
+  EXPECT_FLOAT_EQ(bar.height, 72);
+}
+
+TEST_F(MainMenuFrame, AButtonUnderAShownToastTakesItsClick) {
+  bootMenu();
+  frames(5);
+  click("Btn_Play");
+  // The play page's first mode button lies under the toast's strip.
+  const char* under = "Btn_TEAM DEATHMATCH";
+  const eng::Rect button = component<eng::ui::RectTransform>(under)->screenRect();
+  auto* panel = dynamic_cast<UI_Notification*>(System_UINotification::singleton->ui_notifications.get());
+  ASSERT_TRUE(panel);
+  const eng::Rect strip = panel->img_bg->object()->getComponent<eng::ui::RectTransform>()->screenRect();
+  ASSERT_TRUE(strip.contains(button.center())) << "the button's middle is under the strip";
+  click("Btn_DEATHMATCH");
+  ASSERT_EQ(Content_Play::singleton->chosenMode->mode, AIGameMode::Deathmatch);
+  showToastOnPanel("A message long enough to stay on screen for a few seconds");
+  click(under);
+  ASSERT_TRUE(panel->isShown()) << "the toast is still on screen";
+  EXPECT_EQ(Content_Play::singleton->chosenMode->mode, AIGameMode::TeamDeathMatch)
+      << "the toast's strip lets the tap through";
+}
 
 TEST_F(MainMenuFrame, LoadsItsSceneLogsTheFrameAndStartsOnTheHomePageWithTheHomeButtons) {
   eng::Input::of(engine).setCursorLockState(eng::CursorLockMode::Locked);

@@ -1,10 +1,12 @@
 #pragma once
 // The game as the player starts it, for the dialog and menu tests: an engine
-// with the game's main scenes, the world's and the user interface's scenes
-// (the menu and dialog layouts are the real scene files), a fresh preference
-// store, toasts and log captured, clicks at the centre of named elements, and
-// a tear-down that leaves no hook, flag or new-game setting behind.
+// with the game's main scenes, the world's, the garage's (its camera is the
+// menu's) and the user interface's scenes (the menu and dialog layouts are
+// the real scene files), a fresh preference store, toasts and log captured,
+// clicks at the centre of named elements, and a tear-down that leaves no
+// hook, flag or new-game setting behind.
 
+#include "characters/spawn/character_content.h"
 #include "core/core.h"
 #include "core/core_hooks.h"
 #include "core/game_hooks.h"
@@ -45,6 +47,9 @@ class MenuFixture : public ::testing::Test {
     registerGameScenes(engine);
     registerWorldServiceScenes(engine);
     registerUiScenes(engine);
+    // The garage's camera is the menu's.
+    builtin_characters::declareServices();
+    builtin_characters::registerScenes(engine);
     gameHooks.showToast = [this](const std::string& t) { toasts.push_back(t); };
     gameHooks.showLoadScreen = [this] { ++loadScreens; };
   }

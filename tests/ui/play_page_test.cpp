@@ -65,7 +65,7 @@ TEST_F(PlayPage, OffersThirteenModesAsButtonsWithTeamGamesFirst) {
   Names difficulty;
   for (const auto& o : page->dropdownDiffLvl->options()) difficulty.push_back(o.text);
   EXPECT_EQ(difficulty, (Names{"EASY", "NORMAL", "SURVIVAL"}));
-  EXPECT_EQ(textOf("MainMenu/Pages/Content_Play/Title"), "GAMEMODE");
+  EXPECT_EQ(textOf("MainMenu/SafeArea/Pages/Content_Play/Title"), "GAMEMODE");
 }
 
 TEST_F(PlayPage, EachShowPicksAModeAndAMapAndHighlightsBoth) {
@@ -124,10 +124,14 @@ TEST_F(PlayPage, TeamsAndBotSlidersFollowTheMode) {
     choose(c.mode);
     chooseMap(c.map);
     EXPECT_EQ(visible(page->dropdownTeam), !c.teams.empty());
+    EXPECT_EQ(visible(page->txtTeam), !c.teams.empty()) << "no empty team row";
     if (!c.teams.empty()) {
       EXPECT_EQ(teamOptions(), c.teams);
       EXPECT_EQ(page->dropdownTeam->value(), 0);
     }
+    // Each side's name and count go with its slider.
+    for (const auto& part : {page->txtTeamAName, page->txtTeamACount}) EXPECT_EQ(visible(part), c.a >= 0);
+    for (const auto& part : {page->txtTeamBName, page->txtTeamBCount}) EXPECT_EQ(visible(part), c.b >= 0);
     EXPECT_EQ(visible(page->sliderTeamACount), c.a >= 0);
     EXPECT_EQ(visible(page->sliderTeamBCount), c.b >= 0);
     if (c.a >= 0) {

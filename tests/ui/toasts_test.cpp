@@ -62,9 +62,8 @@ TEST_F(Toasts, TheTextStaysForItsLengthInUtf16Units) {
     EXPECT_TRUE(panel->isShown()) << c.text;
     EXPECT_EQ(shownText(), c.text);
     EXPECT_EQ(textAlpha(), 1.0f) << "full opacity at once";
-    EXPECT_TRUE(panel->img_bg->raycastTarget) << "the background takes touches while shown";
+    EXPECT_FALSE(panel->img_bg->raycastTarget) << "a shown toast takes no touches either";
     EXPECT_NEAR(secondsUntilHidden(), c.seconds, 0.015f) << c.text;
-    EXPECT_FALSE(panel->img_bg->raycastTarget);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "ui/hud/system_hud.h"
 #include "ui/hud/ui_hud.h"
-#include "ui/windows/item_slot.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/event_trigger.h"
@@ -20,6 +19,7 @@ class WeaponArea : public HudFixture {
   WeaponArea() {
     load<System_HUD>();
     panel = System_HUD::singleton->uiHud.get();
+    panel->buildableItemTemplate = makeItemBoxTemplate(engine);
     uiHooks.inventorySlotOfSlotType = [this](SlotType s) -> std::optional<UiInventorySlot> {
       auto it = slots.find(s);
       if (it == slots.end()) return std::nullopt;
@@ -179,9 +179,10 @@ TEST_F(WeaponArea, RequirementBoxesListTheCost) {
     EXPECT_FLOAT_EQ(box->localScale().x, 0.55f);
     EXPECT_EQ(box->getComponent<eng::ui::EventTrigger>(), nullptr) << "no touch handling";
     EXPECT_FALSE(box->getComponent<eng::ui::Button>()->enabled());
-    auto* slot = box->getComponent<UI_ItemSlot>();
-    EXPECT_EQ(slot->type, ItemSlotKind::CraftingIngredients);
-    boxes.emplace_back(slot->txt_name->text(), slot->txt_count->text());
+    auto* slot = box->getComponent<TestItemBox>();
+    EXPECT_EQ(slot->type, UI_ItemBoxType::CraftingIngredients);
+    EXPECT_FALSE(slot->draggable);
+    boxes.emplace_back(slot->shownName, slot->shownCount);
   }
   EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{{"Plank", "4"}, {"Nails", "2"}}));
   piece.reqTypes = {ItemType::Nails};

@@ -207,6 +207,33 @@ TEST_F(TankTest, AShellLeavesTheMuzzleOnceASecondAndANoMuzzleTankOnlyReloads) {
   EXPECT_FLOAT_EQ(v->reloadTimeLeft, 1);
 }
 
+TEST_F(TankTest, AnAutopilotsShellIsTheTanksAndItsVictimDiesByTheTank) {
+  floor();
+  eng::Object* o = manager->spawnVehicle("Tank", {0, 0.5f, 0}, {0, 0, 0});
+  auto* ai = o->addComponent<VehicleAI>();
+  ai->team = AITeam::Reds;
+  frame();
+  Character* tankBody = ai->fakeChar.get();
+  ASSERT_NE(tankBody, nullptr);
+  EXPECT_EQ(tankBody->getNickName(), "Tank") << "the kill feed names the tank";
+  Character* victim = bot({0, 0, 12}, AITeam::Blues, "Victim");
+  std::vector<std::string> deaths;
+  CharacterPlayerHooks::onPlayerDeath = [&](const std::string& victimName, const std::string& killer, ItemType cause) {
+    deaths.push_back(killer + " killed " + victimName + " with " + itemTypeName(cause));
+  };
+  frame();
+  Vehicle* v = o->getComponent<Vehicle>();
+  v->reloadTimeLeft = 0;
+  v->onAttackHeld();
+  ASSERT_EQ(shells, 1);
+  for (int i = 0; i < 120 && victim->isAlive(); ++i) frame();
+  EXPECT_FALSE(victim->isAlive());
+  EXPECT_EQ(deaths, (std::vector<std::string>{"Tank killed Victim with Tank"}));
+  EXPECT_EQ(tankBody->kills, 1);
+  EXPECT_TRUE(log.contains("(Tank) with Tank: ")) << "the explosion's line names its owner";
+  EXPECT_TRUE(v->isAlive()) << "its own shell spares it";
+}
+
 TEST_F(TankTest, ANetworkShotIsReportedBeforeTheShellFlies) {
   Vehicle* v = spawnTank({0, 50, 0});
   v->networkedID = 17;

@@ -67,6 +67,9 @@ TEST_F(VehicleAITest, TheTankCountsAsACharacterOfItsTeamWithAnInertBrain) {
   EXPECT_TRUE(body->isAlive());
   EXPECT_EQ(tankOf(ai).vehAI, ai);
   EXPECT_EQ(VehicleAI::vehicleAIs, std::vector<VehicleAI*>{ai});
+  // The hull's body has no limbs to animate: its start misses no animator.
+  EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "NULL Animator"));
+  EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "NULL CharacterAnimator"));
 }
 
 TEST_F(VehicleAITest, AnEnemyOnFootIsApproachedUntilFiveMetresAndAimedAtAfterwards) {

@@ -4,6 +4,8 @@
 #include "vehicle_fixture.h"
 
 #include "characters/weapons/weapon_manager.h"
+#include "vehicles/drive_plan.h"
+#include "vehicles/vehicle_camera_free.h"
 #include "core/system_main.h"
 
 
@@ -109,6 +111,34 @@ TEST_F(VehicleHealthTest, UnderWaterItTakesAThousandAFrameAndLosesItsDriverAtOnc
   EXPECT_TRUE(toasts.empty()) << "the driver was already out";
 }
 
+// The --vehicle run with a window: the free camera watches the jeep the
+// player drives into the sea, and lets go of the wreck once he is out.
+TEST_F(VehicleHealthTest, DrivenIntoTheSeaTheJeepSinksWithoutTheCameraThatWatchedIt) {
+  flatTerrain();
+  addWater(10);  // the ground lies 10 m under the sea: every car there sinks
+  Character* me = player({0, 20, 5});
+  Vehicle* v = spawnJeep({0, 20, 0});
+  bodyOf(v).setKinematic(true);
+  auto* plan = v->object()->addComponent<DrivePlan>();
+  plan->drives = false;
+  plan->driver = me;
+  v->object()->addComponent<VehicleCameraFree>();
+  frames(2);
+  ASSERT_TRUE(v->isOwner(me));
+  eng::Object* cam = eng::Camera::main(engine)->object();
+  EXPECT_LT(glm::distance(cam->position(), v->object()->position()), 40) << "the free camera watches it";
+  v->object()->setPosition({0, 8.5f, 0});
+  frame();
+  EXPECT_TRUE(v->isDestroyed());
+  EXPECT_FALSE(me->isInVehicle());
+  frame();
+  EXPECT_EQ(v->object()->getComponent<VehicleCameraFree>(), nullptr);
+  const glm::vec3 before = cam->position();
+  v->object()->setPosition({0, -30, 0});  // the wreck rolls down the sea floor
+  frames(2);
+  EXPECT_EQ(cam->position(), before) << "the camera stays out of the deep";
+}
+
 TEST_F(VehicleHealthTest, WithoutWaterOnlyAFallBelowMinusOneHundredCounts) {
   Character* me = player({0, -90, 5});
   Vehicle* v = spawnJeep({0, -90, 0});
@@ -154,3 +184,29 @@ TEST_F(VehicleHealthTest, APlatformUnderTheVehicleCarriesIt) {
 }
 
 }  // namespace
+
+TEST_F(VehicleHealthTest, ADrivenVehicleRunsOverTheBodiesItMeetsAndAnEmptyOneNobody) {
+  flatTerrain();
+  for (bool tank : {false, true}) {
+    SCOPED_TRACE(tank ? "tank" : "jeep");
+    Vehicle* v = tank ? spawnTank({0, 0.5f, 0}) : spawnJeep({0, 0.5f, 0});
+    ASSERT_NE(v, nullptr);
+    const glm::vec3 front = v->object()->position() + v->object()->forward() * (tank ? 3.3f : 2.3f);
+    Character* bystander = bot(front + glm::vec3(0, 0, 0.1f), AITeam::Reds, "Bystander");
+    frames(5);
+    EXPECT_TRUE(bystander->isAlive()) << "nobody drives it";
+
+    Character* driver = bot({20, 0, 20}, AITeam::Blues, "Driver");
+    driver->warpToVehicle(v, 0);
+    Character* victim = bot(front + glm::vec3(0.5f, 0, 0.1f), AITeam::Reds, "Victim");
+    Character* me = player(front + glm::vec3(-0.6f, 0.1f, -0.2f), AITeam::Reds);
+    frames(5);
+    EXPECT_FALSE(victim->isAlive()) << "a bot in front of the driven bumper";
+    EXPECT_FLOAT_EQ(me->health, me->maxHealthIncludingUpgrades - 78) << "the local player on his capsule: one hit never kills him at full health";
+    EXPECT_TRUE(driver->isAlive()) << "the driver sits inside";
+    EXPECT_EQ(driver->kills, 1);
+    engine.destroy(v->object());
+    for (Character* c : {bystander, driver, victim, me}) engine.destroy(c->object());
+    frames(2);
+  }
+}

@@ -3,6 +3,7 @@
 // vehicle finds at its start, unknown names, and the network rule.
 #include "vehicle_fixture.h"
 
+#include "vehicles/drive_plan.h"
 #include "vehicles/vehicle_ai.h"
 #include "vehicles/vehicle_spawner.h"
 
@@ -135,6 +136,22 @@ TEST_F(VehicleSpawnerTest, InANetworkGameOnlyMarkersMeantForItSpawn) {
   EXPECT_FALSE(offlineObject.alive());
   ASSERT_EQ(vehicles(), 1u);
   EXPECT_NEAR(engine.findObjectOfType<Vehicle>()->object()->position().x, 20, 0.5f);
+}
+
+TEST(VehicleOption, OnlyTheBuiltInVehiclesGoOnlyOnAGeneratedIsland) {
+  struct Case {
+    const char* name;
+    const char* map;
+    const char* problem;  // a part of the text, "" for none
+  };
+  for (const Case& c : {Case{"Jeep1", "RandomIsland-1234", ""}, Case{"Tank", "DoubleIsland-7", ""},
+                        Case{"NoSuchCar", "RandomIsland-1234", "no vehicle is called 'NoSuchCar'; the vehicles: Jeep1, Tank"},
+                        Case{"jeep1", "RandomIsland-1234", "no vehicle is called"},  // names match exactly
+                        Case{"Jeep1", "FirstIsland", "'FirstIsland' is no generated island"}}) {
+    const std::string problem = vehicleOptionProblem(c.name, c.map);
+    if (*c.problem == '\0') EXPECT_EQ(problem, "") << c.name << " on " << c.map;
+    else EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
 }
 
 }  // namespace

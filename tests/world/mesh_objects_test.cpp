@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/physics/physics.h"
 #include "engine/scene_data/renderer.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +225,23 @@ TEST_F(MeshObjects, TextureCoordinatesFromPositions) {
   EXPECT_TRUE(log.contains(eng::LogLevel::Error, "no sub-mesh 5"));
 }
 
+// The game installs no replacement for the physics parts: a generated object
+// gets a real mesh collider of its mesh, which rays hit.
+TEST(MeshObjectsInTheGame, AGeneratedObjectIsSolidWhereItsMeshIs) {
+  eng::LogCapture log;
+  eng::Engine engine;
+  ASSERT_FALSE(MeshObjectHooks::addMeshCollider);
+  ProceduralGeneratorLibrary lib;
+  lib.addQuad(V3(0, 0, 0), V3(0, 0, 4), V3(4, 0, 4), V3(4, 0, 0));
+  eng::Object* floor = lib.GenerateObject("Floor", "FloorMesh", glm::vec4(1), true);
+  ASSERT_TRUE(floor);
+  auto* collider = floor->getComponent<eng::MeshCollider>();
+  ASSERT_TRUE(collider);
+  ASSERT_TRUE(collider->mesh());
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::physics(engine).raycast({2, 5, 2}, {0, -1, 0}, &hit, 10));
+  EXPECT_EQ(hit.object(), floor);
+  EXPECT_NEAR(hit.point.y, 0, 1e-4f);
+  EXPECT_FALSE(eng::physics(engine).raycast({6, 5, 6}, {0, -1, 0}, &hit, 10)) << "nothing beside the mesh";
+}
 }  // namespace

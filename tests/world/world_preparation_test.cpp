@@ -1,5 +1,6 @@
 // World preparation lays out the markers the game mode needs and hands the
-// map to the player; the world reports Ready before the markers go down.
+// map to the player; the world reports Ready before the markers go down, and
+// the helicopter is sent last, once the player's body has been placed.
 // (The island here is bare, so the layouts place nothing; the test reads
 // what each was asked for.)
 #include "world/terrain_manager.h"
@@ -41,6 +42,7 @@ class WorldPreparation : public testing::TestWithParam<ModeCase> {
     H::startCoopZombieGame = [this] { note(Ready() ? "zombies-late" : "zombies"); };
     H::forceEverybodyRespawn = [this](bool) { note("respawn"); };
     H::makeSureThatPlayerIsOverTerrain = [this] { note("over"); };
+    H::evacuationHeliTerrainLoaded = [this] { note("heli"); };
     // Starter items arrive one by one; a run of them reads "itemsN".
     SurvivalItemSeams::instantiateItemPickup = [this](ItemType, const glm::vec3&, int) -> eng::Object* {
       if (calls.empty() || calls.back().rfind("items", 0) != 0) calls.emplace_back("items0");
@@ -95,19 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, WorldPreparation,
     testing::Values(
         ModeCase{"OfflineOceanNewBase", false, NetGameTypeForWorld::Other, AIGameMode::OceanSurvival,
-                 MapSource::Created, "over items30 over "},
+                 MapSource::Created, "over items30 over heli "},
         ModeCase{"OfflineLoadedBase", false, NetGameTypeForWorld::Other, AIGameMode::SurvivalPeaceNoEnemies,
-                 MapSource::Loaded, "items5 over "},
+                 MapSource::Loaded, "items5 over heli "},
         ModeCase{"OfflineDeathmatch", false, NetGameTypeForWorld::Other, AIGameMode::Deathmatch, MapSource::None,
-                 "AnySpawn200 Target250 respawn over over over "},
+                 "AnySpawn200 Target250 respawn over over over heli "},
         ModeCase{"OfflineTeamDeathmatch", false, NetGameTypeForWorld::Other, AIGameMode::TeamDeathMatch,
-                 MapSource::None, "AnySpawn200 Blue Red Target250 respawn over over over "},
+                 MapSource::None, "AnySpawn200 Blue Red Target250 respawn over over over heli "},
         ModeCase{"OfflineCoopZombies", false, NetGameTypeForWorld::Other, AIGameMode::CoopZombies, MapSource::None,
-                 "zombies AnySpawn200 Blue Red Target250 respawn over over over "},
+                 "zombies AnySpawn200 Blue Red Target250 respawn over over over heli "},
         ModeCase{"OnlineTeamGame", true, NetGameTypeForWorld::ROUNDS_TDM, AIGameMode::Deathmatch, MapSource::None,
-                 "Blue Red Target250 respawn over over over "},
+                 "Blue Red Target250 respawn over over over heli "},
         ModeCase{"OnlineFreeForAll", true, NetGameTypeForWorld::Other, AIGameMode::OceanSurvival, MapSource::None,
-                 "AnySpawn200 Target250 respawn over over over "}),
+                 "AnySpawn200 Target250 respawn over over over heli "}),
     [](const testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

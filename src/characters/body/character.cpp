@@ -64,6 +64,7 @@ void Character::describe(eng::TypeBuilder<Character>& b) {
   b.method("doMeleeDamage", &Character::doMeleeDamage);
   b.method("startFishingThrow", &Character::startFishingThrow);
   b.method("startHookThrow", &Character::startHookThrow);
+  describeScriptMembers(b);
 }
 
 Character::Character(const Character& other) = default;

@@ -58,6 +58,8 @@ class Character : public eng::Component {
 
  public:
   static void describe(eng::TypeBuilder<Character>& b);
+  // The members map scripts reach by name (character_script_members.cpp).
+  static void describeScriptMembers(eng::TypeBuilder<Character>& b);
   Character() = default;
   // A copy (instantiate) carries the settings and state, not the registry
   // entry, the script callbacks or references outside its own tree.

@@ -18,6 +18,7 @@
 #include "core/system_main.h"
 #include "core/timed_components.h"
 
+#include "script/generic_events.h"
 #include "world/terrain_generator_state.h"
 #include "world/water.h"
 
@@ -197,6 +198,8 @@ void Character::die(Character* oh, ItemType atkWpn) {
   if (CharacterPlayerHooks::onPlayerDeath) CharacterPlayerHooks::onPlayerDeath(getNickName(), killer, cause);
   if (CharacterModeHooks::refreshPlayerCounts) CharacterModeHooks::refreshPlayerCounts();
   eng::logInfo("Character {} died: {} with {}, {} alive", logName(), killer, itemTypeName(atkWpn), rank);
+  // A script's death listener on the body hears of it, with who caused it.
+  SVM::OnDeathListener::callForIfRequired(o, oh ? oh->object() : nullptr);
   if (IPlayerCharacter* pc = myPC.get()) pc->onPlayerDeath(atkWpn, true);
 }
 

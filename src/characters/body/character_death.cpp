@@ -150,12 +150,15 @@ void Character::handleRespawn(bool bUsePara, bool bSpectatorMode) {
   // 7. - 9.
   if (bLocalPlayer) resetCharCtrl();
   ca = getComponent<ICharacterAnimator>();
-  // A body is expected to carry both animators; the log says which one is missing.
+  // A body is expected to carry both animators; the log says which one is
+  // missing. A vehicle autopilot's substitute body is the hull itself: it has
+  // no limbs to animate, so it misses nothing.
+  const bool limbless = myAIVeh.alive();
   if (ICharacterAnimator* a = ca.get()) a->setEnabled(true);
-  else eng::logWarning("ERROR [{}] - handleRespawn - character had NULL CharacterAnimator!", o->name());
+  else if (!limbless) eng::logWarning("ERROR [{}] - handleRespawn - character had NULL CharacterAnimator!", o->name());
   eng::Animator* animator = getComponent<eng::Animator>();
   if (animator) animator->setEnabled(true);
-  else eng::logWarning("ERROR [{}] - handleRespawn - character had NULL Animator!", o->name());
+  else if (!limbless) eng::logWarning("ERROR [{}] - handleRespawn - character had NULL Animator!", o->name());
   if (bLocalPlayer)
     if (eng::CharacterController* cc = controller.get()) cc->setEnabled(true);
   // 10. - 11.

@@ -1,9 +1,10 @@
 // The weapon side as the animator sees it: the held weapon's class picks the
 // torso, a torso clip that has played through finishes its weapon step, and
-// the muzzle record waits (see recordMuzzle).
+// the muzzle's pose after the bone adjustments is recorded for the shot.
 #include "characters/looks/animator_body.h"
 
 #include "characters/body/character.h"
+#include "characters/weapons/fixed_muzzle_position.h"
 
 namespace animator_body {
 
@@ -49,9 +50,16 @@ bool complete(Character& ch, std::string_view torsoState) {
   return false;
 }
 
-// Not yet: the stand-in clips hold the gun off the body's facing, so a pose
-// recorded after the spine's aim turn would send bots' shots past what they
-// face. Shots leave from the muzzle's pose at the shot (docs/seams.md).
-void recordMuzzle(Character&) {}
+// The pose after the spine's aim turn is the one the shot leaves from: the
+// built-in guns lie along the body's facing in the aim clips.
+void recordMuzzle(Character& ch) {
+  eng::Object* muzzle = ch.curWeaponMuzzle.get();
+  if (!muzzle) return;
+  auto* record = muzzle->getComponent<FixedMuzzlePosition>();
+  if (!record) record = muzzle->addComponent<FixedMuzzlePosition>();
+  record->savedPosition = muzzle->position();
+  record->savedRotation = muzzle->rotation();
+  record->savedRight = muzzle->right();
+}
 
 }  // namespace animator_body

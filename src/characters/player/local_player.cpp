@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/math.h"
 #include "engine/physics/physics.h"
 #include "engine/scene.h"
 #include "engine/scene_data/camera.h"
@@ -41,6 +42,9 @@ void installLocalPlayer() {
   // Every local player's body the spawner makes gets its controller.
   CharacterSpawnHooks::addPlayerController = [](eng::Object& o) { o.addComponent<PlayerCharacter>(); };
   WorldPreparationHooks::forceEverybodyRespawn = [](bool) {
+    if (eng::Engine* engine = eng::Engine::currentOrNull()) spawnLocalPlayerStandIn(*engine);
+  };
+  WorldPreparationHooks::spawnLocalPlayerIfNeeded = [] {
     if (eng::Engine* engine = eng::Engine::currentOrNull()) spawnLocalPlayerStandIn(*engine);
   };
   WorldPreparationHooks::makeSureThatPlayerIsOverTerrain = [] {
@@ -95,7 +99,8 @@ std::string describeLocalPlayer() {
   const glm::vec3 p = pc->object()->position();
   return fmt::format("Local player: position ({:.2f}, {:.2f}, {:.2f}), camera yaw {:.2f}, pitch {:.2f}, health {:.2f}, "
                      "active slot {}",
-                     p.x, p.y, p.z, pc->camYaw, pc->camPitch, body->health,
+                     // The yaw adds up every turn; the line tells the heading.
+                     p.x, p.y, p.z, eng::normalizeAngle(pc->camYaw), pc->camPitch, body->health,
                      // Without the characters service no slot is active.
                      System_Characters::singleton ? slotTypeName(CharacterEvents::activeItemSlot) : "none");
 }

@@ -30,10 +30,14 @@ void PlayerCharacter::onActiveItemChange(ItemType activeItemType) {
   Character* body = ch.get();
   const WeaponManager* table = WeaponManager::Singleton.get();
   if (!body || !table || body->isInProp()) return;
+  // A manned turret puts its own gun in the hands; the slots wait until the body leaves it.
+  if (body->usingTurret) return;
   const int id = table->getIndexForitemType(activeItemType);
   if (id < 0 && activeItemType != ItemType::None)
     Core::DebugLog("onActiveItemChange: item " + itemTypeName(activeItemType) + " has no sccritped weapon?");
   if (id == body->getCurWeaponID()) return;
+  // Already putting the gun away for empty hands: asking again would restart it every frame.
+  if (id < 0 && body->wpState == CharWeaponState::Lower && !body->nextWeapon) return;
   if (Weapon* next = body->nextWeapon.get()) {
     if (next->itemType == activeItemType) {
       // Already on its way up: the animator applies its state again.

@@ -122,8 +122,11 @@ void PlayerCharacter::giveStartingItems_korvenIsland() {
 void PlayerCharacter::pickupItem(const PickupTake& pickup) {
   if (!pickup.object) return;
   if (const Character* body = ch.get(); body && !body->isAlive()) return;
+  const WeaponManager* table = WeaponManager::Singleton.get();
+  const bool weapon = table && table->isWeapon(pickup.type);
+  // A weapon's count is the shots in its clip: a gun dropped empty is still a gun.
   if (!isValidItemType(static_cast<int>(pickup.type)) || pickup.type == ItemType::TotalItemsCount ||
-      pickup.count <= 0) {
+      pickup.count < 0 || (pickup.count == 0 && !weapon)) {
     eng::logError("Pickup {}: {} x {} can't be taken", pickup.netPickupID, pickup.count, itemTypeName(pickup.type));
     return;
   }
@@ -136,15 +139,17 @@ void PlayerCharacter::pickupItem(const PickupTake& pickup) {
   if (pickup.callOnPickupCallbacks) pickup.callOnPickupCallbacks(object());
   pickup.object->setActive(false);
   int count = pickup.count;
-  const WeaponManager* table = WeaponManager::Singleton.get();
-  if (!pickup.droppedByPlayer && table && table->isWeapon(pickup.type)) {
-    // A weapon found in the world comes loaded, with a little ammunition.
-    count = table->getMaxClipSizeForItemType(pickup.type);
+  const bool found = !pickup.droppedByPlayer && weapon;
+  // A weapon found in the world comes loaded.
+  if (found) count = table->getMaxClipSizeForItemType(pickup.type);
+  const bool taken = pickup.moveIntoInventory && pickup.moveIntoInventory(count);
+  if (taken) eng::logInfo("Local player picked up {} x {}", count, itemTypeName(pickup.type));
+  // Its little ammunition comes with it only when the weapon found a place:
+  // a refused weapon stays in the world and pays nothing.
+  if (found && taken) {
     if (pickup.type == ItemType::WP_Bazooka) add(ItemType::Ammo_Rocket, eng::random().rangeIntInclusive(1, 6));
     else if (pickup.type == ItemType::WP_Sniper) add(ItemType::Ammo_9mm, eng::random().rangeIntInclusive(10, 29));
     else if (pickup.type == ItemType::WP_Shotgun) add(ItemType::Ammo_Shotgun, eng::random().rangeIntInclusive(10, 29));
   }
-  eng::logInfo("Local player picked up {} x {}", count, itemTypeName(pickup.type));
-  if (pickup.moveIntoInventory) pickup.moveIntoInventory(count);
   playPickupSound(pickup.type);
 }

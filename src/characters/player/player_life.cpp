@@ -229,8 +229,11 @@ AITeam PlayerCharacter::getSpawnEnemyTeam() const {
 bool PlayerCharacter::isFriendly(Character* oh) const {
   const Character* me = ch.get();
   if (!me || !oh) return false;
-  // The bots' rule when a brain can answer it; otherwise a team mate is a friend.
+  // The bots' rule when a brain can answer it. Another player of a network
+  // match is a friend only on the same side: with no side (a deathmatch)
+  // every other player is an enemy. Otherwise a team mate is a friend.
   if (const ICharacterAI* ai = oh->myAI.get()) return !ai->shouldAttackOther(const_cast<Character*>(me), oh);
+  if (oh->myNetPlayer.alive()) return oh->team != AITeam::None && oh->team == me->team;
   return oh->team == me->team;
 }
 

@@ -79,9 +79,8 @@ eng::Object* CharactersManager::spawnCharacter(CharacterType chType, const glm::
       TransformDeepChildExtension::FindDeepChild(body, "bb_male_body") ? CharacterType::Default : chType;
   // 7.
   if (bLocalPlayer) {
-    // The player's own capsule moves the body; the vehicles' trigger is its.
-    if (auto* trigger = body->getComponent<eng::CapsuleCollider>(); trigger && trigger->isTrigger())
-      engine.destroyImmediate(trigger);
+    // The capsule moves the body; the model's trigger stays and travels with
+    // it, meeting the ladders and the vehicles' run-over colliders.
     const float s = tmpl->localScale().x != 0 ? tmpl->localScale().x : 1.0f;
     auto* cc = body->addComponent<eng::CharacterController>();
     cc->setHeight(CHARACTER_HEIGHT / s);

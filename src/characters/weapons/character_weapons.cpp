@@ -382,6 +382,12 @@ void Character::startReload() {
     Core::DebugLog("Character::startReload: alreaedy reloading");
     return;
   }
+  // The held gun is on its way out (or the next one not up yet): a reload now
+  // would play on the old gun and fill the new slot with the old gun's rounds.
+  if (isSwitchingWeapon()) {
+    Core::DebugLog("Character::startReload: can't start reload while switching weapons");
+    return;
+  }
   setWeaponState(CharWeaponState::Reload);
   invoke("ReloadFillClip", 1.0f / getWeaponReloadSpeed());
   if (ICharacterAudio* audio = chrAudio.get()) audio->OnReload(bLocalPlayer, w->itemType, w);
@@ -391,6 +397,9 @@ void Character::startReload() {
 void Character::ReloadFillClip() {
   const Weapon* w = curWeapon.get();
   if (!bLocalPlayer || !w || !isAlive()) return;
+  // A change of weapon during the reload ended it: the active slot is the
+  // incoming gun's now, which takes none of this gun's rounds.
+  if (isSwitchingWeapon()) return;
   Core::DebugLog("Character::startReload: ReloadFillClip called");
   // 1. The clip is the count of the active inventory slot.
   const SlotType slot = CharacterPlayerHooks::activeItemSlot ? CharacterPlayerHooks::activeItemSlot() : SlotType::Any;

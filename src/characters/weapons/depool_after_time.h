@@ -1,7 +1,7 @@
 #pragma once
 // Gives its object back to the engine's object pool once `timeout` seconds
-// of frame time have run out (explosion effects after 2 s). Whoever takes the
-// object from the pool again sets a new time-out.
+// of frame time have run out: 10 unless set (the explosion effects are set
+// to 2 s). Whoever takes the object from the pool again sets a new time-out.
 
 #include "engine/object.h"
 
@@ -10,6 +10,6 @@ class DePoolAfterTime : public eng::Component {
 
  public:
   static void describe(eng::TypeBuilder<DePoolAfterTime>& b) { b.field("timeout", &DePoolAfterTime::timeout); }
-  float timeout = 2;  // seconds
+  float timeout = 10;  // seconds
   void update() override;
 };

@@ -4,7 +4,9 @@
 #include "characters/body/character_input.h"
 #include "characters/weapons/weapon_manager.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/math.h"
 
 #include <cmath>
 
@@ -43,11 +45,25 @@ bool WeaponDrill::start(ItemType weapon) {
     const float side = shooter->object()->inverseTransformPoint(muzzle->position()).x;
     yaw -= eng::kRadToDeg * std::asin(std::clamp(side / across, -1.0f, 1.0f));
   }
-  if (CharacterInput* in = shooter->inp.get()) {
-    in->yaw = yaw;
-    in->bAttack = true;
-  }
+  if (CharacterInput* in = shooter->inp.get()) in->yaw = yaw;
+  shooter->object()->addComponent<WeaponDrillTrigger>()->heading = yaw;
   eng::logInfo("Weapon drill: {} bodies hold {}; {} fires at {} {:.1f} m away", bodies.size(), itemTypeName(weapon),
                shooter->logName(), target->logName(), farthest);
   return true;
+}
+
+void WeaponDrillTrigger::update() {
+  // The gun's line counts as on the heading within these degrees; a weapon
+  // whose line never gets there (a tool, an axe) starts after the wait.
+  constexpr float kOnHeading = 3, kLevel = 10, kLongestWait = 2;
+  Character* body = getComponent<Character>();
+  CharacterInput* in = body ? body->inp.get() : nullptr;
+  if (!in) return;
+  waited_ += object()->engine().time().deltaTime;
+  const glm::vec3 line = body->getMuzzleRay(body->curWeaponMuzzle.get()).direction;
+  const bool onHeading = std::abs(eng::deltaAngle(eng::yawOf(line), heading)) < kOnHeading &&
+                         std::abs(line.y) < std::sin(eng::kDegToRad * kLevel);
+  if (!onHeading && waited_ < kLongestWait) return;
+  in->bAttack = true;
+  object()->engine().destroy(this);
 }

@@ -13,7 +13,7 @@ namespace eng::physics_detail {
 Motion ColliderState::motion() const {
   if (isController()) return Motion::Controller;
   if (attached) return attached->motion();
-  return Motion::Static;
+  return ridesController ? Motion::Kinematic : Motion::Static;
 }
 
 btTransform ColliderState::shapeWorldTransform() const {

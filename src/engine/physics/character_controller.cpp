@@ -288,8 +288,9 @@ uint8_t CharacterController::move(const glm::vec3& motion) {
     hits.emplace_back(hit.collider, hit);
   }
   Handle<CharacterController> self(this);
-  for (auto& [other, hit] : hits) {
-    if (!self || !other) continue;
+  for (auto& entry : hits) {
+    if (!self || !entry.first) continue;
+    const auto& hit = entry.second;  // clang before 16 cannot capture a structured binding
     forEachComponent(o, [&hit](Component* c) {
       if (auto* handler = dynamic_cast<ControllerHitHandler*>(c)) handler->onControllerColliderHit(hit);
     });

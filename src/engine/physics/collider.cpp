@@ -23,14 +23,18 @@ Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedR
 
 void Collider::registerWithWorld() {
   if (*state_) return;
-  *state_ = worldOf(object()->engine()).addCollider(this);
+  WorldImpl& world = worldOf(object()->engine());
+  *state_ = world.addCollider(this);
+  if (kind() == Kind::Character) world.controllerChanged(object());
 }
 
 void Collider::unregisterFromWorld() {
   ColliderState* s = *state_;
   if (!s) return;
   *state_ = nullptr;
-  s->world->removeCollider(s);
+  WorldImpl* world = s->world;
+  world->removeCollider(s);
+  if (kind() == Kind::Character) world->controllerChanged(object());
 }
 
 void Collider::onEnable() { registerWithWorld(); }

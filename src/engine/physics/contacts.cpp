@@ -21,6 +21,8 @@ struct PairSide {
   bool trigger = false;
   const BodyState* body = nullptr;
   bool empty = false;
+  bool rider = false;  // a trigger carried by a character controller
+  const Object* object = nullptr;
 };
 
 PairSide sideOf(const btCollisionObject* o) {
@@ -37,6 +39,8 @@ PairSide sideOf(const btCollisionObject* o) {
     s.layer = c->layer();
     s.trigger = c->collider->isTrigger();
     s.body = c->attached;
+    s.rider = c->ridesController;
+    s.object = c->collider->object();
   } else {
     s.empty = true;
   }
@@ -49,6 +53,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   const PairSide b = sideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
   if (a.empty || b.empty) return false;
   if (a.body && a.body == b.body) return false;
+  if (a.rider || b.rider) {
+    // It meets what its controller cannot, solid colliders (static ones too);
+    // triggers the controller meets itself, and its own body's parts never.
+    const PairSide& rider = a.rider ? a : b;
+    const PairSide& other = a.rider ? b : a;
+    if (other.trigger || other.rider || other.motion == Motion::Controller) return false;
+    if (other.object && (other.object == rider.object || other.object->isChildOf(rider.object))) return false;
+    if (other.body && other.body->rb->object()->isChildOf(rider.object)) return false;
+    return world->layersCollide(a.layer, b.layer);
+  }
   if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
   if (!world->layersCollide(a.layer, b.layer)) return false;
   if (a.trigger || b.trigger) return true;

@@ -3,6 +3,7 @@
 #include "engine/physics/world_internal.h"
 
 #include "engine/log.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -94,6 +95,12 @@ ColliderState* WorldImpl::addCollider(Collider* c) {
   colliders.push_back(std::move(s));
   markStructure();
   return raw;
+}
+
+void WorldImpl::controllerChanged(Object* o) {
+  for (Collider* c : o->getComponents<Collider>())
+    if (ColliderState* cs = c->state(); cs && !cs->isController()) cs->attachDirty = true;
+  markStructure();
 }
 
 void WorldImpl::removeCollider(ColliderState* s) {
@@ -221,8 +228,12 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
       wantMember->dirty = true;
     }
   }
-  const bool motionChanged = s->attached != target;
+  bool rides = false;
+  if (!target && s->collider->isTrigger() && kind != Collider::Kind::Character)
+    if (auto* cc = s->collider->object()->getComponent<CharacterController>(); cc && cc->state()) rides = true;
+  const bool motionChanged = s->attached != target || s->ridesController != rides;
   s->attached = target;
+  s->ridesController = rides;
   const bool standalone = !s->member && hasShape;
   if (standalone) {
     if (!s->object) {

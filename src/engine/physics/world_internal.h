@@ -63,6 +63,10 @@ struct ColliderState {
   bool objectInWorld = false;
   BodyState* member = nullptr;    // part of this body's shape
   BodyState* attached = nullptr;  // moves with this body (member, or a trigger on it)
+  // A trigger on the object of a character controller, with no body of its
+  // own: it travels with the controller and meets the solid colliders the
+  // controller itself only slides along.
+  bool ridesController = false;
   bool attachDirty = true;
 
   glm::mat4 syncedMatrix{0.0f};
@@ -173,6 +177,8 @@ struct WorldImpl {
 
   // Registration (from the components' enable/disable).
   ColliderState* addCollider(Collider* c);
+  // The other colliders of a character controller's object look again at what carries them.
+  void controllerChanged(Object* o);
   void removeCollider(ColliderState* s);
   BodyState* addBody(Rigidbody* rb);
   void removeBody(BodyState* s);

@@ -113,13 +113,18 @@ uniform float uShadowNormalOffset;
 uniform float uShadowStrength;
 uniform vec2 uShadowFade;       // distance where shadows start to fade, and where they are gone
 // Looked up a little off the surface (along n), so a surface does not shadow itself;
-// one lookup filters the four nearest texels of the map.
+// four filtered lookups on a rotated grid 1.5 texels out soften the edge over
+// about four texels, so shadow borders are no pixel steps.
 float sunShadow(vec3 n) {
   float fade = clamp((length(vWorld - uCameraPosition) - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3), 0.0, 1.0);
   if (fade >= 1.0) return 1.0;
   vec3 p = (uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0)).xyz;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float lit = texture(uShadowMap, p);
+  vec2 texel = 1.5 / vec2(textureSize(uShadowMap, 0));
+  float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.25) * texel, p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(0.25, -0.75) * texel, p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.25) * texel, p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-0.25, 0.75) * texel, p.z)));
   return mix(1.0, mix(1.0, lit, uShadowStrength), 1.0 - fade);
 }
 #else

@@ -1,5 +1,6 @@
 #include "engine/scene_data/texture.h"
 
+#include "engine/io/image.h"
 #include "engine/log.h"
 
 #include <stb/stb_image.h>
@@ -129,7 +130,15 @@ bool Texture2D::loadImage(std::span<const uint8_t> bytes) {
     logError("Texture '{}': no image bytes to load", name);
     return false;
   }
+  if (!jpegHuffmanTablesFit(bytes.data(), bytes.size())) {
+    logError("Texture '{}': the bytes are no PNG or JPEG image the decoder can read safely", name);
+    return false;
+  }
   int w = 0, h = 0, channels = 0;
+  // The size is refused before a single pixel is decoded.
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0 &&
+      (!sizeOk(w, h, name) || !acceptablePictureSize(w, h, bytes.size())))
+    return false;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     logError("Texture '{}': the bytes are no PNG or JPEG image ({})", name, stbi_failure_reason());

@@ -6,9 +6,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/component_lookup.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <set>
 
 namespace eng::ui {
 
@@ -30,12 +32,25 @@ void EventSystem::onDisable() {
 
 namespace {
 
+// What a walk of one canvas carries down: the scroll views' viewports met so
+// far, whose children are hit only inside the viewport, as they are drawn.
+struct HitWalk {
+  Vec2 point;
+  const ScreenCamera* cam = nullptr;
+  std::set<const Object*> viewports;
+};
+
+bool inside(const RectTransform* rt, const HitWalk& walk) { return rt && rt->screenRect(walk.cam).contains(walk.point); }
+
 // Walks the canvas tree in draw order. `blocked` carries the canvas groups
 // above: a group that does not block raycasts hides its subtree from hits
-// (unless a group below ignores its parents and blocks again).
-void collectHits(Object* obj, Vec2 point, const ScreenCamera* cam, const RaycastResult& base, bool ignoreReversed,
-                 bool blocked, int& depth, std::vector<RaycastResult>& out) {
+// (unless a group below ignores its parents and blocks again). `clipped`: the
+// point lies outside a scroll view's viewport above, where nothing is drawn.
+void collectHits(Object* obj, HitWalk& walk, const RaycastResult& base, bool ignoreReversed, bool blocked,
+                 bool clipped, int& depth, std::vector<RaycastResult>& out) {
   if (!obj->activeInHierarchy()) return;
+  const Vec2 point = walk.point;
+  const ScreenCamera* cam = walk.cam;
   for (const auto& c : obj->components()) {
     if (!isComponentOf<CanvasGroup>(*c)) continue;
     auto* g = static_cast<CanvasGroup*>(c.get());
@@ -46,7 +61,7 @@ void collectHits(Object* obj, Vec2 point, const ScreenCamera* cam, const Raycast
     auto* g = static_cast<Graphic*>(c.get());
     if (!g->isActiveAndEnabled()) continue;
     const int myDepth = depth++;
-    if (!g->raycastTarget || blocked) continue;
+    if (!g->raycastTarget || blocked || clipped) continue;
     // An overlay element turned away from the screen (its face against the view) is not hit.
     if (ignoreReversed && !cam) {
       const Mat4& m = obj->localToWorld();
@@ -62,7 +77,14 @@ void collectHits(Object* obj, Vec2 point, const ScreenCamera* cam, const Raycast
     if (auto* rt = g->rectTransform(); rt && rt->screenPointToWorldPoint(point, cam, world)) r.worldPosition = world;
     out.push_back(r);
   }
-  for (Object* child : obj->children()) collectHits(child, point, cam, base, ignoreReversed, blocked, depth, out);
+  for (ScrollRect* sr : obj->getComponents<ScrollRect>()) {
+    if (!sr->isActiveAndEnabled()) continue;
+    RectTransform* view = sr->viewport ? sr->viewport.get() : obj->getComponent<RectTransform>();
+    if (view && view->object() == obj) clipped = clipped || !inside(view, walk);
+    else if (view) walk.viewports.insert(view->object());
+  }
+  if (walk.viewports.count(obj)) clipped = clipped || !inside(obj->getComponent<RectTransform>(), walk);
+  for (Object* child : obj->children()) collectHits(child, walk, base, ignoreReversed, blocked, clipped, depth, out);
 }
 
 }  // namespace
@@ -90,8 +112,9 @@ std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
     base.canvasIndex = canvasIndex;
     base.camera = canvas->eventCamera();
     int depth = 0;
-    collectHits(co, point, base.camera ? &*base.camera : nullptr, base, raycaster->ignoreReversedGraphics,
-                !groupsBlockRaycasts(co->parent()), depth, out);
+    HitWalk walk{point, base.camera ? &*base.camera : nullptr, {}};
+    collectHits(co, walk, base, raycaster->ignoreReversedGraphics, !groupsBlockRaycasts(co->parent()), false, depth,
+                out);
   }
   auto overlay = [](const RaycastResult& r) { return !r.camera.has_value(); };
   std::stable_sort(out.begin(), out.end(), [&](const RaycastResult& a, const RaycastResult& b) {
@@ -271,9 +294,22 @@ void EventSystem::processMouse() {
     if (b == 0) {
       if (d.scrollDelta != Vec2(0.0f))
         executeHierarchy<IScrollHandler>(hit.object.get(), [&](IScrollHandler& h) { h.onScroll(d); });
+      processScrollKeys(hit.object.get());
     }
     processDrag(d);
   }
+}
+
+void EventSystem::processScrollKeys(Object* hovered) {
+  if (!hovered) return;
+  static constexpr std::pair<KeyCode, ScrollKey> kKeys[] = {
+      {KeyCode::UpArrow, ScrollKey::LineUp},   {KeyCode::DownArrow, ScrollKey::LineDown},
+      {KeyCode::PageUp, ScrollKey::PageUp},    {KeyCode::PageDown, ScrollKey::PageDown},
+      {KeyCode::Home, ScrollKey::Top},         {KeyCode::End, ScrollKey::Bottom},
+  };
+  const Input& in = Input::of(object()->engine());
+  for (const auto& [key, step] : kKeys)
+    if (in.keyDown(key)) executeHierarchy<IScrollKeyHandler>(hovered, [&](IScrollKeyHandler& h) { h.onScrollKey(step); });
 }
 
 void EventSystem::processTouches() {

@@ -33,7 +33,8 @@ class EventSystem : public Component {
 
   // Everything under the screen point that takes pointer events, topmost first:
   // canvases by sorting order (overlays above camera and world canvases), then
-  // later-drawn elements above earlier ones.
+  // later-drawn elements above earlier ones. The content of a scroll view is
+  // hit only inside its viewport, where it is drawn.
   std::vector<RaycastResult> raycastAll(Vec2 screenPoint) const;
   // Whether a pointer (mouse by default) is over an element that takes pointer events.
   bool isPointerOverGameObject(int pointerId = kMouseLeftId) const;
@@ -52,6 +53,8 @@ class EventSystem : public Component {
   void processPress(PointerEventData& d, bool pressed, bool released);
   void processMove(PointerEventData& d);
   void processDrag(PointerEventData& d);
+  // The list keys (arrows, page up and down, home, end) go to the hovered object's list.
+  void processScrollKeys(Object* hovered);
   void enterAndExit(PointerEventData& d, Object* newEnter);
   void processMouse();
   void processTouches();

@@ -82,6 +82,9 @@ struct IDragHandler { virtual ~IDragHandler() = default; virtual void onDrag(Poi
 struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void onEndDrag(PointerEventData&) = 0; };
 struct IDropHandler { virtual ~IDropHandler() = default; virtual void onDrop(PointerEventData&) = 0; };
 struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void onScroll(PointerEventData&) = 0; };
+// The list keys pressed while the mouse is over a handler or its children.
+enum class ScrollKey { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
+struct IScrollKeyHandler { virtual ~IScrollKeyHandler() = default; virtual void onScrollKey(ScrollKey) = 0; };
 struct ISelectHandler { virtual ~ISelectHandler() = default; virtual void onSelect() = 0; };
 struct IDeselectHandler { virtual ~IDeselectHandler() = default; virtual void onDeselect() = 0; };
 // Sent every frame to the selected object (text entry reads typed keys there).

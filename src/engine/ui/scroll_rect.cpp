@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/ui/component_lookup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::ui {
@@ -19,6 +20,7 @@ void ScrollRect::describe(TypeBuilder<ScrollRect>& b) {
   b.field("inertia", &ScrollRect::inertia);
   b.field("decelerationRate", &ScrollRect::decelerationRate);
   b.field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+  b.field("keyStep", &ScrollRect::keyStep);
   b.method("StopMovement", &ScrollRect::stopMovement);
   b.property<Entity*>("horizontalScrollbar", [](const ScrollRect& s) -> Entity* { return s.horizontalScrollbar(); },
                       [](ScrollRect& s, Entity* const& e) { s.setHorizontalScrollbar(dynamic_cast<Scrollbar*>(e)); });
@@ -156,6 +158,34 @@ void ScrollRect::onScroll(PointerEventData& e) {
   // Wheel down (negative) moves the content up, showing what is below.
   Vec2 position = content->anchoredPosition() + Vec2(-delta.x, -delta.y) * scrollSensitivity;
   if (movementType == MovementType::Clamped) position += offsetToBounds(position - content->anchoredPosition());
+  setContentPosition(position);
+  updateScrollbars();
+}
+
+void ScrollRect::onScrollKey(ScrollKey key) {
+  if (!content || (!vertical && !horizontal)) return;
+  const int axis = vertical ? 1 : 0;
+  // The list's start is its top (vertical) or its left end (horizontal).
+  const float startAt = axis == 1 ? 1.0f : 0.0f;
+  if (key == ScrollKey::Top || key == ScrollKey::Bottom) {
+    setNormalizedAxis(key == ScrollKey::Top ? startAt : 1.0f - startAt, axis);
+    return;
+  }
+  const float page = std::max(viewBounds().size()[axis] - keyStep, keyStep);
+  float towardsEnd = 0;
+  switch (key) {
+    case ScrollKey::LineUp: towardsEnd = -keyStep; break;
+    case ScrollKey::LineDown: towardsEnd = keyStep; break;
+    case ScrollKey::PageUp: towardsEnd = -page; break;
+    case ScrollKey::PageDown: towardsEnd = page; break;
+    default: break;
+  }
+  // Towards the end the content moves up (vertical) or left (horizontal).
+  Vec2 delta(0.0f);
+  delta[axis] = axis == 1 ? towardsEnd : -towardsEnd;
+  Vec2 position = content->anchoredPosition() + delta;
+  position += offsetToBounds(position - content->anchoredPosition());  // keys never overshoot
+  velocity_ = Vec2(0.0f);
   setContentPosition(position);
   updateScrollbars();
 }

@@ -3,7 +3,9 @@
 // scrolled; the normalised position is 0 at the content's left/bottom edge and
 // 1 at its right/top edge. Clamped movement keeps the content covering the
 // viewport; elastic movement lets it overshoot and springs back; with inertia
-// the content keeps moving after a drag and slows down.
+// the content keeps moving after a drag and slows down. Under the mouse the
+// arrow keys move it by `keyStep`, page up and down by a view less one step,
+// home and end to its start and end.
 
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/slider.h"
@@ -18,7 +20,8 @@ class ScrollRect : public Component,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler,
-                   public IScrollHandler {
+                   public IScrollHandler,
+                   public IScrollKeyHandler {
   ENG_TYPE(ScrollRect, Component)
  public:
   static void describe(TypeBuilder<ScrollRect>& b);
@@ -32,6 +35,7 @@ class ScrollRect : public Component,
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   float scrollSensitivity = 1;      // pixels per wheel notch
+  float keyStep = 40;               // pixels per arrow key
   // Bars that show the position and move the content when dragged.
   Scrollbar* horizontalScrollbar() const { return hBar_.get(); }
   Scrollbar* verticalScrollbar() const { return vBar_.get(); }
@@ -55,6 +59,7 @@ class ScrollRect : public Component,
   void onDrag(PointerEventData& e) override;
   void onEndDrag(PointerEventData& e) override;
   void onScroll(PointerEventData& e) override;
+  void onScrollKey(ScrollKey key) override;
   void lateUpdate() override;
   void onEnable() override;
   void onDisable() override;

@@ -80,6 +80,7 @@ TextLayout layoutText(const Font& font, std::string_view utf8, const TextSetting
         wordStartsLine = true;
       } else {
         // A word wider than the line: break between letters.
+        out.brokeWord = true;
         endLine(lineWidth, i, i);
         lineWidth = wordWidth = 0;
       }
@@ -149,12 +150,27 @@ float Text::preferredHeight() const {
 }
 
 int Text::effectiveFontSize() const {
-  if (!resizeTextForBestFit) return fontSize;
   const RectTransform* rt = rectTransform();
   if (!rt) return fontSize;
   const Rect r = rt->rect();
   const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   const auto f = font();
+  if (!resizeTextForBestFit) {
+    // A rect not laid out yet (or a zero-sized label) keeps the font size.
+    if (!wrap || r.width <= 1 || r.height <= 1 || text_.empty()) return fontSize;
+    const bool truncates = verticalOverflow == VerticalWrapMode::Truncate;
+    auto whole = [&](int size) {
+      const TextSettings st = settings(static_cast<float>(size), r.width);
+      const TextLayout layout = layoutText(*f, text_, st);
+      if (layout.brokeWord) return false;
+      return !truncates || metricsOf(*f, layout, st).height <= r.height + 1e-3f;
+    };
+    if (whole(fontSize)) return fontSize;
+    const int floor = std::min(fontSize, std::max(kMinShrunkSize, fontSize / 2));
+    for (int size = fontSize - 1; size > floor; --size)
+      if (whole(size)) return size;
+    return floor;
+  }
   auto fits = [&](int size) {
     const TextMetrics m = measureText(*f, text_, settings(static_cast<float>(size), wrap ? std::max(r.width, 1e-3f) : 0));
     return m.height <= r.height + 1e-3f && m.width <= r.width + 1e-3f;

@@ -39,6 +39,7 @@ struct TextLine {
 struct TextLayout {
   std::u32string codepoints;  // rich-text tags removed when rich text is on
   std::vector<TextLine> lines;
+  bool brokeWord = false;  // a word wider than the wrap width was broken between letters
 };
 
 TextLayout layoutText(const Font& font, std::string_view utf8, const TextSettings& settings);
@@ -75,9 +76,13 @@ class Text : public Graphic {
   // wrapping), and the height of the text wrapped at the rect's current width.
   float preferredWidth() const override;
   float preferredHeight() const override;
-  // The size the text is drawn at: the font size, or with best fit the largest
-  // whole size from the minimum to the maximum at which the text fits the rect.
+  // The size the text is drawn at: with best fit the largest whole size from
+  // the minimum to the maximum at which the text fits the rect; otherwise the
+  // font size, unless a wrapped text would lose lines to a truncating rect or
+  // break a word between letters: then the largest size down to half the
+  // font size (at least kMinShrunkSize) at which it fits, so no text is cut.
   int effectiveFontSize() const;
+  static constexpr int kMinShrunkSize = 8;
   // The text laid out in the rect at the effective size.
   TextMetrics layoutInRect() const;
   // The same layout line by line (what the renderer draws), with the settings it used.

@@ -66,6 +66,7 @@ void UI_Crafting::AddAllCraftableItemsIfNeeded() {
     if (!items->findPickupForItemType(def.createdType)) continue;
     UI_ItemBox* box = makeWidget(content_craftables.get(), 1.0f);
     if (!box) return;
+    box->object()->setName("Craftable_" + itemTypeName(def.createdType));  // for input files and tests
     box->type = UI_ItemBoxType::Craftables;
     box->itemType = def.createdType;
     box->originalColor = eng::Color::white;

@@ -392,3 +392,23 @@ void UI_Inventory::spawnPreviewCharacter() {
   if (InventoryPreview* preview = object()->getComponent<InventoryPreview>())
     equipmentChrGO = eng::Handle<eng::Object>(preview->spawn(characterPoint.get()));
 }
+
+void UI_InventoryPageScroll::onScroll(eng::ui::PointerEventData& e) {
+  UI_Inventory* inv = inventory.get();
+  if (!inv || e.scrollDelta.y == 0) return;
+  if (e.scrollDelta.y < 0) inv->NextInventoryPage();
+  else inv->BackInventoryPage();
+}
+
+void UI_InventoryPageScroll::onScrollKey(eng::ui::ScrollKey key) {
+  UI_Inventory* inv = inventory.get();
+  if (!inv) return;
+  using K = eng::ui::ScrollKey;
+  switch (key) {
+    case K::LineDown: case K::PageDown: inv->NextInventoryPage(); break;
+    case K::LineUp: case K::PageUp: inv->BackInventoryPage(); break;
+    case K::Top: inv->SetInventoryPage(0); break;
+    case K::Bottom: inv->SetInventoryPage(1 << 20); break;  // a page past the end shows the last
+  }
+}
+

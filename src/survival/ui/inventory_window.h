@@ -113,3 +113,17 @@ class UI_Inventory : public eng::Component, public IListener_Inventory {
   UI_ItemBox* makeBackpackWidget(const SlotRef& slot);
   void spawnPreviewCharacter();
 };
+
+// On the backpack's grid: the mouse wheel and the list keys turn its pages
+// (down and page down the next, up and page up the one before, home the
+// first, end the last); a drag there moves items, so it turns no page.
+class UI_InventoryPageScroll : public eng::Component, public eng::ui::IScrollHandler, public eng::ui::IScrollKeyHandler {
+  ENG_TYPE(UI_InventoryPageScroll, eng::Component)
+
+ public:
+  static void describe(eng::TypeBuilder<UI_InventoryPageScroll>&) {}
+  eng::Handle<UI_Inventory> inventory;
+  void onScroll(eng::ui::PointerEventData& e) override;
+  void onScrollKey(eng::ui::ScrollKey key) override;
+};
+

@@ -11,6 +11,7 @@
 #include "survival/ui/item_icons.h"
 #include "survival/ui/system_ui_items.h"
 #include "survival/ui/trade_window.h"
+#include "ui/windows/item_shop.h"
 
 #include "engine/engine.h"
 #include "engine/scene_data/remap.h"
@@ -65,8 +66,7 @@ const eng::Color UI_ItemBox::colorCellBgRed = bytes(238, 25, 0);
 const eng::Color UI_ItemBox::defaultIconTint = bytes(94, 65, 31);
 
 void UI_ItemBox::describe(eng::TypeBuilder<UI_ItemBox>& b) {
-  b.field("type", &UI_ItemBox::type).field("itemType", &UI_ItemBox::itemType);
-  b.field("requiredCountToCraft", &UI_ItemBox::requiredCountToCraft).field("slotType", &UI_ItemBox::slotType);
+  b.field("slotType", &UI_ItemBox::slotType);
   b.method("OnClicked", &UI_ItemBox::OnClicked);
 }
 
@@ -234,8 +234,9 @@ void UI_ItemBox::OnClicked() {
     case UI_ItemBoxType::Craftables:
       if (UI_Crafting* crafting = items ? items->ui_crafting.get() : nullptr) crafting->ShowInfoCraftableItem(*this);
       break;
-    // The item shop lists its goods with its own slots.
     case UI_ItemBoxType::ItemShop:
+      if (UI_BuyItems* shop = UI_BuyItems::singleton.get()) shop->OnSelectedBuyableItem(*this);
+      break;
     case UI_ItemBoxType::Default:
     case UI_ItemBoxType::CraftingIngredients: break;
   }

@@ -1,11 +1,13 @@
 #pragma once
-// The slot widget of every item window: one item or inventory slot with its
-// icon, name, count and a strip coloured by the item's class. Its kind
-// decides what it shows and where a tap goes; backpack and equipment places
-// can also be dragged onto each other in the inventory window.
+// The slot widget of every item window (and of the item shop and the build
+// window of the HUD): one item or inventory slot with its icon, name, count
+// and a strip coloured by the item's class. Its kind decides what it shows
+// and where a tap goes; backpack and equipment places can also be dragged
+// onto each other in the inventory window.
 
 #include "core/game_types.h"
 #include "survival/inventory.h"
+#include "ui/windows/item_box_view.h"
 
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -22,19 +24,8 @@ class Text;
 }  // namespace eng::ui
 struct ItemInfo;
 
-enum class UI_ItemBoxType : int {
-  Default = 0,
-  Inventory = 1,
-  Equipment = 2,
-  Craftables = 3,
-  CraftingIngredients = 4,
-  TradingClient = 5,
-  TradingTrader = 6,
-  ItemShop = 7,
-};
-
-class UI_ItemBox : public eng::Component {
-  ENG_TYPE(UI_ItemBox, eng::Component)
+class UI_ItemBox : public ItemBoxView {
+  ENG_TYPE(UI_ItemBox, ItemBoxView)
 
  public:
   static void describe(eng::TypeBuilder<UI_ItemBox>& b);
@@ -50,24 +41,20 @@ class UI_ItemBox : public eng::Component {
   eng::Handle<eng::ui::Text> txt_num;
   eng::Handle<eng::ui::Text> txt_name;
 
-  UI_ItemBoxType type = UI_ItemBoxType::Default;
-  ItemType itemType = ItemType::None;
-  int requiredCountToCraft = 0;
   SlotRef inventorySlot;
   SlotType slotType = SlotType::Backpack;
   const ItemInfo* itemInfo = nullptr;
-  eng::Color originalColor = eng::Color::white;
 
-  void UpdateData();
+  void UpdateData() override;
   void UpdateName();
   void UpdateCount();
   void UpdateIcon();
   void UpdateBottom();
   const ItemInfo* GetItemInfo();
   void UpdateNameBasedOnInfo();
-  void UpdateColor();
+  void UpdateColor() override;
   void DefaultColor();
-  void UpdateIconColor(const eng::Color& c);
+  void UpdateIconColor(const eng::Color& c) override;
   void UpdateIconDefColor();
   // The widget's overall alpha (its canvas group, added when first needed).
   void setAlpha(float a);
@@ -89,7 +76,7 @@ class UI_ItemBox : public eng::Component {
   // widget whose slot has left, reacts to nothing).
   bool hasLiveSlot() const;
   // Removes the pointer-event component, so the widget is never dragged.
-  void removeDragging();
+  void removeDragging() override;
   UI_ItemBox* dragCopy() const { return draggingItem.get(); }
 
   void onCreate() override;

@@ -1,78 +1,234 @@
-// The built-in icon pictures: 16 x 16 squares in a colour of their own with
-// the name's first letter drawn from a 3 x 5 pixel font, scaled by two.
+// The built-in icon pictures: each item's own silhouette (a blade and
+// handle, a fish, a mug, bullets...) in its colours, drawn in code at 64 x 64
+// on clear ground, so the slot's tint and background show round it.
 #include "survival/ui/item_icons.h"
 
 #include "core/core.h"
 
+#include "engine/scene_data/picture_painter.h"
 #include "engine/scene_data/texture.h"
 
 #include <array>
-#include <cctype>
+#include <functional>
 #include <map>
 #include <string>
 
 namespace {
 
+using eng::Color;
+using eng::PicturePainter;
+using eng::Vec2;
+using Draw = std::function<void(PicturePainter&)>;
+
 struct IconField {
   const char* name;
   UI_ItemIcons::Pic UI_ItemIcons::*field;
-  glm::vec4 colour;
+  Draw draw;
 };
 
-constexpr glm::vec4 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr Color kWood = rgb(170, 120, 60), kDark = rgb(60, 60, 66), kSteel = rgb(175, 180, 190),
+                kBrass = rgb(215, 175, 60), kRed = rgb(210, 40, 40), kWhite = rgb(240, 240, 240);
+
+// A gun side on, muzzle to the right: stock, body, barrel and grip.
+Draw gun(float barrel, float stock, bool magazine) {
+  return [=](PicturePainter& p) {
+    if (stock > 0) p.polygon({{0.05f, 0.42f}, {0.05f, 0.6f}, {0.05f + stock, 0.62f}, {0.05f + stock, 0.5f}}, kWood);
+    p.box({0.05f + stock, 0.5f}, {0.6f, 0.66f}, kDark, 0.02f);
+    p.box({0.6f, 0.56f}, {0.6f + barrel, 0.62f}, kDark);
+    p.polygon({{0.3f + stock * 0.3f, 0.5f}, {0.42f + stock * 0.3f, 0.5f}, {0.36f + stock * 0.3f, 0.26f},
+               {0.25f + stock * 0.3f, 0.26f}},
+              kWood);
+    if (magazine) p.polygon({{0.5f, 0.5f}, {0.58f, 0.5f}, {0.62f, 0.3f}, {0.54f, 0.28f}}, kDark);
+  };
+}
 
 const std::array<IconField, 30>& iconFields() {
   using I = UI_ItemIcons;
   static const std::array<IconField, 30> fields{{
-      {"defaultIco", &I::defaultIco, rgb(120, 120, 120)},  {"axe", &I::axe, rgb(150, 90, 40)},
-      {"fish", &I::fish, rgb(70, 130, 200)},               {"fishing_rod", &I::fishing_rod, rgb(110, 80, 50)},
-      {"hammer", &I::hammer, rgb(90, 90, 110)},            {"leaves", &I::leaves, rgb(60, 160, 60)},
-      {"mug", &I::mug, rgb(180, 180, 200)},                {"plank", &I::plank, rgb(170, 120, 60)},
-      {"potato", &I::potato, rgb(190, 160, 90)},           {"rope", &I::rope, rgb(200, 170, 110)},
-      {"scrap", &I::scrap, rgb(130, 130, 130)},            {"spear", &I::spear, rgb(140, 100, 60)},
-      {"seeds", &I::seeds, rgb(120, 150, 50)},             {"torch", &I::torch, rgb(230, 140, 30)},
-      {"crowbar", &I::crowbar, rgb(180, 40, 40)},          {"ammo", &I::ammo, rgb(200, 170, 40)},
-      {"pistol", &I::pistol, rgb(60, 60, 60)},             {"assault_rifle", &I::assault_rifle, rgb(80, 80, 50)},
-      {"rifle", &I::rifle, rgb(90, 70, 50)},               {"bandage", &I::bandage, rgb(230, 230, 230)},
-      {"pills", &I::pills, rgb(220, 80, 120)},             {"firstAidKit", &I::firstAidKit, rgb(210, 30, 30)},
-      {"bottle", &I::bottle, rgb(60, 170, 170)},           {"helmet", &I::helmet, rgb(80, 110, 70)},
-      {"adrenaline", &I::adrenaline, rgb(240, 60, 60)},    {"fuel", &I::fuel, rgb(220, 100, 20)},
-      {"wrench", &I::wrench, rgb(110, 110, 140)},          {"stone", &I::stone, rgb(140, 140, 130)},
-      {"grapplingHook", &I::grapplingHook, rgb(100, 100, 100)}, {"nails", &I::nails, rgb(160, 160, 170)},
+      {"defaultIco", &I::defaultIco,
+       [](PicturePainter& p) {  // a plain crate
+         p.box({0.15f, 0.15f}, {0.85f, 0.85f}, kWood, 0.05f);
+         p.line({0.2f, 0.2f}, {0.8f, 0.8f}, 0.07f, rgb(120, 80, 40));
+         p.line({0.2f, 0.8f}, {0.8f, 0.2f}, 0.07f, rgb(120, 80, 40));
+       }},
+      {"axe", &I::axe,
+       [](PicturePainter& p) {
+         p.line({0.3f, 0.1f}, {0.62f, 0.9f}, 0.09f, kWood);
+         p.polygon({{0.5f, 0.62f}, {0.82f, 0.78f}, {0.86f, 0.5f}, {0.56f, 0.5f}}, kSteel);
+       }},
+      {"fish", &I::fish,
+       [](PicturePainter& p) {
+         p.polygon({{0.12f, 0.5f}, {0.45f, 0.72f}, {0.75f, 0.55f}, {0.75f, 0.45f}, {0.45f, 0.28f}}, rgb(70, 130, 200));
+         p.polygon({{0.72f, 0.5f}, {0.92f, 0.7f}, {0.92f, 0.3f}}, rgb(70, 130, 200));
+         p.circle({0.25f, 0.54f}, 0.035f, kWhite);
+       }},
+      {"fishing_rod", &I::fishing_rod,
+       [](PicturePainter& p) {
+         p.line({0.15f, 0.1f}, {0.8f, 0.9f}, 0.05f, kWood);
+         p.line({0.8f, 0.9f}, {0.8f, 0.35f}, 0.015f, kWhite);
+         p.circle({0.8f, 0.32f}, 0.04f, kRed);
+         p.circle({0.26f, 0.24f}, 0.06f, kDark);
+       }},
+      {"hammer", &I::hammer,
+       [](PicturePainter& p) {
+         p.line({0.5f, 0.1f}, {0.5f, 0.72f}, 0.1f, kWood);
+         p.box({0.22f, 0.68f}, {0.78f, 0.88f}, kSteel, 0.03f);
+       }},
+      {"leaves", &I::leaves,
+       [](PicturePainter& p) {
+         p.polygon({{0.2f, 0.2f}, {0.3f, 0.7f}, {0.6f, 0.88f}, {0.55f, 0.45f}}, rgb(60, 160, 60));
+         p.polygon({{0.45f, 0.15f}, {0.85f, 0.35f}, {0.85f, 0.75f}, {0.6f, 0.45f}}, rgb(90, 185, 70));
+         p.line({0.2f, 0.2f}, {0.58f, 0.8f}, 0.02f, rgb(40, 100, 40));
+       }},
+      {"mug", &I::mug,
+       [](PicturePainter& p) {
+         p.ring({0.72f, 0.52f}, 0.14f, 0.06f, rgb(180, 180, 200));
+         p.box({0.22f, 0.18f}, {0.66f, 0.8f}, rgb(180, 180, 200), 0.05f);
+         p.box({0.28f, 0.62f}, {0.6f, 0.74f}, rgb(90, 150, 210));
+       }},
+      {"plank", &I::plank,
+       [](PicturePainter& p) {
+         p.polygon({{0.08f, 0.3f}, {0.8f, 0.72f}, {0.92f, 0.6f}, {0.2f, 0.18f}}, kWood);
+         p.line({0.2f, 0.3f}, {0.75f, 0.62f}, 0.015f, rgb(120, 80, 40));
+       }},
+      {"potato", &I::potato,
+       [](PicturePainter& p) {
+         p.circle({0.42f, 0.48f}, 0.26f, rgb(190, 160, 90));
+         p.circle({0.62f, 0.52f}, 0.22f, rgb(190, 160, 90));
+         for (Vec2 e : {Vec2(0.36f, 0.56f), Vec2(0.6f, 0.42f), Vec2(0.7f, 0.6f)}) p.circle(e, 0.025f, rgb(120, 95, 50));
+       }},
+      {"rope", &I::rope,
+       [](PicturePainter& p) {
+         p.ring({0.5f, 0.5f}, 0.3f, 0.08f, rgb(200, 170, 110));
+         p.ring({0.5f, 0.5f}, 0.18f, 0.07f, rgb(200, 170, 110));
+         p.line({0.78f, 0.4f}, {0.9f, 0.12f}, 0.07f, rgb(200, 170, 110));
+       }},
+      {"scrap", &I::scrap,
+       [](PicturePainter& p) {
+         p.polygon({{0.12f, 0.3f}, {0.5f, 0.18f}, {0.62f, 0.45f}, {0.3f, 0.6f}}, rgb(130, 130, 130));
+         p.polygon({{0.45f, 0.55f}, {0.85f, 0.5f}, {0.78f, 0.85f}, {0.5f, 0.8f}}, rgb(160, 160, 160));
+       }},
+      {"spear", &I::spear,
+       [](PicturePainter& p) {
+         p.line({0.12f, 0.12f}, {0.72f, 0.72f}, 0.06f, kWood);
+         p.polygon({{0.66f, 0.78f}, {0.92f, 0.92f}, {0.78f, 0.66f}}, kSteel);
+       }},
+      {"seeds", &I::seeds,
+       [](PicturePainter& p) {
+         for (Vec2 c : {Vec2(0.35f, 0.35f), Vec2(0.62f, 0.4f), Vec2(0.45f, 0.64f), Vec2(0.7f, 0.68f)})
+           p.circle(c, 0.1f, rgb(120, 150, 50));
+       }},
+      {"torch", &I::torch,
+       [](PicturePainter& p) {
+         p.line({0.5f, 0.1f}, {0.5f, 0.6f}, 0.1f, kWood);
+         p.polygon({{0.5f, 0.95f}, {0.34f, 0.66f}, {0.5f, 0.58f}, {0.66f, 0.66f}}, rgb(240, 140, 30));
+         p.circle({0.5f, 0.68f}, 0.08f, rgb(255, 220, 80));
+       }},
+      {"crowbar", &I::crowbar,
+       [](PicturePainter& p) {
+         p.line({0.3f, 0.12f}, {0.62f, 0.82f}, 0.07f, rgb(180, 40, 40));
+         p.line({0.62f, 0.82f}, {0.8f, 0.78f}, 0.07f, rgb(180, 40, 40));
+       }},
+      {"ammo", &I::ammo,
+       [](PicturePainter& p) {  // three cartridges standing
+         for (float x : {0.28f, 0.5f, 0.72f}) {
+           p.box({x - 0.07f, 0.15f}, {x + 0.07f, 0.6f}, kBrass, 0.02f);
+           p.polygon({{x - 0.07f, 0.6f}, {x + 0.07f, 0.6f}, {x, 0.82f}}, rgb(190, 110, 60));
+         }
+       }},
+      {"pistol", &I::pistol,
+       [](PicturePainter& p) {
+         p.box({0.15f, 0.55f}, {0.85f, 0.72f}, kDark, 0.03f);
+         p.polygon({{0.2f, 0.55f}, {0.38f, 0.55f}, {0.34f, 0.2f}, {0.16f, 0.2f}}, kDark);
+         p.line({0.42f, 0.5f}, {0.48f, 0.42f}, 0.03f, kDark);
+       }},
+      {"assault_rifle", &I::assault_rifle, gun(0.32f, 0.18f, true)},
+      {"rifle", &I::rifle,
+       [](PicturePainter& p) {  // a long gun with a telescope sight
+         gun(0.36f, 0.26f, false)(p);
+         p.box({0.34f, 0.7f}, {0.62f, 0.8f}, kDark, 0.04f);
+         p.line({0.44f, 0.66f}, {0.44f, 0.7f}, 0.04f, kDark);
+         p.line({0.54f, 0.66f}, {0.54f, 0.7f}, 0.04f, kDark);
+       }},
+      {"bandage", &I::bandage,
+       [](PicturePainter& p) {
+         p.box({0.1f, 0.35f}, {0.9f, 0.65f}, kWhite, 0.12f);
+         p.box({0.4f, 0.35f}, {0.6f, 0.65f}, rgb(230, 190, 160));
+       }},
+      {"pills", &I::pills,
+       [](PicturePainter& p) {
+         p.box({0.28f, 0.12f}, {0.72f, 0.72f}, rgb(220, 80, 120), 0.06f);
+         p.box({0.24f, 0.72f}, {0.76f, 0.88f}, kWhite, 0.03f);
+         p.box({0.34f, 0.32f}, {0.66f, 0.52f}, kWhite);
+       }},
+      {"firstAidKit", &I::firstAidKit,
+       [](PicturePainter& p) {
+         p.box({0.12f, 0.18f}, {0.88f, 0.8f}, kWhite, 0.06f);
+         p.box({0.42f, 0.3f}, {0.58f, 0.68f}, kRed);
+         p.box({0.31f, 0.41f}, {0.69f, 0.57f}, kRed);
+       }},
+      {"bottle", &I::bottle,
+       [](PicturePainter& p) {
+         p.box({0.33f, 0.1f}, {0.67f, 0.62f}, rgb(60, 170, 170), 0.08f);
+         p.box({0.43f, 0.62f}, {0.57f, 0.85f}, rgb(60, 170, 170));
+         p.box({0.41f, 0.85f}, {0.59f, 0.92f}, kRed);
+       }},
+      {"helmet", &I::helmet,
+       [](PicturePainter& p) {
+         p.polygon({{0.12f, 0.35f}, {0.2f, 0.62f}, {0.38f, 0.78f}, {0.62f, 0.78f}, {0.8f, 0.62f}, {0.88f, 0.35f}},
+                   rgb(80, 110, 70));
+         p.box({0.06f, 0.3f}, {0.94f, 0.38f}, rgb(60, 85, 55), 0.03f);
+       }},
+      {"adrenaline", &I::adrenaline,
+       [](PicturePainter& p) {  // a syringe
+         p.line({0.2f, 0.2f}, {0.7f, 0.7f}, 0.16f, kWhite);
+         p.line({0.28f, 0.28f}, {0.58f, 0.58f}, 0.1f, rgb(240, 60, 60));
+         p.line({0.7f, 0.7f}, {0.9f, 0.9f}, 0.025f, kSteel);
+         p.line({0.08f, 0.26f}, {0.26f, 0.08f}, 0.06f, kWhite);
+       }},
+      {"fuel", &I::fuel,
+       [](PicturePainter& p) {  // a jerrycan
+         p.box({0.2f, 0.12f}, {0.8f, 0.78f}, rgb(220, 100, 20), 0.06f);
+         p.box({0.6f, 0.78f}, {0.74f, 0.9f}, kDark);
+         p.line({0.28f, 0.2f}, {0.72f, 0.7f}, 0.04f, rgb(170, 70, 10));
+       }},
+      {"wrench", &I::wrench,
+       [](PicturePainter& p) {
+         p.line({0.25f, 0.2f}, {0.62f, 0.62f}, 0.09f, rgb(110, 110, 140));
+         p.ring({0.7f, 0.72f}, 0.13f, 0.08f, rgb(110, 110, 140));
+       }},
+      {"stone", &I::stone,
+       [](PicturePainter& p) {
+         p.polygon({{0.12f, 0.3f}, {0.3f, 0.7f}, {0.62f, 0.78f}, {0.88f, 0.52f}, {0.78f, 0.22f}, {0.4f, 0.16f}},
+                   rgb(140, 140, 130));
+         p.line({0.35f, 0.45f}, {0.6f, 0.55f}, 0.02f, rgb(100, 100, 95));
+       }},
+      {"grapplingHook", &I::grapplingHook,
+       [](PicturePainter& p) {  // a shaft with three curved prongs
+         const Color c = rgb(100, 100, 100);
+         p.line({0.5f, 0.2f}, {0.5f, 0.9f}, 0.06f, c);
+         p.ring({0.5f, 0.9f}, 0.05f, 0.03f, c);
+         p.line({0.5f, 0.2f}, {0.22f, 0.32f}, 0.05f, c);
+         p.line({0.22f, 0.32f}, {0.2f, 0.5f}, 0.05f, c);
+         p.line({0.5f, 0.2f}, {0.78f, 0.32f}, 0.05f, c);
+         p.line({0.78f, 0.32f}, {0.8f, 0.5f}, 0.05f, c);
+       }},
+      {"nails", &I::nails,
+       [](PicturePainter& p) {
+         for (float x : {0.3f, 0.5f, 0.7f}) {
+           p.line({x, 0.15f}, {x, 0.75f}, 0.04f, rgb(160, 160, 170));
+           p.box({x - 0.08f, 0.75f}, {x + 0.08f, 0.8f}, rgb(160, 160, 170));
+         }
+       }},
   }};
   return fields;
 }
 
-// Rows top to bottom, three bits a row (the high bit is the left pixel).
-const std::map<char, std::array<uint8_t, 5>>& glyphs() {
-  static const std::map<char, std::array<uint8_t, 5>> g{
-      {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
-      {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'L', {4, 4, 4, 4, 7}},
-      {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
-      {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'W', {5, 5, 7, 7, 5}},
-  };
-  return g;
-}
-
 std::shared_ptr<eng::Sprite> makeIcon(const IconField& f) {
-  constexpr int kSize = 16;
-  auto tex = std::make_shared<eng::Texture2D>(kSize, kSize, eng::TextureFormat::RGBA32, false);
-  tex->fill(f.colour);
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(f.name[0])));
-  if (auto it = glyphs().find(letter); it != glyphs().end()) {
-    // 3 x 5 scaled by two is 6 x 10, centred: columns 5..10, rows 3..12 from the top.
-    for (int row = 0; row < 5; ++row)
-      for (int col = 0; col < 3; ++col) {
-        if (!(it->second[row] & (4 >> col))) continue;
-        for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx)
-            tex->setPixel(5 + col * 2 + dx, kSize - 1 - (3 + row * 2 + dy), glm::vec4(1.0f));
-      }
-  }
-  tex->apply();
-  auto sprite = eng::Sprite::create(tex);
-  sprite->name = f.name;
-  return sprite;
+  PicturePainter painter(64);
+  f.draw(painter);
+  return painter.toSprite(f.name);
 }
 
 }  // namespace

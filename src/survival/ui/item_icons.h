@@ -1,7 +1,7 @@
 #pragma once
-// The icon pictures every slot widget shares. The game has no drawn icons:
-// each picture is a small plain-colour square with the first letter of its
-// name, made in code and named as its field.
+// The icon pictures every slot widget shares. Without a bundle's icons each
+// picture is a built-in drawing of the item (item_icons.cpp), named as its
+// field.
 
 #include "core/game_types.h"
 

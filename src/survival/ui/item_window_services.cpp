@@ -1,5 +1,6 @@
 #include "survival/ui/item_window_services.h"
 
+#include "ui/stand_in_pictures.h"
 #include "survival/box_of_items.h"
 #include "survival/survival_hooks.h"
 #include "survival/ui/crafting_window.h"
@@ -18,9 +19,11 @@
 #include "core/game_config.h"
 #include "core/game_hooks.h"
 #include "core/system_classes.h"
+#include "ui/hud/ui_hud.h"
 #include "ui/input/input_controller_hooks.h"
 #include "ui/ui_hooks.h"
 #include "ui/ui_setup.h"
+#include "ui/windows/item_shop.h"
 
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -45,6 +48,8 @@ void registerTypesAndAttributes() {
     sf::addComponentAttribute("txt_num", &B::txt_num);
     sf::addComponentAttribute("txt_name", &B::txt_name);
     eng::typeOf<UI_ItemBoxPointer>();
+    eng::typeOf<UI_InventoryPageScroll>();
+    sf::addComponentAttribute("inventory", &UI_InventoryPageScroll::inventory);
     eng::typeOf<UI_ItemIcons>();
     sf::addComponentAttribute("view", &InventoryPreview::view);
     sf::addComponentAttribute("camera", &InventoryPreview::camera);
@@ -175,9 +180,12 @@ void installHooks() {
   };
 }
 
+constexpr const char* kSlotWidgetTemplate = "ItemBox";
+constexpr const char* kHudScene = "Additive_HUD";
+
 std::shared_ptr<sf::SceneFile> loadFile(const char* relative) {
   const auto path = eng::files::safeJoin(GameConfig::packagedAssetsFolder(), relative);
-  return path && std::filesystem::exists(*path) ? sf::SceneFile::load(*path) : nullptr;
+  return path && std::filesystem::exists(*path) ? sf::SceneFile::load(*path, &uiStandInPictures()) : nullptr;
 }
 
 }  // namespace
@@ -189,6 +197,26 @@ void declareItemWindowServices() {
   installHooks();
 }
 
+namespace {
+
+template <class T>
+T* findIn(const std::vector<eng::Object*>& roots) {
+  for (eng::Object* root : roots)
+    if (T* found = root->getComponentInChildren<T>(true)) return found;
+  return nullptr;
+}
+
+// The slot widget's template of the survival file, for the user interface's
+// windows that list items: the item shop and the HUD's build window.
+eng::Object* slotWidgetTemplate(eng::Engine& e, const std::shared_ptr<sf::SceneFile>& own) {
+  eng::Object* box = own ? own->findTemplate(e, kSlotWidgetTemplate) : nullptr;
+  if (own && !box) eng::logError("{} has no template {}: the shop and the build window list nothing", own->sourceName(),
+                                 kSlotWidgetTemplate);
+  return box;
+}
+
+}  // namespace
+
 void registerItemWindowScenes(eng::Engine& engine) {
   registerTypesAndAttributes();
   // The user interface's own windows of the scene come first (its scenes and
@@ -199,9 +227,18 @@ void registerItemWindowScenes(eng::Engine& engine) {
   if (!own) eng::logError("the scene {} has no survival windows: their file is missing or broken", System_UIItems::kScene);
   engine.unregisterScene(System_UIItems::kScene);
   engine.registerScene(System_UIItems::kScene, [ui, own](eng::Engine& e, eng::Scene&) {
-    if (ui) ui->instantiate(e);
+    std::vector<eng::Object*> roots;
+    if (ui) roots = ui->instantiate(e);
     if (own) own->instantiate(e);
+    if (UI_BuyItems* shop = findIn<UI_BuyItems>(roots)) shop->itemBoxTemplate = slotWidgetTemplate(e, own);
   });
+  // The HUD's build window lists a piece's requirements with the same widget.
+  if (auto hud = loadFile("ui/Additive_HUD.xml")) {
+    engine.unregisterScene(kHudScene);
+    engine.registerScene(kHudScene, [hud, own](eng::Engine& e, eng::Scene&) {
+      if (UI_HUD* panel = findIn<UI_HUD>(hud->instantiate(e))) panel->buildableItemTemplate = slotWidgetTemplate(e, own);
+    });
+  }
   if (auto upgrades = loadFile("survival/Additive_Upgrades.xml"))
     upgrades->registerAsScene(engine, System_Upgrades::kScene);
   else

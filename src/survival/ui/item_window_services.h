@@ -13,5 +13,7 @@ class Engine;
 void declareItemWindowServices();
 
 // "Additive_UIItems" gets the survival windows beside the user interface's
-// own windows (when its file is there); "Additive_Upgrades" gets its window.
+// own windows (when its file is there), and the item shop there and the
+// HUD's build window ("Additive_HUD") list items with the slot widget of the
+// survival windows; "Additive_Upgrades" gets its window.
 void registerItemWindowScenes(eng::Engine& engine);

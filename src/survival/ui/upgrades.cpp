@@ -65,11 +65,14 @@ eng::SecurePrefs* System_Upgrades::secureStore() {
   const std::filesystem::path folder = eng::prefs().path().parent_path();
   if (s.prefs.isOpen() && s.folder == folder) return &s.prefs;
   s.folder = folder;
-  // Without a configured key the levels last for this run only.
+  // The configured key, else the one the game made once and keeps beside
+  // the store; without either the levels last for this run only.
   const bool keySet = !GameConfig::value(GameConfig::kPrefsKey).empty();
-  const std::optional<eng::SecurePrefs::Key> key = keySet ? GameConfig::prefsKey() : std::nullopt;
+  std::optional<eng::SecurePrefs::Key> key;
+  if (keySet) key = GameConfig::prefsKey();
+  else if (!folder.empty()) key = eng::SecurePrefs::loadOrMakeKeyFile(folder / kKeyFile);
   if (!key || folder.empty()) {
-    if (!keySet) eng::logWarning("Upgrades: {} is not set; levels are kept for this run only", GameConfig::kPrefsKey);
+    eng::logWarning("Upgrades: no key for the enciphered levels; they are kept for this run only");
     s.prefs.openInMemory();
     return &s.prefs;
   }

@@ -47,7 +47,10 @@ class System_Upgrades : public ISystem {
   void Trigger_OnUpgradeValueChanged(const std::string& upgradeKey, float oldValue, float newValue);
 
   // The enciphered store beside the preference store, opened with the
-  // configured key; without one (logged) a store that lasts for the run.
+  // configured key (GAME_PREFS_KEY), else with the key the game made once
+  // and keeps in kKeyFile beside it; without either (logged) a store that
+  // lasts for the run.
+  static constexpr const char* kKeyFile = "secure_prefs.key";
   static eng::SecurePrefs* secureStore();
   // Closes it, so the next use opens the file again.
   static void closeSecureStore();

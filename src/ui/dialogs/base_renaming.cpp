@@ -38,6 +38,15 @@ void BaseRenamingManager::Show() {
 
 void BaseRenamingManager::Hide() { show(window, false); }
 
+bool BaseRenamingManager::IsVisible() const {
+  const eng::Object* w = window.get();
+  return w && w->activeInHierarchy();
+}
+
+void BaseRenamingManager::onDestroy() {
+  if (singleton == this) singleton = nullptr;
+}
+
 void BaseRenamingManager::RequestRename() {
   const std::string name = textOf(newSaveName);
   const char* refusal = nullptr;

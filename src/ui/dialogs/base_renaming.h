@@ -23,6 +23,8 @@ class BaseRenamingManager : public eng::Component {
 
  public:
   static void describe(eng::TypeBuilder<BaseRenamingManager>& b);
+  // The renamer, set when it is created (the input controller asks whether it is open).
+  static inline BaseRenamingManager* singleton = nullptr;
 
   eng::Handle<eng::Object> window;
   eng::Handle<eng::ui::Dropdown> dropSaves;
@@ -31,8 +33,12 @@ class BaseRenamingManager : public eng::Component {
 
   void Show();
   void Hide();
+  bool IsVisible() const;
   void RequestRename();
   void OnRewardAdResult(const std::string& name, AdsFrameworkRewardVideoResult result);
   // True when the save was moved.
   bool FinishRenaming();
+
+  void onCreate() override { singleton = this; }
+  void onDestroy() override;
 };

@@ -2,9 +2,22 @@
 
 #include "core/engine_systems.h"
 
+#include "script/script_manager.h"
+
 #include "engine/handle_fields.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+
+namespace {
+
+// The box goes away, and every script waiting for a message box to close goes on.
+void closeBox(eng::Object* box) {
+  box->setActive(false);
+  if (SVM::ScriptManager* scripts = SVM::ScriptManager::existing())
+    scripts->broadcastScriptEvent(SVM::EventForThreadToWait::WaitForMessageBoxClose, {});
+}
+
+}  // namespace
 
 void Dialog_SimplyDialog::describe(eng::TypeBuilder<Dialog_SimplyDialog>& b) {
   eng::handleField(b, "txt_title", &Dialog_SimplyDialog::txt_title);
@@ -54,16 +67,16 @@ void Dialog_SimplyDialog::tellServer(ClientGuiResult answer) const {
 void Dialog_SimplyDialog::ON_YES() {
   tellServer(ClientGuiResult::Yes);
   if (auto l = list) l->onPressedYes();
-  object()->setActive(false);
+  closeBox(object());
 }
 
 void Dialog_SimplyDialog::ON_NO() {
   tellServer(ClientGuiResult::No);
   if (auto l = list) l->onPressedNo();
-  object()->setActive(false);
+  closeBox(object());
 }
 
 void Dialog_SimplyDialog::HIDE_WINDOW() {
   tellServer(ClientGuiResult::Closed);
-  object()->setActive(false);
+  closeBox(object());
 }

@@ -106,17 +106,23 @@ void UI_PauseMenu::updateGameModeDependentButtonsVisibility() {
   if (survival) setActive(restartButton, false);
 }
 
+void UI_PauseMenu::setShown(bool shown) {
+  if (!window || isVisible() == shown) return;
+  setActive(window, shown);
+  eng::logInfo("pause menu: {}", shown ? "opened" : "closed");
+}
+
 void UI_PauseMenu::Show() {
   updateGameModeDependentButtonsVisibility();
-  setActive(window, true);
+  setShown(true);
   Scene_Play::CloseAllWindowsForPause();
 }
 
-void UI_PauseMenu::Hide() { setActive(window, false); }
+void UI_PauseMenu::Hide() { setShown(false); }
 
 void UI_PauseMenu::Toggle() {
   updateGameModeDependentButtonsVisibility();
-  setActive(window, !isVisible());
+  setShown(!isVisible());
   if (isVisible()) {
     Scene_Play::CloseAllWindowsForPause();
     call(uiHooks.saveMapChanges);

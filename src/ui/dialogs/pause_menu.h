@@ -4,7 +4,7 @@
 // button calls UI_PauseMenu::DoAction with an action name. Opening the menu
 // by toggling closes the other play windows, saves the open base and, in a
 // survival game, renders the base's map picture; opening it through
-// ShowPauseMenu only closes the windows.
+// ShowPauseMenu only closes the windows. Opening and closing are logged.
 
 #include "core/system.h"
 
@@ -56,4 +56,8 @@ class UI_PauseMenu : public eng::Component {
 
   // Registers with the service; decides the restart, rate and help buttons once.
   void onCreate() override;
+
+ private:
+  // Shows or hides the window, with one log line when that changes it.
+  void setShown(bool shown);
 };

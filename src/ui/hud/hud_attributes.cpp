@@ -13,7 +13,6 @@
 #include "ui/windows/action_chooser.h"
 #include "ui/windows/anims_window.h"
 #include "ui/windows/item_shop.h"
-#include "ui/windows/item_slot.h"
 #include "ui/windows/sleep_window.h"
 
 #include "engine/scene_data/texture.h"
@@ -145,10 +144,6 @@ void windows() {
   component("SleepingTimeSlider", &UI_Sleep::SleepingTimeSlider);
   component("SleepingTxtTime", &UI_Sleep::SleepingTxtTime);
   component("SleepingTxtPriceGold", &UI_Sleep::SleepingTxtPriceGold);
-  component("background", &UI_ItemSlot::background);
-  component("icon", &UI_ItemSlot::icon);
-  component("txt_name", &UI_ItemSlot::txt_name);
-  component("txt_count", &UI_ItemSlot::txt_count);
 }
 
 }  // namespace

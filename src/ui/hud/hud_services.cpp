@@ -18,7 +18,6 @@
 #include "ui/windows/action_chooser.h"
 #include "ui/windows/anims_window.h"
 #include "ui/windows/item_shop.h"
-#include "ui/windows/item_slot.h"
 #include "ui/windows/sleep_window.h"
 
 #include "characters/body/character.h"
@@ -118,6 +117,10 @@ void installPlayerHudHooks() {
     return pc && pc->isUsingAimInFPPMode();
   };
   LocalPlayerHooks::cameraHasCollision = [] { return PlayerCharacter::bCameraHasCollision; };
+  LocalPlayerHooks::isCurrentlySwitchingWeapon = [] {
+    const PlayerCharacter* pc = PlayerCharacter::Singleton();
+    return pc && pc->isCurrentlySwitchingWeapon();
+  };
   LocalPlayerHooks::onChatTextModified = [] {
     if (PlayerCharacter* pc = PlayerCharacter::Singleton()) pc->onChatTextModified();
   };
@@ -146,7 +149,6 @@ void declareHudServices() {
   eng::typeOf<UI_AnimItem>();
   eng::typeOf<UI_BuyItems>();
   eng::typeOf<UI_Sleep>();
-  eng::typeOf<UI_ItemSlot>();
   registerHudAttributes();
 
   SystemClasses::Declare<System_Interaction>();
@@ -155,6 +157,7 @@ void declareHudServices() {
   SystemClasses::Declare<System_UIBase>();
 
   gameHooks.showToast = showToastOnPanel;
+  gameHooks.hideToastIfShowing = hideToastOnPanelIfShowing;
   gameHooks.showLoadScreen = [] { System_LoadScreen::Show(); };
   WorldPreparationHooks::hideLoadScreen = [] { System_LoadScreen::Hide(); };
   doorHooks().registerInteraction = registerInteractableComponent;

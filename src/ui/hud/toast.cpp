@@ -41,11 +41,9 @@ void UI_Notification::Show(const std::string& text) {
   cancelInvoke("Hide");
   invoke("Hide", reactionTimeSecs + 0.15f * static_cast<float>(eng::utf16Length(text)));
   label->crossFadeAlpha(1, 0, true);
-  if (auto* bg = img_bg.get()) {
-    bg->crossFadeAlpha(1, 0, true);
-    bg->raycastTarget = true;
-  }
-  setBackgroundButtonEnabled(true);
+  // The strip is only read: it never takes the taps meant for the buttons
+  // under it (its own button does nothing), shown or not.
+  if (auto* bg = img_bg.get()) bg->crossFadeAlpha(1, 0, true);
 }
 
 void UI_Notification::Hide() {
@@ -59,6 +57,15 @@ void UI_Notification::Hide() {
 }
 
 bool UI_Notification::isShown() const { return isInvoking("Hide"); }
+
+void hideToastOnPanelIfShowing(const std::string& text) {
+  System_UINotification* service = System_UINotification::singleton;
+  auto* panel = service ? dynamic_cast<UI_Notification*>(service->ui_notifications.get()) : nullptr;
+  const eng::ui::Text* shown = panel ? panel->txt_text.get() : nullptr;
+  if (!shown || !panel->isShown() || shown->text() != text) return;
+  eng::logInfo("Toast hidden: {}", eng::escapeForLog(text, 80));
+  panel->Hide();
+}
 
 void showToastOnPanel(const std::string& text) {
   System_UINotification* service = System_UINotification::singleton;

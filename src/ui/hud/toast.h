@@ -39,3 +39,5 @@ class UI_Notification : public eng::Component {
 
 // System_UINotification.Show: the text on the loaded service's panel, logged.
 void showToastOnPanel(const std::string& text);
+// Hides the toast at once when it is showing exactly this text (gameHooks.hideToastIfShowing).
+void hideToastOnPanelIfShowing(const std::string& text);

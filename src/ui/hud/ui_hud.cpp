@@ -91,7 +91,9 @@ void UI_HUD::UpdateHpBar(float newFrac, float clampedFrac) {
   prevHpVal = p;
   prevClampedFracI = c;
   setFill(hpFracBar, clampedFrac);
-  setText(hp, std::to_string(p) + "%");
+  // The text reads as the bar does: the share of the whole health with the
+  // player's bonus, so a full bar never reads more than 100 %.
+  setText(hp, std::to_string(c) + "%");
 }
 
 void UI_HUD::UpdateStaminaBar(float newFrac, float clampedFrac) {

@@ -6,7 +6,7 @@
 
 #include "ui/hud/local_player.h"
 #include "ui/ui_hooks.h"
-#include "ui/windows/item_slot.h"
+#include "ui/windows/item_box_view.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -129,8 +129,9 @@ void UI_HUD::UpdateBuildableWindow() {
     if (auto* button = box->getComponent<eng::ui::Button>()) button->setEnabled(false);
     eng::ui::attachToUi(box, content, false);
     box->setLocalScale(glm::vec3(0.55f));
-    if (auto* slotBox = box->getComponent<UI_ItemSlot>()) {
-      slotBox->type = ItemSlotKind::CraftingIngredients;
+    if (auto* slotBox = box->getComponent<ItemBoxView>()) {
+      slotBox->removeDragging();
+      slotBox->type = UI_ItemBoxType::CraftingIngredients;
       slotBox->itemType = type;
       slotBox->requiredCountToCraft = i < piece->reqCnts.size() ? piece->reqCnts[i] : 0;
       slotBox->UpdateIconColor(eng::Color::white);

@@ -7,6 +7,11 @@
 
 #include "ui/input/input_controller_hooks.h"
 
+#include "ui/dialogs/base_renaming.h"
+#include "ui/dialogs/help_window.h"
+
+#include <algorithm>
+
 #include "ui/hud/interaction.h"
 #include "ui/hud/load_screen.h"
 #include "ui/hud/ui_hud.h"
@@ -93,6 +98,14 @@ bool sleepWindowOpen() {
   return w && w->IsSleepWindowVisible();
 }
 
+bool helpWindowOpen() {
+  const UI_Help* help = UI_Help::singleton;
+  const eng::Object* w = help ? help->window.get() : nullptr;
+  return w && w->activeInHierarchy();
+}
+
+bool baseRenamerOpen() { return BaseRenamingManager::singleton && BaseRenamingManager::singleton->IsVisible(); }
+
 bool cinematicBarShown() {
   const SVM::UICanvasCinematicBotBar* bar = SVM::UICanvasCinematicBotBar::Singleton();
   return bar && bar->object()->activeInHierarchy();
@@ -140,13 +153,28 @@ void System_InputController::SetupInputs() {
   actionMoveX = actions->RegisterAction("MoveX");
   actionMoveY = actions->RegisterAction("MoveY");
   UpdateControllMode();
+  AddTableBinds(*actions);
+}
+
+void System_InputController::AddTableBinds(System_InputAction& actions) {
   for (const GameInputRow& row : gameInputTable()) {
     const std::string name = row.action;
     if (name == "LookX" || name == "LookY" || name == "MoveX" || name == "MoveY") continue;
-    InputAction* action = actions->RegisterAction(name);
-    if (*row.key) actions->AddBind(action, "key", row.key, InputType::ZentaKey, 1);
-    if (*row.touchButton) actions->AddBind(action, "touch_button", row.touchButton, InputType::CustomInput, 1);
+    InputAction* action = actions.RegisterAction(name);
+    if (*row.key) actions.AddBind(action, "key", row.key, InputType::ZentaKey, 1);
+    if (*row.touchButton) actions.AddBind(action, "touch_button", row.touchButton, InputType::CustomInput, 1);
   }
+}
+
+void System_InputController::AddKeyboardAndMouseBinds(System_InputAction& actions, float lookScale) {
+  InputAction* moveX = actions.RegisterAction("MoveX");
+  InputAction* moveY = actions.RegisterAction("MoveY");
+  actions.AddBind(moveX, "left_key", "D", InputType::ZentaKey, 1);
+  actions.AddBind(moveX, "right_key", "A", InputType::ZentaKey, -1);
+  actions.AddBind(moveY, "forward_key", "W", InputType::ZentaKey, 1);
+  actions.AddBind(moveY, "backward_key", "S", InputType::ZentaKey, -1);
+  actions.AddBind(actions.RegisterAction("LookX"), kMouseLookBind, "Mouse X", InputType::ZentaAxis, lookScale * kMouseLookFactor);
+  actions.AddBind(actions.RegisterAction("LookY"), kMouseLookBind, "Mouse Y", InputType::ZentaAxis, lookScale * kMouseLookFactor);
 }
 
 float System_InputController::lookSensitivity() {
@@ -172,12 +200,36 @@ void System_InputController::UpdateControllMode() {
     eng::logWarning("System_InputController: control mode {} is not one of 0..4; no touch binds added", mode);
   }
   // The keyboard and the mouse work in every mode.
-  actions->AddBind(actionMoveX, "left_key", "D", InputType::ZentaKey, 1);
-  actions->AddBind(actionMoveX, "right_key", "A", InputType::ZentaKey, -1);
-  actions->AddBind(actionMoveY, "forward_key", "W", InputType::ZentaKey, 1);
-  actions->AddBind(actionMoveY, "backward_key", "S", InputType::ZentaKey, -1);
-  actions->AddBind(lookX, kMouseLookBind, "Mouse X", InputType::ZentaAxis, s * kMouseLookFactor);
-  actions->AddBind(lookY, kMouseLookBind, "Mouse Y", InputType::ZentaAxis, s * kMouseLookFactor);
+  // Mouse look is off while a window uses the pointer.
+  AddKeyboardAndMouseBinds(*actions, mouseLookOn ? s : 0.0f);
+}
+
+std::string System_InputController::DescribeDefaultControls() {
+  // The binds the play scene makes, made on an action list of its own.
+  System_InputAction actions;
+  AddKeyboardAndMouseBinds(actions, 1);
+  AddTableBinds(actions);
+  auto keyName = [](const InputBind& b) -> std::string {
+    if (b.inputName == "Mouse0") return "left mouse button";
+    if (b.inputName == "Mouse1") return "right mouse button";
+    if (b.inputName == "Mouse X" || b.inputName == "Mouse Y") return "mouse";
+    return b.inputName;
+  };
+  std::string out;
+  for (const auto& action : actions.actions) {
+    std::string keys;
+    for (const auto& bind : action->binds) {
+      if (bind->inputType != InputType::ZentaKey && bind->inputType != InputType::ZentaAxis) continue;
+      std::string k = keyName(*bind);
+      if (action->name.starts_with("Move")) k += bind->multipler > 0 ? " (+)" : " (-)";
+      if (keys.find(k) == std::string::npos) keys += (keys.empty() ? "" : ", ") + k;
+    }
+    if (keys.empty()) continue;
+    std::string line = "  " + action->name;
+    line.resize(std::max<size_t>(line.size() + 1, 20), ' ');
+    out += line + keys + "\n";
+  }
+  return out;
 }
 
 void System_InputController::OnSettingsChanged(const std::string& name) {
@@ -298,10 +350,29 @@ void System_InputController::OnUpdate() {
   if (speed != lastGameSpeed) eng::logInfo("Game speed: {}", eng::formatGeneral(speed));
   lastGameSpeed = speed;
   // The pointer is free over a window; while playing it turns the view.
+  // A window used with the pointer leaves the game running, with the mouse
+  // free to click it and turning no look.
+  const bool pointerWindow = !blocked && isAnyPointerWindowOpen();
+  setMouseLook(!pointerWindow);
   if (eng::Engine* engine = eng::Engine::currentOrNull()) {
     eng::Input& input = eng::Input::of(*engine);
-    const bool playing = !blocked && player();
+    const bool playing = !blocked && !pointerWindow && player();
     input.setCursorLockState(playing ? eng::CursorLockMode::Locked : eng::CursorLockMode::None);
     input.setCursorVisible(!playing);
   }
+}
+
+bool System_InputController::isAnyPointerWindowOpen() {
+  const InputControllerHooks& h = inputControllerHooks();
+  return helpWindowOpen() || baseRenamerOpen() || ask(h.baseWindowOpen) || ask(h.contentWindowOpen);
+}
+
+void System_InputController::setMouseLook(bool on) {
+  if (on == mouseLookOn) return;
+  mouseLookOn = on;
+  System_InputAction* actions = System_InputAction::singleton;
+  if (!actions || !lookX || !lookY) return;
+  const float factor = on ? lookSensitivity() * baseScreenLookSensitivity * kMouseLookFactor : 0.0f;
+  actions->AddBind(lookX, kMouseLookBind, "Mouse X", InputType::ZentaAxis, factor);
+  actions->AddBind(lookY, kMouseLookBind, "Mouse Y", InputType::ZentaAxis, factor);
 }

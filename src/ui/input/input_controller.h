@@ -7,9 +7,12 @@
 // interaction service. Moves and looks are not pushed anywhere; the player's
 // controller reads the four axis actions each frame. Every frame it also
 // decides whether a window blocks play and writes the game speed (0 while
-// one does offline), so in the play scene it owns System_Main.gameSpeed.
+// one does offline), so in the play scene it owns System_Main.gameSpeed, and
+// holds the pointer at the screen's centre only while nothing but the game
+// needs it.
 
 #include "core/input_action.h"
+#include "core/system_input_action.h"
 #include "core/settings.h"
 #include "core/system.h"
 
@@ -33,6 +36,8 @@ class System_InputController : public ISystem, public IActionInputListener, publ
   float baseScreenLookSensitivity = 2;
   // What this service wrote to System_Main.gameSpeed last frame (1 before the first).
   float lastGameSpeed = 1;
+  // The mouse turns the view (the pointer is held while playing).
+  bool mouseLookOn = true;
 
   static constexpr float kDefaultSensitivity = 0.25f;
 
@@ -43,11 +48,22 @@ class System_InputController : public ISystem, public IActionInputListener, publ
 
   void SetupInputs();
   void UpdateControllMode();
+  // The keyboard and mouse binds of every control mode (W, A, S, D and the
+  // mouse look, scaled by lookScale), and the table's key and touch binds.
+  static void AddKeyboardAndMouseBinds(System_InputAction& actions, float lookScale);
+  static void AddTableBinds(System_InputAction& actions);
+  // One line per action that has a key or mouse bind in the play scene, read
+  // from the binds these two make ("  Fire    left mouse button"); --help lists it.
+  static std::string DescribeDefaultControls();
   void OnSettingsChanged(const std::string& name) override;
   void OnInputAction(TypeActionInput type, const std::string& actionName, float value) override;
 
   // True while any window that stops play is open; an absent one counts as closed.
   static bool isAnyGUIBlockingInput();
+  // True while a window that leaves play running but is used with the pointer
+  // is open (the help window, the base windows and renamer, the content
+  // layer's windows): the pointer is free over it and the mouse turns no look.
+  static bool isAnyPointerWindowOpen();
 
   // The look sensitivity as stored, or 0.25 (warned) when it is not a number,
   // negative or above 100.
@@ -55,4 +71,5 @@ class System_InputController : public ISystem, public IActionInputListener, publ
 
  private:
   void onDown(const std::string& actionName);
+  void setMouseLook(bool on);
 };

@@ -3,9 +3,9 @@
 // directly: the item windows, upgrades, gold window and building tools of
 // survival, the summaries of the game modes, the rating dialog of content,
 // the characters service of the local player's life, and the pause menu and
-// dialogs of this layer that come later. The part that provides a
-// call installs it; an empty call answers as when that part is absent (a
-// window that is absent counts as closed). docs/seams.md lists them all.
+// dialogs of this layer. The part that provides a call installs it; an empty
+// call answers as when that part is absent (a window that is absent counts as
+// closed).
 
 #include <functional>
 
@@ -29,6 +29,13 @@ struct InputControllerHooks {
   std::function<bool()> pauseMenuOpen;
   std::function<bool()> reviveDialogOpen;
   std::function<bool()> simplyDialogOpen;
+
+  // --- windows that leave play running but need the pointer (empty: closed) ------------
+  // UI_LoadBase or UI_NewBase is shown (survival).
+  std::function<bool()> baseWindowOpen;
+  // The cross-promotion window, the ad pickup's offer or the package download
+  // window is shown (content).
+  std::function<bool()> contentWindowOpen;
 
   // --- what the presses open or do (empty: nothing) -------------------------------------
   // System_PauseMenu.TogglePuaseMenu (ui).

@@ -120,8 +120,20 @@ std::optional<InputFile> InputFile::parse(std::string_view text, const std::stri
       e.name = std::string(line.substr(from, to - from));
       e.kind = Kind::Click;
       used = w.size();
+    } else if (kind == "wheel") {
+      if (w.size() < 4 || !parsePixels(w[2], e.motion.y)) return fail("expected FRAME wheel NOTCHES NAME");
+      const size_t from = static_cast<size_t>(w[3].data() - line.data());
+      const std::string_view last = w.back();
+      e.name = std::string(line.substr(from, static_cast<size_t>(last.data() - line.data()) + last.size() - from));
+      e.kind = Kind::Wheel;
+      used = w.size();
+    } else if (kind == "screenshot") {
+      if (w.size() < 3) return fail("expected FRAME screenshot FILE");
+      e.name = std::string(w[2]);
+      e.kind = Kind::Screenshot;
+      used = 3;
     } else {
-      return fail("expected key, mouse or click after the frame");
+      return fail("expected key, mouse, click, wheel or screenshot after the frame");
     }
     if (w.size() > used) return fail("unexpected \"" + eng::escapeForLog(w[used]) + "\" at the end of the line");
     out.events_.push_back(std::move(e));
@@ -149,20 +161,45 @@ void InputFile::inject(eng::Engine& engine, long frame) {
       case Kind::MouseMove: in.injectMouseMotion(e.motion); break;
       case Kind::MouseButton: in.injectMouseButton(e.button, e.down); break;
       case Kind::Click: click(engine, e); break;
+      case Kind::Wheel: wheel(engine, e); break;
+      case Kind::Screenshot: screenshots_.emplace_back(e.frame, e.name); break;
     }
   }
 }
 
-void InputFile::click(eng::Engine& engine, const Event& e) {
+std::vector<std::string> InputFile::takeScreenshots(long frame) {
+  std::vector<std::string> due;
+  for (const auto& [at, file] : screenshots_)
+    if (at <= frame) due.push_back(file);
+  std::erase_if(screenshots_, [frame](const auto& s) { return s.first <= frame; });
+  return due;
+}
+
+std::optional<eng::Vec2> InputFile::centreOf(eng::Engine& engine, const Event& e) const {
   eng::Object* target = engine.find(e.name);
   eng::ui::RectTransform* rect = target ? eng::ui::findComponent<eng::ui::RectTransform>(target) : nullptr;
   if (!rect) {
     eng::logError("input {}:{}: no active UI object is named \"{}\"", fileName_, e.line, eng::escapeForLog(e.name));
-    return;
+    return std::nullopt;
   }
   std::optional<eng::ui::ScreenCamera> camera;
   if (eng::ui::Canvas* canvas = rect->canvas()) camera = canvas->eventCamera();
-  const eng::Vec2 at = rect->screenRect(camera ? &*camera : nullptr).center();
+  return rect->screenRect(camera ? &*camera : nullptr).center();
+}
+
+void InputFile::wheel(eng::Engine& engine, const Event& e) {
+  const std::optional<eng::Vec2> at = centreOf(engine, e);
+  if (!at) return;
+  eng::logInfo("Input: wheel {} over \"{}\"", eng::formatFixed(e.motion.y, 1), eng::escapeForLog(e.name));
+  eng::Input& in = eng::Input::of(engine);
+  in.injectMouseWarp(*at);
+  in.injectScroll({0, e.motion.y});
+}
+
+void InputFile::click(eng::Engine& engine, const Event& e) {
+  const std::optional<eng::Vec2> centre = centreOf(engine, e);
+  if (!centre) return;
+  const eng::Vec2 at = *centre;
   eng::logInfo("Input: click on \"{}\" at ({}, {})", eng::escapeForLog(e.name), eng::formatFixed(at.x, 0),
                eng::formatFixed(at.y, 0));
   eng::Input& in = eng::Input::of(engine);

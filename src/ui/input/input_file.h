@@ -8,6 +8,9 @@
 //   FRAME mouse BUTTON down|up    BUTTON 0..6, left, right or middle
 //   FRAME click NAME              a press at the centre of the active UI object
 //                                 NAME, released in the next frame
+//   FRAME wheel NOTCHES NAME      the pointer to the centre of NAME and the
+//                                 mouse wheel turned (negative: down the list)
+//   FRAME screenshot FILE         the picture of that frame written as a PNG
 //
 // Frames count from 0 (the first frame the game runs); '#' starts a comment.
 
@@ -34,9 +37,11 @@ class InputFile {
   void inject(eng::Engine& engine, long frame);
 
   size_t eventCount() const { return events_.size(); }
+  // The files that want the picture of this frame, once each (after it is drawn).
+  std::vector<std::string> takeScreenshots(long frame);
 
  private:
-  enum class Kind { Key, MouseMove, MouseButton, Click };
+  enum class Kind { Key, MouseMove, MouseButton, Click, Wheel, Screenshot };
   struct Event {
     long frame = 0;
     int line = 0;
@@ -53,6 +58,10 @@ class InputFile {
   };
 
   void click(eng::Engine& engine, const Event& e);
+  void wheel(eng::Engine& engine, const Event& e);
+  // The screen point at the centre of the active UI object of that name; logged when there is none.
+  std::optional<eng::Vec2> centreOf(eng::Engine& engine, const Event& e) const;
+  std::vector<std::pair<long, std::string>> screenshots_;
 
   std::string fileName_;
   std::vector<Event> events_;  // by frame, in file order within a frame

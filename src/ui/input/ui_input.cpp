@@ -8,16 +8,30 @@
 #include "ui/input/touch_button.h"
 
 #include "characters/player/player_hooks.h"
+#include "core/core_hooks.h"
 #include "core/system_classes.h"
 #include "core/system_input_action.h"
 
 #include "engine/engine.h"
 #include "engine/input/input.h"
+#include "engine/ui/event_system.h"
 #include "script/script_thread.h"
 
 namespace {
 
 float valueOf(const InputAction* a) { return a ? a->value : 0.0f; }
+
+// The topmost element under the point, unless it is the HUD's look surface
+// (the world behind the buttons, where a press fires and looks).
+bool uiTakesPressAt(float x, float y) {
+  eng::Engine* engine = eng::Engine::currentOrNull();
+  const eng::ui::EventSystem* events = engine ? eng::ui::EventSystem::current(*engine) : nullptr;
+  if (!events) return false;
+  const std::vector<eng::ui::RaycastResult> hits = events->raycastAll({x, y});
+  if (hits.empty()) return false;
+  const Input_Screen* look = Input_Screen::Singleton.get();
+  return !look || hits.front().object.get() != look->object();
+}
 
 }  // namespace
 
@@ -33,6 +47,8 @@ void installUiInput() {
     eng::Engine* engine = eng::Engine::currentOrNull();
     return engine && eng::Input::of(*engine).keyDown(static_cast<eng::KeyCode>(key));
   });
+  // A press on a button or a window is the element's, not the game's.
+  CoreHooks::uiTakesPressAt = uiTakesPressAt;
   // The local player's controller reads the moves and looks each frame.
   PlayerControlsHooks::inputControllerExists = [] { return System_InputController::singleton != nullptr; };
   PlayerControlsHooks::isAnyGUIBlockingInput = [] { return System_InputController::isAnyGUIBlockingInput(); };

@@ -3,6 +3,7 @@
 #include "core/campaign_progress.h"
 #include "ui/menu/content_map_store.h"
 #include "ui/menu/widget_helpers.h"
+#include "ui/stand_in_pictures.h"
 
 #include "engine/engine.h"
 #include "engine/handle_fields.h"
@@ -62,6 +63,8 @@ void UIElCampaignItem::remapReferences(const std::vector<std::pair<eng::Object*,
 void UIElCampaignItem::setLocked(bool flag) { show(imgLock, flag); }
 
 void UIElCampaignItem::loadImage(const UiCatalogueMap& m) {
+  // The built-in map picture shows until the map's own arrives.
+  if (eng::ui::RawImage* p = pic.get()) p->texture = uiStandInPictures().find<eng::Texture2D>("MapPicture");
   if (eng::ui::RawImage* p = pic.get(); p && uiHooks.loadMapImage) uiHooks.loadMapImage(*p, m);
 }
 

@@ -199,9 +199,9 @@ void Content_Character::describe(eng::TypeBuilder<Content_Character>& b) {
 }
 
 void Content_Character::onCreate() {
-  selectedColor = eng::Color(0.5f, 0.5f, 0.5f, 1.0f);
-  activeColor = eng::Color(0.0f, 1.0f, 0.0f, 1.0f);
-  defColor = eng::Color(0.0f, 0.0f, 0.0f, 1.0f);
+  selectedColor = eng::Color{0.5f, 0.5f, 0.5f, 1.0f};
+  activeColor = eng::Color{0.0f, 1.0f, 0.0f, 1.0f};
+  defColor = eng::Color{0.0f, 0.0f, 0.0f, 1.0f};
   show(entryTemplate, false);
   show(clothColorPicker, false);
   DoAction("show_models");
@@ -484,7 +484,7 @@ void Content_Character::UpdateClothViewColors() {
     ClothViewItem* item = h.get();
     if (!item) continue;
     show(item->splitter, true);
-    if (eng::ui::Text* t = item->txt_title.get()) t->setColor(eng::Color(1, 1, 1, 1));
+    if (eng::ui::Text* t = item->txt_title.get()) t->setColor(eng::Color{1, 1, 1, 1});
     eng::Color colour = defColor;
     if (const std::optional<int> value = storedValueFor(*item)) {
       if (*value == item->clothId) colour = activeColor;

@@ -6,6 +6,7 @@
 #include "core/scene_play.h"
 #include "ui/menu/content_play.h"
 #include "ui/menu/widget_helpers.h"
+#include "ui/stand_in_pictures.h"
 
 #include "engine/engine.h"
 #include "engine/handle_fields.h"
@@ -177,7 +178,7 @@ void Content_MapStore::scrollMaps(int i) {
     if (curMap->shownInStore) break;
   }
   setText(txtLabel, FormatMapName(curMap->displayNameOrSceneName()));
-  if (eng::ui::Image* lock = imgLock.get()) lock->setColor(eng::Color(0.5f, 0.5f, 0.5f, 0.85f));
+  if (eng::ui::Image* lock = imgLock.get()) lock->setColor(eng::Color{0.5f, 0.5f, 0.5f, 0.85f});
   setText(txtGetMapForAdOfButton, "GET THIS MAP FOR WATCHING SHORT VIDEO AD");
   if (curMap->downloaded) {
     menu_widgets::show(imgLock, false);
@@ -194,6 +195,8 @@ void Content_MapStore::scrollMaps(int i) {
     menu_widgets::show(btnTestPlay, false);
     menu_widgets::show(btnGetMap, true);
   }
+  // The built-in map picture shows until the map's own arrives.
+  if (eng::ui::RawImage* icon = imgIcon.get()) icon->texture = uiStandInPictures().find<eng::Texture2D>("MapPicture");
   if (eng::ui::RawImage* icon = imgIcon.get(); icon && uiHooks.loadMapImage) uiHooks.loadMapImage(*icon, *curMap);
 }
 

@@ -83,6 +83,7 @@ void Content_Play::describe(eng::TypeBuilder<Content_Play>& b) {
   eng::handleField(b, "txtTeamAName", &T::txtTeamAName);
   eng::handleField(b, "txtTeamBName", &T::txtTeamBName);
   eng::handleField(b, "txtBazookas", &T::txtBazookas);
+  eng::handleField(b, "txtTeam", &T::txtTeam);
   eng::handleField(b, "txtFlamers", &T::txtFlamers);
   eng::handleField(b, "pfb_buttonForList", &T::pfb_buttonForList);
   eng::handleField(b, "listGamemodes", &T::listGamemodes);
@@ -193,8 +194,7 @@ void Content_Play::OnShow() {
   setValue(dropdownTeam, 0);
   setValue(dropdownDiffLvl, 1);
   setValue(dropdownBazookas, 0);
-  show(sliderTeamACount, false);
-  show(sliderTeamBCount, false);
+  showSides(false, false);
   if (!generatedButtons.empty()) {
     const int pick = eng::random().rangeInt(0, static_cast<int>(generatedButtons.size()));
     if (eng::ui::Button* b = generatedButtons[static_cast<size_t>(pick)].get()) b->press();
@@ -261,11 +261,13 @@ void Content_Play::RefreshTeams() {
 
   const std::vector<std::string> teams = maps_queries::playerTeamsForGameMode(m);
   show(dropdownTeam, false);
+  show(txtTeam, false);
   const bool tank = m == AIGameMode::TankAttack;
   UpdateTotalPlayers(1, tank && choosedMap == 0 ? 32 : 64);
   const bool tankSecondMap = tank && choosedMap == 1;
   if (!teams.empty() && !tankSecondMap) {
     show(dropdownTeam, true);
+    show(txtTeam, true);
     if (eng::ui::Dropdown* d = dropdownTeam.get()) {
       d->setValue(0);
       d->clearOptions();
@@ -276,23 +278,32 @@ void Content_Play::RefreshTeams() {
   }
 
   const std::vector<std::string> sides = maps_queries::countTeamsForGameMode(m);
-  show(sliderTeamACount, false);
-  show(sliderTeamBCount, false);
+  showSides(false, false);
   setSlider(sliderTeamACount, static_cast<float>(curMaxPlayersInTeam / 4));
   setSlider(sliderTeamBCount, static_cast<float>(curMaxPlayersInTeam / 4));
   if (sides.empty() || tankSecondMap) return;
   if (sides.size() == 1) {
-    show(sliderTeamACount, true);
+    showSides(true, false);
     setText(txtTeamAName, eng::toUpper(sides[0]));
     setSlider(sliderTeamACount, 24);
   } else if (sides.size() == 2) {
-    show(sliderTeamACount, true);
-    show(sliderTeamBCount, true);
+    showSides(true, true);
     setText(txtTeamAName, eng::toUpper(sides[0]));
     setText(txtTeamBName, eng::toUpper(sides[1]));
     setSlider(sliderTeamACount, 12);
     setSlider(sliderTeamBCount, 12);
   }
+}
+
+// A side's row is its name, its slider and its count: hidden together, so a
+// one-sided mode shows no stale count of the other side.
+void Content_Play::showSides(bool a, bool b) {
+  show(sliderTeamACount, a);
+  show(txtTeamAName, a);
+  show(txtTeamACount, a);
+  show(sliderTeamBCount, b);
+  show(txtTeamBName, b);
+  show(txtTeamBCount, b);
 }
 
 void Content_Play::UpdateTotalPlayers(int min, int max) {

@@ -52,6 +52,9 @@ class Content_Play : public IContent {
   eng::Handle<eng::ui::Text> txtTeamBName;
   eng::Handle<eng::ui::Text> txtBazookas;
   eng::Handle<eng::ui::Text> txtFlamers;
+  // The caption of the team list: shown with it, so a mode without teams
+  // leaves no empty row.
+  eng::Handle<eng::ui::Text> txtTeam;
   // Template of the mode and map buttons: an image, a button and a child text.
   eng::Handle<eng::ui::Button> pfb_buttonForList;
   eng::Handle<eng::Object> listGamemodes;
@@ -70,6 +73,8 @@ class Content_Play : public IContent {
   void Play();
   void RefreshMap();
   void RefreshTeams();
+  // Shows or hides each side's row: name, slider and count.
+  void showSides(bool a, bool b);
   void UpdateTotalPlayers(int min, int max);
   void OnSliderTeamAChanged();
   void OnSliderTeamBChanged();

@@ -1,6 +1,6 @@
 #include "ui/menu/content_stats.h"
 
-#include "ui/ui_hooks.h"
+#include "characters/player/player_character.h"
 
 #include "engine/engine.h"
 #include "engine/handle_fields.h"
@@ -58,7 +58,7 @@ void Content_Stats::onCreate() {
   AddTabItem("Killed With Fists", StatCode::KilledWithFists);
   AddTabItem("Enemies Ran Over With Tank", StatCode::EnemiesRanOverWithTank);
   AddTabItem("Tank Repairs Done", StatCode::TankRepairsDone);
-  AddTabItem((uiHooks.queenName ? uiHooks.queenName() : std::string("Support")) + " Called", StatCode::QueensSummoned);
+  AddTabItem(PlayerCharacter::getQueenName() + " Called", StatCode::QueensSummoned);
 }
 
 void Content_Stats::AddTabItem(const std::string& caption, StatCode keyCode) {

@@ -64,6 +64,22 @@ void UI_ActionChooser::ShowActions(const std::vector<UIActionDef>& actions, ILis
     curItems.emplace_back(item);
   }
   listener = newlistener;
+  auto* component = dynamic_cast<eng::Component*>(newlistener);
+  listenerIsComponent = component != nullptr;
+  listenerComponent = eng::Handle<eng::Component>(component);
+}
+
+IListener_ActionChooser* UI_ActionChooser::liveListener() const {
+  if (listenerIsComponent && !listenerComponent.alive()) return nullptr;
+  return listener;
+}
+
+void UI_ActionChooser::update() {
+  if (!listenerIsComponent || listenerComponent.alive()) return;
+  // The bot or station that asked is gone: its choices go with it.
+  listener = nullptr;
+  listenerIsComponent = false;
+  if (AreShownActions()) HideActions();
 }
 
 void UI_ActionChooser::HideActions() {
@@ -83,9 +99,10 @@ bool UI_ActionChooser::AreShownActions() const {
 }
 
 void UI_ActionChooser::OnActionRequested(int id) {
-  if (id < 0 || id >= static_cast<int>(lastActions.size()) || !listener) return;
+  IListener_ActionChooser* to = liveListener();
+  if (id < 0 || id >= static_cast<int>(lastActions.size()) || !to) return;
   const UIActionDef def = lastActions[static_cast<size_t>(id)];
-  listener->OnActionChoosed(id, def.name, def.label);
+  to->OnActionChoosed(id, def.name, def.label);
 }
 
 void UI_ActionChooser::SetTitle(const std::string& name) {

@@ -2,7 +2,8 @@
 // The action chooser of "Additive_ActionChooser": a small window with one
 // button per offered choice; a tap reports the choice's index, code name and
 // label to the listener of the latest show. The window stays open until its
-// listener hides it. Showing again replaces the buttons and the listener.
+// listener hides it, or until a listener that is a scene component is
+// destroyed. Showing again replaces the buttons and the listener.
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -52,7 +53,12 @@ class UI_ActionChooser : public eng::Component {
   eng::Handle<eng::Object> actionButtonPrfb;  // one UI_ActionChooserItem
   eng::Handle<eng::Object> actionsParent;
   eng::Handle<eng::Object> window;
-  IListener_ActionChooser* listener = nullptr;  // not owned
+  // The listener of the latest show, not owned. One that is a scene component
+  // (a bot's brain, a cooker) is held by handle as well: once it is destroyed
+  // the window closes and a tap reaches nobody.
+  IListener_ActionChooser* listener = nullptr;
+  eng::Handle<eng::Component> listenerComponent;
+  bool listenerIsComponent = false;
   std::vector<UIActionDef> lastActions;
   std::vector<eng::Handle<UI_ActionChooserItem>> curItems;
   eng::Handle<eng::ui::Text> title;
@@ -63,7 +69,11 @@ class UI_ActionChooser : public eng::Component {
   void OnActionRequested(int id);
   void SetTitle(const std::string& name);
 
+  // The listener while it lives; none once a component listener is gone.
+  IListener_ActionChooser* liveListener() const;
+
   void onCreate() override;
+  void update() override;
   void onDisable() override;
   void onDestroy() override;
 };

@@ -2,7 +2,7 @@
 
 #include "ui/hud/method_helpers.h"
 #include "ui/ui_hooks.h"
-#include "ui/windows/item_slot.h"
+#include "ui/windows/item_box_view.h"
 
 #include "core/engine_systems.h"
 
@@ -68,17 +68,19 @@ void UI_BuyItems::InitItemShop() {
     }
     eng::Object* box = engine.instantiate(tmpl, content);
     box->setActive(true);
-    auto* slot = box->getComponent<UI_ItemSlot>();
+    auto* slot = box->getComponent<ItemBoxView>();
     if (!slot) {
-      eng::logWarning("Item shop: the item box template has no item slot; the list stays empty");
+      eng::logWarning("Item shop: the item box template has no slot widget; the list stays empty");
       engine.destroy(box);
       return;
     }
+    box->setName("ShopItem_" + itemTypeName(type));
     allItems.emplace_back(slot);
+    slot->removeDragging();
     if (auto* trigger = box->getComponent<eng::ui::EventTrigger>()) engine.destroyImmediate(trigger);
     eng::ui::attachToUi(box, content, false);
     box->setLocalScale(glm::vec3(1.0f));
-    slot->type = ItemSlotKind::ItemShop;
+    slot->type = UI_ItemBoxType::ItemShop;
     slot->itemType = type;
     slot->UpdateData();
     slot->originalColor = eng::Color::white;
@@ -101,7 +103,7 @@ bool UI_BuyItems::IsVisible() const {
   return w && w->activeSelf();
 }
 
-void UI_BuyItems::OnSelectedBuyableItem(UI_ItemSlot& item) {
+void UI_BuyItems::OnSelectedBuyableItem(ItemBoxView& item) {
   ItemShop_ItemAmount = 1;
   ItemShop_GoldPrice = 0;
   priceWide_ = 0;

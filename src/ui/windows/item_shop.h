@@ -6,7 +6,8 @@
 // to even. The list is built once and kept. An item worth nothing is not
 // sold, a price beyond what any balance can hold is refused, and when the
 // inventory cannot take what was paid for, the gold for what found no place
-// is given back.
+// is given back. The list's boxes are the full slot widget, each named
+// "ShopItem_" and its item type, in a list that scrolls.
 
 #include "core/game_types.h"
 
@@ -21,7 +22,7 @@ namespace eng::ui {
 class InputField;
 class Text;
 }  // namespace eng::ui
-class UI_ItemSlot;
+class ItemBoxView;
 
 class UI_BuyItems : public eng::Component {
   ENG_TYPE(UI_BuyItems, eng::Component)
@@ -31,7 +32,7 @@ class UI_BuyItems : public eng::Component {
   static inline eng::Handle<UI_BuyItems> singleton;
   static constexpr int kMaxAmount = 1000000;
 
-  eng::Handle<eng::Object> itemBoxTemplate;  // one UI_ItemSlot
+  eng::Handle<eng::Object> itemBoxTemplate;  // one slot widget (ItemBoxView)
   eng::Handle<eng::Object> BuyableWindowContent;
   eng::Handle<eng::Object> WindowItemShop;
   eng::Handle<eng::Object> WindowItemShopInfo;
@@ -42,13 +43,13 @@ class UI_BuyItems : public eng::Component {
   int32_t ItemShop_ItemAmount = 1;
   eng::Handle<eng::ui::Text> ItemShop_GoldTxt;
   int32_t ItemShop_GoldPrice = 0;
-  std::vector<eng::Handle<UI_ItemSlot>> allItems;
+  std::vector<eng::Handle<ItemBoxView>> allItems;
 
   void InitItemShop();
   void ShowItemShop();
   void HideItemShop();
   bool IsVisible() const;
-  void OnSelectedBuyableItem(UI_ItemSlot& item);
+  void OnSelectedBuyableItem(ItemBoxView& item);
   void ItemShopIncreseAmount();
   void ItemShopDecreseAmount();
   void OnItemAmountChangedFromUI(const std::string& newAmount);

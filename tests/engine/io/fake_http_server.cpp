@@ -126,7 +126,8 @@ void FakeHttpServer::serve() {
         head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
         if (!route.location.empty()) head += "Location: " + route.location + "\r\n";
         head += "Connection: close\r\n\r\n";
-        c.pendingAnswer = head + route.body;
+        c.pendingAnswer = head + (route.mode == FakeRoute::Mode::Cut ? route.body.substr(0, route.body.size() / 2)
+                                                                     : route.body);
         c.answerAt = Clock::now() + std::chrono::milliseconds(route.delayMs);
         c.closeAfterWrite = true;
       }

@@ -2,7 +2,8 @@
 // A tiny HTTP/1.1 server for tests on 127.0.0.1 and an ephemeral port. It
 // runs on its own thread so that blocking and polled clients both work. Each
 // path can answer normally, answer late, answer with an error status,
-// redirect, drop the connection, or hold it open without answering.
+// redirect, drop the connection, hold it open without answering, or die in
+// the middle of its body.
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +15,8 @@
 namespace testing_support {
 
 struct FakeRoute {
-  enum class Mode { Answer, Drop, Hang };
+  // Cut: the headers promise the whole body, half of it is sent, then the connection closes.
+  enum class Mode { Answer, Drop, Hang, Cut };
   Mode mode = Mode::Answer;
   int status = 200;
   std::string body{};

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -90,6 +92,58 @@ TEST(Image, OversizedPictureIsRefusedFromItsHeader) {
   }
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "refused a 17000x1 picture"));
   EXPECT_EQ(log.count(eng::LogLevel::Warning), 2);
+}
+
+// A few hundred bytes of JPEG or PNG header may promise a picture of
+// gigabytes (16000 x 16000): refused from the header, before any decoding.
+// A JPEG whose Huffman table would overrun the decoder's is refused before
+// the decoder sees it. Bytes of another format are no picture at all,
+// however they might read.
+TEST(Image, PicturesTheirBytesCannotHoldAreRefusedFromTheHeader) {
+  eng::LogCapture log;
+  std::vector<uint8_t> jpeg = eng::encodeJpeg(gradient(8, 8, 3));
+  const uint8_t startOfFrame[] = {0xFF, 0xC0};
+  const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame));
+  ASSERT_NE(sof, jpeg.end());
+  for (int i : {5, 7}) {  // height, then width: 16000 each
+    sof[i] = 16000 >> 8;
+    sof[i + 1] = 16000 & 0xFF;
+  }
+  std::vector<uint8_t> png = eng::encodePng(gradient(1, 1, 4));
+  for (int at : {16, 20}) {
+    png[at + 2] = 16000 >> 8;
+    png[at + 3] = 16000 & 0xFF;
+  }
+  for (const auto* bytes : {&jpeg, &png}) {
+    EXPECT_FALSE(eng::decodeImage(bytes->data(), bytes->size()).has_value());
+    EXPECT_FALSE(eng::decodeImage(bytes->data(), bytes->size(), 1).has_value());
+  }
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "refused a 16000x16000 picture of only " + std::to_string(jpeg.size())));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "refused a 16000x16000 picture of only " + std::to_string(png.size())));
+
+  // A picture as large whose file is large enough is not refused for its size.
+  EXPECT_TRUE(eng::acceptablePictureSize(16000, 16000, 16000u * 16000u / eng::kMaxPixelsPerFileByte));
+
+  // A Huffman table of 16 x 20 = 320 codes, where a table holds 256 at most.
+  std::vector<uint8_t> table = eng::encodeJpeg(gradient(8, 8, 3));
+  const uint8_t defineTable[] = {0xFF, 0xC4};
+  const auto dht = std::search(table.begin(), table.end(), std::begin(defineTable), std::end(defineTable));
+  ASSERT_NE(dht, table.end());
+  const size_t at = static_cast<size_t>(dht - table.begin());
+  std::vector<uint8_t> segment{0xFF, 0xC4, 0x01, 0x63, 0x00};  // 2 + 17 + 320 bytes
+  segment.insert(segment.end(), 16, 20);
+  segment.insert(segment.end(), 320, 1);
+  table.insert(table.begin() + static_cast<long>(at), segment.begin(), segment.end());
+  EXPECT_FALSE(eng::jpegHuffmanTablesFit(table.data(), table.size()));
+  EXPECT_FALSE(eng::decodeImage(table.data(), table.size()).has_value());
+  table.insert(table.begin() + 1, 5, 0xFF);  // fill bytes before the start marker are skipped too
+  EXPECT_FALSE(eng::jpegHuffmanTablesFit(table.data(), table.size()));
+  EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "a Huffman table of 320 codes"));
+  for (const auto* good : {&jpeg, &png}) EXPECT_TRUE(eng::jpegHuffmanTablesFit(good->data(), good->size()));
+
+  // 18 bytes that a TGA reader takes for a 65535 x 65535 picture.
+  const std::vector<uint8_t> tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 0};
+  EXPECT_FALSE(eng::decodeImage(tga.data(), tga.size()).has_value());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Character controller: steps, slopes, moving platforms, contact callbacks.
 #include "physics_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -163,6 +164,36 @@ TEST_F(ControllerTest, ReportsContactsTriggersAndHonoursDisableAndTeleport) {
   EXPECT_EQ(cc->move({0, 0, 5}), eng::kCollidedNone);
   EXPECT_NEAR(cc->object()->position().z, -20, 1e-3f);
   EXPECT_FALSE(eng::Physics::raycast({-20, 1, -25}, {0, 0, 1}, nullptr, 10)) << "a disabled controller does not collide";
+}
+
+TEST_F(ControllerTest, ATriggerOnTheControllersObjectMeetsSolidsStaticOnesTooButNoTriggersNorItsOwnParts) {
+  floor();
+  box("post", {0, 1, 0}, {0.4f, 2, 0.4f});
+  eng::Object* zone = box("zone", {1, 1, 4}, {2, 2, 1});
+  zone->getComponent<eng::BoxCollider>()->setTrigger(true);
+  // Beside the post: the capsule (radius 0.5) clears it, the wider trigger reaches it.
+  eng::CharacterController* cc = player({1, 0, 0});
+  auto* rec = cc->object()->addComponent<TriggerRecorder>();
+  auto* sense = cc->object()->addComponent<eng::CapsuleCollider>();
+  sense->setTrigger(true);
+  sense->setHeight(2.2f);
+  sense->setRadius(0.9f);
+  eng::Object* limb = engine.createObject("limb", cc->object());
+  limb->setLocalPosition({-0.7f, 0, 0});  // outside the capsule, inside the trigger
+  limb->addComponent<eng::BoxCollider>()->setSize({0.15f, 0.15f, 0.15f});
+  limb->addComponent<eng::Rigidbody>()->setKinematic(true);
+  walk(cc, 0.25f, 0);
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"+floor", "+post"})) << "static solids, none of its own parts";
+  rec->log.clear();
+  walk(cc, 1.5f, 4);
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"-post", "+zone", "-zone"})) << "the zone once, through the controller";
+  rec->log.clear();
+  engine.destroyImmediate(limb);
+  cc->setEnabled(false);
+  cc->object()->setPosition({1, 1.02f, 0});
+  walk(cc, 0.25f, 0);
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"-floor"}))
+      << "without its controller it is a still trigger again: it leaves the floor and meets no static post";
 }
 
 }  // namespace

@@ -151,6 +151,22 @@ TEST_F(EffectsRender, TheSunsShadowDarkensTheGroundUnderACubeExceptOnTheLowestLe
       EXPECT_NEAR(dark, lit, 3);
     }
   }
+  // The shadow's side edge at the default level ("High") is filtered: walking
+  // across it pixel by pixel, the ground passes through several shades
+  // between shadow and light instead of stepping from one to the other.
+  eng::QualitySettings::of(*engine).setLevel(3);
+  drawFrame();
+  {
+    const int dark = brightness(at(*cam, shaded)), lit = brightness(at(*cam, open));
+    const glm::ivec2 from = screenOf(*cam, {0, 0, 2.5f}), to = screenOf(*cam, {2.5f, 0, 2.5f});
+    int between = 0;
+    const int step = from.x < to.x ? 1 : -1;
+    for (int x = from.x; x != to.x; x += step) {
+      const int b = brightness(pixel(x, from.y));
+      if (b > dark + (lit - dark) / 8 && b < lit - (lit - dark) / 8) ++between;
+    }
+    EXPECT_GE(between, 14) << "pixels in the penumbra (one filtered lookup gave 7)";
+  }
   // A renderer that casts no shadow leaves the ground lit; one that receives none stays lit in the shadow.
   eng::QualitySettings::of(*engine).setLevel(7);
   cube->getComponent<eng::MeshRenderer>()->shadowCasting = eng::ShadowCasting::Off;

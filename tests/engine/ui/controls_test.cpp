@@ -200,6 +200,62 @@ TEST_F(ControlsTest, ScrollViewNormalisedPositionDragAndStop) {
   EXPECT_NEAR(content->getComponent<RectTransform>()->anchoredPosition().y, 0, 1e-3f);
 }
 
+// A list longer than its view scrolls under the mouse with the wheel and the
+// list keys, also when the pointer is over one of its buttons; keys and the
+// clamped wheel never move it past its ends, and a list not under the mouse
+// stays put.
+TEST_F(ControlsTest, ScrollViewTakesTheWheelAndTheListKeysUnderTheMouse) {
+  Object* view = box("Scroll View", {-150, 0}, {200, 200});
+  auto* scroll = view->addComponent<ScrollRect>();
+  Object* content = element("Content", {0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 1000}, view);
+  scroll->content = content->getComponent<RectTransform>();
+  scroll->horizontal = false;
+  scroll->movementType = MovementType::Clamped;
+  scroll->inertia = false;
+  scroll->scrollSensitivity = 30;
+  Object* row = box("Row", {0, 0}, {180, 80}, content);
+  row->getComponent<RectTransform>()->setAnchors({0.5f, 1}, {0.5f, 1});
+  row->getComponent<RectTransform>()->setAnchoredPosition({0, -50});
+  row->addComponent<Button>();
+  Object* other = box("Elsewhere", {200, 0}, {100, 100});
+  auto y = [&] { return content->getComponent<RectTransform>()->anchoredPosition().y; };
+  auto key = [&](KeyCode k) {
+    input.injectKeyDown(k);
+    frame();
+    input.injectKeyUp(k);
+    frame();
+  };
+  moveMouse(screenCenterOf(row));
+  input.injectScroll({0, -2});  // two notches down
+  frame();
+  EXPECT_NEAR(y(), 60, 1e-3f);
+  struct Step {
+    KeyCode key;
+    float expected;
+  };
+  const Step steps[] = {
+      {KeyCode::DownArrow, 100},  // one key step of 40
+      {KeyCode::UpArrow, 60},
+      {KeyCode::PageDown, 220},   // a view less one step
+      {KeyCode::End, 800},        // the last row at the view's bottom
+      {KeyCode::PageDown, 800},   // no further
+      {KeyCode::Home, 0},
+      {KeyCode::UpArrow, 0},
+  };
+  for (const Step& s : steps) {
+    key(s.key);
+    EXPECT_NEAR(y(), s.expected, 1e-3f) << static_cast<int>(s.key);
+  }
+  input.injectScroll({0, 5});
+  frame();
+  EXPECT_NEAR(y(), 0, 1e-3f) << "the wheel up at the top";
+  moveMouse(screenCenterOf(other));
+  key(KeyCode::End);
+  input.injectScroll({0, -2});
+  frame();
+  EXPECT_NEAR(y(), 0, 1e-3f) << "keys and wheel go to the list under the mouse only";
+}
+
 TEST_F(ControlsTest, ScrollbarValueSnapsAndPlacesItsHandle) {
   Object* bar = box("Scrollbar", {0, 0}, {20, 200});
   auto* sb = bar->addComponent<Scrollbar>();

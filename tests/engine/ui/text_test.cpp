@@ -90,5 +90,42 @@ TEST_F(TextTest, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_FALSE(parseTextAnchor("Middle").has_value());
 }
 
+
+// A wrapped label that would be cut (lines lost to its rect, or a word broken
+// between letters) is drawn smaller until it fits, never below half its size.
+TEST_F(TextTest, ALabelThatWouldBeCutShrinksUntilItFits) {
+  struct Case {
+    const char* text;
+    Vec2 size;
+    VerticalWrapMode vertical;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"DON'T FALL DOWN!", {400, 30}, VerticalWrapMode::Truncate, false},  // fits at its size
+      {"DON'T FALL DOWN! STAY ON THE PLATFORMS AS LONG AS YOU CAN!", {300, 30}, VerticalWrapMode::Truncate, true},
+      // Overflowing lines are the rect's choice: only a broken word shrinks it.
+      {"DON'T FALL DOWN! STAY ON THE PLATFORMS AS LONG AS YOU CAN!", {300, 30}, VerticalWrapMode::Overflow, false},
+      {"ZOMBIESTEAMDEATHMATCH", {200, 200}, VerticalWrapMode::Overflow, true},  // one word wider than the line
+      {"", {10, 10}, VerticalWrapMode::Truncate, false},
+  };
+  for (const Case& c : cases) {
+    Object* o = element("Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c.size);
+    auto* text = o->addComponent<Text>();
+    text->fontSize = 24;
+    text->verticalOverflow = c.vertical;
+    text->setText(c.text);
+    const int size = text->effectiveFontSize();
+    EXPECT_EQ(size < 24, c.shrinks) << c.text << " at " << size;
+    EXPECT_GE(size, 12) << c.text;
+    if (!c.shrinks) continue;
+    TextSettings used;
+    const TextLayout layout = text->linesInRect(&used);
+    EXPECT_FALSE(layout.brokeWord) << c.text;
+    if (c.vertical == VerticalWrapMode::Truncate) {
+      EXPECT_LE(metricsOf(*text->font(), layout, used).height, c.size.y + 0.001f) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui_test
