@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 namespace map_files {
@@ -100,17 +101,51 @@ std::shared_ptr<const sf::SceneFile> load(const std::filesystem::path& path) {
   return file;
 }
 
+namespace {
+
+// A file read once stays read while it is unchanged on disk: a second
+// installation of the game registers the same maps again without reading
+// the files, logging their faults or the folder's line a second time.
+struct ReadFile {
+  std::filesystem::file_time_type stamp;
+  std::uintmax_t size = 0;
+  std::shared_ptr<const sf::SceneFile> file;  // null: refused
+};
+
+std::shared_ptr<const sf::SceneFile> loadUnlessRead(const std::filesystem::path& path, bool& read) {
+  static std::map<std::filesystem::path, ReadFile> known;
+  std::error_code ec;
+  const auto stamp = std::filesystem::last_write_time(path, ec);
+  const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+  if (!ec) {
+    if (auto it = known.find(path); it != known.end() && it->second.stamp == stamp && it->second.size == size)
+      return it->second.file;
+  }
+  read = true;
+  std::shared_ptr<const sf::SceneFile> file = load(path);
+  if (!ec) known[path] = ReadFile{stamp, size, file};
+  return file;
+}
+
+}  // namespace
+
 std::vector<std::string> registerAll(eng::Engine& engine, const std::filesystem::path& from) {
   std::vector<std::string> names;
+  bool read = false;  // a file was read, or a map is new to this engine
   for (const std::string& fileName : eng::files::list(from, ".xml")) {
     if (!fileName.starts_with("Additive_")) continue;
     const std::string scene = fileName.substr(0, fileName.size() - 4);
-    std::shared_ptr<const sf::SceneFile> file = load(from / fileName);
+    std::shared_ptr<const sf::SceneFile> file = loadUnlessRead(from / fileName, read);
     if (!file) continue;
+    if (!engine.isStandInScene(scene)) read = true;  // new to this engine: say what it has
     engine.registerStandInScene(scene, [file](eng::Engine& e, eng::Scene&) { file->instantiate(e); });
     names.push_back(scene);
   }
-  eng::logInfo("built-in maps: {} map files read from {}", names.size(), from.string());
+  if (names.empty())
+    eng::logWarning("built-in maps: no map file could be read from {}; only generated islands can be played",
+                    from.string());
+  else if (read)
+    eng::logInfo("built-in maps: {} map files read from {}", names.size(), from.string());
   return names;
 }
 

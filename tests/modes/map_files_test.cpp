@@ -110,5 +110,26 @@ TEST_F(MapFilesTest, ARefusedMapIsNotOfferedAndStartsNoGame) {
   EXPECT_EQ(logLines("map 'Maze' has no content here").size(), 1u);
 }
 
+// A second installation of the same folder reads nothing and says nothing
+// again, but a file changed on disk is read anew.
+TEST_F(MapFilesTest, AFolderIsReadAgainOnlyWhereAFileChanged) {
+  const std::string good =
+      "<scene>\n<mesh name=\"Cube\"><part shape=\"Cube\"/></mesh>\n"
+      "<object name=\"Ground\" tag=\"Terrain\" position=\"0 -0.5 0\" scale=\"40 1 40\"><BoxCollider/></object>\n"
+      "<object name=\"Spot\"><SpawnPoint/></object>\n</scene>\n";
+  testing_support::TempDir dir;
+  ASSERT_TRUE(eng::files::writeText(dir.path() / "Additive_Maze.xml", good));
+  const std::vector<std::string> maze{"Additive_Maze"};
+  EXPECT_EQ(map_files::registerAll(engine, dir.path()), maze);
+  log.clear();
+  EXPECT_EQ(map_files::registerAll(engine, dir.path()), maze);
+  EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+
+  ASSERT_TRUE(eng::files::writeText(dir.path() / "Additive_Maze.xml", "<scene><object name=\"a\"><Nope/></object></scene>"));
+  eng::Engine other;
+  EXPECT_TRUE(map_files::registerAll(other, dir.path()).empty());
+  EXPECT_EQ(errors().size(), 1u);
+}
+
 }  // namespace
 }  // namespace modes_test

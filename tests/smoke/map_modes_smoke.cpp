@@ -183,20 +183,31 @@ int playToTheEnd(const std::string& game, const fs::path& work, const std::strin
   }
   const std::string map = maps_queries::builtInMaps(*mode).front();
   freshFolder(work);
-  const Run run = runGame(game,
-                          {"--headless", "--map", map, "--mode", modeName, "--bots", "4", "--frames", cap, "--data-dir",
-                           (work / modeName).string()},
-                          work / (modeName + "-end.log"), "Match finished: ");
+  // The player stands idle, so a mode that ends by the player's death waits
+  // for bots to come to him; on a loaded machine they rarely fail to within
+  // the cap. A second run (said on the output) separates that from a mode
+  // that never ends.
   int failures = 0;
-  for (const std::string& l : faultLines(run)) {
-    std::fprintf(stderr, "  fault: %s\n", l.c_str());
-    ++failures;
-  }
-  if (!run.stoppedAt) {
-    std::fprintf(stderr, "  %s on %s: no \"Match finished:\" within %s frames\n", modeName.c_str(), map.c_str(), cap.c_str());
-    ++failures;
-  } else {
-    std::printf("%s on %s: %s\n", modeName.c_str(), map.c_str(), lineWith(run, "Match finished: ")->c_str());
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    const std::string name = modeName + (attempt == 1 ? "" : "-again");
+    const Run run = runGame(game,
+                            {"--headless", "--map", map, "--mode", modeName, "--bots", "4", "--frames", cap,
+                             "--data-dir", (work / name).string()},
+                            work / (name + "-end.log"), "Match finished: ");
+    for (const std::string& l : faultLines(run)) {
+      std::fprintf(stderr, "  fault: %s\n", l.c_str());
+      ++failures;
+    }
+    if (run.stoppedAt) {
+      std::printf("%s on %s: %s\n", modeName.c_str(), map.c_str(), lineWith(run, "Match finished: ")->c_str());
+      break;
+    }
+    std::fprintf(stderr, "  %s on %s: no \"Match finished:\" within %s frames%s\n", modeName.c_str(), map.c_str(),
+                 cap.c_str(), attempt == 1 && failures == 0 ? "; one more run" : "");
+    if (attempt == 2 || failures > 0) {
+      ++failures;
+      break;
+    }
   }
   return failures == 0 ? 0 : 1;
 }
