@@ -575,7 +575,10 @@ int main(int argc, char** argv) {
     if (!fixedRun && !(display.window && display.window->vsync())) std::this_thread::sleep_until(now + framePeriod);
   }
   eng::quitSignals::acknowledge();
-  if (fixedRun) eng::logInfo("{}", describeLocalPlayer());
+  if (fixedRun) {
+    eng::logInfo("{}", describeLocalPlayer());
+    eng::logInfo("{}", describeLocalPlayerFooting());
+  }
   if (AIManager::stats.spawned > 0) eng::logInfo("{}", AIManager::describeRun());
   if (!opt.screenshot.empty() && !eng::saveScreenshot(engine, opt.screenshot)) status = 1;
   if (opt.listRooms && !roomsList.received()) {

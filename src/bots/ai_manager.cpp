@@ -193,11 +193,16 @@ void AIManager::onCharacterBecameInvisible(Character* ch) {
 }
 
 std::string AIManager::describeRun() {
-  int alive = 0;
-  for (const Character* c : Character::chars)
-    if (const CharacterAI* ai = brainOfBody(c); ai && !ai->myVeh && c->isAlive()) ++alive;
-  return fmt::format("bots: {} spawned, {} alive, {} killed by bots, {} loot pickups", stats.spawned, alive,
-                     stats.killedByBots, stats.lootPickups);
+  int alive = 0, onMesh = 0;
+  for (const Character* c : Character::chars) {
+    const CharacterAI* ai = brainOfBody(c);
+    if (!ai || ai->myVeh || !c->isAlive()) continue;
+    ++alive;
+    const eng::NavMeshAgent* agent = ai->agent.get();
+    if (agent && agent->isOnNavMesh() && !c->isParachuting()) ++onMesh;
+  }
+  return fmt::format("bots: {} spawned, {} alive, {} killed by bots, {} loot pickups, {} on the navigation mesh",
+                     stats.spawned, alive, stats.killedByBots, stats.lootPickups, onMesh);
 }
 
 // --- the service ----------------------------------------------------------------------------------

@@ -59,7 +59,9 @@ class AIManager : public eng::Component {
   void OnCharacterShoot(Character* ch, const eng::Ray& ray, Weapon* w);
   static void onCharacterBecameInvisible(Character* ch);
 
-  // "bots: S spawned, A alive, K killed by bots, P loot pickups".
+  // "bots: S spawned, A alive, K killed by bots, P loot pickups, N on the
+  // navigation mesh" (N: living bots off parachutes and vehicles whose agent
+  // stands on the mesh).
   static std::string describeRun();
 
  private:

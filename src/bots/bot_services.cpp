@@ -18,6 +18,7 @@
 #include "ui/ui_hooks.h"
 
 #include "engine/engine.h"
+#include "engine/scene_file/attributes.h"
 
 void declareBotServices() {
   static const bool done = [] {
@@ -38,6 +39,9 @@ void declareBotServices() {
     eng::typeOf<Nav3D>();
     eng::typeOf<GridPoint>();
     eng::typeOf<NavTester1>();
+    // Map files name the team.
+    eng::scene_file::addAttribute(eng::typeOf<AI_CampSpot>(),
+                                  eng::scene_file::enumAttribute("team", &AI_CampSpot::team, teamNameTable()));
     return true;
   }();
   (void)done;

@@ -73,10 +73,11 @@ bool BundlesManager::isMapSceneBuiltInIntoZenta_IgnoreBundles(std::string_view s
           if (name == scene) return true;
     return false;
   };
+  // A built-in stand-in does not count: a downloaded map of its name brings its bundle.
   const std::string names[] = {std::string(s), "Additive_" + std::string(s), "Map_" + std::string(s)};
   for (const std::string& scene : engine->sceneNames())
     for (const std::string& name : names)
-      if (scene == name && !fromBundle(scene)) return true;
+      if (scene == name && !fromBundle(scene) && !engine->isStandInScene(scene)) return true;
   return false;
 }
 

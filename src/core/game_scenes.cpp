@@ -77,6 +77,11 @@ bool startOfflineGameOnMap(std::string_view map, AIGameMode mode) {
     eng::logError("no map named to play");
     return false;
   }
+  // No empty world: a map without content (neither built in nor downloaded) is refused.
+  if (gameHooks.isMapKnown && !gameHooks.isMapKnown(std::string(map))) {
+    eng::logError("map '{}' has no content here (neither built in nor downloaded); no game starts", map);
+    return false;
+  }
   Scene_Play::clearAllNewGamePrefs(mode);
   if (!applyGeneratedIslandSeed(map)) return false;
   Scene_Play::requestedMapName = std::string(map);

@@ -28,7 +28,7 @@ bool startRandomOfflineGame();
 // --mode options). A generated island's name may end in "-" and a
 // decimal number, the preferred seed its level and terrain seed follow from,
 // as when such a room is joined. False, with nothing started, for an empty
-// name or a number that does not parse.
+// name, a number that does not parse, or a map without content (logged).
 bool startOfflineGameOnMap(std::string_view map, AIGameMode mode = AIGameMode::Deathmatch);
 // A generated island's name may carry its seed ("RandomIsland-1234"): the
 // preferred seed and the terrain are set from it. False (logged) when the

@@ -201,3 +201,4 @@ std::optional<ItemType> parseItemType(std::string_view name) { return parse<Item
 std::optional<SlotType> parseSlotType(std::string_view name) { return parse<SlotType>(slotNames(), name); }
 std::optional<AIGameMode> parseGameMode(std::string_view name) { return parse<AIGameMode>(modeNames(), name); }
 std::optional<AITeam> parseTeam(std::string_view name) { return parse<AITeam>(teamNames(), name); }
+const eng::EnumTable& teamNameTable() { return teamNames(); }

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace eng {
+class EnumTable;
+}
+
 // The run-time game mode.
 enum class AIGameMode : int {
   Deathmatch = 0,
@@ -190,3 +194,5 @@ std::optional<ItemType> parseItemType(std::string_view name);
 std::optional<SlotType> parseSlotType(std::string_view name);
 std::optional<AIGameMode> parseGameMode(std::string_view name);
 std::optional<AITeam> parseTeam(std::string_view name);
+// The team names with their values, for readers of names (scene files).
+const eng::EnumTable& teamNameTable();

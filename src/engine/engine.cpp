@@ -691,14 +691,28 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
 // --- scenes ----------------------------------------------------------------------
 
 void Engine::registerScene(std::string name, SceneBuilder builder) {
-  if (!builders_.contains(name)) sceneNames_.push_back(name);
+  if (!builders_.contains(name) && !standIns_.contains(name)) sceneNames_.push_back(name);
   builders_[std::move(name)] = std::move(builder);
 }
 
+void Engine::registerStandInScene(std::string name, SceneBuilder builder) {
+  if (!builders_.contains(name) && !standIns_.contains(name)) sceneNames_.push_back(name);
+  standIns_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::isStandInScene(std::string_view name) const {
+  return !builders_.contains(name) && standIns_.contains(name);
+}
+
 bool Engine::unregisterScene(std::string_view name) {
-  auto it = builders_.find(name);
-  if (it == builders_.end()) return false;
-  builders_.erase(it);
+  if (auto it = builders_.find(name); it != builders_.end()) {
+    builders_.erase(it);
+    if (!standIns_.contains(name)) std::erase(sceneNames_, name);
+    return true;
+  }
+  auto it = standIns_.find(name);
+  if (it == standIns_.end()) return false;
+  standIns_.erase(it);
   std::erase(sceneNames_, name);
   return true;
 }
@@ -709,6 +723,7 @@ void Engine::registerSceneFamily(std::string prefix, SceneBuilder builder) {
 
 const SceneBuilder* Engine::findBuilder(std::string_view name) const {
   if (auto it = builders_.find(name); it != builders_.end()) return &it->second;
+  if (auto it = standIns_.find(name); it != standIns_.end()) return &it->second;
   const SceneBuilder* best = nullptr;
   size_t bestLength = 0;
   for (const auto& [prefix, builder] : families_)
@@ -793,7 +808,33 @@ void Engine::unloadScene(std::string_view name) {
     if (fn) fn(*scene);
 }
 
+int Engine::pendingSceneLoads() const {
+  int held = 0;
+  for (const auto& s : scenes_) held += s->heldNoticeMode_ >= 0 ? 1 : 0;
+  return static_cast<int>(pendingLoads_.size()) + held;
+}
+
+bool Engine::holdSceneLoadedNotice(Scene& scene) {
+  if (buildingScene_ != &scene) return false;
+  ++scene.noticeHolds_;
+  return true;
+}
+
+void Engine::releaseSceneLoadedNotice(Scene& scene) {
+  if (scene.noticeHolds_ > 0) --scene.noticeHolds_;
+}
+
 void Engine::completeSceneLoads() {
+  // Notices held back while their scenes finished their work.
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    Scene* scene = scenes_[i].get();
+    if (scene->heldNoticeMode_ < 0 || scene->noticeHolds_ > 0) continue;
+    const auto mode = static_cast<LoadMode>(scene->heldNoticeMode_);
+    scene->heldNoticeMode_ = -1;
+    const auto listeners = loadedListeners_;
+    for (const auto& [id, fn] : listeners)
+      if (fn && scene->loaded_) fn(*scene, mode);
+  }
   size_t count = 0;
   for (const PendingLoad& l : pendingLoads_)
     if (l.requestFrame < time_.frameCount) ++count;
@@ -824,6 +865,10 @@ void Engine::completeSceneLoads() {
       const SceneBuilder builder = *found;
       builder(*this, *scene);
       buildingScene_ = previousBuilding;
+    }
+    if (scene->noticeHolds_ > 0) {
+      scene->heldNoticeMode_ = static_cast<int>(load.mode);
+      continue;
     }
     const auto listeners = loadedListeners_;
     for (const auto& [id, fn] : listeners)

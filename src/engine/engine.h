@@ -107,8 +107,16 @@ class Engine {
   // of its own (generated maps carry their parameters in the name). The
   // longest matching prefix wins.
   void registerSceneFamily(std::string prefix, SceneBuilder builder);
+  // Built-in content a scene name has until other content is registered
+  // under that name (a downloaded map's bundle takes over its stand-in); when
+  // that content is unregistered the stand-in serves again. The name is in
+  // sceneNames() from its first registration on.
+  void registerStandInScene(std::string name, SceneBuilder builder);
+  // True while the name's content is its stand-in.
+  bool isStandInScene(std::string_view name) const;
   // Forgets the content of a scene name (a bundle that goes away); a loaded
-  // scene of that name stays. False when the name had no content.
+  // scene of that name stays. A stand-in under the name serves again; a name
+  // whose content is its stand-in loses the stand-in. False when the name had no content.
   bool unregisterScene(std::string_view name);
   // Build's scene names, in registration order.
   const std::vector<std::string>& sceneNames() const { return sceneNames_; }
@@ -121,7 +129,14 @@ class Engine {
   bool setActiveScene(Scene* scene);
   Scene* sceneByName(std::string_view name) const;
   std::vector<Scene*> loadedScenes() const;
-  int pendingSceneLoads() const { return static_cast<int>(pendingLoads_.size()); }
+  // Loads requested and not completed, a scene whose loaded notice is held included.
+  int pendingSceneLoads() const;
+  // While its scene is being built, a component may hold back the scene's
+  // loaded notice (for work it spreads over the next frames, as a navigation
+  // mesh does); the notice goes out at the end of the frame in which the
+  // last hold is released. False, and nothing held, outside the build.
+  bool holdSceneLoadedNotice(Scene& scene);
+  void releaseSceneLoadedNotice(Scene& scene);
   int onSceneLoaded(std::function<void(Scene&, LoadMode)> fn);
   int onSceneUnloaded(std::function<void(Scene&)> fn);
   void removeSceneListener(int id);
@@ -280,6 +295,7 @@ class Engine {
   int nextSceneId_ = 1;
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::map<std::string, SceneBuilder, std::less<>> families_;
+  std::map<std::string, SceneBuilder, std::less<>> standIns_;
   const SceneBuilder* findBuilder(std::string_view name) const;
   std::vector<std::string> sceneNames_;
   std::deque<PendingLoad> pendingLoads_;

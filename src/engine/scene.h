@@ -31,6 +31,8 @@ class Scene {
   bool loaded_ = false;
   bool persistent_ = false;
   std::vector<Object*> roots_;
+  int noticeHolds_ = 0;        // components holding back the loaded notice
+  int heldNoticeMode_ = -1;    // the load's mode while its notice waits; -1: none waits
 };
 
 // Fills a freshly created scene with its objects.

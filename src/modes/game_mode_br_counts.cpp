@@ -38,6 +38,13 @@ std::string flagsPart(const CaptureCounts& c) {
          " TIMELEFT";
 }
 
+// Attack vs Defend after its time: the defenders (Blues) are all dead and an
+// attacker still stands.
+bool defendersGone() {
+  return GameMode_BR::timeLeft <= 0 && Character::countTeamAlive(AITeam::Blues) == 0 &&
+         Character::countTeamAlive(AITeam::Reds) > 0;
+}
+
 std::string winnerText(AITeam team) {
   const bool special = AIManager::UseSpecialTeamNames;
   if (team == AITeam::Blues) return special ? " - " + AIManager::BlueTeamSpecialName + " WIN" : " - BLUE WIN";
@@ -130,8 +137,12 @@ bool GameMode_BR::checkEndGameCondition() {
       break;
     // 7.
     case AIGameMode::DefendBeach: {
+      // Once time is up nobody respawns: the last side standing has won. Bots
+      // capture no target zone, so without the defenders' end a match whose
+      // attacking player is dead would go on for ever.
       const CaptureCounts& zones = RefereeRegistries::targetZones;
-      return (zones.anyTrigger() && zones.allTriggered()) || (timeLeft <= 0 && Character::countTeamAlive(AITeam::Reds) == 0);
+      return (zones.anyTrigger() && zones.allTriggered()) ||
+             (timeLeft <= 0 && Character::countTeamAlive(AITeam::Reds) == 0) || defendersGone();
     }
     // 8.
     case AIGameMode::TeamDeathMatch: {
@@ -180,7 +191,7 @@ void GameMode_BR::finishRoundAndShowSummary() {
   }
   // 6.
   if (mode == AIGameMode::DefendBeach)
-    suffix = RefereeRegistries::targetZones.allTriggered() ? " - ATTACKERS WON" : " - DEFENDERS WON";
+    suffix = RefereeRegistries::targetZones.allTriggered() || defendersGone() ? " - ATTACKERS WON" : " - DEFENDERS WON";
   // 7.
   if (mode == AIGameMode::MazeGame && GameMode_BR::isLocalPlayerAlive()) return;
   // 8.

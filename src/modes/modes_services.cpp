@@ -1,17 +1,16 @@
 #include "modes/modes_services.h"
 
-#include "modes/arena_map.h"
 #include "modes/debug_waysign.h"
 #include "modes/delayed_damage_zone.h"
 #include "modes/drop_out_creator.h"
-#include "modes/dropout_map.h"
-#include "modes/first_island.h"
 #include "modes/func_button.h"
 #include "modes/game_mode_br.h"
 #include "modes/game_zone.h"
 #include "modes/items_spawn_box.h"
 #include "modes/map_def.h"
 #include "modes/map_features.h"
+#include "modes/map_file_attributes.h"
+#include "modes/map_files.h"
 #include "modes/map_markers.h"
 #include "modes/modes_hooks.h"
 #include "modes/mover.h"
@@ -26,7 +25,6 @@
 #include "modes/system_game_mode_br.h"
 #include "modes/system_game_summary.h"
 #include "modes/system_maps.h"
-#include "modes/tank_land_map.h"
 #include "modes/tile_think.h"
 #include "modes/ui_game_summary.h"
 #include "modes/ui_player_summary.h"
@@ -89,6 +87,7 @@ void declareModesServices() {
   }();
   (void)done;
   declareMapFeatures();
+  registerMapFileAttributes();
   SystemClasses::Declare<System_Maps>();
   SystemClasses::Declare<System_GameZone>();
   SystemClasses::Declare<System_GameMode_BR>();
@@ -159,12 +158,9 @@ void declareModesServices() {
 void registerModesScenes(eng::Engine& engine) {
   registerGameModeScene(engine);
   registerGameZoneScene(engine);
-  registerFirstIslandScene(engine);
-  registerArenaScene(engine);
-  registerTankLandScene(engine);
   registerGameSummaryScene(engine);
   registerAirDropAndBoatScenes(engine);
-  registerDropoutScene(engine);
+  map_files::registerAll(engine);
 }
 
 void uninstallModesHooks() {

@@ -13,8 +13,8 @@ class Engine;
 // installs the hooks. Call once at start-up, before a main scene loads.
 void declareModesServices();
 
-// Gives "Additive_GameMode_BR", "Additive_GameZone" and the built-in map
-// "Additive_FirstIsland" their content.
+// Gives "Additive_GameMode_BR", "Additive_GameZone", the summary, airdrop and
+// boat scenes their content, and the built-in maps theirs from their files.
 void registerModesScenes(eng::Engine& engine);
 
 // Empties every hook the modes installed (tests).

@@ -31,6 +31,7 @@
 #include "core/system_classes.h"
 
 #include "engine/engine.h"
+#include "engine/scene_file/attributes.h"
 
 void System_Vehicle::Load() {
   ISystem::Load();
@@ -65,6 +66,9 @@ void declareVehicleServices() {
     eng::typeOf<TestVehPhysics>();
     eng::typeOf<Skidtrail>();
     eng::typeOf<VehicleBreakableJoint>();
+    // Map files name the team.
+    eng::scene_file::addAttribute(eng::typeOf<VehicleSpawner>(),
+                                  eng::scene_file::enumAttribute("team", &VehicleSpawner::team, teamNameTable()));
     return true;
   }();
   (void)done;

@@ -219,8 +219,12 @@ eng::Object* buildIslandMapScene(eng::Engine& engine, bool doubleIsland) {
 }
 
 void registerIslandMapScenes(eng::Engine& engine) {
-  engine.registerSceneFamily("Additive_RandomIsland",
-                             [](eng::Engine& e, eng::Scene&) { buildIslandMapScene(e, false); });
-  engine.registerSceneFamily("Additive_DoubleIsland",
-                             [](eng::Engine& e, eng::Scene&) { buildIslandMapScene(e, true); });
+  const eng::SceneBuilder random = [](eng::Engine& e, eng::Scene&) { buildIslandMapScene(e, false); };
+  const eng::SceneBuilder twin = [](eng::Engine& e, eng::Scene&) { buildIslandMapScene(e, true); };
+  engine.registerSceneFamily("Additive_RandomIsland", random);
+  engine.registerSceneFamily("Additive_DoubleIsland", twin);
+  // The map table's own rows of generated islands (the island of the preferred
+  // seed) are scenes of the build, so the known-map test finds them by name.
+  for (const char* name : {"Additive_RandomIsland", "Additive_RandomIsland_Q3M"}) engine.registerScene(name, random);
+  engine.registerScene("Additive_DoubleIsland", twin);
 }

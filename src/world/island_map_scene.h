@@ -21,7 +21,8 @@ struct IslandMapHooks {
   static inline std::function<void(eng::Object* markerTemplate, AITeam team)> addSpawnPoint;
 };
 
-// Registers the two scene families with the engine.
+// Registers the two scene families with the engine, and the table's bare
+// "RandomIsland", "RandomIsland_Q3M" and "DoubleIsland" as scenes of the build.
 void registerIslandMapScenes(eng::Engine& engine);
 
 // Fills a scene being built with the island's content; double islands get

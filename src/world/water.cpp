@@ -102,6 +102,14 @@ void Water_Manager::onDestroy() {
     System_Water::singleton->waterManager = nullptr;
 }
 
+std::optional<float> System_Water::forcedLevelFor(const std::string& map) {
+  if (map == "Legends") return -37.0f;
+  if (map == "VelmorCastle" || map == "VelmorCastle2") return 81.0f;  // "Castle", "Castle v2"
+  if (map == "NewMap") return 39.6f;
+  if (map == "B77") return -30.0f;
+  return std::nullopt;
+}
+
 void Water_Manager::update() { updateWaterPosition(); }
 
 void Water_Manager::OnSettingsChanged(const std::string& name) {
@@ -114,10 +122,7 @@ void Water_Manager::updateWaterPosition() {
   float h = waterLevel;
   auto force = [&](float level) { h = waterLevel = level; };
   if (map == "Ocean") h = waterLevel - 0.06f;
-  if (map == "Legends") force(-37.0f);
-  if (map == "VelmorCastle" || map == "VelmorCastle2") force(81.0f);  // "Castle", "Castle v2"
-  if (map == "NewMap") force(39.6f);
-  if (map == "B77") force(-30.0f);
+  if (const std::optional<float> forced = System_Water::forcedLevelFor(map)) force(*forced);
   if (activeSceneIs("MainMenu")) h = -0.05f;
   if (activeSceneIs("Additive_Garage_QX")) force(-2.0f);
 

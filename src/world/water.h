@@ -13,6 +13,9 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+#include <string>
+
 class Water_Manager;
 
 class System_Water : public ISystem {
@@ -37,6 +40,9 @@ class System_Water : public ISystem {
   // Ignored without a manager and while the active scene is "MainMenu";
   // otherwise stores the level and places the plane at once.
   static void SetWaterLevel(float level);
+  // The level a map forces whatever is set ("Legends" -37, the two castles
+  // 81, "NewMap" 39.6, "B77" -30); none for the other maps.
+  static std::optional<float> forcedLevelFor(const std::string& map);
 
   void Load() override;
   void Unload() override;

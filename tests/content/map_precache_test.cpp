@@ -144,6 +144,31 @@ TEST_F(MapPrecache, MapsOfTheGameItselfAreNeverPrecachedFromBundles) {
   for (const Case& c : cases) EXPECT_EQ(BundlesManager::isMapSceneBuiltInIntoZenta_IgnoreBundles(c.name), c.builtIn) << c.name;
 }
 
+TEST_F(MapPrecache, ADownloadedMapTakesThePlaceOfTheBuiltInStandInOfItsName) {
+  engine.registerStandInScene("Additive_Harbour", [](eng::Engine& e, eng::Scene&) { e.createObject("StandInGround"); });
+  EXPECT_FALSE(BundlesManager::isMapSceneBuiltInIntoZenta_IgnoreBundles("Harbour")) << "a stand-in is no map of the build";
+  const Bytes harbour = servedAssetBundle(mapSceneFiles("Harbour"), "Harbour");
+  load(map("Harbour", harbour));
+  store("http://cdn/m/Harbour.zip", harbour);
+  const std::shared_ptr<MapWrapper> m = manager().precacheMap("Harbour");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->realSceneNameForZenta, "Additive_Harbour");
+  EXPECT_FALSE(engine.isStandInScene("Additive_Harbour"));
+  engine.loadScene("Additive_Harbour", eng::LoadMode::Additive);
+  frame();
+  EXPECT_NE(engine.find("HarbourGround"), nullptr);
+  EXPECT_EQ(engine.find("StandInGround"), nullptr);
+
+  // Once the bundle goes, the stand-in serves again.
+  engine.unloadScene("Additive_Harbour");
+  for (const auto& record : manager().loaded)
+    if (record->bundle) record->bundle->unload();
+  EXPECT_TRUE(engine.isStandInScene("Additive_Harbour"));
+  engine.loadScene("Additive_Harbour", eng::LoadMode::Additive);
+  frame();
+  EXPECT_NE(engine.find("StandInGround"), nullptr);
+}
+
 TEST_F(MapPrecache, TerrainTexturesComeFromThePrecachedMapsBundles) {
   Files files = mapSceneFiles("Dunes");
   files.push_back({"templates/terrain.xml", "<assets><texture name=\"DunesSand\" width=\"4\" height=\"2\" fill=\"1 1 0 1\"/></assets>"});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,37 @@ TEST_F(ScenesTest, SceneFamiliesBuildNamesThatStartWithTheirPrefix) {
   frame();
   EXPECT_EQ(built, (std::vector<std::string>{"island:Additive_RandomIsland-1234", "any:Additive_Ocean"}));
   EXPECT_EQ(engine.sceneByName("Additive_Water")->roots().size(), 1u) << "named content is used before a family";
+}
+
+// A built-in map's stand-in serves its name until other content (a
+// downloaded bundle) is registered under it, and again once that goes; the
+// name stays in the build's scene list all along.
+TEST_F(ScenesTest, AStandInServesUntilOtherContentTakesItsNameAndAfterwards) {
+  std::vector<std::string> built;
+  auto content = [&built](const char* tag) {
+    return [&built, tag](eng::Engine&, eng::Scene&) { built.push_back(tag); };
+  };
+  engine.registerStandInScene("Additive_Harbour", content("stand-in"));
+  EXPECT_TRUE(engine.isStandInScene("Additive_Harbour"));
+  EXPECT_FALSE(engine.isStandInScene("Menu"));
+  auto load = [&] {
+    engine.loadScene("Additive_Harbour", eng::LoadMode::Additive);
+    frame();
+    engine.unloadScene("Additive_Harbour");
+  };
+  load();
+  engine.registerScene("Additive_Harbour", content("bundle"));
+  EXPECT_FALSE(engine.isStandInScene("Additive_Harbour"));
+  load();
+  EXPECT_TRUE(engine.unregisterScene("Additive_Harbour"));
+  EXPECT_TRUE(engine.isStandInScene("Additive_Harbour"));
+  load();
+  EXPECT_EQ(built, (std::vector<std::string>{"stand-in", "bundle", "stand-in"}));
+  EXPECT_EQ(std::count(engine.sceneNames().begin(), engine.sceneNames().end(), "Additive_Harbour"), 1);
+  // Forgetting the stand-in itself forgets the name.
+  EXPECT_TRUE(engine.unregisterScene("Additive_Harbour"));
+  EXPECT_FALSE(engine.hasScene("Additive_Harbour"));
+  EXPECT_EQ(std::count(engine.sceneNames().begin(), engine.sceneNames().end(), "Additive_Harbour"), 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "modes_fixture.h"
 
 #include "modes/drop_out_creator.h"
-#include "modes/dropout_map.h"
+#include "modes/map_files.h"
 #include "modes/referee_registries.h"
 #include "modes/system_game_summary.h"
 #include "modes/ui_game_summary.h"
@@ -78,7 +78,7 @@ class DropOutTest : public ModesTest {
 };
 
 TEST_F(DropOutTest, TheMapBuildsTheBoardWithItsSpawnPointsAndPutsThePlayerOnIt) {
-  registerDropoutScene(engine);
+  map_files::registerAll(engine);
   floor(-5);
   PlayerCharacter* pc = spawn({60, -4.9f, 0});
   engine.loadScene("Additive_Dropout", eng::LoadMode::Additive);

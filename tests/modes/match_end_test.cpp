@@ -85,6 +85,10 @@ TEST_F(MatchEnd, TheEndTestAndItsTitles) {
        {{AITeam::Reds, true}}, "<closed>", AITeam::None},
       {"time up, the attackers gone", AIGameMode::DefendBeach, AITeam::Blues, false,
        {{AITeam::Reds, false}}, "MATCH FINISHED  - DEFENDERS WON", AITeam::None},
+      // Nobody respawns after the time and bots capture no zone: the attackers
+      // who outlived the defenders have won (the match went on for ever).
+      {"time up, the defenders gone", AIGameMode::DefendBeach, AITeam::Reds, true,
+       {{AITeam::Blues, false}, {AITeam::Reds, true}}, "MATCH FINISHED  - ATTACKERS WON", AITeam::None},
       {"the deathmatch won", AIGameMode::Deathmatch, AITeam::None, false,
        {{AITeam::None, false}, {AITeam::None, false}}, "MATCH FINISHED  - YOU WON", AITeam::None},
       {"the deathmatch lost", AIGameMode::Deathmatch, AITeam::None, true,

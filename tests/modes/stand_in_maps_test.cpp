@@ -1,111 +1,243 @@
-// The stand-in maps "Arena" and "TankLand" loaded as the map service loads
-// them: their ground above the water level of their modes, the arena's four
-// gates before rooms of three markers each, and TankLand's chained flags,
-// front line, idle spawner and drop areas.
-#include "modes_fixture.h"
+// Every built-in map file, loaded as the map service loads it, against what
+// the modes the menus start on it ask of a map: a navigation mesh under every
+// spawn point, camp spot, goal and roaming target, all above the sea of each
+// such mode; parachute zones high enough that a paratrooper lowered by up to
+// 299 m starts above the ground; each mode's markers (the arena's gates and
+// rooms, the attack's target zones and camp spots, the tank battle's chained
+// flags, front line and drop areas, the sides' bases); and the referee's
+// supply drops of each mode coming down on the ground. Then the co-op
+// zombies' spawn points of "Small Town Island", away from where the player lands.
+#include "supply_fixture.h"
 
-#include "modes/air_drop_areas.h"
 #include "modes/arena_door.h"
-#include "modes/arena_map.h"
 #include "modes/arena_trigger.h"
 #include "modes/flag_one_time_capture.h"
 #include "modes/frontline_tanks_spawn.h"
-#include "modes/referee_registries.h"
-#include "modes/tank_land_map.h"
+#include "modes/game_zone.h"
+#include "modes/goal_point.h"
+#include "modes/map_files.h"
+#include "modes/trigger_target_zone.h"
 
-#include "bots/ai_manager.h"
-#include "characters/body/figure.h"
+#include "smoke/menu_pairs.h"
+#include "vehicles/vehicle_services.h"
 #include "vehicles/vehicle_spawner.h"
+#include "world/water.h"
 
-#include "engine/physics/physics.h"
+#include "engine/files.h"
+#include "engine/nav/nav_world.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace modes_test {
 namespace {
 
-class StandInMapsTest : public ModesTest {
+struct Marker {
+  std::string what;
+  glm::vec3 at;
+};
+
+class StandInMapsFixture : public SupplyTest {
  protected:
-  void load(const std::string& map, void (*registerScene)(eng::Engine&)) {
-    registerScene(engine);
-    engine.loadScene("Additive_" + map, eng::LoadMode::Additive);
-    frames(3);
+  StandInMapsFixture() {
+    declareBotServices();
+    declareVehicleServices();
+    bots();
+    map_files::registerAll(engine);
   }
-  // The top of the ground under a point of the map, by a ray from high above.
-  static float groundAt(const glm::vec3& p) {
+  // Loaded as the map service loads it: done once the scene's loaded notice
+  // (which waits for its navigation mesh) has gone out.
+  void load(const std::string& map) {
+    Scene_Play::requestedMapName = map;
+    engine.loadScene("Additive_" + map, eng::LoadMode::Additive);
+    for (int i = 0; i < 600 && (i < 3 || engine.pendingSceneLoads() > 0); ++i) frame();
+    EXPECT_EQ(engine.pendingSceneLoads(), 0) << "the map's load never completed";
+  }
+  // The top of whatever stands under a point; none over the void.
+  static std::optional<float> groundUnder(const glm::vec3& p) {
     eng::RaycastHit hit;
-    EXPECT_TRUE(eng::Physics::raycast(p + glm::vec3(0, 200, 0), {0, -1, 0}, &hit, 400));
+    if (!eng::Physics::raycast(glm::vec3(p.x, p.y + 2, p.z), {0, -1, 0}, &hit, 3000)) return std::nullopt;
     return hit.point.y;
+  }
+  static float waterFor(AIGameMode mode, const std::string& map) {
+    return System_Water::forcedLevelFor(map).value_or(System_GameMode_BR::waterLevelFor(mode, map));
+  }
+  std::vector<Marker> standingMarkers() const {
+    std::vector<Marker> out;
+    for (const auto& [team, points] : SpawnPoint::dict)
+      for (const SpawnPoint* sp : points)
+        if (sp) out.push_back({"SpawnPoint " + teamName(team), sp->object()->position()});
+    for (const AI_CampSpot* c : engine.findObjectsOfType<AI_CampSpot>(true)) out.push_back({"camp spot", c->object()->position()});
+    for (const AI_RandomTarget* t : engine.findObjectsOfType<AI_RandomTarget>(true))
+      out.push_back({"roaming target", t->object()->position()});
+    for (const GoalPoint* g : engine.findObjectsOfType<GoalPoint>(true)) out.push_back({"goal", g->object()->position()});
+    return out;
+  }
+  static size_t points(AITeam team) {
+    auto it = SpawnPoint::dict.find(team);
+    return it == SpawnPoint::dict.end() ? 0 : it->second.size();
+  }
+  // Where the plane of one supply drop the referee launches in the mode flies
+  // to; none when no plane comes.
+  std::optional<glm::vec2> supplyDrop(GameMode_BR& referee, AIGameMode mode) {
+    RunningGame::aiGameMode = mode;
+    log.clear();
+    referee.timeUntilNextAirDrop = -1;
+    referee.updateAirdropTimer();
+    const std::vector<std::string> lines = logLines("airdrop: plane from ");
+    if (lines.empty()) return std::nullopt;
+    glm::vec2 t(0.0f);
+    const size_t to = lines.front().find(" to (");
+    if (to == std::string::npos || std::sscanf(lines.front().c_str() + to, " to (%f, %f)", &t.x, &t.y) != 2)
+      return std::nullopt;
+    return t;
+  }
+  // The safe zone of the map, as the play scene loads it in most modes.
+  void loadZone() {
+    registerGameZoneScene(engine);
+    System_GameZone::singleton = &zoneService;
+    engine.loadScene(System_GameZone::kScene, eng::LoadMode::Additive);
+    frames(2);
+  }
+  void unloadZone() {
+    engine.unloadScene(System_GameZone::kScene);
+    System_GameZone::singleton = nullptr;
+    frames(1);
+  }
+  ~StandInMapsFixture() override { System_GameZone::singleton = nullptr; }
+
+  System_GameZone zoneService;
+  int errors() const {
+    int n = 0;
+    for (const auto& e : log.entries()) n += e.level == eng::LogLevel::Error ? 1 : 0;
+    return n;
   }
 };
 
-TEST_F(StandInMapsTest, ArenaHasFourGatesBeforeRoomsOfThreeMarkers) {
-  load("Arena", registerArenaScene);
-  const float water = System_GameMode_BR::waterLevelFor(AIGameMode::Arena, "Arena");
-  ASSERT_EQ(ArenaDoor::arenaDoors.size(), 4u);
-  for (const ArenaDoor* gate : ArenaDoor::arenaDoors) {
-    const ArenaTrigger* room = gate->trigger.get();
-    ASSERT_NE(room, nullptr);
-    EXPECT_EQ(room->spawns.size(), 3u);
-    EXPECT_FLOAT_EQ(gate->moveDistance, 4);
-    EXPECT_GT(groundAt(room->spawns[0]->object()->position()), water);
-  }
-  // Every gate has its own room and network id.
-  EXPECT_NE(ArenaDoor::arenaDoors[0]->trigger, ArenaDoor::arenaDoors[1]->trigger);
-  EXPECT_NE(ArenaDoor::arenaDoors[0]->netElementID, ArenaDoor::arenaDoors[3]->netElementID);
-  EXPECT_EQ(RefereeRegistries::getClosedArenaDoors().size(), 4u);
-  EXPECT_EQ(RefereeRegistries::arenaStartEnemyCount(), 1);
-  EXPECT_EQ(SpawnPoint::dict[AITeam::None].size(), 8u);
-  EXPECT_TRUE(logLines("ARENA DOOR").empty());
+class StandInMapsTest : public StandInMapsFixture, public testing::WithParamInterface<std::string> {};
+
+std::vector<std::string> mapFiles() {
+  std::vector<std::string> out;
+  for (const std::string& f : eng::files::list(map_files::folder(), ".xml"))
+    if (f.starts_with("Additive_") && f != "Additive_Ocean.xml" && f != "Additive_Dropout.xml")
+      out.push_back(f.substr(9, f.size() - 13));
+  return out;
 }
 
-TEST_F(StandInMapsTest, TheRefereesReleaseFillsARoomAndOpensItsGate) {
-  load("Arena", registerArenaScene);
-  engine.createObject("AIManager")->addComponent<AIManager>();
-  CharacterFigure::figureTemplate(engine);
-  frame();
-  const std::vector<eng::Object*> closed = RefereeRegistries::getClosedArenaDoors();
-  ASSERT_EQ(closed.size(), 4u);
-  const ArenaDoor* gate = closed[0]->getComponent<ArenaDoor>();
-  const float top = closed[0]->position().y;
-  RefereeRegistries::startArenaSpawn(closed[0], AITeam::Reds, 3, WeaponClass::Rifle);
-  int inRoom = 0;
-  for (const Character* ch : Character::chars) inRoom += gate->trigger->containsWorld(ch->object()->position()) ? 1 : 0;
-  EXPECT_EQ(inRoom, 3);
-  seconds(1);
-  EXPECT_EQ(gate->state, DoorState::Open);
-  EXPECT_NEAR(closed[0]->position().y, top - 4, 1e-3f);
-  EXPECT_EQ(RefereeRegistries::getClosedArenaDoors().size(), 3u);
+TEST_P(StandInMapsTest, HoldsWhatItsModesAskOfAMap) {
+  const std::string map = GetParam();
+  const std::vector<AIGameMode> modes = menu_pairs::modesOn(map);
+  load(map);
+  ASSERT_EQ(errors(), 0);
+
+  // Standing markers: on the navigation mesh, over ground above every mode's sea.
+  const std::vector<Marker> markers = standingMarkers();
+  ASSERT_FALSE(markers.empty());
+  eng::NavWorld& nav = eng::NavWorld::of(engine);
+  for (const Marker& m : markers) {
+    SCOPED_TRACE(m.what + " at " + std::to_string(m.at.x) + ", " + std::to_string(m.at.y) + ", " + std::to_string(m.at.z));
+    eng::NavHit hit;
+    EXPECT_TRUE(nav.samplePosition(m.at, 2.0f, eng::kNavAllAreas, hit)) << "off the navigation mesh";
+    const std::optional<float> ground = groundUnder(m.at);
+    ASSERT_TRUE(ground.has_value()) << "nothing under it";
+    for (AIGameMode mode : modes) EXPECT_GT(*ground, waterFor(mode, map)) << "under the sea of " << gameModeName(mode);
+  }
+  // Parachute zones: the lowest start of a paratrooper is above the ground.
+  for (const ParachutingSpawnZone* z : ParachutingSpawnZone::zones) {
+    const float top = z->bb.center.y + z->bb.extents.y;
+    for (int c = 0; c < 5; ++c) {
+      const glm::vec3 p = z->bb.center + glm::vec3(c == 1 ? 1 : c == 2 ? -1 : 0, 0, c == 3 ? 1 : c == 4 ? -1 : 0) * z->bb.extents;
+      const std::optional<float> ground = groundUnder(glm::vec3(p.x, top, p.z));
+      ASSERT_TRUE(ground.has_value()) << "a parachute zone over the void";
+      EXPECT_GT(top - 299, *ground) << "a lowered paratrooper would start under the ground";
+    }
+  }
+
+  for (AIGameMode mode : modes) {
+    SCOPED_TRACE(gameModeName(mode));
+    switch (mode) {
+      case AIGameMode::Arena: {
+        EXPECT_GE(ArenaDoor::arenaDoors.size(), 4u);
+        for (const ArenaDoor* gate : ArenaDoor::arenaDoors) {
+          ASSERT_NE(gate->trigger.get(), nullptr);
+          EXPECT_GE(gate->trigger->spawns.size(), 3u);
+        }
+        EXPECT_GE(points(AITeam::None), 4u);
+        EXPECT_FALSE(AI_RandomTarget::all.empty()) << "the arena's supply drops land on roaming targets";
+        break;
+      }
+      case AIGameMode::DefendBeach: {
+        EXPECT_EQ(TriggerTargetZone::getTotalCounter(), 3);
+        int blues = 0, reds = 0;
+        for (const auto& h : AI_CampSpot::allCampSpots)
+          if (const AI_CampSpot* c = h.get()) (c->team == AITeam::Blues ? blues : reds) += c->bTeamSpecific;
+        EXPECT_GE(blues, 4) << "the defenders' camp spots";
+        EXPECT_GE(reds, 1) << "the attacking player's first spot";
+        EXPECT_GE(points(AITeam::Reds), 4u);
+        EXPECT_GE(points(AITeam::Blues), 4u);
+        break;
+      }
+      case AIGameMode::TankAttack: {
+        const auto& flags = FlagOneTimeCapture::allFlags;
+        ASSERT_GE(flags.size(), 2u);
+        for (size_t i = 0; i + 1 < flags.size(); ++i) EXPECT_EQ(flags[i]->nextFlag.get(), flags[i + 1]);
+        EXPECT_TRUE(flags.front()->bStartActive);
+        EXPECT_GE(RefereeRegistries::dropAreas(), 1);
+        const FrontlineTanksSpawn* line = engine.findObjectOfType<FrontlineTanksSpawn>();
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->spawner.get(), nullptr);
+        EXPECT_GE(line->spawnPoints.size(), 2u);
+        EXPECT_GE(points(AITeam::Reds), 4u);
+        break;
+      }
+      case AIGameMode::TeamDeathMatch:
+        EXPECT_GE(points(AITeam::Reds), 4u);
+        EXPECT_GE(points(AITeam::Blues), 4u);
+        break;
+      default:
+        EXPECT_GE(points(AITeam::None), 4u) << "anybody's spawn points";
+        break;
+    }
+  }
+
+  // The referee's supply drops of every mode come down on the ground, with
+  // the safe zone and without it (some modes play without one).
+  spawn(standingMarkers().front().at + glm::vec3(0, 1, 0));
+  loadAirDrops();
+  GameMode_BR* r = referee();
+  for (bool zone : {true, false}) {
+    if (zone) loadZone();
+    for (AIGameMode mode : modes) {
+      SCOPED_TRACE(gameModeName(mode) + (zone ? " in the safe zone" : " without a safe zone"));
+      for (int i = 0; i < 8; ++i) {
+        const std::optional<glm::vec2> drop = supplyDrop(*r, mode);
+        if (!drop) break;  // no supply plane in this mode on this map
+        const std::optional<float> ground = groundUnder(glm::vec3(drop->x, 500, drop->y));
+        ASSERT_TRUE(ground.has_value()) << "a drop at " << drop->x << ", " << drop->y << " falls beside the map";
+        EXPECT_GT(*ground, waterFor(mode, map)) << "a drop into the sea";
+      }
+    }
+    if (zone) unloadZone();
+  }
 }
 
-TEST_F(StandInMapsTest, TankLandHasChainedFlagsAFrontLineAndTwoDropAreas) {
-  load("TankLand", registerTankLandScene);
-  const float water = System_GameMode_BR::waterLevelFor(AIGameMode::TankAttack, "TankLand");
-  ASSERT_EQ(FlagOneTimeCapture::allFlags.size(), 3u);
-  const auto& flags = FlagOneTimeCapture::allFlags;
-  EXPECT_EQ(flags[0]->nextFlag.get(), flags[1]);
-  EXPECT_EQ(flags[1]->nextFlag.get(), flags[2]);
-  EXPECT_FALSE(flags[2]->nextFlag);
-  for (const FlagOneTimeCapture* f : flags) {
-    EXPECT_EQ(f->startOwner, AITeam::Blues);
-    ASSERT_EQ(f->areaSpawnpoints.size(), 4u);
-    EXPECT_EQ(f->areaSpawnpoints[0]->object()->activeSelf(), f == flags[0]);
-    EXPECT_GT(groundAt(f->object()->position()), water);
-  }
-  // The Reds start in the west, the Blues' base and their flags' areas east of them.
-  EXPECT_EQ(SpawnPoint::dict[AITeam::Reds].size(), 6u);
-  EXPECT_EQ(SpawnPoint::dict[AITeam::Blues].size(), 6u + 12u);
+INSTANTIATE_TEST_SUITE_P(BuiltIn, StandInMapsTest, testing::ValuesIn(mapFiles()),
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
-  const FrontlineTanksSpawn* line = engine.findObjectOfType<FrontlineTanksSpawn>();
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->spawnPoints.size(), 20u);
-  const VehicleSpawner* spawner = line->spawner.get();
-  ASSERT_NE(spawner, nullptr);
-  EXPECT_FALSE(spawner->enabled());  // it sends nothing of its own
-  EXPECT_TRUE(spawner->hasAI);
-  EXPECT_EQ(spawner->team, AITeam::Blues);
-  EXPECT_EQ(spawner->wantedName, "Tank");
-  EXPECT_EQ(RefereeRegistries::dropAreas(), 2);
+using FirstIslandTest = StandInMapsFixture;
+
+TEST_F(FirstIslandTest, TheCoopZombiesComeFromFarFromWhereThePlayerLands) {
+  load("FirstIsland");
+  ASSERT_FALSE(ParachutingSpawnZone::zones.empty());
+  for (int i = 0; i < 40; ++i) {
+    const glm::vec3 drop = ParachutingSpawnZone::getRandomSpawnInAnyZone();
+    const std::optional<float> ground = groundUnder(drop);
+    ASSERT_TRUE(ground.has_value());
+    const glm::vec3 landed(drop.x, *ground, drop.z);
+    EXPECT_NE(SpawnPoint::GetRandomAnySpawnPointFarFrom(landed, 100, 25), nullptr)
+        << "no zombie spawn point 100 m from " << landed.x << ", " << landed.z;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // that colour's hue at any brightness (light and shade only scale a surface's
 // colour), in the whole picture or in a box of it, and compares the count.
 //
-//   picture_colour_check R,G,B MIN_PIXELS PICTURE   exit 0 when enough pixels match
+//   picture_colour_check R,G,B MIN_PIXELS [R,G,B MIN_PIXELS ...] PICTURE
+//                                                   exit 0 when enough pixels of each match
 //   picture_colour_check PICTURE CHECK...           exit 0 when every check holds
 //
 // A CHECK is COLOUR>=N or COLOUR<=N, optionally followed by @X0,Y0,X1,Y1 (a box
@@ -116,16 +117,18 @@ int main(int argc, char** argv) {
   std::vector<Check> checks;
   const char* path = nullptr;
   glm::vec3 oldColour{0.0f};
-  if (argc == 4 && std::sscanf(argv[1], "%f,%f,%f", &oldColour.r, &oldColour.g, &oldColour.b) == 3) {
-    // The first form: one hue, at least MIN_PIXELS in the whole picture.
-    const std::string check = std::string(argv[1]) + ">=" + argv[2];
-    std::optional<Check> c = parseCheck(check.c_str());
-    if (!c) {
-      std::fprintf(stderr, "usage: picture_colour_check R,G,B MIN_PIXELS PICTURE\n");
-      return 2;
+  if (argc >= 4 && argc % 2 == 0 && std::sscanf(argv[1], "%f,%f,%f", &oldColour.r, &oldColour.g, &oldColour.b) == 3) {
+    // The first form: hues, each with at least its MIN_PIXELS in the whole picture.
+    for (int i = 1; i + 1 < argc - 1; i += 2) {
+      const std::string check = std::string(argv[i]) + ">=" + argv[i + 1];
+      std::optional<Check> c = parseCheck(check.c_str());
+      if (!c) {
+        std::fprintf(stderr, "usage: picture_colour_check R,G,B MIN_PIXELS [R,G,B MIN_PIXELS ...] PICTURE\n");
+        return 2;
+      }
+      checks.push_back(*c);
     }
-    checks.push_back(*c);
-    path = argv[3];
+    path = argv[argc - 1];
   } else if (argc >= 3) {
     path = argv[1];
     for (int i = 2; i < argc; ++i) {

@@ -114,6 +114,48 @@ TEST_F(MenuDialogs, TheQuickGameListsItsModesWithTeamsAndPlaysTheModesMap) {
   EXPECT_TRUE(log.contains("menu game: mode DefendBeach on map VestraBeach"));
 }
 
+// The quick game never starts a map without content: a map that only the
+// catalogue brings is downloaded first and the game starts once it is
+// stored; one that nothing brings gets the play page's notice.
+TEST_F(MenuDialogs, TheQuickGameStartsNoMapWithoutContentAndOffersTheDownloadOfACatalogueMap) {
+  bootMenu();
+  frames(5);
+  click("Btn_PlayOffline");
+  ASSERT_TRUE(component<Dialog_PlayPrefs>("Dialog_PlayPrefs"));
+  gameHooks.isMapKnown = [](const std::string& map) { return map != "Vestran"; };
+  std::vector<UiCatalogueMap> catalogue;
+  uiHooks.catalogueMaps = [&] { return catalogue; };
+  std::vector<std::string> downloads;
+  std::function<void()> stored;
+  uiHooks.beginDownloadMap = [&](const UiCatalogueMap& m, std::function<void()> onSuccess) {
+    downloads.push_back(m.sceneName);
+    stored = std::move(onSuccess);
+  };
+  toasts.clear();
+  click("Btn_QuickPlay");  // Deathmatch plays on "Vestran"
+  EXPECT_EQ(toasts, (std::vector<std::string>{
+                        "This mode is not available yet, wait for the update or try unlocking new map at mapstore"}));
+  EXPECT_EQ(loadScreens, 0);
+  EXPECT_FALSE(log.contains("menu game:"));
+  EXPECT_TRUE(downloads.empty());
+
+  UiCatalogueMap vestran;
+  vestran.sceneName = "Vestran";
+  catalogue.push_back(vestran);
+  toasts.clear();
+  click("Btn_QuickPlay");
+  EXPECT_EQ(downloads, std::vector<std::string>{"Vestran"});
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(loadScreens, 0) << "nothing starts before the map is stored";
+  ASSERT_TRUE(stored);
+  stored();
+  EXPECT_EQ(loadScreens, 1);
+  EXPECT_TRUE(log.contains("menu game: mode Deathmatch on map Vestran"));
+  gameHooks.isMapKnown = nullptr;
+  uiHooks.catalogueMaps = nullptr;
+  uiHooks.beginDownloadMap = nullptr;
+}
+
 TEST_F(MenuDialogs, TheProfileRaisesOneLevelPerCheckAndDropsTheRest) {
   struct Required {
     int level, exp;

@@ -14,11 +14,13 @@
 #include "core/dev_tool_components.h"
 
 #include "world/terrain_manager.h"
+#include "world/water.h"
 #include "world/world_preparation.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/math.h"
+#include "engine/physics/physics.h"
 #include "engine/scene.h"
 #include "engine/scene_data/camera.h"
 #include "script/scene_hooks.h"
@@ -101,4 +103,25 @@ std::string describeLocalPlayer() {
                      p.x, p.y, p.z, eng::normalizeAngle(pc->camYaw), pc->camPitch, body->health,
                      // Without the characters service no slot is active.
                      System_Characters::singleton ? slotTypeName(CharacterEvents::activeItemSlot) : "none");
+}
+
+std::string describeLocalPlayerFooting() {
+  PlayerCharacter* pc = PlayerCharacter::Singleton();
+  if (!pc || !pc->ch.get()) return "Local player footing: none";
+  constexpr float kLift = 1.0f, kOnGround = 0.5f;
+  const glm::vec3 feet = pc->object()->position();
+  static const uint32_t ground = eng::Layers::mask({"Default", "Rock", "Buildable"});
+  eng::RaycastHit hit;
+  std::string footing = "no ground below the feet";
+  if (eng::physics(pc->object()->engine()).raycast(feet + glm::vec3(0, kLift, 0), {0, -1, 0}, &hit, 2000, ground)) {
+    const float below = std::max(0.0f, feet.y - hit.point.y);
+    const std::string name = hit.object() ? hit.object()->name() : "?";
+    footing = fmt::format("{} '{}' {:.2f} m below the feet", below <= kOnGround ? "on" : "in the air,", name, below);
+  }
+  std::string water = ", no water";
+  if (System_Water::isWaterEnabled()) {
+    const float h = feet.y - System_Water::getWaterLevel();
+    water = h >= 0 ? fmt::format(", {:.2f} m above the water", h) : fmt::format(", {:.2f} m under the water", -h);
+  }
+  return "Local player footing: " + footing + water;
 }

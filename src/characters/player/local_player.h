@@ -24,3 +24,8 @@ Character* spawnLocalPlayerStandIn(eng::Engine& engine);
 // "Local player: position (X, Y, Z), camera yaw A, pitch P, health H, active
 // slot S", or "Local player: none".
 std::string describeLocalPlayer();
+// What the local player stands on: "Local player footing: on 'Ground' D m
+// below the feet" (the ground within half a metre), "in the air, 'Ground' D
+// m below the feet" or "no ground below the feet", then ", H m above the
+// water" (or "under the water", or ", no water"); "Local player footing: none".
+std::string describeLocalPlayerFooting();

@@ -43,7 +43,9 @@ std::shared_ptr<AssetBundle> AssetBundle::loadFromMemory(Engine& engine, std::ve
   if (!contents) return nullptr;
   std::shared_ptr<AssetBundle> b(new AssetBundle(engine, std::move(name), std::move(contents)));
   for (const bundle::SceneEntry& s : b->contents_->scenes()) {
-    if (engine.hasScene(s.name)) {
+    if (engine.isStandInScene(s.name)) {
+      logInfo("asset bundle '{}': its scene '{}' takes the place of the built-in stand-in", b->name_, s.name);
+    } else if (engine.hasScene(s.name)) {
       logWarning("asset bundle '{}': the scene name '{}' is already known; the bundle's scene is not registered",
                  b->name_, s.name);
       continue;

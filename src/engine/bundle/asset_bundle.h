@@ -31,7 +31,8 @@ Object* asTemplate(const BundleAsset& asset);
 class AssetBundle {
  public:
   // Null (with a logged error) when the bytes are refused (see BundleContents).
-  // Scenes whose names the engine already knows are not registered (logged).
+  // Scenes whose names the engine already knows are not registered (logged),
+  // except over a stand-in, which the bundle's scene replaces until it unloads.
   // fallback: assets the bundle's files may use without holding them; it must outlive the bundle.
   static std::shared_ptr<AssetBundle> loadFromMemory(Engine& engine, std::vector<uint8_t> bytes, std::string name,
                                                      const scene_file::AssetLibrary* fallback = nullptr);

@@ -9,11 +9,26 @@
 
 namespace eng::nav_detail {
 
+namespace {
+
+// Whether the collider takes part: enabled, and its object and every object
+// up to the root active of their own. Under an active root that is being
+// active in the hierarchy; it also holds while the root's tree is being
+// activated, before the children's own hooks have run.
+bool partOfTree(const Collider& c, const Object& root) {
+  if (!c.enabled() || !root.activeInHierarchy()) return false;
+  for (const Object* o = c.object(); o && o != &root; o = o->parent())
+    if (!o->activeSelf()) return false;
+  return true;
+}
+
+}  // namespace
+
 void collectColliders(const Object& root, std::vector<NavSource>& out) {
   std::vector<Collider*> colliders;
-  root.getComponentsInChildren<Collider>(colliders);
+  root.getComponentsInChildren<Collider>(colliders, true);
   for (Collider* c : colliders) {
-    if (!c->isActiveAndEnabled() || c->isTrigger()) continue;
+    if (!partOfTree(*c, root) || c->isTrigger()) continue;
     const glm::mat4& toWorld = c->object()->localToWorld();
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
       out.push_back(NavSource::box(box->center(), box->size() * 0.5f, toWorld));

@@ -8,6 +8,12 @@
 //
 // The data stays while the component is disabled and goes with it when it is
 // destroyed. Every build, update and removeData() sends the world's rebuild notice.
+// With buildOnCreate (a scene file's <NavMeshSurface buildOnCreate="true"/>)
+// the surface builds over the tree that is being activated with it: inside a
+// scene load, its tiles a few each frame (at most about 20 ms of a frame)
+// while it holds back the scene's loaded notice, so the scene counts as
+// loaded once the mesh is there; elsewhere at once, so that objects created
+// after it find the mesh.
 
 #include "engine/object.h"
 
@@ -18,10 +24,13 @@ namespace eng {
 namespace nav {
 class SurfaceData;
 }
+class NavTilePrebuild;
+class Scene;
 
 class NavMeshSurface : public Component {
   ENG_TYPE(NavMeshSurface, Component)
  public:
+  static void describe(TypeBuilder<NavMeshSurface>& b) { b.field("buildOnCreate", &NavMeshSurface::buildOnCreate); }
   NavMeshSurface();
   NavMeshSurface(const NavMeshSurface& other);  // a copy holds no data
   ~NavMeshSurface() override;
@@ -36,9 +45,16 @@ class NavMeshSurface : public Component {
   int tileCount() const;
   int tilesBuiltLast() const;  // tiles voxelised by the last build or update
 
+  void onCreate() override;
+  void update() override;
   void onDestroy() override;
 
+  bool buildOnCreate = false;
+
  private:
+  void finishBuildAhead();
+  std::unique_ptr<NavTilePrebuild> ahead_;  // the tiles built over frames after creation
+  Scene* heldScene_ = nullptr;             // whose loaded notice waits for them
   bool rebuild(bool incremental);
   std::unique_ptr<nav::SurfaceData> data_;
 };

@@ -12,11 +12,21 @@
 
 namespace eng::scene_file {
 
-std::string Where::at(const pugi::xml_node& node) const {
+int Where::line(const pugi::xml_node& node) const {
   const ptrdiff_t offset = node.offset_debug();
-  if (offset < 0 || static_cast<size_t>(offset) > text_.size()) return source_;
-  const auto line = 1 + std::count(text_.begin(), text_.begin() + offset, '\n');
-  return fmt::format("{}:{}", source_, line);
+  if (offset < 0 || static_cast<size_t>(offset) > text_.size()) return 0;
+  if (lineStarts_.empty()) {
+    lineStarts_.push_back(0);
+    for (size_t i = 0; i < text_.size(); ++i)
+      if (text_[i] == '\n') lineStarts_.push_back(i + 1);
+  }
+  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), static_cast<size_t>(offset));
+  return static_cast<int>(after - lineStarts_.begin());
+}
+
+std::string Where::at(const pugi::xml_node& node) const {
+  const int n = line(node);
+  return n > 0 ? fmt::format("{}:{}", source_, n) : source_;
 }
 
 namespace {

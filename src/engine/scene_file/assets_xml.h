@@ -25,11 +25,14 @@ class Where {
  public:
   Where(std::string source, std::string_view text) : source_(std::move(source)), text_(text) {}
   std::string at(const pugi::xml_node& node) const;
+  // The node's line, counted from 1; 0 when the node has no place in the text.
+  int line(const pugi::xml_node& node) const;
   const std::string& source() const { return source_; }
 
  private:
   std::string source_;
   std::string_view text_;
+  mutable std::vector<size_t> lineStarts_;  // made on the first question
 };
 
 // Reads every asset element under root, kinds in dependency order; bad ones are logged and skipped.

@@ -205,32 +205,48 @@ Attribute objectAttribute(std::string name, Handle<Object> T::*member) {
       });
 }
 
+namespace detail {
+// Reads "#id" words; once the document is built, `apply(component, objects)`
+// gets the objects named (null for "-" and unknown ids).
+template <class T, class Apply>
+bool readReferenceList(T& t, std::string_view v, ReadContext& ctx, const std::string& label, Apply apply) {
+  if (!isReferenceList(v)) {
+    ctx.fail("expected \"#id\" words");
+    return false;
+  }
+  Handle<Component> h(&t);
+  ctx.defer([h, text = std::string(v), label, apply](const ReadContext::IdMap& ids) {
+    if (auto* c = static_cast<T*>(h.get())) apply(*c, resolveObjects(text, ids, label));
+  });
+  return true;
+}
+// The "#id" words of a list's objects, "-" for an empty slot; none for an empty list.
+template <class List, class ObjectOf>
+std::optional<std::string> writeReferenceList(const List& list, WriteContext& ctx, ObjectOf objectOf) {
+  if (list.empty()) return std::nullopt;
+  std::string out;
+  for (const auto& h : list) {
+    const Object* o = objectOf(h);
+    std::string id = o ? ctx.object(o) : std::string();
+    if (!out.empty()) out += ' ';
+    out += id.empty() ? "-" : id;
+  }
+  return out;
+}
+}  // namespace detail
+
 template <class T>
 Attribute objectListAttribute(std::string name, std::vector<Handle<Object>> T::*member) {
   const std::string label = name;
   return makeAttribute<T>(
       std::move(name),
       [member, label](T& t, std::string_view v, ReadContext& ctx) {
-        if (!isReferenceList(v)) {
-          ctx.fail("expected \"#id\" words");
-          return false;
-        }
-        Handle<Component> h(&t);
-        ctx.defer([h, member, text = std::string(v), label](const ReadContext::IdMap& ids) {
-          auto objs = resolveObjects(text, ids, label);
-          if (auto* c = static_cast<T*>(h.get())) (c->*member).assign(objs.begin(), objs.end());
+        return detail::readReferenceList(t, v, ctx, label, [member](T& c, const std::vector<Object*>& objs) {
+          (c.*member).assign(objs.begin(), objs.end());
         });
-        return true;
       },
-      [member](const T& t, WriteContext& ctx) -> std::optional<std::string> {
-        if ((t.*member).empty()) return std::nullopt;
-        std::string out;
-        for (const Handle<Object>& h : t.*member) {
-          std::string id = h ? ctx.object(h.get()) : std::string();
-          if (!out.empty()) out += ' ';
-          out += id.empty() ? "-" : id;
-        }
-        return out;
+      [member](const T& t, WriteContext& ctx) {
+        return detail::writeReferenceList(t.*member, ctx, [](const Handle<Object>& h) { return h.get(); });
       });
 }
 
@@ -263,6 +279,34 @@ Attribute componentAttribute(std::string name, Handle<C> T::*member) {
         if (!c || !c->object()) return std::nullopt;
         std::string id = ctx.object(c->object());
         return id.empty() ? std::nullopt : std::optional<std::string>(id);
+      });
+}
+
+// Components on the objects named by "#id" words: the first of the class C
+// on each; "-" and objects without one keep an empty slot (the latter logged).
+template <class T, class C>
+Attribute componentListAttribute(std::string name, std::vector<Handle<C>> T::*member) {
+  const std::string label = name;
+  return makeAttribute<T>(
+      std::move(name),
+      [member, label](T& t, std::string_view v, ReadContext& ctx) {
+        return detail::readReferenceList(t, v, ctx, label, [member, label](T& c, const std::vector<Object*>& objs) {
+          std::vector<Handle<C>> list;
+          for (Object* o : objs) {
+            C* found = o ? o->template getComponent<C>() : nullptr;
+            if (o && !found)
+              logWarning("scene file: '{}' of {} names '{}', which has no {}", label, c.typeInfo().name, o->name(),
+                         typeOf<C>().name);
+            list.emplace_back(found);
+          }
+          c.*member = std::move(list);
+        });
+      },
+      [member](const T& t, WriteContext& ctx) {
+        return detail::writeReferenceList(t.*member, ctx, [](const Handle<C>& h) -> const Object* {
+          const C* c = h.get();
+          return c ? c->object() : nullptr;
+        });
       });
 }
 

@@ -1,5 +1,6 @@
 #include "engine/scene_file/scene_data_attributes.h"
 
+#include "engine/nav/nav_surface.h"
 #include "engine/scene_data/animator.h"
 #include "engine/scene_data/audio.h"
 #include "engine/scene_data/camera.h"
@@ -230,6 +231,7 @@ void registerSceneDataAttributes() {
     registerSceneDataTypes();
     registerUiAttributes();
     registerPhysicsAttributes();
+    typeOf<NavMeshSurface>();
     addAttribute(typeOf<Renderer>(), materialsAttribute());
     addAttribute(typeOf<Renderer>(), enumAttribute<Renderer>("shadowCasting", &Renderer::shadowCasting, shadowCastingNames()));
     addAttribute(typeOf<MeshFilter>(), assetAttribute<MeshFilter, Mesh>(

@@ -7,6 +7,8 @@
 #include "engine/scene_file/text_values.h"
 #include "engine/text.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <fstream>
 #include <iterator>
 
@@ -301,6 +303,80 @@ std::vector<Object*> SceneFile::instantiate(Engine& engine, Object* parent) cons
     return true;
   });
   return roots;
+}
+
+const std::string* SceneFile::OutlineComponent::attribute(std::string_view name) const {
+  for (const auto& [key, value] : attributes)
+    if (key == name) return &value;
+  return nullptr;
+}
+
+const SceneFile::OutlineComponent* SceneFile::OutlineObject::component(std::string_view type) const {
+  for (const OutlineComponent& c : components)
+    if (c.type == type) return &c;
+  return nullptr;
+}
+
+std::vector<SceneFile::OutlineObject> SceneFile::outline() const {
+  std::vector<OutlineObject> out;
+  if (!isScene_) return out;
+  // Depth first; an attribute that does not read keeps its default, as the builder does.
+  auto visit = [&](auto& self, const pugi::xml_node& n, int parent) -> void {
+    OutlineObject o;
+    o.name = n.attribute("name").empty() ? std::string("Object") : n.attribute("name").as_string();
+    o.tag = n.attribute("tag").as_string();
+    o.line = where_.line(n);
+    o.parent = parent;
+    const glm::vec3 p = parseVec3(n.attribute("position").as_string()).value_or(glm::vec3(0.0f));
+    const glm::vec3 r = parseVec3(n.attribute("rotation").as_string()).value_or(glm::vec3(0.0f));
+    const glm::vec3 sc = parseVec3(n.attribute("scale").as_string()).value_or(glm::vec3(1.0f));
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(quatFromEulerDegrees(r)) *
+                            glm::scale(glm::mat4(1.0f), sc);
+    o.localToWorld = parent < 0 ? local : out[static_cast<size_t>(parent)].localToWorld * local;
+    for (pugi::xml_node child : n.children()) {
+      if (child.type() != pugi::node_element || std::string_view(child.name()) == "object") continue;
+      OutlineComponent c{child.name(), where_.line(child), {}};
+      for (pugi::xml_attribute a : child.attributes()) c.attributes.emplace_back(a.name(), a.value());
+      o.components.push_back(std::move(c));
+    }
+    out.push_back(std::move(o));
+    const int self_index = static_cast<int>(out.size()) - 1;
+    for (pugi::xml_node child : n.children("object")) self(self, child, self_index);
+  };
+  for (pugi::xml_node n : doc_.document_element().children("object")) visit(visit, n, -1);
+  return out;
+}
+
+std::optional<std::string> SceneFile::firstUnknownName() const {
+  registerSceneDataAttributes();
+  std::optional<std::string> found;
+  auto visit = [&](auto& self, const pugi::xml_node& n) -> void {
+    for (pugi::xml_node child : n.children()) {
+      if (found) return;
+      if (child.type() != pugi::node_element) continue;
+      if (std::string_view(child.name()) == "object") {
+        self(self, child);
+        continue;
+      }
+      const TypeInfo* type = TypeRegistry::instance().find(child.name());
+      if (!type || !(type->flags & kTypeComponent) || !type->create) {
+        found = fmt::format("{}: unknown component class '{}'", where_.at(child), child.name());
+        return;
+      }
+      for (pugi::xml_attribute a : child.attributes()) {
+        const std::string_view key = a.name();
+        if (key == "enabled" || findAttribute(*type, key) || type->findField(key)) continue;
+        found = fmt::format("{}: {} has no field '{}'", where_.at(child), type->name, key);
+        return;
+      }
+    }
+  };
+  for (pugi::xml_node n : doc_.document_element().children()) {
+    const std::string_view kind = n.name();
+    if (kind == "object" || kind == "template") visit(visit, n);
+    if (found) break;
+  }
+  return found;
 }
 
 void SceneFile::registerAsScene(Engine& engine, std::string sceneName) const {

@@ -13,7 +13,10 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <glm/glm.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,31 @@ class SceneFile : public std::enable_shared_from_this<SceneFile> {
 
   // Makes the file the content of a scene name.
   void registerAsScene(Engine& engine, std::string sceneName) const;
+
+  // The file's <object> elements as written, without building anything:
+  // parents before their children, each placed in the world by the
+  // positions, rotations and scales of the file, with its components'
+  // classes and attribute texts. Checks of a file's layout read it.
+  struct OutlineComponent {
+    std::string type;
+    int line = 0;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    const std::string* attribute(std::string_view name) const;
+  };
+  struct OutlineObject {
+    std::string name, tag;
+    int line = 0;
+    int parent = -1;  // index in the outline; -1 for a root
+    glm::mat4 localToWorld{1.0f};
+    std::vector<OutlineComponent> components;
+    const OutlineComponent* component(std::string_view type) const;
+  };
+  std::vector<OutlineObject> outline() const;
+
+  // "file:line: ..." naming the first component class (of an object or a
+  // template) that the type registry cannot create, or the first attribute
+  // its class neither reads nor has as a field; none when every name is known.
+  std::optional<std::string> firstUnknownName() const;
 
  private:
   SceneFile(std::string text, std::string sourceName, const AssetLibrary* fallback);

@@ -1,7 +1,9 @@
 #include "ui/dialogs/dialog_play_prefs.h"
 
 #include "core/core.h"
+#include "core/engine_systems.h"
 #include "core/game_hooks.h"
+#include "core/maps_queries.h"
 #include "core/scene_play.h"
 #include "ui/hud/method_helpers.h"
 #include "ui/menu/content_play.h"
@@ -15,21 +17,36 @@
 #include "engine/ui/text.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace menu_widgets;
 
 namespace {
 
-// The quick game's modes in option order; Deathmatch comes twice.
-constexpr AIGameMode kModes[] = {
-    AIGameMode::Deathmatch,       AIGameMode::AllVsPlayer,        AIGameMode::TeamDeathMatch,
-    AIGameMode::Zombie1vsAll,     AIGameMode::ZombieTDM,          AIGameMode::Deathmatch,
-    AIGameMode::DefendBeach,      AIGameMode::MazeGame,           AIGameMode::DropOutGame,
-    AIGameMode::TankAttack,       AIGameMode::Arena,              AIGameMode::ParachutesAttack,
-    AIGameMode::SnipersAllVsPlayer, AIGameMode::BaseBuilding,     AIGameMode::NextBotChase,
-};
+constexpr const char* kNotAvailable =
+    "This mode is not available yet, wait for the update or try unlocking new map at mapstore";
+
+// The catalogue's entry of a map (its scene name with or without "Additive_").
+std::optional<UiCatalogueMap> catalogueEntry(const std::string& map) {
+  if (!uiHooks.catalogueMaps) return std::nullopt;
+  for (UiCatalogueMap& entry : uiHooks.catalogueMaps())
+    if (entry.sceneName == map || entry.sceneName == "Additive_" + map) return entry;
+  return std::nullopt;
+}
 
 }  // namespace
+
+const std::vector<AIGameMode>& Dialog_PlayPrefs::modeOptions() {
+  // Deathmatch comes twice.
+  static const std::vector<AIGameMode> modes = {
+      AIGameMode::Deathmatch,       AIGameMode::AllVsPlayer,        AIGameMode::TeamDeathMatch,
+      AIGameMode::Zombie1vsAll,     AIGameMode::ZombieTDM,          AIGameMode::Deathmatch,
+      AIGameMode::DefendBeach,      AIGameMode::MazeGame,           AIGameMode::DropOutGame,
+      AIGameMode::TankAttack,       AIGameMode::Arena,              AIGameMode::ParachutesAttack,
+      AIGameMode::SnipersAllVsPlayer, AIGameMode::BaseBuilding,     AIGameMode::NextBotChase,
+  };
+  return modes;
+}
 
 void Dialog_PlayPrefs::describe(eng::TypeBuilder<Dialog_PlayPrefs>& b) {
   using T = Dialog_PlayPrefs;
@@ -84,7 +101,7 @@ std::vector<std::string> Dialog_PlayPrefs::teamOptionsForMode(AIGameMode mode) {
 }
 
 void Dialog_PlayPrefs::onCreate() {
-  modes.assign(std::begin(kModes), std::end(kModes));
+  modes = modeOptions();
   if (eng::ui::Dropdown* d = dropdownGamemode.get()) {
     d->clearOptions();
     std::vector<std::string> texts;
@@ -137,13 +154,31 @@ void Dialog_PlayPrefs::OnDropdownGameModeChanged(int /*idx*/) {
   showTeamControls(true);
 }
 
+// A map without content never starts: a catalogue map not downloaded yet is
+// fetched first and the game starts once it is stored; any other gets the
+// play page's notice. The loading screen shows only for a game that starts.
 void Dialog_PlayPrefs::Play() {
   const AIGameMode mode = chosenMode();
   Scene_Play::prefs_singleplayer_gamemode_id = mode;
   Scene_Play::prefs_singleplayer_gamemode_team_id = valueOf(dropdownTeam);
-  if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
   Scene_Play::prefs_singleplayer_gamemode_allow_bazookas = valueOf(dropdownBazookas);
   Scene_Play::requestedMapName = mapForMode(mode);
+  const std::string map = Scene_Play::requestedMapName;
+  if (!maps_queries::isMapKnown(map)) {
+    if (const std::optional<UiCatalogueMap> entry = catalogueEntry(map); entry && uiHooks.beginDownloadMap) {
+      eng::logInfo("quick game: map {} comes with a download; the game starts once it is stored", map);
+      uiHooks.beginDownloadMap(*entry, [] { startGame(); });
+      return;
+    }
+    eng::logWarning("quick game: map {} has no content here; no game starts", map);
+    System_UINotification::SafeShow(kNotAvailable);
+    return;
+  }
+  startGame();
+}
+
+void Dialog_PlayPrefs::startGame() {
+  if (gameHooks.showLoadScreen) gameHooks.showLoadScreen();
   logMenuGame();
   Core::LoadScene("Play", eng::LoadMode::Single);
 }

@@ -41,6 +41,8 @@ class Dialog_PlayPrefs : public eng::Component {
   static std::string spacedModeName(AIGameMode mode);
   // The map the quick game plays for a mode.
   static std::string mapForMode(AIGameMode mode);
+  // The modes of the mode list's options, in option order.
+  static const std::vector<AIGameMode>& modeOptions();
   // The team options of a mode; empty: the mode has no team choice.
   static std::vector<std::string> teamOptionsForMode(AIGameMode mode);
 
@@ -55,4 +57,6 @@ class Dialog_PlayPrefs : public eng::Component {
  private:
   AIGameMode chosenMode() const;
   void showTeamControls(bool visible);
+  // Loads the play scene with the settings written; refuses a map without content.
+  static void startGame();
 };

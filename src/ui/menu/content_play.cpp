@@ -106,8 +106,8 @@ void Content_Play::describe(eng::TypeBuilder<Content_Play>& b) {
 
 // --- creation: the mode column -----------------------------------------------------------------
 
-void Content_Play::onCreate() {
-  show(pfb_buttonForList, false);
+std::vector<AIGameMode> Content_Play::offeredModes() {
+  std::vector<AIGameMode> out;
   for (int m = 0; m <= static_cast<int>(AIGameMode::MaxGameModes); ++m) {
     const auto mode = static_cast<AIGameMode>(m);
     switch (mode) {
@@ -119,10 +119,14 @@ void Content_Play::onCreate() {
       case AIGameMode::MaxGameModes: continue;
       default: break;
     }
-    const std::string label = eng::toUpper(maps_queries::gameModeLabel(mode));
-    if (label == "TODO") continue;
-    dropDownValues.push_back({mode, label});
+    if (eng::toUpper(maps_queries::gameModeLabel(mode)) != "TODO") out.push_back(mode);
   }
+  return out;
+}
+
+void Content_Play::onCreate() {
+  show(pfb_buttonForList, false);
+  for (AIGameMode mode : offeredModes()) dropDownValues.push_back({mode, eng::toUpper(maps_queries::gameModeLabel(mode))});
   MoveGameModeToTop(AIGameMode::Deathmatch);
   MoveGameModeToTop(AIGameMode::TeamDeathMatch);
   for (size_t i = 0; i < dropDownValues.size(); ++i) {

@@ -30,6 +30,8 @@ class Content_Play : public IContent {
  public:
   static void describe(eng::TypeBuilder<Content_Play>& b);
   static inline Content_Play* singleton = nullptr;
+  // The modes the page offers, in mode order (before the two moved to the top).
+  static std::vector<AIGameMode> offeredModes();
 
   struct ModeAndName {
     AIGameMode mode = AIGameMode::Deathmatch;

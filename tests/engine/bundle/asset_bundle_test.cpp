@@ -205,6 +205,26 @@ TEST(AssetBundle, AKnownSceneNameIsNotTakenOver) {
   EXPECT_EQ(engine.find("Pier"), nullptr);
 }
 
+TEST(AssetBundle, ABundlesSceneTakesThePlaceOfAStandInUntilItUnloads) {
+  eng::Engine engine;
+  int standIn = 0;
+  engine.registerStandInScene("Additive_harbour", [&](eng::Engine&, eng::Scene&) { ++standIn; });
+  eng::LogCapture log;
+  auto b = AssetBundle::loadFromMemory(engine, packedHarbour(), "harbour");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(log.contains(eng::LogLevel::Info, "its scene 'Additive_harbour' takes the place of the built-in stand-in"));
+  engine.loadScene("Additive_harbour", eng::LoadMode::Additive);
+  engine.step(1.0f / 60);
+  EXPECT_NE(engine.find("Pier"), nullptr);
+  EXPECT_EQ(standIn, 0);
+  engine.unloadScene("Additive_harbour");
+  b->unload();
+  EXPECT_TRUE(engine.isStandInScene("Additive_harbour"));
+  engine.loadScene("Additive_harbour", eng::LoadMode::Additive);
+  engine.step(1.0f / 60);
+  EXPECT_EQ(standIn, 1);
+}
+
 TEST(AssetBundle, ABundleMayOutliveItsEngine) {
   std::shared_ptr<AssetBundle> b;
   {

@@ -5,6 +5,8 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_link.h"
 #include "engine/nav/nav_obstacle.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/physics/collider.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,37 @@ class SurfaceTest : public ::testing::Test {
   eng::Engine engine;
   eng::NavWorld& nav = eng::NavWorld::of(engine);
 };
+
+// A surface that builds on creation inside a scene load spreads its tiles
+// over frames and holds the scene's loaded notice until the mesh is there;
+// the load counts as pending meanwhile.
+TEST_F(SurfaceTest, BuiltOnCreationInASceneLoadItHoldsTheLoadedNoticeUntilTheMeshIsThere) {
+  engine.registerScene("Field", [](eng::Engine& e, eng::Scene&) {
+    eng::Object* root = e.createObject("Field");
+    root->setActive(false);
+    root->addComponent<eng::NavMeshSurface>()->buildOnCreate = true;
+    eng::Object* ground = e.createObject("Ground", root);
+    ground->setPosition({0, -0.5f, 0});
+    ground->addComponent<eng::BoxCollider>()->setSize({400, 1, 400});
+    root->setActive(true);
+  });
+  int notices = 0, framesToNotice = 0;
+  engine.onSceneLoaded([&](eng::Scene& s, eng::LoadMode) { notices += s.name() == "Field" ? 1 : 0; });
+  engine.loadScene("Field", eng::LoadMode::Additive);
+  eng::NavHit hit;
+  for (; notices == 0 && framesToNotice < 600; ++framesToNotice) {
+    EXPECT_GT(engine.pendingSceneLoads(), 0);
+    EXPECT_FALSE(nav.samplePosition({150, 0, 150}, 1, eng::kNavAllAreas, hit)) << "the mesh comes whole, with the notice";
+    engine.step(1.0f / 60);
+  }
+  EXPECT_EQ(notices, 1);
+  EXPECT_GT(framesToNotice, 2) << "a 400 m field takes more than one frame's share";
+  EXPECT_EQ(engine.pendingSceneLoads(), 0);
+  EXPECT_TRUE(nav.samplePosition({150, 0, 150}, 1, eng::kNavAllAreas, hit));
+  EXPECT_TRUE(engine.find("Field")->getComponent<eng::NavMeshSurface>()->hasData());
+  engine.step(1.0f / 60);
+  EXPECT_EQ(notices, 1);
+}
 
 TEST_F(SurfaceTest, ShoreToShorePathGoesAroundTheBuilding) {
   Island island(engine);
