@@ -8,6 +8,8 @@
 // game's default quality level (run under Xvfb, where Mesa's software
 // renderer draws: ./benchmark starts one when no display is set), on the wall
 // clock, with the renderer's share of the frame.
+#include "bench_offline_game.h"
+
 #include "modes/game_mode_br.h"
 #include "modes/modes_services.h"
 
@@ -70,25 +72,7 @@ struct Parts : eng::PartTimer {
 
 bool bootMatch(eng::Engine& engine, int bots) {
   eng::random().seed(1234);  // the same fight on every run, as far as the clock allows
-  installUiInput();
-  installLocalPlayer();
-  installEngineAppliers();
-  declareWorldServices();
-  declareCharacterServices();
-  declareUiServices();
-  declareSurvivalServices();
-  declareBotServices();
-  declareVehicleServices();
-  declareModesServices();
-  registerGameScenes(engine);
-  registerWorldServiceScenes(engine);
-  registerUiScenes(engine);
-  registerSurvivalServiceScenes(engine);
-  registerCharacterScenes(engine);
-  registerBotServiceScenes(engine);
-  registerVehicleServiceScenes(engine);
-  registerModesScenes(engine);
-  builtin_characters::registerScenes(engine);
+  modes_bench::registerOfflineGame(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   for (int i = 0; i < 120 && !isMainSceneReady("MainMenu"); ++i) engine.step(1.0f / 60.0f);
   if (!startOfflineGameOnMap("RandomIsland-1234", AIGameMode::Deathmatch)) return false;

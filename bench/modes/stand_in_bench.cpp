@@ -5,6 +5,8 @@
 // navigation mesh built afresh over its ground in one go, the largest and the
 // town of "Small Town Island" (the aim: 300 ms with the game's workers, one
 // per core; the single core's figure beside it).
+#include "bench_offline_game.h"
+
 #include "modes/map_files.h"
 #include "modes/modes_services.h"
 
@@ -52,28 +54,6 @@ double cpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void registerGame(eng::Engine& engine) {
-  installUiInput();
-  installLocalPlayer();
-  installEngineAppliers();
-  declareWorldServices();
-  declareCharacterServices();
-  declareUiServices();
-  declareSurvivalServices();
-  declareBotServices();
-  declareVehicleServices();
-  declareModesServices();
-  registerGameScenes(engine);
-  registerWorldServiceScenes(engine);
-  registerUiScenes(engine);
-  registerSurvivalServiceScenes(engine);
-  registerCharacterScenes(engine);
-  registerBotServiceScenes(engine);
-  registerVehicleServiceScenes(engine);
-  registerModesScenes(engine);
-  builtin_characters::registerScenes(engine);
-}
-
 void BM_StandInToMatchStart(benchmark::State& state) {
   eng::setLogToStderr(false);
   char folder[] = "/tmp/stand-in-bench-XXXXXX";
@@ -89,7 +69,7 @@ void BM_StandInToMatchStart(benchmark::State& state) {
       eng::NavSettings nav = eng::NavWorld::of(engine).settings();
       nav.buildThreads = static_cast<int>(state.range(0));
       eng::NavWorld::of(engine).setSettings(nav);
-      registerGame(engine);
+      modes_bench::registerOfflineGame(engine);
       Core::LoadScene("MainMenu", eng::LoadMode::Single);
       for (int i = 0; i < 120 && !isMainSceneReady("MainMenu"); ++i) engine.step(1.0f / 60.0f);
       const double cpu0 = cpuSeconds();

@@ -492,6 +492,15 @@ void WorldImpl::takeMoved(bool collect) {
   moved.clear();
 }
 
+// What every sync ends with, whole or of the moved objects only.
+void WorldImpl::endSync() {
+  inSync = false;
+  sleepersListed = false;
+  buildJoints();
+  structureDirty = false;
+  syncedEpoch = Object::transformEpoch();
+}
+
 // The same work as a full sync for what can have changed, in the same order.
 void WorldImpl::syncMoved() {
   inSync = true;
@@ -514,11 +523,7 @@ void WorldImpl::syncMoved() {
     syncBody(b);
     if (!settled(b)) pendingBodies.push_back(b);
   }
-  inSync = false;
-  sleepersListed = false;
-  buildJoints();
-  structureDirty = false;
-  syncedEpoch = Object::transformEpoch();
+  endSync();
 }
 
 void WorldImpl::sync(bool fullStep) {
@@ -541,11 +546,7 @@ void WorldImpl::sync(bool fullStep) {
     syncBody(b);
     if (!settled(b)) pendingBodies.push_back(b);
   }
-  inSync = false;
-  sleepersListed = false;
-  buildJoints();
-  structureDirty = false;
-  syncedEpoch = Object::transformEpoch();
+  endSync();
   syncedTerrainEpoch = terrainEpoch();
 }
 

@@ -201,6 +201,7 @@ struct WorldImpl {
   // on objects that moved (Engine::watchedMoves) and those left unsettled.
   void sync(bool fullStep);
   void syncMoved();
+  void endSync();
   void takeMoved(bool collect);
   void step(float dt);
 
