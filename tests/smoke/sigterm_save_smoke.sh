@@ -8,14 +8,20 @@ game=$1
 dir=$2
 rm -rf "$dir" && mkdir -p "$dir"
 log="$dir/run.log"
-"$game" --headless --map RandomIsland-1234 --save base1 --frames 1000000 --data-dir "$dir/data" >"$log" 2>&1 &
+fail() { tail -n 40 "$log"; echo "sigterm smoke: $1"; exit 1; }
+# The log exists before tail opens it: tail gives up on a missing file, and the
+# signal would then come before the game could take it.
+: >"$log"
+"$game" --headless --map RandomIsland-1234 --save base1 --frames 1000000 --data-dir "$dir/data" >>"$log" 2>&1 &
 pid=$!
 # Waits for the island to be played on (or for the game to end early).
-timeout 600 tail -n +1 -f --pid=$pid "$log" | grep -q -m1 'World state: Ready'
+if ! timeout 600 tail -n +1 -f --pid=$pid "$log" | grep -q -m1 'World state: Ready'; then
+  kill -KILL $pid 2>/dev/null
+  fail "the world was never ready"
+fi
 kill -TERM $pid
 wait $pid
 status=$?
-fail() { tail -n 40 "$log"; echo "sigterm smoke: $1"; exit 1; }
 [ $status -eq 0 ] || fail "exit status $status after SIGTERM"
 grep -q 'quit signal: the game shuts down' "$log" || fail "the signal was not taken as a quit"
 sed -n '/quit signal: the game shuts down/,$p' "$log" | grep -q 'Successfully saved [0-9]* bytes to base1.sv2' ||
