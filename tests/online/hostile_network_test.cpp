@@ -79,7 +79,7 @@ TEST_F(HostileNetwork, EachBadDatagramIsLoggedOnceAndTheMatchGoesOn) {
        }, "A text of 9000 characters from the game server is cut to 8191", 1},
       {"a block cut inside an event", [&] {
          std::vector<uint8_t> body = stateOf({Ev(63).f32(4.5f), Ev(20).str("cut")});
-         body.resize(body.size() - 2);
+         body.erase(body.end() - 2, body.end());
          sendRaw(net_test::stateMessage(body));
          EXPECT_FLOAT_EQ(System_Water::getWaterLevel(), 4.5f) << "what came before stays applied";
        }, "End of data in event 20", 1},
