@@ -80,17 +80,23 @@ void NetGame::sendPhysState(ByteWriter& writer) {
 }
 
 void NetGame::parsePhysState(ByteReader& reader) {
-  removeNullObjsForSafety();
-  const int simulated = reader.readU8();
+  // The block says anew which objects this client simulates.
   syncedByMe.clear();
-  // The live objects by id (the first spawned first), for the block's lookups.
+  const int simulated = reader.readU8();
+  // The live objects by id (the first spawned first), for the block's lookups;
+  // the gone ones leave the list as removeNullObjsForSafety drops them.
   physIndex_.clear();
-  for (const eng::Handle<NetPhysObj>& h : allPhysObjs) {
-    NetPhysObj* obj = h.get();
+  size_t kept = 0;
+  for (size_t i = 0; i < allPhysObjs.size(); ++i) {
+    NetPhysObj* obj = allPhysObjs[i].get();
+    if (!obj || obj->isDestroyed()) continue;
+    if (kept != i) allPhysObjs[kept] = allPhysObjs[i];
+    ++kept;
     obj->bPrevSyncedByMe = obj->bSyncedByMe;
     obj->bSyncedByMe = false;
     physIndex_.emplace_back(obj->netPhysID, obj);
   }
+  allPhysObjs.resize(kept);
   const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
   // Objects are mostly spawned in id order: the list is then sorted already.
   if (!std::is_sorted(physIndex_.begin(), physIndex_.end(), byId))
