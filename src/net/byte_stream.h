@@ -40,10 +40,10 @@ class ByteWriter {
 
   // The n bytes at the position, made room for; the position moves past them.
   uint8_t* room(size_t n) {
-    if (position_ != size_ || n > bytes_.size() - size_) return roomSlow(n);
+    if (position_ > size_ || n > bytes_.size() - position_) return roomSlow(n);
     uint8_t* at = bytes_.data() + position_;
     position_ += n;
-    size_ = position_;
+    if (position_ > size_) size_ = position_;
     return at;
   }
 
