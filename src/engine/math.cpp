@@ -72,7 +72,8 @@ float moveTowards(float current, float target, float maxDelta) {
 
 float normalizeAngle(float deg) {
   if (!std::isfinite(deg)) return 0.0f;
-  float r = std::fmod(deg, 360.0f);
+  // fmod leaves a value inside (-360, 360) as it is: skip the call for those.
+  float r = deg > -360.0f && deg < 360.0f ? deg : std::fmod(deg, 360.0f);
   if (r < 0.0f) r += 360.0f;
   if (r >= 360.0f) r = 0.0f;
   return r + 0.0f;

@@ -70,14 +70,29 @@ float BinaryUtils::shortToCoord(int16_t stored) { return static_cast<float>(stor
 void BinaryUtils::writeHalf(ByteWriter& writer, float value) { writer.writeI16(coordToShort(value)); }
 
 void BinaryUtils::writeHalfVec(ByteWriter& writer, float x, float y, float z) {
-  writeHalf(writer, x);
-  writeHalf(writer, y);
-  writeHalf(writer, z);
+  const auto sx = static_cast<uint16_t>(coordToShort(x));
+  const auto sy = static_cast<uint16_t>(coordToShort(y));
+  const auto sz = static_cast<uint16_t>(coordToShort(z));
+  uint8_t* at = writer.room(6);
+  at[0] = static_cast<uint8_t>(sx);
+  at[1] = static_cast<uint8_t>(sx >> 8);
+  at[2] = static_cast<uint8_t>(sy);
+  at[3] = static_cast<uint8_t>(sy >> 8);
+  at[4] = static_cast<uint8_t>(sz);
+  at[5] = static_cast<uint8_t>(sz >> 8);
 }
 
 float BinaryUtils::readHalf(ByteReader& reader) { return shortToCoord(reader.readI16()); }
 
 eng::Vec3 BinaryUtils::readHalfVec(ByteReader& reader) {
+  if (reader.remaining() >= 6 && !reader.failed()) {
+    const uint8_t* at = reader.data() + reader.position();
+    reader.seek(reader.position() + 6);
+    const auto coord = [at](int i) {
+      return shortToCoord(static_cast<int16_t>(static_cast<uint16_t>(at[i] | (at[i + 1] << 8))));
+    };
+    return {coord(0), coord(2), coord(4)};
+  }
   const float x = readHalf(reader);
   const float y = readHalf(reader);
   const float z = readHalf(reader);

@@ -1,41 +1,28 @@
 #include "net/byte_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace net {
 
-void ByteWriter::put(const uint8_t* bytes, size_t n) {
+uint8_t* ByteWriter::roomSlow(size_t n) {
   const size_t end = position_ + n;
-  if (end > buffer_.size()) {
-    // Writing at the end (the usual case) appends without first filling the
-    // new room with zeros: one copy into the room the buffer keeps.
-    if (position_ == buffer_.size()) {
-      buffer_.insert(buffer_.end(), bytes, bytes + n);
-      position_ = end;
-      return;
-    }
-    buffer_.resize(end);
-  }
-  uint8_t* at = buffer_.data() + position_;
-  if (n <= 8) {
-    for (size_t i = 0; i < n; ++i) at[i] = bytes[i];
-  } else {
-    std::memcpy(at, bytes, n);
-  }
+  if (end > bytes_.size()) bytes_.resize(std::max({end, bytes_.size() * 2, size_t{64}}));
+  // Room between the end of the data and a position sought past it holds
+  // zeros (it may hold bytes written before a clear).
+  if (position_ > size_) std::memset(bytes_.data() + size_, 0, position_ - size_);
+  uint8_t* at = bytes_.data() + position_;
   position_ = end;
-}
-
-void ByteWriter::writeU8(uint8_t v) { put(&v, 1); }
-
-void ByteWriter::writeU16(uint16_t v) {
-  const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-  put(b, 2);
+  size_ = std::max(size_, end);
+  return at;
 }
 
 void ByteWriter::writeU32(uint32_t v) {
-  const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                        static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-  put(b, 4);
+  uint8_t* at = room(4);
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+  at[2] = static_cast<uint8_t>(v >> 16);
+  at[3] = static_cast<uint8_t>(v >> 24);
 }
 
 void ByteWriter::writeF32(float v) {
@@ -45,28 +32,12 @@ void ByteWriter::writeF32(float v) {
 }
 
 void ByteWriter::writeBytes(const uint8_t* data, size_t size) {
-  if (size > 0) put(data, size);
+  if (size > 0) std::memcpy(room(size), data, size);
 }
 
-bool ByteReader::take(size_t n) {
-  if (failed_ || n > size_ - position_) {
-    failed_ = true;
-    position_ = size_;
-    return false;
-  }
-  return true;
-}
-
-uint8_t ByteReader::readU8() {
-  if (!take(1)) return 0;
-  return data_[position_++];
-}
-
-uint16_t ByteReader::readU16() {
-  if (!take(2)) return 0;
-  const uint16_t v = static_cast<uint16_t>(data_[position_] | (data_[position_ + 1] << 8));
-  position_ += 2;
-  return v;
+void ByteReader::fail() {
+  failed_ = true;
+  position_ = size_;
 }
 
 uint32_t ByteReader::readU32() {
@@ -90,15 +61,6 @@ bool ByteReader::readBytes(uint8_t* out, size_t size) {
   if (size > 0) std::memcpy(out, data_ + position_, size);
   position_ += size;
   return true;
-}
-
-void ByteReader::seek(size_t position) {
-  if (position > size_) {
-    failed_ = true;
-    position_ = size_;
-    return;
-  }
-  position_ = position;
 }
 
 }  // namespace net

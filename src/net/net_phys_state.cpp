@@ -14,7 +14,11 @@
 namespace net {
 namespace {
 
-bool gone(const eng::Handle<NetPhysObj>& h) { return !h.alive() || h->isDestroyed(); }
+// A lambda, so that the erase_if calls below inline it.
+constexpr auto gone = [](const eng::Handle<NetPhysObj>& h) {
+  const NetPhysObj* obj = h.get();
+  return !obj || obj->isDestroyed();
+};
 
 void writeVec(ByteWriter& out, const eng::Vec3& v) { BinaryUtils::writeHalfVec(out, v.x, v.y, v.z); }
 
@@ -66,31 +70,49 @@ void NetGame::sendPhysState(ByteWriter& writer) {
   for (size_t i = 0; i < count; ++i) {
     NetPhysObj& obj = *syncedByMe[i];
     const eng::Object* o = obj.object();
+    const eng::Rigidbody* rb = obj.rb.get();
     writer.writeU16(static_cast<uint16_t>(obj.netPhysID));
     writeVec(writer, o->position());
     writeVec(writer, o->eulerAngles());
-    writeVec(writer, obj.rb.alive() ? obj.rb->velocity() : eng::Vec3(0.0f));
-    writeVec(writer, obj.rb.alive() ? obj.rb->angularVelocity() : eng::Vec3(0.0f));
+    writeVec(writer, rb ? rb->velocity() : eng::Vec3(0.0f));
+    writeVec(writer, rb ? rb->angularVelocity() : eng::Vec3(0.0f));
   }
 }
 
 void NetGame::parsePhysState(ByteReader& reader) {
-  removeNullObjsForSafety();
-  const int simulated = reader.readU8();
+  // The block says anew which objects this client simulates.
   syncedByMe.clear();
-  // The live objects by id (the first spawned first), for the block's lookups.
+  const int simulated = reader.readU8();
+  // The live objects by id (the first spawned first), for the block's lookups;
+  // the gone ones leave the list as removeNullObjsForSafety drops them.
   physIndex_.clear();
-  for (const eng::Handle<NetPhysObj>& h : allPhysObjs) {
-    h->bPrevSyncedByMe = h->bSyncedByMe;
-    h->bSyncedByMe = false;
-    physIndex_.emplace_back(h->netPhysID, h.get());
+  size_t kept = 0;
+  for (size_t i = 0; i < allPhysObjs.size(); ++i) {
+    NetPhysObj* obj = allPhysObjs[i].get();
+    if (!obj || obj->isDestroyed()) continue;
+    if (kept != i) allPhysObjs[kept] = allPhysObjs[i];
+    ++kept;
+    obj->bPrevSyncedByMe = obj->bSyncedByMe;
+    obj->bSyncedByMe = false;
+    physIndex_.emplace_back(obj->netPhysID, obj);
   }
-  std::stable_sort(physIndex_.begin(), physIndex_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto find = [this](int id) -> NetPhysObj* {
+  allPhysObjs.resize(kept);
+  const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Objects are mostly spawned in id order: the list is then sorted already.
+  if (!std::is_sorted(physIndex_.begin(), physIndex_.end(), byId))
+    std::stable_sort(physIndex_.begin(), physIndex_.end(), byId);
+  // The first entry of the id. Blocks mostly list ids in rising order, so
+  // the entry after the last one found is tried before a search.
+  size_t next = 0;
+  auto find = [this, &next](int id) -> NetPhysObj* {
+    const size_t n = physIndex_.size();
+    if (next < n && physIndex_[next].first == id && (next == 0 || physIndex_[next - 1].first < id))
+      return physIndex_[next++].second;
     const auto at = std::lower_bound(physIndex_.begin(), physIndex_.end(), id,
                                      [](const auto& entry, int wanted) { return entry.first < wanted; });
-    return at != physIndex_.end() && at->first == id ? at->second : nullptr;
+    if (at == physIndex_.end() || at->first != id) return nullptr;
+    next = static_cast<size_t>(at - physIndex_.begin()) + 1;
+    return at->second;
   };
   for (int i = 0; i < simulated; ++i) {
     const int id = reader.readU16();

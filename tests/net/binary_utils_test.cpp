@@ -104,6 +104,36 @@ TEST(BinaryUtils, CoordinateReadAndVector) {
   EXPECT_FLOAT_EQ(BinaryUtils::shortToCoord(-20), -1.0f);
 }
 
+// A writer is cleared and filled again for every packet: what it held before
+// never shows through, also not in the gap a seek past the end leaves.
+TEST(BinaryUtils, WriterReusedAfterClearHoldsOnlyTheNewBytes) {
+  net::ByteWriter w;
+  for (int i = 0; i < 100; ++i) w.writeU16(0xABCD);
+  w.clear();
+  w.writeU8(1);
+  w.seek(4);
+  w.writeU16(0x0302);
+  EXPECT_EQ(bytesOf(w), (std::vector<uint8_t>{1, 0, 0, 0, 2, 3}));
+  w.seek(1);
+  w.writeU32(0x07060504);  // overwrites, then runs past the end
+  w.writeBytes(std::vector<uint8_t>(300, 9).data(), 300);
+  ASSERT_EQ(w.size(), 305u);
+  EXPECT_EQ(std::vector<uint8_t>(w.data(), w.data() + 6), (std::vector<uint8_t>{1, 4, 5, 6, 7, 9}));
+  EXPECT_EQ(w.data()[304], 9);
+  net::ByteReader r(w.buffer());
+  EXPECT_EQ(r.size(), 305u);
+}
+
+// A vector cut short reads what is there, zeros after, and fails the reader.
+TEST(BinaryUtils, CoordinateVectorCutShort) {
+  const std::vector<uint8_t> data{20, 0, 40, 0, 60};
+  net::ByteReader r(data);
+  const eng::Vec3 v = BinaryUtils::readHalfVec(r);
+  EXPECT_EQ(v, eng::Vec3(1.0f, 2.0f, 0.0f));
+  EXPECT_TRUE(r.failed());
+  EXPECT_EQ(r.position(), r.size());
+}
+
 TEST(BinaryUtils, AngleBytes) {
   struct Case {
     float degrees;

@@ -60,7 +60,8 @@ bool ColliderState::containsPoint(const btVector3& p) const {
 }
 
 btTransform BodyState::comTransform() const {
-  return poseOf(*rb->object()) * btTransform(btQuaternion::getIdentity(), com);
+  // The identity basis is what the identity quaternion gives, bit for bit.
+  return poseOf(*rb->object()) * btTransform(btMatrix3x3::getIdentity(), com);
 }
 
 ColliderState* BodyState::memberAt(int childIndex) const {

@@ -372,14 +372,18 @@ bool WorldImpl::syncColliderPose(ColliderState* s) {
     s->syncedMatrix = m;
     if (s->member) {
       Object* bo = s->member->rb->object();
-      btTransform rel = btTransform::getIdentity();
-      if (bo != o) rel = poseOf(*bo).inverse() * poseOf(*o);
-      // Moving with the body leaves the relative pose as it was (up to rounding).
-      const btVector3 d = rel.getOrigin() - s->relative.getOrigin();
-      const btQuaternion q = rel.getRotation() * s->relative.getRotation().inverse();
-      if (d.length2() > 1e-8f || std::abs(q.getW()) < 1 - 1e-7f) {
-        s->member->dirty = true;
-        s->relative = rel;
+      // A collider on its body's own object keeps the identity as its
+      // relative pose (the test below finds nothing to change then).
+      if (bo != o || !(s->relative == btTransform::getIdentity())) {
+        btTransform rel = btTransform::getIdentity();
+        if (bo != o) rel = poseOf(*bo).inverse() * poseOf(*o);
+        // Moving with the body leaves the relative pose as it was (up to rounding).
+        const btVector3 d = rel.getOrigin() - s->relative.getOrigin();
+        const btQuaternion q = rel.getRotation() * s->relative.getRotation().inverse();
+        if (d.length2() > 1e-8f || std::abs(q.getW()) < 1 - 1e-7f) {
+          s->member->dirty = true;
+          s->relative = rel;
+        }
       }
     } else if (s->objectInWorld) {
       placeStandalone(s);
