@@ -58,6 +58,8 @@ enum class BlockOp : std::uint8_t {
   Return,
   // The "}" of a for loop: its step (a number statement), then on to `jumpTo`.
   ForStep,
+  // `name op= f(numbers and names)` calling a built-in.
+  BuiltinStatement,
 };
 
 class ScriptBlock {
@@ -89,6 +91,16 @@ class ScriptBlock {
   // The condition of a NumberCondition (a for's "{" tests its header's),
   // the step of a ForStep.
   const ScriptAST* fastTree = nullptr;
+  // The compiled forms the fast kinds run, found once when the blocks are
+  // planned (none when the tree has none: the kind then asks the tree).
+  const NumberForm* form = nullptr;                    // NumberCondition, ReturnNumber
+  const NumberStatementForm* statementForm = nullptr;  // NumberStatement, ForStep
+  const AssignedCallForm* callForm = nullptr;          // AssignedCall
+  // BuiltinStatement, and an AssignedCall whose callee is a built-in.
+  const CallStatementForm* builtinForm = nullptr;
+  // A NumberCondition whose next block is a plain "{" (a Next): when true,
+  // the loop counts that block as run and goes on after it.
+  bool skipsOpen = false;
 };
 
 }  // namespace SVM

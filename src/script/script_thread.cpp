@@ -465,6 +465,43 @@ bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallFo
   return true;
 }
 
+bool ScriptThread::runBuiltinStatement(ScriptThreadCall& frame, const ScriptBlock& block) {
+  const CallStatementForm& form = *block.builtinForm;
+  if (!frame.function->ownerFile) return false;
+  const ScriptFile& file = *frame.function->ownerFile;
+  CallSiteCache& site = form.call->callSite;
+  if (site.fileId != file.uniqueFileID) {
+    site.function = file.findFunction(form.call->stringValue);
+    site.fileId = file.uniqueFileID;
+  }
+  if (site.function) return false;
+  const FunctionAccessorManager& builtins = FunctionAccessors::api();
+  if (site.builtinGeneration != builtins.generation()) {
+    site.builtin = builtins.find(form.call->stringValue);
+    site.builtinGeneration = builtins.generation();
+  }
+  if (!site.builtin) return false;
+  // The numbers first: nothing has changed when one is not a number.
+  float numbers[CallStatementForm::kMaxArguments];
+  const LocalSlot* slots = frame.scope.slotData();
+  for (std::uint32_t i = 0; i < form.count; ++i) {
+    if (form.numbers[i] && !form.numbers[i]->evaluate(slots, numbers[i])) return false;
+  }
+  ++frame.curBlock;
+  CallArguments args(form.count);
+  for (std::uint32_t i = 0; i < form.count; ++i) {
+    // A name passes its variable's own, shared value.
+    args[i] = form.numbers[i] ? ScriptValue::makeFloat(numbers[i]) : frame.scope.readName(*form.names[i], true);
+  }
+  // The statement reads and writes the frame that runs it, as evaluate() has it.
+  ScriptThreadCall* const previous = evalFrame_;
+  evalFrame_ = &frame;
+  ValueRef right = resolveVariable((*site.builtin)(this, args.span()));
+  block.ast->storeCallResult(*this, frame.scope, std::move(right));
+  evalFrame_ = previous;
+  return true;
+}
+
 bool ScriptThread::testCondition(ScriptThreadCall& frame, const ScriptAST* ast, bool& quiet, bool ifRule) {
   quiet = true;
   if (!ast) return false;
@@ -692,31 +729,46 @@ void ScriptThread::updateThread(float seconds) {
           case BlockOp::Jump: frame->curBlock = block.jumpTo; goto moved;
           case BlockOp::NumberCondition: {
             float number = 0.0f;
-            const NumberForm* form = block.fastTree->rootForm();
+            const NumberForm* form = block.form;
             if (form ? !form->evaluate(frame->scope.slotData(), number)
                      : !block.fastTree->tryEvaluateNumber(frame->scope, number)) {
               break;
             }
-            frame->curBlock = ScriptValue::isFalseNumber(number) ? block.jumpTo : frame->curBlock + 1;
+            if (ScriptValue::isFalseNumber(number)) {
+              frame->curBlock = block.jumpTo;
+            } else if (block.skipsOpen && ran < kBlocksPerUpdate) {
+              // The "{" after it does nothing but move on: counted as run.
+              ++ran;
+              frame->curBlock += 2;
+            } else {
+              ++frame->curBlock;
+            }
             goto moved;
           }
           case BlockOp::NumberStatement: {
-            const NumberStatementForm* form = block.ast->statementForm();
+            const NumberStatementForm* form = block.statementForm;
             if (form ? !form->run(frame->scope.slotData()) : !block.ast->tryRunNumberStatement(frame->scope)) break;
             ++frame->curBlock;
             goto moved;
           }
           case BlockOp::ForStep: {
-            const NumberStatementForm* form = block.fastTree->statementForm();
+            const NumberStatementForm* form = block.statementForm;
             if (form ? !form->run(frame->scope.slotData()) : !block.fastTree->tryRunNumberStatement(frame->scope)) {
               break;
             }
             frame->curBlock = block.jumpTo;
             goto moved;
           }
+          case BlockOp::BuiltinStatement:
+            if (!runBuiltinStatement(*frame, block)) break;
+            goto called;
           case BlockOp::AssignedCall: {
-            const AssignedCallForm* call = block.ast->assignedCallForm();
-            if (call ? !startFormedCall(*frame, *call) : !startAssignedCall(*frame, *block.ast)) break;
+            const AssignedCallForm* call = block.callForm;
+            if (call ? !startFormedCall(*frame, *call) : !startAssignedCall(*frame, *block.ast)) {
+              // `name = f(...)` of a built-in.
+              if (block.builtinForm && runBuiltinStatement(*frame, block)) goto called;
+              break;
+            }
             // The callee's frame runs next; a new frame has blocks to run.
             ++frame->curBlock;
             SVM_ENTER_TOP();
@@ -735,7 +787,7 @@ void ScriptThread::updateThread(float seconds) {
           }
           case BlockOp::ReturnNumber: {
             float number = 0.0f;
-            if (!block.ast->rootForm()->evaluate(frame->scope.slotData(), number)) break;
+            if (!block.form->evaluate(frame->scope.slotData(), number)) break;
             frame->curBlock = count;
             finishCallWithNumber(number);
             goto returned;
@@ -762,6 +814,7 @@ void ScriptThread::updateThread(float seconds) {
           finishCurrentCall(nullptr);
           break;
         }
+      called:
         if (stopRequested_) {
           forceStop();
           return;

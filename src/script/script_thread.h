@@ -289,6 +289,12 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   // The same for a statement whose arguments are all compiled number forms
   // (the frame runs the statement's function).
   bool startFormedCall(ScriptThreadCall& frame, const AssignedCallForm& form);
+  // A statement `name op= f(...)` or `name = f(...)` of the frame's function
+  // calling a built-in with numbers and plain names for arguments, run as
+  // evaluating the statement would run it; the frame moves on to its next
+  // block first. False (and nothing changed) when the call is not a
+  // built-in's or an argument is not a number.
+  bool runBuiltinStatement(ScriptThreadCall& frame, const ScriptBlock& block);
   void jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block);
   void returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock& block);
   // Frames are recycled: a popped frame keeps its locals' records for the
