@@ -87,18 +87,20 @@ void planBlock(ScriptBlock& block, const ScriptBlock* previous) {
   }
 }
 
-// The compiled forms a fast kind runs, and whether a true condition can
-// step over the "{" after it.
+// The compiled forms a fast kind runs, and the run of Nexts it can step
+// over (the blocks after it are planned already).
 void findForms(ScriptBlock& block, const ScriptBlock* next) {
   block.form = nullptr;
   block.statementForm = nullptr;
   block.callForm = nullptr;
   block.builtinForm = nullptr;
-  block.skipsOpen = false;
+  const int runAfter = (next && next->op == BlockOp::Next) ? next->nextRun : 0;
+  block.nextRun = 0;
   switch (block.op) {
+    case BlockOp::Next: block.nextRun = 1 + runAfter; break;
     case BlockOp::NumberCondition:
       block.form = block.fastTree->rootForm();
-      block.skipsOpen = next && next->op == BlockOp::Next && next->type == BlockType::Bracket_Curly_Open;
+      block.nextRun = runAfter;
       break;
     case BlockOp::ReturnNumber: block.form = block.ast->rootForm(); break;
     case BlockOp::NumberStatement: block.statementForm = block.ast->statementForm(); break;
@@ -116,7 +118,7 @@ void findForms(ScriptBlock& block, const ScriptBlock* next) {
 
 void ScriptFunction::planBlocks() {
   for (std::size_t i = 0; i < blocks.size(); ++i) planBlock(*blocks[i], i > 0 ? blocks[i - 1] : nullptr);
-  for (std::size_t i = 0; i < blocks.size(); ++i) findForms(*blocks[i], i + 1 < blocks.size() ? blocks[i + 1] : nullptr);
+  for (std::size_t i = blocks.size(); i-- > 0;) findForms(*blocks[i], i + 1 < blocks.size() ? blocks[i + 1] : nullptr);
 }
 
 }  // namespace SVM

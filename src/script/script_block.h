@@ -98,9 +98,11 @@ class ScriptBlock {
   const AssignedCallForm* callForm = nullptr;          // AssignedCall
   // BuiltinStatement, and an AssignedCall whose callee is a built-in.
   const CallStatementForm* builtinForm = nullptr;
-  // A NumberCondition whose next block is a plain "{" (a Next): when true,
-  // the loop counts that block as run and goes on after it.
-  bool skipsOpen = false;
+  // Of a Next: how many blocks from this one on are Nexts (a function's
+  // header and its "{", a "{" and a label). Of a NumberCondition: the same
+  // for the block after it, which a true condition goes on to. The loop
+  // counts each as run and goes on after them.
+  int nextRun = 0;
 };
 
 }  // namespace SVM

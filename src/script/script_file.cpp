@@ -39,6 +39,7 @@ std::string ScriptFunction::getFQFN() const { return getFileName() + "::" + name
 
 void ScriptFunction::numberLocals() {
   const ASTVariableList* statics = ownerFile ? ownerFile->staticVars.get() : nullptr;
+  fileId = ownerFile ? ownerFile->uniqueFileID : 0;
   for (ScriptFunctionArgument& arg : args) {
     const bool isStatic = statics && statics->hasVariableNamed(arg.name);
     arg.slot = (isSlotName(arg.name) && !isStatic) ? locals.add(arg.name) : kNoSlot;

@@ -61,6 +61,8 @@ class ScriptFunction {
   void planBlocks();
 
   ScriptFile* ownerFile = nullptr;
+  // The unique id of the owner file, set with the locals (0 before).
+  int fileId = 0;
   std::vector<ScriptBlock*> blocks;  // starting with the header block
   std::string name;                  // empty when the header is faulty
   std::vector<ScriptFunctionArgument> args;

@@ -8,6 +8,7 @@
 #include "script/script_manager.h"
 #include "script/script_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -171,6 +172,7 @@ void ScriptThread::setDelayedReturnTarget(const ValueRef& value) {
     top->returnTarget = value;
     top->returnNode = nullptr;
     top->returnOwner = nullptr;
+    top->returnSlot = nullptr;
   }
 }
 
@@ -179,6 +181,7 @@ void ScriptThread::setDelayedReturnNode(const ASTNode& node, const ScriptFunctio
     top->returnTarget = nullptr;
     top->returnNode = &node;
     top->returnOwner = owner;
+    top->returnSlot = nullptr;
   }
 }
 
@@ -324,7 +327,9 @@ void ScriptThread::finishCallWithNumber(float number) {
   if (lastReturnValue) lastReturnValue = nullptr;
   lastReturnNumber_ = number;
   lastReturnIsNumber_ = true;
-  if (const ASTNode* node = done.returnNode; node && stack.size() >= 2) {
+  if (LocalSlot* slot = done.returnSlot) {
+    slot->setNumber(number);
+  } else if (const ASTNode* node = done.returnNode; node && stack.size() >= 2) {
     ScriptThreadCall& caller = *stack[stack.size() - 2];
     const bool linked = runsFunction(caller, done.returnOwner);
     if (linked && !node->staticVar) {
@@ -462,6 +467,7 @@ bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallFo
   }
   callee.returnNode = form.target;
   callee.returnOwner = frame.function;
+  if (!form.target->staticVar) callee.returnSlot = &frame.scope.slot(form.target->slot);
   return true;
 }
 
@@ -725,7 +731,13 @@ void ScriptThread::updateThread(float seconds) {
         // its slots.
         const ScriptBlock& block = *blocks[frame->curBlock];
         switch (block.op) {
-          case BlockOp::Next: ++frame->curBlock; goto moved;
+          case BlockOp::Next: {
+            // This block and the Nexts after it, each counted as run.
+            const int more = std::min(block.nextRun - 1, kBlocksPerUpdate - ran);
+            ran += more;
+            frame->curBlock += 1 + more;
+            goto moved;
+          }
           case BlockOp::Jump: frame->curBlock = block.jumpTo; goto moved;
           case BlockOp::NumberCondition: {
             float number = 0.0f;
@@ -736,12 +748,11 @@ void ScriptThread::updateThread(float seconds) {
             }
             if (ScriptValue::isFalseNumber(number)) {
               frame->curBlock = block.jumpTo;
-            } else if (block.skipsOpen && ran < kBlocksPerUpdate) {
-              // The "{" after it does nothing but move on: counted as run.
-              ++ran;
-              frame->curBlock += 2;
             } else {
-              ++frame->curBlock;
+              // The Nexts after it ("{"), each counted as run.
+              const int more = std::min(block.nextRun, kBlocksPerUpdate - ran);
+              ran += more;
+              frame->curBlock += 1 + more;
             }
             goto moved;
           }

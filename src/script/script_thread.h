@@ -89,6 +89,10 @@ class ScriptThreadCall {
   // caller's when the caller runs that function; else the name is used).
   const ASTNode* returnNode = nullptr;
   const ScriptFunction* returnOwner = nullptr;
+  // The caller's local that returnNode names, when it is known to be one:
+  // the caller runs the tree's function (its slots stay where they are
+  // while the caller waits for this frame).
+  LocalSlot* returnSlot = nullptr;
 
   // The file the frame keeps alive; none when the frame below it runs the
   // same file and keeps it alive.
@@ -102,6 +106,7 @@ class ScriptThreadCall {
     if (returnTarget) returnTarget = nullptr;
     returnNode = nullptr;
     returnOwner = nullptr;
+    returnSlot = nullptr;
     if (file_) file_.reset();
     function = nullptr;
     curBlock = 0;
