@@ -68,6 +68,9 @@ class ScriptFunction {
   std::vector<ScriptFunctionArgument> args;
   // The local names, numbered when the file is linked (parameters first).
   FunctionLocals locals;
+  // How many parameters come first whose slot is their own position (set
+  // with the locals): a call sets those by their position.
+  std::uint32_t slotsInOrder = 0;
 };
 
 struct ScriptEnumValue {

@@ -48,7 +48,11 @@ const char* eventForThreadToWaitName(EventForThreadToWait event) {
 // --- frames -----------------------------------------------------------------
 
 ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFile> file)
-    : function(fn), scope(fn), file_(std::move(file)) {}
+    : function(fn),
+      scope(fn),
+      blockData(fn ? fn->blocks.data() : nullptr),
+      blockTotal(fn ? static_cast<int>(fn->blocks.size()) : 0),
+      file_(std::move(file)) {}
 
 void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file) {
   startWithoutHold(fn);
@@ -439,10 +443,11 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
 }
 
 bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallForm& form) {
-  if (!frame.function->ownerFile) return false;
-  const ScriptFile& file = *frame.function->ownerFile;
   CallSiteCache& site = form.call->callSite;
-  if (site.fileId != file.uniqueFileID) {
+  // The frame's function is linked, so its file id is its file's.
+  if (site.fileId != frame.function->fileId) {
+    if (!frame.function->ownerFile) return false;
+    const ScriptFile& file = *frame.function->ownerFile;
     site.function = file.findFunction(form.call->stringValue);
     site.fileId = file.uniqueFileID;
   }
@@ -456,13 +461,19 @@ bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallFo
   }
   // The callee is in the caller's file.
   ScriptThreadCall& callee = pushSameFileFrame(*function);
-  const std::size_t count = std::min(function->args.size(), static_cast<std::size_t>(form.count));
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t slot = function->args[i].slot;
-    if (slot != kNoSlot) {
-      callee.scope.slot(slot).setNumber(numbers[i]);
-    } else {
-      bindArgument(callee, *function, i, ScriptValue::makeFloat(numbers[i]));
+  // Parameters in slots of their own position first.
+  const std::uint32_t inOrder = std::min(function->slotsInOrder, form.count);
+  LocalSlot* params = callee.scope.slotData();
+  for (std::uint32_t i = 0; i < inOrder; ++i) params[i].setNumber(numbers[i]);
+  if (inOrder < form.count) {
+    const std::size_t count = std::min(function->args.size(), static_cast<std::size_t>(form.count));
+    for (std::size_t i = inOrder; i < count; ++i) {
+      const std::uint32_t slot = function->args[i].slot;
+      if (slot != kNoSlot) {
+        callee.scope.slot(slot).setNumber(numbers[i]);
+      } else {
+        bindArgument(callee, *function, i, ScriptValue::makeFloat(numbers[i]));
+      }
     }
   }
   callee.returnNode = form.target;
@@ -714,8 +725,8 @@ void ScriptThread::updateThread(float seconds) {
 #define SVM_ENTER_TOP()                                              \
   do {                                                               \
     frame = stack.back().get();                                      \
-    count = frame->blockCount();                                     \
-    blocks = frame->function ? frame->function->blocks.data() : nullptr; \
+    count = frame->blockTotal;                                       \
+    blocks = frame->blockData;                                       \
     activation = frame->activation;                                  \
   } while (false)
     try {
@@ -783,6 +794,14 @@ void ScriptThread::updateThread(float seconds) {
             // The callee's frame runs next; a new frame has blocks to run.
             ++frame->curBlock;
             SVM_ENTER_TOP();
+            // Its header and "{" only move on: each counted as run, as the
+            // Next below counts them.
+            if (const ScriptBlock& first = *blocks[0]; first.op == BlockOp::Next && ran < kBlocksPerUpdate) {
+              const int more = std::min(first.nextRun, kBlocksPerUpdate - ran);
+              ran += more;
+              frame->curBlock = more;
+              goto moved;
+            }
             continue;
           }
           case BlockOp::ReturnLocal: {
@@ -817,6 +836,8 @@ void ScriptThread::updateThread(float seconds) {
             goto returned;
           }
           case BlockOp::General: break;
+          // Every kind is above: the loop dispatches without a range test.
+          default: __builtin_unreachable();
         }
         if (runBlock(*frame, blocks)) {
           // Nothing was called: the frame is still the innermost one and no

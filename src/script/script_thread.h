@@ -116,8 +116,14 @@ class ScriptThreadCall {
   // keeps the file alive.
   void startWithoutHold(ScriptFunction* fn) {
     function = fn;
+    blockData = fn ? fn->blocks.data() : nullptr;
+    blockTotal = fn ? static_cast<int>(fn->blocks.size()) : 0;
     scope.setFunction(fn);
   }
+  // The function's blocks and their count (blockCount()), kept for the
+  // block loop while the frame runs.
+  ScriptBlock* const* blockData = nullptr;
+  int blockTotal = 0;
 
  private:
   std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
