@@ -192,6 +192,8 @@ void ScriptAST::bindCallStatement() {
   }
   callStatement_ = CallStatementForm{};
   callStatement_.call = &call;
+  callStatement_.op = n.type;
+  callStatement_.target = &nodes_[kids[0]];
   callStatement_.count = call.childCount;
   for (std::uint32_t i = 0; i < call.childCount; ++i) {
     const ASTNode& arg = nodes_[childIndex_[call.firstChild + i]];

@@ -82,6 +82,9 @@ struct AssignedCallForm {
 struct CallStatementForm {
   static constexpr std::size_t kMaxArguments = AssignedCallForm::kMaxArguments;
   const ASTNode* call = nullptr;
+  // The statement's operator and its target, a plain name.
+  LexemType op = LexemType::Bad;
+  const ASTNode* target = nullptr;
   std::uint32_t count = 0;
   // Per argument: its number form, or else the plain name's node.
   const NumberForm* numbers[kMaxArguments] = {};
