@@ -442,7 +442,9 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
   return true;
 }
 
-bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallForm& form) {
+// Inlined into the block loop, its one caller.
+[[gnu::always_inline]] inline bool ScriptThread::startFormedCall(ScriptThreadCall& frame,
+                                                                 const AssignedCallForm& form) {
   CallSiteCache& site = form.call->callSite;
   // The frame's function is linked, so its file id is its file's.
   if (site.fileId != frame.function->fileId) {
