@@ -26,6 +26,16 @@ bool keyWentDown(int key) {
   return query && query(key);
 }
 
+// The built-in of a call site's name, looked up again when the built-ins changed.
+const BuiltinFunction* siteBuiltin(CallSiteCache& site, std::string_view name) {
+  const FunctionAccessorManager& builtins = FunctionAccessors::api();
+  if (site.builtinGeneration != builtins.generation()) {
+    site.builtin = builtins.find(name);
+    site.builtinGeneration = builtins.generation();
+  }
+  return site.builtin;
+}
+
 }  // namespace
 
 void setKeyDownQuery(KeyDownQuery query) { keyDownQuery() = std::move(query); }
@@ -125,12 +135,7 @@ ValueRef ScriptThread::runSiteCall(std::string_view name, CallSiteCache& site, s
       return nullptr;
     }
   }
-  const FunctionAccessorManager& builtins = FunctionAccessors::api();
-  if (site.builtinGeneration != builtins.generation()) {
-    site.builtin = builtins.find(name);
-    site.builtinGeneration = builtins.generation();
-  }
-  if (!site.builtin) return runBuiltInCall(name, values, callType);
+  if (!siteBuiltin(site, name)) return runBuiltInCall(name, values, callType);
   callType = SVMFunctionCallType::BuiltInFunction;
   return (*site.builtin)(this, values);
 }
@@ -493,13 +498,7 @@ bool ScriptThread::runBuiltinStatement(ScriptThreadCall& frame, const ScriptBloc
     site.function = file.findFunction(form.call->stringValue);
     site.fileId = file.uniqueFileID;
   }
-  if (site.function) return false;
-  const FunctionAccessorManager& builtins = FunctionAccessors::api();
-  if (site.builtinGeneration != builtins.generation()) {
-    site.builtin = builtins.find(form.call->stringValue);
-    site.builtinGeneration = builtins.generation();
-  }
-  if (!site.builtin) return false;
+  if (site.function || !siteBuiltin(site, form.call->stringValue)) return false;
   // The numbers first: nothing has changed when one is not a number.
   float numbers[CallStatementForm::kMaxArguments];
   const LocalSlot* slots = frame.scope.slotData();
