@@ -506,26 +506,31 @@ bool ScriptThread::runBuiltinStatement(ScriptThreadCall& frame, const ScriptBloc
     if (form.numbers[i] && !form.numbers[i]->evaluate(slots, numbers[i])) return false;
   }
   ++frame.curBlock;
-  // The values, made in place (and dropped when the call ends or throws).
-  struct Arguments {
-    alignas(ValueRef) unsigned char storage[CallStatementForm::kMaxArguments * sizeof(ValueRef)];
-    std::uint32_t count = 0;
-    ValueRef* values() { return reinterpret_cast<ValueRef*>(storage); }
-    ~Arguments() { std::destroy_n(values(), count); }
-  } args;
-  for (std::uint32_t i = 0; i < form.count; ++i, ++args.count) {
-    if (form.numbers[i]) {
-      new (&args.values()[i]) ValueRef(ScriptValue::makeFloat(numbers[i]));
-    } else {
-      // A name passes its variable's own, shared value.
-      const ASTNode& name = *form.names[i];
-      new (&args.values()[i]) ValueRef(name.staticVar ? name.staticVar->value : frame.scope.slot(name.slot).shared());
-    }
-  }
   // The statement reads and writes the frame that runs it, as evaluate() has it.
   ScriptThreadCall* const previous = evalFrame_;
   evalFrame_ = &frame;
-  ValueRef right = ScriptThread::resolveVariable((*site.builtin)(this, {args.values(), args.count}));
+  ValueRef right;
+  {
+    // The values, made in place and dropped when the call ends (or throws),
+    // before the result is stored, as the tree drops its arguments.
+    struct Arguments {
+      alignas(ValueRef) unsigned char storage[CallStatementForm::kMaxArguments * sizeof(ValueRef)];
+      std::uint32_t count = 0;
+      ValueRef* values() { return reinterpret_cast<ValueRef*>(storage); }
+      ~Arguments() { std::destroy_n(values(), count); }
+    } args;
+    for (std::uint32_t i = 0; i < form.count; ++i, ++args.count) {
+      if (form.numbers[i]) {
+        new (&args.values()[i]) ValueRef(ScriptValue::makeFloat(numbers[i]));
+      } else {
+        // A name passes its variable's own, shared value.
+        const ASTNode& name = *form.names[i];
+        new (&args.values()[i]) ValueRef(name.staticVar ? name.staticVar->value : frame.scope.slot(name.slot).shared());
+      }
+    }
+    right = (*site.builtin)(this, {args.values(), args.count});
+  }
+  right = ScriptThread::resolveVariable(right);
   const ASTNode& target = *form.target;
   if (form.op != LexemType::Operation_Set && !target.staticVar && right && right->type == ValueType::Float) {
     // `local op= number` on a local holding a number: a new plain number,
