@@ -57,6 +57,7 @@ void planBlock(ScriptBlock& block, const ScriptBlock* previous) {
       if (!block.ast) block.op = BlockOp::Next;
       else if (block.ast->isNumberStatement()) block.op = BlockOp::NumberStatement;
       else if (block.ast->assignsCall()) block.op = BlockOp::AssignedCall;
+      else if (block.ast->callStatementForm()) block.op = BlockOp::BuiltinStatement;
       break;
     case BlockType::Operand_Return:
       if (!block.ast) break;
@@ -86,10 +87,38 @@ void planBlock(ScriptBlock& block, const ScriptBlock* previous) {
   }
 }
 
+// The compiled forms a fast kind runs, and the run of Nexts it can step
+// over (the blocks after it are planned already).
+void findForms(ScriptBlock& block, const ScriptBlock* next) {
+  block.form = nullptr;
+  block.statementForm = nullptr;
+  block.callForm = nullptr;
+  block.builtinForm = nullptr;
+  const int runAfter = (next && next->op == BlockOp::Next) ? next->nextRun : 0;
+  block.nextRun = 0;
+  switch (block.op) {
+    case BlockOp::Next: block.nextRun = 1 + runAfter; break;
+    case BlockOp::NumberCondition:
+      block.form = block.fastTree->rootForm();
+      block.nextRun = runAfter;
+      break;
+    case BlockOp::ReturnNumber: block.form = block.ast->rootForm(); break;
+    case BlockOp::NumberStatement: block.statementForm = block.ast->statementForm(); break;
+    case BlockOp::ForStep: block.statementForm = block.fastTree->statementForm(); break;
+    case BlockOp::AssignedCall:
+      block.callForm = block.ast->assignedCallForm();
+      block.builtinForm = block.ast->callStatementForm();
+      break;
+    case BlockOp::BuiltinStatement: block.builtinForm = block.ast->callStatementForm(); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void ScriptFunction::planBlocks() {
   for (std::size_t i = 0; i < blocks.size(); ++i) planBlock(*blocks[i], i > 0 ? blocks[i - 1] : nullptr);
+  for (std::size_t i = blocks.size(); i-- > 0;) findForms(*blocks[i], i + 1 < blocks.size() ? blocks[i + 1] : nullptr);
 }
 
 }  // namespace SVM

@@ -7,6 +7,14 @@
 
 namespace SVM {
 
+void FrameScope::bindFunction(const ScriptFunction* function) {
+  function_ = function;
+  fileId_ = function ? function->fileId : 0;
+  statics_ = (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
+  const std::size_t count = function ? function->locals.size() : 0;
+  if (slots_.size() != count) slots_.resize(count);
+}
+
 bool FrameScope::isStaticVar(std::string_view name) const {
   const ASTVariableList* statics = nonEmptyStatics();
   return statics && statics->hasVariableNamed(name.substr(0, name.find('.')));

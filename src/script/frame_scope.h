@@ -29,10 +29,11 @@ class FrameScope {
   // The scope of the function, every local unset; the scope's locals must
   // be clear already (a new scope, or one after clearLocals).
   void setFunction(const ScriptFunction* function) {
-    function_ = function;
-    statics_ = (function && function->ownerFile) ? function->ownerFile->staticVars.get() : nullptr;
-    const std::size_t count = function ? function->locals.size() : 0;
-    if (slots_.size() != count) slots_.resize(count);
+    // A kept frame used again for its last function has its slots already.
+    // The file's id tells that it is that very function (ids are never
+    // used again; a later function may sit where a freed one was).
+    if (function == function_ && fileId_ != 0 && function->fileId == fileId_) return;
+    bindFunction(function);
   }
   // Drops the value of every local; names without a slot are forgotten.
   void clearLocals() {
@@ -68,6 +69,8 @@ class FrameScope {
   ASTVariableList vars;
 
  private:
+  // setFunction for another function than the last one.
+  void bindFunction(const ScriptFunction* function);
   // The file's statics when it has any.
   ASTVariableList* nonEmptyStatics() const { return (statics_ && statics_->Count() > 0) ? statics_ : nullptr; }
   // The slot of a local name of the function, kNoSlot when it has none.
@@ -76,6 +79,8 @@ class FrameScope {
   }
 
   const ScriptFunction* function_ = nullptr;
+  // The unique id of the function's file, 0 without one.
+  int fileId_ = 0;
   // The statics of the function's file (a file keeps its list for life).
   ASTVariableList* statics_ = nullptr;
   // Reading a plain number as a value gives it its record.

@@ -93,7 +93,12 @@ struct NumberStatementForm {
 
   [[gnu::always_inline]] bool run(LocalSlot* slots) const {
     float operand = 0.0f;
-    if (!value.evaluate(slots, operand)) return false;
+    if (!value.binary && value.left.kind == NumberLeaf::Kind::Constant) {
+      // `i += 1`: the number itself.
+      operand = value.left.constant;
+    } else if (!value.evaluate(slots, operand)) {
+      return false;
+    }
     const bool set = op == LexemType::Operation_Set;
     if (target.kind == NumberLeaf::Kind::Local) {
       LocalSlot& slot = slots[target.slot];

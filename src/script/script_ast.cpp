@@ -176,6 +176,48 @@ void ScriptAST::bindLocals(const ScriptFunction* owner, FunctionLocals& locals, 
       callForm_.args[i] = &forms_[arg.form];
     }
   }
+  bindCallStatement();
+}
+
+void ScriptAST::bindCallStatement() {
+  hasCallStatement_ = false;
+  if (nodes_.empty()) return;
+  const ASTNode& n = nodes_[root_];
+  if ((n.type != LexemType::Operation_Set && !isCompoundAssignment(n.type)) || n.childCount != 2) return;
+  const std::uint32_t* kids = childIndex_.data() + n.firstChild;
+  const ASTNode& call = nodes_[kids[1]];
+  if (!nodes_[kids[0]].plainName || call.type != LexemType::FunctionCall ||
+      call.childCount > CallStatementForm::kMaxArguments) {
+    return;
+  }
+  callStatement_ = CallStatementForm{};
+  callStatement_.call = &call;
+  callStatement_.op = n.type;
+  callStatement_.target = &nodes_[kids[0]];
+  callStatement_.count = call.childCount;
+  for (std::uint32_t i = 0; i < call.childCount; ++i) {
+    const ASTNode& arg = nodes_[childIndex_[call.firstChild + i]];
+    if (arg.type == LexemType::Text && arg.plainName) {
+      callStatement_.names[i] = &arg;
+    } else if (arg.type != LexemType::Text && arg.form != kNoForm) {
+      callStatement_.numbers[i] = &forms_[arg.form];
+    } else {
+      return;
+    }
+  }
+  hasCallStatement_ = true;
+}
+
+void ScriptAST::storeCallResult(ASTInput& context, FrameScope& scope, ValueRef right) const {
+  const ASTNode& n = nodes_[root_];
+  const ASTNode& leftNode = nodes_[childIndex_[n.firstChild]];
+  Eval ev{context, &scope, true, &n};
+  if (n.type == LexemType::Operation_Set) {
+    assignToName(leftNode, std::move(right), SVMFunctionCallType::BuiltInFunction, ev);
+    return;
+  }
+  if (!right) right = NullVariable();
+  compoundToName(n, leftNode, std::move(right), ev);
 }
 
 inline bool ScriptAST::linkedTo(const FrameScope& scope) const {

@@ -76,6 +76,21 @@ struct AssignedCallForm {
   const NumberForm* args[kMaxArguments] = {};
 };
 
+// A whole statement `name op= f(...)` or `name = f(...)` on a plain name
+// whose arguments are all compiled number forms or plain names: the form a
+// call of a built-in takes without walking the tree.
+struct CallStatementForm {
+  static constexpr std::size_t kMaxArguments = AssignedCallForm::kMaxArguments;
+  const ASTNode* call = nullptr;
+  // The statement's operator and its target, a plain name.
+  LexemType op = LexemType::Bad;
+  const ASTNode* target = nullptr;
+  std::uint32_t count = 0;
+  // Per argument: its number form, or else the plain name's node.
+  const NumberForm* numbers[kMaxArguments] = {};
+  const ASTNode* names[kMaxArguments] = {};
+};
+
 class ScriptAST {
  public:
   // The number 0 that stands in for a missing operand. Never stored in a
@@ -127,6 +142,11 @@ class ScriptAST {
   }
   const NumberStatementForm* statementForm() const { return hasStatementForm_ ? &statementForm_ : nullptr; }
   const AssignedCallForm* assignedCallForm() const { return hasCallForm_ ? &callForm_ : nullptr; }
+  const CallStatementForm* callStatementForm() const { return hasCallStatement_ ? &callStatement_ : nullptr; }
+  // The assignment of a call statement once its built-in gave `right`
+  // (resolved), stored as evaluateStatement stores it; the scope is one of
+  // owner().
+  void storeCallResult(ASTInput& context, FrameScope& scope, ValueRef right) const;
   // The local slot of a tree that is one plain name of a local, else kNoSlot.
   std::uint32_t localSlotOfName() const {
     if (owner_ == nullptr || !isName_ || !nodes_[root_].plainName || nodes_[root_].staticVar) return ~std::uint32_t{0};
@@ -197,6 +217,8 @@ class ScriptAST {
   bool updateNumberInPlace(const ASTNode& n, FrameScope& scope, bool linked) const;
   // Whether the tree has the shape of a number statement, known once it is built.
   bool hasNumberStatementShape() const;
+  // Makes callStatement_ when the tree is such a statement (once its forms are made).
+  void bindCallStatement();
   bool runNumberStatement(FrameScope& scope) const;
 
   std::vector<ASTNode> nodes_;
@@ -208,6 +230,8 @@ class ScriptAST {
   bool hasStatementForm_ = false;
   AssignedCallForm callForm_;
   bool hasCallForm_ = false;
+  CallStatementForm callStatement_;
+  bool hasCallStatement_ = false;
   static constexpr std::uint32_t kNoForm = ~std::uint32_t{0};
   bool assignsCall_ = false;
   bool numberStatement_ = false;

@@ -58,6 +58,8 @@ enum class BlockOp : std::uint8_t {
   Return,
   // The "}" of a for loop: its step (a number statement), then on to `jumpTo`.
   ForStep,
+  // `name op= f(numbers and names)` calling a built-in.
+  BuiltinStatement,
 };
 
 class ScriptBlock {
@@ -89,6 +91,18 @@ class ScriptBlock {
   // The condition of a NumberCondition (a for's "{" tests its header's),
   // the step of a ForStep.
   const ScriptAST* fastTree = nullptr;
+  // The compiled forms the fast kinds run, found once when the blocks are
+  // planned (none when the tree has none: the kind then asks the tree).
+  const NumberForm* form = nullptr;                    // NumberCondition, ReturnNumber
+  const NumberStatementForm* statementForm = nullptr;  // NumberStatement, ForStep
+  const AssignedCallForm* callForm = nullptr;          // AssignedCall
+  // BuiltinStatement, and an AssignedCall whose callee is a built-in.
+  const CallStatementForm* builtinForm = nullptr;
+  // Of a Next: how many blocks from this one on are Nexts (a function's
+  // header and its "{", a "{" and a label). Of a NumberCondition: the same
+  // for the block after it, which a true condition goes on to. The loop
+  // counts each as run and goes on after them.
+  int nextRun = 0;
 };
 
 }  // namespace SVM

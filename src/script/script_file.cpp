@@ -39,10 +39,13 @@ std::string ScriptFunction::getFQFN() const { return getFileName() + "::" + name
 
 void ScriptFunction::numberLocals() {
   const ASTVariableList* statics = ownerFile ? ownerFile->staticVars.get() : nullptr;
+  fileId = ownerFile ? ownerFile->uniqueFileID : 0;
   for (ScriptFunctionArgument& arg : args) {
     const bool isStatic = statics && statics->hasVariableNamed(arg.name);
     arg.slot = (isSlotName(arg.name) && !isStatic) ? locals.add(arg.name) : kNoSlot;
   }
+  slotsInOrder = 0;
+  while (slotsInOrder < args.size() && args[slotsInOrder].slot == slotsInOrder) ++slotsInOrder;
   for (ScriptBlock* block : blocks) {
     // A for header's parts in the order of the text: start, condition, step.
     for (ScriptAST* ast : {block->ast_for_startOperand.get(), block->ast.get(), block->ast_for_postOperation.get()}) {

@@ -61,11 +61,16 @@ class ScriptFunction {
   void planBlocks();
 
   ScriptFile* ownerFile = nullptr;
+  // The unique id of the owner file, set with the locals (0 before).
+  int fileId = 0;
   std::vector<ScriptBlock*> blocks;  // starting with the header block
   std::string name;                  // empty when the header is faulty
   std::vector<ScriptFunctionArgument> args;
   // The local names, numbered when the file is linked (parameters first).
   FunctionLocals locals;
+  // How many parameters come first whose slot is their own position (set
+  // with the locals): a call sets those by their position.
+  std::uint32_t slotsInOrder = 0;
 };
 
 struct ScriptEnumValue {

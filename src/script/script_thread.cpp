@@ -8,6 +8,7 @@
 #include "script/script_manager.h"
 #include "script/script_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -23,6 +24,16 @@ KeyDownQuery& keyDownQuery() {
 bool keyWentDown(int key) {
   const KeyDownQuery& query = keyDownQuery();
   return query && query(key);
+}
+
+// The built-in of a call site's name, looked up again when the built-ins changed.
+const BuiltinFunction* siteBuiltin(CallSiteCache& site, std::string_view name) {
+  const FunctionAccessorManager& builtins = FunctionAccessors::api();
+  if (site.builtinGeneration != builtins.generation()) {
+    site.builtin = builtins.find(name);
+    site.builtinGeneration = builtins.generation();
+  }
+  return site.builtin;
 }
 
 }  // namespace
@@ -47,7 +58,11 @@ const char* eventForThreadToWaitName(EventForThreadToWait event) {
 // --- frames -----------------------------------------------------------------
 
 ScriptThreadCall::ScriptThreadCall(ScriptFunction* fn, std::shared_ptr<ScriptFile> file)
-    : function(fn), scope(fn), file_(std::move(file)) {}
+    : function(fn),
+      scope(fn),
+      blockData(fn ? fn->blocks.data() : nullptr),
+      blockTotal(fn ? static_cast<int>(fn->blocks.size()) : 0),
+      file_(std::move(file)) {}
 
 void ScriptThreadCall::start(ScriptFunction* fn, std::shared_ptr<ScriptFile>&& file) {
   startWithoutHold(fn);
@@ -120,12 +135,7 @@ ValueRef ScriptThread::runSiteCall(std::string_view name, CallSiteCache& site, s
       return nullptr;
     }
   }
-  const FunctionAccessorManager& builtins = FunctionAccessors::api();
-  if (site.builtinGeneration != builtins.generation()) {
-    site.builtin = builtins.find(name);
-    site.builtinGeneration = builtins.generation();
-  }
-  if (!site.builtin) return runBuiltInCall(name, values, callType);
+  if (!siteBuiltin(site, name)) return runBuiltInCall(name, values, callType);
   callType = SVMFunctionCallType::BuiltInFunction;
   return (*site.builtin)(this, values);
 }
@@ -171,6 +181,7 @@ void ScriptThread::setDelayedReturnTarget(const ValueRef& value) {
     top->returnTarget = value;
     top->returnNode = nullptr;
     top->returnOwner = nullptr;
+    top->returnSlot = nullptr;
   }
 }
 
@@ -179,6 +190,7 @@ void ScriptThread::setDelayedReturnNode(const ASTNode& node, const ScriptFunctio
     top->returnTarget = nullptr;
     top->returnNode = &node;
     top->returnOwner = owner;
+    top->returnSlot = nullptr;
   }
 }
 
@@ -324,7 +336,9 @@ void ScriptThread::finishCallWithNumber(float number) {
   if (lastReturnValue) lastReturnValue = nullptr;
   lastReturnNumber_ = number;
   lastReturnIsNumber_ = true;
-  if (const ASTNode* node = done.returnNode; node && stack.size() >= 2) {
+  if (LocalSlot* slot = done.returnSlot) {
+    slot->setNumber(number);
+  } else if (const ASTNode* node = done.returnNode; node && stack.size() >= 2) {
     ScriptThreadCall& caller = *stack[stack.size() - 2];
     const bool linked = runsFunction(caller, done.returnOwner);
     if (linked && !node->staticVar) {
@@ -433,11 +447,14 @@ bool ScriptThread::startAssignedCall(ScriptThreadCall& frame, const ScriptAST& a
   return true;
 }
 
-bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallForm& form) {
-  if (!frame.function->ownerFile) return false;
-  const ScriptFile& file = *frame.function->ownerFile;
+// Inlined into the block loop, its one caller.
+[[gnu::always_inline]] inline bool ScriptThread::startFormedCall(ScriptThreadCall& frame,
+                                                                 const AssignedCallForm& form) {
   CallSiteCache& site = form.call->callSite;
-  if (site.fileId != file.uniqueFileID) {
+  // The frame's function is linked, so its file id is its file's.
+  if (site.fileId != frame.function->fileId) {
+    if (!frame.function->ownerFile) return false;
+    const ScriptFile& file = *frame.function->ownerFile;
     site.function = file.findFunction(form.call->stringValue);
     site.fileId = file.uniqueFileID;
   }
@@ -451,17 +468,83 @@ bool ScriptThread::startFormedCall(ScriptThreadCall& frame, const AssignedCallFo
   }
   // The callee is in the caller's file.
   ScriptThreadCall& callee = pushSameFileFrame(*function);
-  const std::size_t count = std::min(function->args.size(), static_cast<std::size_t>(form.count));
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t slot = function->args[i].slot;
-    if (slot != kNoSlot) {
-      callee.scope.slot(slot).setNumber(numbers[i]);
-    } else {
-      bindArgument(callee, *function, i, ScriptValue::makeFloat(numbers[i]));
+  // Parameters in slots of their own position first.
+  const std::uint32_t inOrder = std::min(function->slotsInOrder, form.count);
+  LocalSlot* params = callee.scope.slotData();
+  for (std::uint32_t i = 0; i < inOrder; ++i) params[i].setNumber(numbers[i]);
+  if (inOrder < form.count) {
+    const std::size_t count = std::min(function->args.size(), static_cast<std::size_t>(form.count));
+    for (std::size_t i = inOrder; i < count; ++i) {
+      const std::uint32_t slot = function->args[i].slot;
+      if (slot != kNoSlot) {
+        callee.scope.slot(slot).setNumber(numbers[i]);
+      } else {
+        bindArgument(callee, *function, i, ScriptValue::makeFloat(numbers[i]));
+      }
     }
   }
   callee.returnNode = form.target;
   callee.returnOwner = frame.function;
+  if (!form.target->staticVar) callee.returnSlot = &frame.scope.slot(form.target->slot);
+  return true;
+}
+
+bool ScriptThread::runBuiltinStatement(ScriptThreadCall& frame, const ScriptBlock& block) {
+  const CallStatementForm& form = *block.builtinForm;
+  if (!frame.function->ownerFile) return false;
+  const ScriptFile& file = *frame.function->ownerFile;
+  CallSiteCache& site = form.call->callSite;
+  if (site.fileId != file.uniqueFileID) {
+    site.function = file.findFunction(form.call->stringValue);
+    site.fileId = file.uniqueFileID;
+  }
+  if (site.function || !siteBuiltin(site, form.call->stringValue)) return false;
+  // The numbers first: nothing has changed when one is not a number.
+  float numbers[CallStatementForm::kMaxArguments];
+  const LocalSlot* slots = frame.scope.slotData();
+  for (std::uint32_t i = 0; i < form.count; ++i) {
+    if (form.numbers[i] && !form.numbers[i]->evaluate(slots, numbers[i])) return false;
+  }
+  ++frame.curBlock;
+  // The statement reads and writes the frame that runs it, as evaluate() has it.
+  ScriptThreadCall* const previous = evalFrame_;
+  evalFrame_ = &frame;
+  ValueRef right;
+  {
+    // The values, made in place and dropped when the call ends (or throws),
+    // before the result is stored, as the tree drops its arguments.
+    struct Arguments {
+      alignas(ValueRef) unsigned char storage[CallStatementForm::kMaxArguments * sizeof(ValueRef)];
+      std::uint32_t count = 0;
+      ValueRef* values() { return reinterpret_cast<ValueRef*>(storage); }
+      ~Arguments() { std::destroy_n(values(), count); }
+    } args;
+    for (std::uint32_t i = 0; i < form.count; ++i, ++args.count) {
+      if (form.numbers[i]) {
+        new (&args.values()[i]) ValueRef(ScriptValue::makeFloat(numbers[i]));
+      } else {
+        // A name passes its variable's own, shared value.
+        const ASTNode& name = *form.names[i];
+        new (&args.values()[i]) ValueRef(name.staticVar ? name.staticVar->value : frame.scope.slot(name.slot).shared());
+      }
+    }
+    right = (*site.builtin)(this, {args.values(), args.count});
+  }
+  right = ScriptThread::resolveVariable(right);
+  const ASTNode& target = *form.target;
+  if (form.op != LexemType::Operation_Set && !target.staticVar && right && right->type == ValueType::Float) {
+    // `local op= number` on a local holding a number: a new plain number,
+    // as the tree's compound assignment stores it.
+    LocalSlot& slot = frame.scope.slot(target.slot);
+    float current = 0.0f;
+    if ((slot.holdsNumber || slot.value) && slot.readNumber(current)) {
+      slot.setNumber(applyNumberOperator(form.op, current, right->valueFloat));
+      evalFrame_ = previous;
+      return true;
+    }
+  }
+  block.ast->storeCallResult(*this, frame.scope, std::move(right));
+  evalFrame_ = previous;
   return true;
 }
 
@@ -671,8 +754,8 @@ void ScriptThread::updateThread(float seconds) {
 #define SVM_ENTER_TOP()                                              \
   do {                                                               \
     frame = stack.back().get();                                      \
-    count = frame->blockCount();                                     \
-    blocks = frame->function ? frame->function->blocks.data() : nullptr; \
+    count = frame->blockTotal;                                       \
+    blocks = frame->blockData;                                       \
     activation = frame->activation;                                  \
   } while (false)
     try {
@@ -688,38 +771,66 @@ void ScriptThread::updateThread(float seconds) {
         // its slots.
         const ScriptBlock& block = *blocks[frame->curBlock];
         switch (block.op) {
-          case BlockOp::Next: ++frame->curBlock; goto moved;
+          case BlockOp::Next: {
+            // This block and the Nexts after it, each counted as run.
+            const int more = std::min(block.nextRun - 1, kBlocksPerUpdate - ran);
+            ran += more;
+            frame->curBlock += 1 + more;
+            goto moved;
+          }
           case BlockOp::Jump: frame->curBlock = block.jumpTo; goto moved;
           case BlockOp::NumberCondition: {
             float number = 0.0f;
-            const NumberForm* form = block.fastTree->rootForm();
+            const NumberForm* form = block.form;
             if (form ? !form->evaluate(frame->scope.slotData(), number)
                      : !block.fastTree->tryEvaluateNumber(frame->scope, number)) {
               break;
             }
-            frame->curBlock = ScriptValue::isFalseNumber(number) ? block.jumpTo : frame->curBlock + 1;
+            if (ScriptValue::isFalseNumber(number)) {
+              frame->curBlock = block.jumpTo;
+            } else {
+              // The Nexts after it ("{"), each counted as run.
+              const int more = std::min(block.nextRun, kBlocksPerUpdate - ran);
+              ran += more;
+              frame->curBlock += 1 + more;
+            }
             goto moved;
           }
           case BlockOp::NumberStatement: {
-            const NumberStatementForm* form = block.ast->statementForm();
+            const NumberStatementForm* form = block.statementForm;
             if (form ? !form->run(frame->scope.slotData()) : !block.ast->tryRunNumberStatement(frame->scope)) break;
             ++frame->curBlock;
             goto moved;
           }
           case BlockOp::ForStep: {
-            const NumberStatementForm* form = block.fastTree->statementForm();
+            const NumberStatementForm* form = block.statementForm;
             if (form ? !form->run(frame->scope.slotData()) : !block.fastTree->tryRunNumberStatement(frame->scope)) {
               break;
             }
             frame->curBlock = block.jumpTo;
             goto moved;
           }
+          case BlockOp::BuiltinStatement:
+            if (!runBuiltinStatement(*frame, block)) break;
+            goto called;
           case BlockOp::AssignedCall: {
-            const AssignedCallForm* call = block.ast->assignedCallForm();
-            if (call ? !startFormedCall(*frame, *call) : !startAssignedCall(*frame, *block.ast)) break;
+            const AssignedCallForm* call = block.callForm;
+            if (call ? !startFormedCall(*frame, *call) : !startAssignedCall(*frame, *block.ast)) {
+              // `name = f(...)` of a built-in.
+              if (block.builtinForm && runBuiltinStatement(*frame, block)) goto called;
+              break;
+            }
             // The callee's frame runs next; a new frame has blocks to run.
             ++frame->curBlock;
             SVM_ENTER_TOP();
+            // Its header and "{" only move on: each counted as run, as the
+            // Next below counts them.
+            if (const ScriptBlock& first = *blocks[0]; first.op == BlockOp::Next && ran < kBlocksPerUpdate) {
+              const int more = std::min(first.nextRun, kBlocksPerUpdate - ran);
+              ran += more;
+              frame->curBlock = more;
+              goto moved;
+            }
             continue;
           }
           case BlockOp::ReturnLocal: {
@@ -735,7 +846,7 @@ void ScriptThread::updateThread(float seconds) {
           }
           case BlockOp::ReturnNumber: {
             float number = 0.0f;
-            if (!block.ast->rootForm()->evaluate(frame->scope.slotData(), number)) break;
+            if (!block.form->evaluate(frame->scope.slotData(), number)) break;
             frame->curBlock = count;
             finishCallWithNumber(number);
             goto returned;
@@ -754,6 +865,8 @@ void ScriptThread::updateThread(float seconds) {
             goto returned;
           }
           case BlockOp::General: break;
+          // Every kind is above: the loop dispatches without a range test.
+          default: __builtin_unreachable();
         }
         if (runBlock(*frame, blocks)) {
           // Nothing was called: the frame is still the innermost one and no
@@ -762,6 +875,7 @@ void ScriptThread::updateThread(float seconds) {
           finishCurrentCall(nullptr);
           break;
         }
+      called:
         if (stopRequested_) {
           forceStop();
           return;

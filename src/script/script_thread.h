@@ -89,6 +89,10 @@ class ScriptThreadCall {
   // caller's when the caller runs that function; else the name is used).
   const ASTNode* returnNode = nullptr;
   const ScriptFunction* returnOwner = nullptr;
+  // The caller's local that returnNode names, when it is known to be one:
+  // the caller runs the tree's function (its slots stay where they are
+  // while the caller waits for this frame).
+  LocalSlot* returnSlot = nullptr;
 
   // The file the frame keeps alive; none when the frame below it runs the
   // same file and keeps it alive.
@@ -102,6 +106,7 @@ class ScriptThreadCall {
     if (returnTarget) returnTarget = nullptr;
     returnNode = nullptr;
     returnOwner = nullptr;
+    returnSlot = nullptr;
     if (file_) file_.reset();
     function = nullptr;
     curBlock = 0;
@@ -111,8 +116,14 @@ class ScriptThreadCall {
   // keeps the file alive.
   void startWithoutHold(ScriptFunction* fn) {
     function = fn;
+    blockData = fn ? fn->blocks.data() : nullptr;
+    blockTotal = fn ? static_cast<int>(fn->blocks.size()) : 0;
     scope.setFunction(fn);
   }
+  // The function's blocks and their count (blockCount()), kept for the
+  // block loop while the frame runs.
+  ScriptBlock* const* blockData = nullptr;
+  int blockTotal = 0;
 
  private:
   std::shared_ptr<ScriptFile> file_;  // keeps the blocks alive while the frame runs
@@ -289,6 +300,12 @@ class ScriptThread : public ASTInput, public std::enable_shared_from_this<Script
   // The same for a statement whose arguments are all compiled number forms
   // (the frame runs the statement's function).
   bool startFormedCall(ScriptThreadCall& frame, const AssignedCallForm& form);
+  // A statement `name op= f(...)` or `name = f(...)` of the frame's function
+  // calling a built-in with numbers and plain names for arguments, run as
+  // evaluating the statement would run it; the frame moves on to its next
+  // block first. False (and nothing changed) when the call is not a
+  // built-in's or an argument is not a number.
+  bool runBuiltinStatement(ScriptThreadCall& frame, const ScriptBlock& block);
   void jumpWithoutTarget(ScriptThreadCall& frame, const ScriptBlock& block);
   void returnOfScriptCall(ScriptThreadCall& frame, const ScriptBlock& block);
   // Frames are recycled: a popped frame keeps its locals' records for the

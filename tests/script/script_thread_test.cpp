@@ -4,6 +4,7 @@
 
 #include "runtime_fixture.h"
 
+#include "script/builtins.h"
 #include "script/parse_ast.h"
 #include "script/svm_object.h"
 
@@ -135,6 +136,81 @@ TEST_F(ScriptThreadTest, AssignedCallsReadEveryArgumentBeforeTheCalleeStarts) {
   }
 }
 
+// Statements that assign or add what a built-in gives, with numbers and
+// plain names for arguments, are run by the block loop without the tree: the
+// variable must end as evaluating the tree leaves it, a name must pass its
+// variable's own shared value, and whatever is not such a call (an argument
+// that is no number, a script function of that name, an unknown name) must
+// still go the general way.
+TEST_F(ScriptThreadTest, BuiltInCallStatementsStoreWhatTheTreeStores) {
+  auto& api = FunctionAccessors::api();
+  api.registerFunction("twice", [](ScriptThread*, std::span<const ValueRef> args) {
+    return ScriptValue::makeFloat(args.empty() || !args[0] ? -1.0f : 2.0f * args[0]->getFloatValue());
+  });
+  api.registerFunction("echo", [](ScriptThread*, std::span<const ValueRef> args) {
+    return args.empty() ? ValueRef() : args[0];
+  });
+  api.registerFunction("nothing", [](ScriptThread*, std::span<const ValueRef>) { return ValueRef(); });
+  // Changes its argument's record in place, as vector and counter built-ins do.
+  api.registerFunction("bump", [](ScriptThread*, std::span<const ValueRef> args) {
+    if (!args.empty() && args[0]) args[0]->addToValue(1);
+    return ScriptValue::makeFloat(7.0f);
+  });
+  struct Case {
+    const char* statements;
+    const char* t;
+    const char* x;
+    const char* functions;
+  };
+  const Case cases[] = {
+      {"t = 1; t += twice(3);", "7", "1", ""},
+      {"t = 1; t -= twice(x);", "-1", "1", ""},
+      {"t = 2; t *= twice(x + 1);", "8", "1", ""},
+      {"t = \"a\"; t += twice(2);", "a4", "1", ""},
+      {"t = 5; t += nothing();", "5", "1", ""},
+      {"t += twice(1);", "2", "1", ""},
+      {"t = 1; t += echo(s);", "1b", "1", ""},
+      {"t = echo(s);", "b", "1", ""},
+      {"t = twice(1 + 2);", "6", "1", ""},
+      {"t = nothing();", "0", "1", ""},
+      {"t = bump(x);", "7", "2", ""},
+      {"t = 1; t += bump(x);", "8", "2", ""},
+      {"t = 1; t += twice(s + 1);", "1", "1", ""},
+      {"t = 2; t += nosuch(1);", "2", "1", ""},
+      {"t = twice(1);", "100", "1", "void twice(var a) { return 100; }\n"},
+      {"t = 1; t += twice(1);", "1", "1", "void twice(var a) { return 100; }\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    out.clear();
+    start(std::string("void MyTest() { x = 1; s = \"b\"; ") + c.statements + " out(t); out(x); }\n" + c.functions);
+    runToEnd();
+    EXPECT_EQ(out, (std::vector<std::string>{c.t, c.x}));
+    manager().cachedFiles.clear();
+  }
+  EXPECT_TRUE(log.contains(eng::LogLevel::Error, "Function nosuch not found!"));
+  // A built-in given again under its name is the one called.
+  auto f = file("static_var t = 0;\nvoid MyTest() { t = 1; t += twice(3); }\n", "again.txt");
+  manager().runScriptFileOn({}, f, "MyTest");
+  runToEnd();
+  EXPECT_FLOAT_EQ(staticNumber(*f, "t"), 7);
+  api.registerFunction("twice", [](ScriptThread*, std::span<const ValueRef> args) {
+    return ScriptValue::makeFloat(3.0f * args[0]->getFloatValue());
+  });
+  manager().runScriptFileOn({}, f, "MyTest");
+  runToEnd();
+  EXPECT_FLOAT_EQ(staticNumber(*f, "t"), 10);
+  // A built-in that starts a wait holds the thread after its statement.
+  out.clear();
+  start("void MyTest() { t = 1; t += delay_frames(3); out(t); }\n", "MyTest", "wait.txt");
+  step();
+  step();
+  EXPECT_TRUE(out.empty());
+  runToEnd();
+  EXPECT_EQ(out, (std::vector<std::string>{"1"}));
+  for (const char* name : {"twice", "echo", "nothing", "bump"}) api.unregisterFunction(name);
+}
+
 TEST_F(ScriptThreadTest, ATypedDeclarationAssignsItsNameAndSaysWhere) {
   start("void MyTest() {\n  int a = 2;\n  var b = a + 1;\n  out(a); out(b); out(int);\n  c == 2;\n}\n", "MyTest", "typed.txt");
   runToEnd();
@@ -189,6 +265,34 @@ TEST_F(ScriptThreadTest, TheBlockBudgetSplitsALongLoopOverFrames) {
   step();
   EXPECT_EQ(out, (std::vector<std::string>{"999"}));
   EXPECT_TRUE(manager().liveThreads().empty());
+}
+
+// Blocks that only move on (a function's header, a "{", a label) are stepped
+// over by the loop but still count toward the budget: the first update ends
+// at the very block it always ended at.
+TEST_F(ScriptThreadTest, TheBlockBudgetCountsBracesHeadersAndLabelsToo) {
+  struct Case {
+    const char* loop;
+    float afterOneUpdate;
+  };
+  const Case cases[] = {
+      {"while (n < 5000) { n += 1; }", 375},
+      {"while (n < 5000) { if (n > -1) { n += 1; } }", 214},
+      {"while (n < 5000) { here: n += 1; }", 300},
+      {"while (n < 5000) { n += 1; here: there: n += 0; }", 214},
+      {"while (n < 5000) { r = f(n); n += 1; }", 187},
+      {"while (n < 5000) { r = e(); n += 1; }", 187},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loop);
+    auto f = file(std::string("static_var n = 0;\nvoid MyTest() { ") + c.loop + " }\n" +
+                  "void f(var a) { return a; }\nvoid e() { }\n");
+    manager().runScriptFileOn({}, f, "MyTest");
+    step();
+    EXPECT_FLOAT_EQ(staticNumber(*f, "n"), c.afterOneUpdate);
+    manager().threads.clear();
+    manager().cachedFiles.clear();
+  }
 }
 
 TEST_F(ScriptThreadTest, FaultsThatWouldRepeatForeverEndTheFunctionWithALoggedError) {
