@@ -68,8 +68,8 @@ CharacterAI* brainOf(eng::Object* o) { return o ? o->getComponent<CharacterAI>()
 CharacterAI* brainOfBody(const Character* c) { return c ? dynamic_cast<CharacterAI*>(c->myAI.get()) : nullptr; }
 
 Character* localPlayerBody() {
-  IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
-  return pc ? pc->object()->getComponent<Character>() : nullptr;
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  return pc ? pc->ownBody() : nullptr;
 }
 
 Character* CharacterAI::body() const { return ch.get(); }
