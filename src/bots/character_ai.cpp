@@ -68,8 +68,8 @@ CharacterAI* brainOf(eng::Object* o) { return o ? o->getComponent<CharacterAI>()
 CharacterAI* brainOfBody(const Character* c) { return c ? dynamic_cast<CharacterAI*>(c->myAI.get()) : nullptr; }
 
 Character* localPlayerBody() {
-  IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
-  return pc ? pc->object()->getComponent<Character>() : nullptr;
+  const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
+  return pc ? pc->ownBody() : nullptr;
 }
 
 Character* CharacterAI::body() const { return ch.get(); }
@@ -263,7 +263,11 @@ void CharacterAI::update() {
   Character* c = ch.get();
   if (!agent || !c || !c->isAlive()) return;
   eng::Object* o = c->object();
-  const glm::vec3 e = o->eulerAngles();
+  // A turn about the vertical alone (x and z exactly 0, as the agent's and the
+  // aim's turns leave it) reads as no pitch and no roll: nothing to undo.
+  const glm::quat q = o->rotation();
+  if (q.x == 0 && q.z == 0) return;
+  const glm::vec3 e = eng::eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) o->setRotation(eng::quatFromEuler(0, e.y, 0));
 }
 

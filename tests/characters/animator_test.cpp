@@ -301,6 +301,83 @@ TEST_F(CharacterAnimatorTest, TheHeadFollowsTheViewWithinItsLimitAndSpeed) {
   EXPECT_EQ(a.curHeadYaw, 0);
 }
 
+// The jaw hangs 13 degrees below the laid pose every frame; the bone the
+// animator keeps for it between frames follows a skeleton that changes.
+TEST_F(CharacterAnimatorTest, TheJawDropsOnTheBoneTheAvatarNamesAfterTheSkeletonChanges) {
+  using F = CharacterAnimatorTest;
+  struct Change {
+    const char* name;
+    // Changes the skeleton; returns the bone that must drop from now on (null: none).
+    std::function<eng::Object*(F&, eng::Object* body, eng::Object* jaw)> apply;
+  };
+  auto makeJaw = [](F& f, eng::Object* under) {
+    eng::Object* o = f.engine.createObject("jaw");
+    o->setParent(under, false);
+    return o;
+  };
+  const std::vector<Change> changes = {
+      {"unchanged", [](F&, eng::Object*, eng::Object* jaw) { return jaw; }},
+      {"the jaw replaced by a new one",
+       [&](F& f, eng::Object*, eng::Object* jaw) {
+         eng::Object* head = jaw->parent();
+         f.engine.destroyImmediate(jaw);
+         return makeJaw(f, head);
+       }},
+      {"the jaw renamed, another bone given its name",
+       [&](F& f, eng::Object* body, eng::Object* jaw) {
+         jaw->setName("old jaw");
+         return makeJaw(f, body);
+       }},
+      {"the jaw moved out of the body, a new one in it",
+       [&](F& f, eng::Object* body, eng::Object* jaw) {
+         jaw->setParent(nullptr);
+         return makeJaw(f, body);
+       }},
+      {"an avatar that names another bone",
+       [](F&, eng::Object* body, eng::Object*) {
+         auto* an = body->getComponent<eng::Animator>();
+         auto avatar = std::make_shared<eng::Avatar>(*an->avatar);
+         for (auto& [bone, name] : avatar->bones)
+           if (bone == eng::HumanBone::Jaw) name = "bb_male_RightHand";
+         an->avatar = avatar;
+         return an->boneTransform(eng::HumanBone::Jaw);
+       }},
+      {"an avatar without a jaw",
+       [](F&, eng::Object* body, eng::Object*) -> eng::Object* {
+         auto* an = body->getComponent<eng::Animator>();
+         auto avatar = std::make_shared<eng::Avatar>(*an->avatar);
+         std::erase_if(avatar->bones, [](const auto& b) { return b.first == eng::HumanBone::Jaw; });
+         an->avatar = avatar;
+         return nullptr;
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    Character* ch = standing();
+    CharacterAnimator& a = animatorOf(ch);
+    a.DEBUG_IgnoreOffsets = true;  // the jaw's step alone
+    eng::Object* body = ch->object();
+    eng::Object* jaw = body->getComponent<eng::Animator>()->boneTransform(eng::HumanBone::Jaw);
+    ASSERT_NE(jaw, nullptr);
+    a.lateUpdate();  // the animator has met this jaw
+    eng::Handle<eng::Object> old(jaw);
+    eng::Handle<eng::Object> now(c.apply(*this, body, jaw));
+    std::vector<eng::Object*> bones = {now.get()};
+    if (old && old != now.get()) bones.push_back(old.get());
+    std::vector<float> before;
+    for (eng::Object* b : bones)
+      if (b) b->setRotation(eng::identityQuat()), before.push_back(b->eulerAngles().z);
+    a.lateUpdate();
+    for (size_t i = 0, k = 0; i < bones.size(); ++i) {
+      if (!bones[i]) continue;
+      const float turned = eng::deltaAngle(before[k++], bones[i]->eulerAngles().z);
+      EXPECT_NEAR(turned, bones[i] == now.get() ? -13.0f : 0.0f, 0.01f) << bones[i]->name();
+    }
+    engine.destroyImmediate(body);
+    if (old && !old->parent()) engine.destroyImmediate(old.get());
+  }
+}
+
 TEST_F(CharacterAnimatorTest, HelmetsAreMountedOnceAndComeOffWithTheStoredAddOns) {
   int made = 0;
   CharacterSurvivalHooks::instanceHelmetForId = [&](ItemType) {

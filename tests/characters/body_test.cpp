@@ -100,6 +100,20 @@ TEST_F(CharacterBody, BodiesRegisterOnceFromCreationToDestruction) {
   EXPECT_EQ(Character::chars, (std::vector<Character*>{p, b}));
 }
 
+// The controller's body is looked up once and kept: a kept body that goes is
+// noticed, and a controller without one finds a body added later.
+TEST_F(CharacterBody, TheControllersOwnBodyIsKeptUntilItGoes) {
+  Character* p = player({0, 1, 0});
+  const IPlayerCharacter* pc = playerOf(p);
+  eng::Object* o = p->object();
+  EXPECT_EQ(pc->ownBody(), p);
+  EXPECT_EQ(pc->ownBody(), p);
+  engine.destroyImmediate(p);
+  EXPECT_EQ(pc->ownBody(), nullptr);
+  auto* later = o->addComponent<Character>();
+  EXPECT_EQ(pc->ownBody(), later);
+}
+
 TEST_F(CharacterBody, TheFriendTagSitsOverAFriendsHeadAndGoesWithItsBody) {
   floor();
   Character* p = player({0, 0, 0});

@@ -10,6 +10,7 @@
 
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/physics/transient.h"
 
 #include <glm/glm.hpp>
 
@@ -83,6 +84,10 @@ class IPlayerCharacter : public eng::Component {
   static inline eng::Handle<IPlayerCharacter> Singleton;
   // The escort character's display name.
   static std::string getQueenName() { return "Support"; }
+  // The first Character on the controller's object (its getComponent), kept
+  // between calls: components are only ever appended, so the kept one stays
+  // the first until it is destroyed. Null without one.
+  Character* ownBody() const;
 
   float afkTime = 0;
   float camYaw = 0, camPitch = 0;   // degrees; positive pitch looks down
@@ -114,4 +119,7 @@ class IPlayerCharacter : public eng::Component {
   virtual void OnShoot(Character* /*ch*/, const eng::Ray& /*ray*/, Weapon* /*w*/) {}
   // The first-person swing of a melee blow.
   virtual void doFPPMeleeAttackAnim() {}
+
+ private:
+  mutable eng::Transient<eng::Handle<Character>> ownBody_;
 };

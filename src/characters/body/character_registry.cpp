@@ -147,3 +147,10 @@ void Character::removeAllCharactersExceptTeam(AITeam team) {
     if (ch->team != team) removeBody(*ch);
   }
 }
+
+Character* IPlayerCharacter::ownBody() const {
+  if (Character* kept = ownBody_->get(); kept && !kept->isDestroyed() && kept->object() == object()) return kept;
+  Character* found = getComponent<Character>();
+  *ownBody_ = found;
+  return found;
+}

@@ -408,11 +408,22 @@ void CharacterAnimator::lookWithHead(float dt) {
   if (charType == CharacterType::Plimbo) rotateSelf(neck, plomboHeadRotX + curHeadYaw, plomboHeadRotY, plomboHeadRotZ);
 }
 
+eng::Object* CharacterAnimator::jawBone(const eng::Animator& a) {
+  const eng::Object* body = a.object();
+  const std::string* name = a.avatar && body ? a.avatar->boneName(eng::HumanBone::Jaw) : nullptr;
+  if (!name) return nullptr;
+  eng::Object* jaw = jaw_->get();
+  if (jaw && jaw != body && jaw->name() == *name && jaw->isChildOf(body)) return jaw;
+  jaw = a.boneTransform(eng::HumanBone::Jaw);
+  *jaw_ = jaw;
+  return jaw;
+}
+
 void CharacterAnimator::lateUpdate() {
   eng::Animator* a = an.get();
   // 1.
   if (a && a->enabled())
-    if (eng::Object* jaw = a->boneTransform(eng::HumanBone::Jaw)) {
+    if (eng::Object* jaw = jawBone(*a)) {
       glm::vec3 e = jaw->eulerAngles();
       e.z -= kJawDrop;
       jaw->setEulerAngles(e);

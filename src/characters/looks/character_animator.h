@@ -14,6 +14,7 @@
 
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/physics/transient.h"
 
 #include <string>
 
@@ -131,4 +132,9 @@ class CharacterAnimator : public ICharacterAnimator {
   void adjustSpine(float X, float Y, bool crouched);
   void lookWithHead(float dt);
   void recordMuzzle();
+  // The avatar's jaw bone under the body, kept between frames: searched for
+  // by name again when the kept one is gone, renamed, moved out of the body
+  // or no longer the avatar's (a replaced skeleton or avatar).
+  eng::Object* jawBone(const eng::Animator& a);
+  eng::Transient<eng::Handle<eng::Object>> jaw_;
 };

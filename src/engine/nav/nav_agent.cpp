@@ -93,7 +93,7 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
   dtQueryFilter filter;
   world_->makeFilter(areaMask_, filter);
   glm::vec3 snapped;
-  if (!world_->nearestPoly(target, filter, snapped)) return false;
+  if (!world_->cachedNearest(target, areaMask_, filter, snapped)) return false;
   const bool small = hasPath_ && !pathPending_ && !truncated_ && pathStatus_ == NavPathStatus::Complete && !onLink_ &&
                      glm::distance(snapped, destination_) < 1.0f;
   destination_ = snapped;

@@ -80,6 +80,10 @@ class NavWorld {
   void makeFilter(uint32_t areaMask, dtQueryFilter& filter) const;
   // Nearest polygon within the default search box around p (agent-sized).
   dtPolyRef nearestPoly(const glm::vec3& p, const dtQueryFilter& filter, glm::vec3& onMesh);
+  // The same for the filter of areaMask, remembered per point (bit for bit)
+  // until the mesh changes: agents that set the same destination each frame
+  // search once.
+  dtPolyRef cachedNearest(const glm::vec3& p, uint32_t areaMask, const dtQueryFilter& filter, glm::vec3& onMesh);
   glm::vec3 searchExtents() const;
   // Applies pending carving and link changes to the mesh.
   void flush();
@@ -115,7 +119,6 @@ class NavWorld {
   void frame();
   void bumpVersion();
   nav::Reachability& reachability(unsigned short includeFlags);
-  dtPolyRef cachedNearest(const glm::vec3& p, uint32_t areaMask, const dtQueryFilter& filter, glm::vec3& onMesh);
 
   struct Obstacle;
   struct NearestEntry {

@@ -184,6 +184,28 @@ TEST_F(AgentTest, WalksOverAFloorAddedByARebuild) {
   EXPECT_LT(flatDistance(a->object()->position(), target), 0.05f);
 }
 
+// A destination asked for again and again (as a chasing bot does each frame)
+// follows the mesh: refused while nothing walkable lies there, taken as soon
+// as a rebuild has put a floor under it.
+TEST_F(AgentTest, TheSameDestinationAskedAgainFollowsARebuiltMesh) {
+  navtest::GapSlabs slabs(engine);
+  ASSERT_TRUE(slabs.surface->buildNavMesh());
+  eng::NavMeshAgent* a = spawn({-15, 0, 0});
+  frame();
+  ASSERT_TRUE(a->isOnNavMesh());
+  const glm::vec3 gap(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(a->setDestination(gap)) << "nothing walkable in the gap";
+    frame();
+  }
+  slabs.addFloor(engine);
+  ASSERT_TRUE(slabs.surface->updateNavMesh());
+  EXPECT_TRUE(a->setDestination(gap));
+  EXPECT_LT(flatDistance(a->destination(), gap), 0.1f);
+  ASSERT_TRUE(walk(a, 30));
+  EXPECT_LT(flatDistance(a->object()->position(), gap), 0.05f);
+}
+
 TEST_F(AgentTest, DisabledAgentsAreInertAndRemovedMeshTakesAgentsOff) {
   Island island(engine);
   ASSERT_TRUE(island.surface->buildNavMesh());
