@@ -11,6 +11,7 @@
 // that receive then read. Needs a current OpenGL 3.3 context.
 
 #include "engine/render/dynamic_geometry.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/shadow_map.h"
@@ -65,7 +66,11 @@ class SceneRenderer {
   void bindBones(const Item& item);
   GlProgram& litFor(const Item& item);
   void draw(GlProgram& program, const Item& item, bool lit);
-  const GpuMesh* gridMesh(const std::shared_ptr<const HeightGrid>& grid);
+  struct GridEntry;
+  // The grid's mesh, in square blocks of samples (one sub-mesh each, with its box).
+  const GridEntry& gridMesh(const std::shared_ptr<const HeightGrid>& grid);
+  // The grid's blocks that reach into the view volume, as index ranges of one multi-draw.
+  void addVisibleBlocks(const GridEntry& grid, const Frustum& view, Item& item);
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
 
@@ -89,7 +94,11 @@ class SceneRenderer {
     std::weak_ptr<const HeightGrid> source;
     uint64_t revision = 0;
     std::unique_ptr<GpuMesh> gpu;
+    std::vector<Aabb> blocks;  // the box of each block's vertices, by sub-mesh
   };
+  // Index ranges of the frame's multi-draws (terrain blocks): counts and byte offsets.
+  std::vector<GLsizei> rangeCounts_;
+  std::vector<const void*> rangeOffsets_;
   std::map<const HeightGrid*, GridEntry> grids_;
   std::shared_ptr<Material> waterMaterial_;
   std::shared_ptr<Texture2D> particleTexture_;  // a soft round spot for particles without a picture
