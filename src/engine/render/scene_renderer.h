@@ -3,12 +3,14 @@
 // renderer of the loaded scenes on a layer in the camera's culling mask (mesh
 // renderers, skinned meshes deformed by their bones on the GPU, particle
 // systems as camera-facing quads, lines and trails as bands), the terrains
-// with their grass, the height grids and the water plane. Opaque queues first,
+// with their grass, the height grids (in blocks: those outside the view are
+// left out) and the water plane. Opaque queues first,
 // by material; transparent queues (2500 and above) after, back to front,
 // blended (particles with additive shaders add). When the quality level gives
 // the sun a shadow distance and the sun's light casts shadows, the renderers
-// that cast are first drawn into the sun's shadow map, which the lit surfaces
-// that receive then read. Needs a current OpenGL 3.3 context.
+// that cast are first drawn into the sun's shadow map (a mesh too small to
+// reach a texel's centre is left out), which the lit surfaces that receive
+// then read. Needs a current OpenGL 3.3 context.
 
 #include "engine/render/dynamic_geometry.h"
 #include "engine/render/frustum.h"

@@ -1,6 +1,7 @@
 // The renderer under a real OpenGL context (Xvfb with Mesa's software renderer).
 #include "support/gl_fixture.h"
 #include "engine/render/primitives.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/world_surfaces.h"
 #include "engine/scene_data/camera.h"
@@ -186,6 +187,35 @@ TEST_F(RenderTest, AHeightGridShowsEveryPartInViewWhereverTheCameraLooks) {
       if (p.z < 1 || p.x < 1 || p.y < 1 || p.x >= 1279 || p.y >= 719) continue;
       EXPECT_EQ(pixel(static_cast<int>(p.x), static_cast<int>(p.y)), kBlue8) << beyond.x << ", " << beyond.z;
     }
+  }
+}
+
+TEST_F(RenderTest, TheSunsShadowMapTellsWhetherABoxHoldsATexelCentre) {
+  const eng::Camera* cam = addCamera(kBlue);
+  eng::ShadowMap map;
+  ASSERT_TRUE(map.ensure(256));
+  map.fit(*cam, glm::normalize(glm::vec3(0.3f, -1, 0.2f)), 50);
+  const glm::mat4 toWorld = glm::inverse(map.lightViewProjection());
+  // The world point the sun sees at (tx, ty) in texels (texel k's centre at k + 0.5), at mid depth.
+  auto world = [&](float tx, float ty) {
+    const glm::vec4 p = toWorld * glm::vec4(tx / 128 - 1, ty / 128 - 1, 0, 1);
+    return glm::vec3(p) / p.w;
+  };
+  struct Case {
+    const char* what;
+    glm::vec2 at;
+    float texels;  // the box's side
+    bool holds;
+  } cases[] = {
+      {"a speck on a centre", {100.5f, 60.5f}, 0.1f, true},
+      {"a speck between four centres", {100.0f, 60.0f}, 0.1f, false},
+      {"a speck between two centres", {100.5f, 60.0f}, 0.1f, false},
+      {"a box over a texel, between centres", {100.0f, 60.0f}, 1.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const eng::Aabb box{world(c.at.x, c.at.y), glm::vec3(c.texels * map.texelWorldSize() * 0.5f)};
+    EXPECT_EQ(map.mayCoverTexel(box), c.holds);
   }
 }
 
