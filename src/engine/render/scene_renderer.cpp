@@ -144,6 +144,9 @@ SceneRenderer::SceneRenderer() {
   glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
   glBufferData(GL_UNIFORM_BUFFER, (shaders::kMaxBones + 1) * sizeof(glm::mat4), nullptr, GL_DYNAMIC_DRAW);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  GLint align = 16;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+  paletteAlign_ = std::max<size_t>(1, (static_cast<size_t>(std::max(align, 1)) + sizeof(glm::mat4) - 1) / sizeof(glm::mat4));
   glGenTextures(1, &noShadow_);
   glBindTexture(GL_TEXTURE_2D, noShadow_);
   const uint32_t far = 0xFFFFFFFFu;
@@ -315,6 +318,8 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
       if (gpu->maxBone() >= bones && warnOnce(skin, kBoneIndex))
         logWarning("SkinnedMeshRenderer on '{}': the mesh names bone {} of {}; those vertices stay in place",
                    r.object()->name(), gpu->maxBone(), bones);
+      // Each palette starts where the driver lets a uniform buffer range start.
+      palettes_.resize((palettes_.size() + paletteAlign_ - 1) / paletteAlign_ * paletteAlign_);
       palette = static_cast<int>(palettes_.size());
       const auto& binds = mesh->bindPoses();
       for (int b = 0; b < bones; ++b) {
@@ -555,12 +560,20 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const Sun& sun
   std::erase_if(grids_, [](const auto& kv) { return kv.second.source.expired(); });
 }
 
+void SceneRenderer::uploadPalettes() {
+  if (palettes_.empty()) return;
+  // Room for a whole bone block from the last palette on: the bound range is the block's size.
+  const size_t matrices = palettes_.size() + shaders::kMaxBones + 1;
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(matrices * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(palettes_.size() * sizeof(glm::mat4)), palettes_.data());
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
 void SceneRenderer::bindBones(const Item& it) {
   if (it.palette < 0) return;
-  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>((it.bones + 1) * sizeof(glm::mat4)),
-                  &palettes_[static_cast<size_t>(it.palette)]);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 0, bonesUbo_);
+  glBindBufferRange(GL_UNIFORM_BUFFER, 0, bonesUbo_, static_cast<GLintptr>(it.palette * sizeof(glm::mat4)),
+                    static_cast<GLsizeiptr>((shaders::kMaxBones + 1) * sizeof(glm::mat4)));
 }
 
 void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
@@ -706,6 +719,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   rangeOffsets_.clear();
   collect(engine, camera, sun, items, casters);
   dynamicMesh_.upload(dynamic_.vertices, dynamic_.indices, dynamic_.ranges, GL_STREAM_DRAW);
+  uploadPalettes();  // every skinned draw of the frame binds its range of one upload
   shadowsOn_ = sun.casts && !casters.empty();
   if (shadowsOn_) drawShadowMap(casters);
 

@@ -65,6 +65,7 @@ class SceneRenderer {
   void collectParticles(Engine& engine, const Camera& camera, std::vector<Item>& items);
   void collectBands(Engine& engine, const Camera& camera, std::vector<Item>& items);
   void drawShadowMap(const std::vector<Item>& casters);
+  void uploadPalettes();
   void bindBones(const Item& item);
   GlProgram& litFor(const Item& item);
   void draw(GlProgram& program, const Item& item, bool lit);
@@ -91,6 +92,7 @@ class SceneRenderer {
   DynamicGeometry dynamic_;
   GpuMesh dynamicMesh_;
   std::vector<glm::mat4> palettes_;  // the bones of every skinned draw of the frame
+  size_t paletteAlign_ = 1;          // matrices between the starts of bindable ranges
   std::vector<Item> items_, casters_;
   struct GridEntry {
     std::weak_ptr<const HeightGrid> source;
