@@ -182,6 +182,12 @@ void GpuMesh::drawInstanced(int subMesh, int count) const {
   glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), count);
 }
 
+void GpuMesh::drawRanges(const GLsizei* counts, const void* const* offsets, int ranges) const {
+  if (ranges <= 0) return;
+  glBindVertexArray(vao_);
+  glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, ranges);
+}
+
 void GpuMesh::drawAll() const {
   if (indexCount_ == 0) return;
   glBindVertexArray(vao_);

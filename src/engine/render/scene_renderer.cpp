@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -32,6 +33,7 @@ struct SceneRenderer::Item {
   float distance = 0;
   const GpuMesh* mesh = nullptr;
   int subMesh = -1;  // -1: the whole mesh
+  int firstRange = -1, rangeCount = 0;  // else, when set: these ranges of the frame's multi-draws
   glm::mat4 model{1.0f};
   const Material* material = nullptr;
   glm::vec4 color{1.0f};
@@ -61,6 +63,7 @@ struct SceneRenderer::Sun {
 namespace {
 
 constexpr int kTransparentFrom = 2500;
+constexpr int kGridBlock = 8;  // cells per side of a height grid's block
 enum Fault { kLinePoints = 1, kLineNotFinite, kBoneIndex, kTooManyBones, kParticleNotFinite };
 
 bool isUnlit(const Shader* s) {
@@ -141,6 +144,9 @@ SceneRenderer::SceneRenderer() {
   glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
   glBufferData(GL_UNIFORM_BUFFER, (shaders::kMaxBones + 1) * sizeof(glm::mat4), nullptr, GL_DYNAMIC_DRAW);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  GLint align = 16;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+  paletteAlign_ = std::max<size_t>(1, (static_cast<size_t>(std::max(align, 1)) + sizeof(glm::mat4) - 1) / sizeof(glm::mat4));
   glGenTextures(1, &noShadow_);
   glBindTexture(GL_TEXTURE_2D, noShadow_);
   const uint32_t far = 0xFFFFFFFFu;
@@ -203,9 +209,9 @@ void SceneRenderer::drawSky(const Camera& camera, const glm::mat4& viewProjectio
   ++stats_.drawCalls;
 }
 
-const GpuMesh* SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& grid) {
+const SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& grid) {
   GridEntry& e = grids_[grid.get()];
-  if (e.gpu && e.source.lock() == grid && e.revision == grid->revision) return e.gpu.get();
+  if (e.gpu && e.source.lock() == grid && e.revision == grid->revision) return e;
   const int nx = grid->resolutionX, nz = grid->resolutionZ;
   const float dx = grid->size.x / static_cast<float>(nx - 1), dz = grid->size.z / static_cast<float>(nz - 1);
   auto height = [&](int x, int z) {
@@ -213,31 +219,71 @@ const GpuMesh* SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& 
     z = std::clamp(z, 0, nz - 1);
     return grid->heights[static_cast<size_t>(z) * nx + x] * grid->size.y;
   };
-  std::vector<GpuVertex> vertices(static_cast<size_t>(nx) * nz);
-  for (int z = 0; z < nz; ++z)
-    for (int x = 0; x < nx; ++x) {
-      const size_t i = static_cast<size_t>(z) * nx + x;
-      const glm::vec3 n = !grid->normals.empty()
-                              ? grid->normals[i]
-                              : glm::normalize(glm::vec3((height(x - 1, z) - height(x + 1, z)) / (2 * dx), 1.0f,
-                                                         (height(x, z - 1) - height(x, z + 1)) / (2 * dz)));
-      vertices[i] = {grid->origin + glm::vec3(x * dx, height(x, z), z * dz), n,
+  auto vertex = [&](int x, int z) {
+    const size_t i = static_cast<size_t>(z) * nx + x;
+    const glm::vec3 n = !grid->normals.empty()
+                            ? grid->normals[i]
+                            : glm::normalize(glm::vec3((height(x - 1, z) - height(x + 1, z)) / (2 * dx), 1.0f,
+                                                       (height(x, z - 1) - height(x, z + 1)) / (2 * dz)));
+    return GpuVertex{grid->origin + glm::vec3(x * dx, height(x, z), z * dz), n,
                      glm::vec2(static_cast<float>(x) / (nx - 1), static_cast<float>(z) / (nz - 1)),
                      grid->colors.empty() ? glm::vec4(0.36f, 0.52f, 0.25f, 1.0f) : grid->colors[i]};
-    }
+  };
+  // Blocks of kGridBlock x kGridBlock cells, each with its own copy of its
+  // vertices: the software renderer shades a small draw's vertices once, and
+  // blocks outside the view are left out. A vertex shared by two blocks is the
+  // same value in both, so their triangles meet as in one mesh.
+  std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
-  indices.reserve(static_cast<size_t>(nx - 1) * (nz - 1) * 6);
-  for (int z = 0; z + 1 < nz; ++z)
-    for (int x = 0; x + 1 < nx; ++x) {
-      const auto i = static_cast<uint32_t>(z * nx + x), up = i + static_cast<uint32_t>(nx);
-      // Seen from above, clockwise: the front faces up.
-      indices.insert(indices.end(), {i, up, i + 1, i + 1, up, up + 1});
+  std::vector<int> counts;
+  e.blocks.clear();
+  for (int z0 = 0; z0 + 1 < nz; z0 += kGridBlock)
+    for (int x0 = 0; x0 + 1 < nx; x0 += kGridBlock) {
+      const int z1 = std::min(z0 + kGridBlock, nz - 1), x1 = std::min(x0 + kGridBlock, nx - 1);
+      const int w = x1 - x0 + 1;
+      const auto first = static_cast<uint32_t>(vertices.size());
+      glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          vertices.push_back(vertex(x, z));
+          lo = glm::min(lo, vertices.back().position);
+          hi = glm::max(hi, vertices.back().position);
+        }
+      const size_t before = indices.size();
+      for (int z = 0; z < z1 - z0; ++z)
+        for (int x = 0; x < x1 - x0; ++x) {
+          const auto i = first + static_cast<uint32_t>(z * w + x), up = i + static_cast<uint32_t>(w);
+          // Seen from above, clockwise: the front faces up.
+          indices.insert(indices.end(), {i, up, i + 1, i + 1, up, up + 1});
+        }
+      counts.push_back(static_cast<int>(indices.size() - before));
+      e.blocks.push_back(Aabb::fromMinMax(lo, hi));
     }
   if (!e.gpu) e.gpu = std::make_unique<GpuMesh>();
-  e.gpu->upload(vertices, indices, {static_cast<int>(indices.size())});
+  e.gpu->upload(vertices, indices, std::move(counts));
   e.source = grid;
   e.revision = grid->revision;
-  return e.gpu.get();
+  return e;
+}
+
+void SceneRenderer::addVisibleBlocks(const GridEntry& grid, const Frustum& view, Item& item) {
+  item.firstRange = static_cast<int>(rangeCounts_.size());
+  int next = -1;  // the sub-mesh that would continue the last range
+  for (int b = 0; b < static_cast<int>(grid.blocks.size()); ++b) {
+    Aabb box = grid.blocks[static_cast<size_t>(b)];
+    // A little larger: a block is left out only when it is surely outside.
+    box.extents += 0.01f + 1e-5f * glm::abs(box.center);
+    if (outside(view, box)) continue;
+    const int count = grid.gpu->indexCount(b);
+    if (b == next) {
+      rangeCounts_.back() += count;
+    } else {
+      rangeCounts_.push_back(count);
+      rangeOffsets_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(grid.gpu->indexOffset(b)) * 4));
+    }
+    next = b + 1;
+  }
+  item.rangeCount = static_cast<int>(rangeCounts_.size()) - item.firstRange;
 }
 
 void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Sun& sun, std::vector<Item>& items,
@@ -253,8 +299,10 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
     const Aabb bounds = r.worldBounds();
     const bool seen = visible(layer) && r.shadowCasting != ShadowCasting::ShadowsOnly &&
                       ((skin && skin->updateWhenOffscreen) || !outside(planes, bounds));
+    // A mesh's box holds its vertices, so a mesh whose box holds no texel centre
+    // writes no texel and is left out (a skinned mesh's box is only a guess).
     const bool casts = sun.casts && r.shadowCasting != ShadowCasting::Off && ((sun.cullingMask >> layer) & 1u) &&
-                       !shadow_.outside(bounds);
+                       !shadow_.outside(bounds) && (skin || shadow_.mayCoverTexel(bounds));
     if (!seen && !casts) {
       ++stats_.culled;
       return;
@@ -270,6 +318,8 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
       if (gpu->maxBone() >= bones && warnOnce(skin, kBoneIndex))
         logWarning("SkinnedMeshRenderer on '{}': the mesh names bone {} of {}; those vertices stay in place",
                    r.object()->name(), gpu->maxBone(), bones);
+      // Each palette starts where the driver lets a uniform buffer range start.
+      palettes_.resize((palettes_.size() + paletteAlign_ - 1) / paletteAlign_ * paletteAlign_);
       palette = static_cast<int>(palettes_.size());
       const auto& binds = mesh->bindPoses();
       for (int b = 0; b < bones; ++b) {
@@ -470,11 +520,16 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const Sun& sun
   WorldSurfaces& world = WorldSurfaces::of(engine);
   std::vector<std::shared_ptr<const HeightGrid>> grids = world.grids;
   for (auto& g : terrain_.grids(engine)) grids.push_back(std::move(g));
+  // The grids are cut by the volume that is drawn (not a culling matrix the camera may be given).
+  const Frustum drawn = frustumPlanes(camera.projectionMatrix() * camera.worldToCameraMatrix());
   for (const auto& grid : grids) {
     if (!grid || !grid->valid() || !visible(grid->layer)) continue;
+    const GridEntry& entry = gridMesh(grid);
     Item it;
     it.queue = RenderQueue::Geometry;
-    it.mesh = gridMesh(grid);
+    it.mesh = entry.gpu.get();
+    addVisibleBlocks(entry, drawn, it);
+    if (it.rangeCount == 0) continue;
     items.push_back(std::move(it));
   }
   for (const TerrainSurfaces::GrassDraw& g : terrain_.grass(eye)) {
@@ -505,12 +560,20 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const Sun& sun
   std::erase_if(grids_, [](const auto& kv) { return kv.second.source.expired(); });
 }
 
+void SceneRenderer::uploadPalettes() {
+  if (palettes_.empty()) return;
+  // Room for a whole bone block from the last palette on: the bound range is the block's size.
+  const size_t matrices = palettes_.size() + shaders::kMaxBones + 1;
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(matrices * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(palettes_.size() * sizeof(glm::mat4)), palettes_.data());
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
 void SceneRenderer::bindBones(const Item& it) {
   if (it.palette < 0) return;
-  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>((it.bones + 1) * sizeof(glm::mat4)),
-                  &palettes_[static_cast<size_t>(it.palette)]);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 0, bonesUbo_);
+  glBindBufferRange(GL_UNIFORM_BUFFER, 0, bonesUbo_, static_cast<GLintptr>(it.palette * sizeof(glm::mat4)),
+                    static_cast<GLsizeiptr>((shaders::kMaxBones + 1) * sizeof(glm::mat4)));
 }
 
 void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
@@ -529,7 +592,10 @@ void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
     program.set("uCutoff", it.cutoff);
     glBindTexture(GL_TEXTURE_2D, cache_.texture(it.texture));
   }
-  if (it.subMesh < 0) it.mesh->drawAll();
+  if (it.rangeCount > 0)
+    it.mesh->drawRanges(&rangeCounts_[static_cast<size_t>(it.firstRange)], &rangeOffsets_[static_cast<size_t>(it.firstRange)],
+                        it.rangeCount);
+  else if (it.subMesh < 0) it.mesh->drawAll();
   else it.mesh->draw(it.subMesh);
   ++stats_.drawCalls;
 }
@@ -649,8 +715,11 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   casters.clear();
   dynamic_.clear();
   palettes_.clear();
+  rangeCounts_.clear();
+  rangeOffsets_.clear();
   collect(engine, camera, sun, items, casters);
   dynamicMesh_.upload(dynamic_.vertices, dynamic_.indices, dynamic_.ranges, GL_STREAM_DRAW);
+  uploadPalettes();  // every skinned draw of the frame binds its range of one upload
   shadowsOn_ = sun.casts && !casters.empty();
   if (shadowsOn_) drawShadowMap(casters);
 

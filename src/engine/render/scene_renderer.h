@@ -3,14 +3,17 @@
 // renderer of the loaded scenes on a layer in the camera's culling mask (mesh
 // renderers, skinned meshes deformed by their bones on the GPU, particle
 // systems as camera-facing quads, lines and trails as bands), the terrains
-// with their grass, the height grids and the water plane. Opaque queues first,
+// with their grass, the height grids (in blocks: those outside the view are
+// left out) and the water plane. Opaque queues first,
 // by material; transparent queues (2500 and above) after, back to front,
 // blended (particles with additive shaders add). When the quality level gives
 // the sun a shadow distance and the sun's light casts shadows, the renderers
-// that cast are first drawn into the sun's shadow map, which the lit surfaces
-// that receive then read. Needs a current OpenGL 3.3 context.
+// that cast are first drawn into the sun's shadow map (a mesh too small to
+// reach a texel's centre is left out), which the lit surfaces that receive
+// then read. Needs a current OpenGL 3.3 context.
 
 #include "engine/render/dynamic_geometry.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/shadow_map.h"
@@ -62,10 +65,15 @@ class SceneRenderer {
   void collectParticles(Engine& engine, const Camera& camera, std::vector<Item>& items);
   void collectBands(Engine& engine, const Camera& camera, std::vector<Item>& items);
   void drawShadowMap(const std::vector<Item>& casters);
+  void uploadPalettes();
   void bindBones(const Item& item);
   GlProgram& litFor(const Item& item);
   void draw(GlProgram& program, const Item& item, bool lit);
-  const GpuMesh* gridMesh(const std::shared_ptr<const HeightGrid>& grid);
+  struct GridEntry;
+  // The grid's mesh, in square blocks of samples (one sub-mesh each, with its box).
+  const GridEntry& gridMesh(const std::shared_ptr<const HeightGrid>& grid);
+  // The grid's blocks that reach into the view volume, as index ranges of one multi-draw.
+  void addVisibleBlocks(const GridEntry& grid, const Frustum& view, Item& item);
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
 
@@ -84,12 +92,17 @@ class SceneRenderer {
   DynamicGeometry dynamic_;
   GpuMesh dynamicMesh_;
   std::vector<glm::mat4> palettes_;  // the bones of every skinned draw of the frame
+  size_t paletteAlign_ = 1;          // matrices between the starts of bindable ranges
   std::vector<Item> items_, casters_;
   struct GridEntry {
     std::weak_ptr<const HeightGrid> source;
     uint64_t revision = 0;
     std::unique_ptr<GpuMesh> gpu;
+    std::vector<Aabb> blocks;  // the box of each block's vertices, by sub-mesh
   };
+  // Index ranges of the frame's multi-draws (terrain blocks): counts and byte offsets.
+  std::vector<GLsizei> rangeCounts_;
+  std::vector<const void*> rangeOffsets_;
   std::map<const HeightGrid*, GridEntry> grids_;
   std::shared_ptr<Material> waterMaterial_;
   std::shared_ptr<Texture2D> particleTexture_;  // a soft round spot for particles without a picture

@@ -102,6 +102,20 @@ void ShadowMap::begin() const {
 
 bool ShadowMap::outside(const Aabb& box) const { return eng::outside(planes_, box); }
 
+bool ShadowMap::mayCoverTexel(const Aabb& box) const {
+  // The sun's projection is orthographic: the box's image is the box around its corners' images.
+  const Aabb seen = box.transformed(viewProjection_);
+  const float half = static_cast<float>(size_) * 0.5f;
+  // A twentieth of a texel to spare, far above the rounding of positions and the rasteriser's snapping.
+  constexpr float kSpare = 0.05f;
+  auto holdsCentre = [&](float lo, float hi) {
+    // Texel k's centre lies at k + 0.5 in window coordinates.
+    return std::floor((hi + 1.0f) * half + kSpare - 0.5f) >= std::ceil((lo + 1.0f) * half - kSpare - 0.5f);
+  };
+  const glm::vec3 lo = seen.center - seen.extents, hi = seen.center + seen.extents;
+  return holdsCentre(lo.x, hi.x) && holdsCentre(lo.y, hi.y);
+}
+
 glm::mat4 ShadowMap::textureMatrix() const {
   const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
   return bias * viewProjection_;

@@ -30,6 +30,9 @@ class ShadowMap {
   void begin() const;
   // Whether a box lies outside what the map covers (casters there are not drawn).
   bool outside(const Aabb& box) const;
+  // False when the box, seen from the sun, holds no texel's centre: what lies
+  // inside it cannot write a texel (a caster smaller than a texel, between centres).
+  bool mayCoverTexel(const Aabb& box) const;
 
   const glm::mat4& lightViewProjection() const { return viewProjection_; }
   // World point to (u, v, depth) in 0..1.

@@ -1,6 +1,7 @@
 // What the renderer draws besides plain meshes, under a real OpenGL context:
 // particles, lines and trails, the sun's shadow by quality level, skinned
-// meshes bent by their bones, and terrains shaded across their borders.
+// meshes bent by their bones (several in one frame), and terrains shaded
+// across their borders.
 #include "engine/log.h"
 #include "engine/physics/terrain.h"
 #include "support/gl_fixture.h"
@@ -238,6 +239,44 @@ TEST_F(EffectsRender, ASkinnedStripBendsWithItsBoneAndStrayBoneIndicesStayPut) {
   EXPECT_GT(at(*cam, {0, 1.95f, 0}).r, 200) << "vertices naming bone 7 of 2 stay where the mesh has them";
   EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "names bone 7 of 2"));
   EXPECT_EQ(log.count(eng::LogLevel::Warning), 1);
+}
+
+TEST_F(EffectsRender, SkinnedStripsDrawnInOneFrameEachBendWithTheirOwnBones) {
+  eng::Camera* cam = addCamera(kBlack);
+  cam->object()->setPosition({0, 1, -5});
+  struct Figure {
+    float x, turn;  // where it stands; how far its joint turns about z
+    glm::vec4 colour;
+    eng::Object* joint = nullptr;
+  } figures[] = {{-1.5f, 90, {1, 0, 0, 1}}, {0, 0, {0, 1, 0, 1}}, {1.5f, -90, {0, 0, 1, 1}}};
+  for (Figure& f : figures) {
+    eng::Object* root = engine->createObject("Figure");
+    root->setPosition({f.x, 0, 0});
+    f.joint = engine->createObject("Joint", root);
+    f.joint->setLocalPosition({0, 1, 0});
+    f.joint->setLocalEulerAngles({0, 0, f.turn});
+    auto* skin = root->addComponent<eng::SkinnedMeshRenderer>();
+    skin->sharedMesh = strip();
+    skin->bones = {root, f.joint};
+    skin->updateWhenOffscreen = true;
+    auto look = std::make_shared<eng::Material>(eng::Shader::find("Unlit/Color"), "Look");
+    look->setColor("_Color", f.colour);
+    skin->setSharedMaterial(look);
+  }
+  drawFrame();
+  auto shows = [&](const glm::ivec4& p, const glm::vec4& c) {
+    return (p.r > 200) == (c.r > 0) && (p.g > 200) == (c.g > 0) && (p.b > 200) == (c.b > 0);
+  };
+  for (const Figure& f : figures) {
+    SCOPED_TRACE(f.x);
+    // The upper half lies along -x for a turn of 90 degrees, along +x for -90, upright for none.
+    const float side = f.turn > 0 ? -0.8f : f.turn < 0 ? 0.8f : 0.0f;
+    EXPECT_TRUE(shows(at(*cam, {f.x + side, f.turn != 0 ? 1.0f : 1.8f, 0}), f.colour)) << "the upper half";
+    EXPECT_TRUE(shows(at(*cam, {f.x, 0.5f, 0}), f.colour)) << "the lower half";
+    if (f.turn != 0) {
+      EXPECT_EQ(at(*cam, {f.x, 1.8f, 0}), glm::ivec4(0, 0, 0, 255)) << "nothing upright";
+    }
+  }
 }
 
 // Two terrains side by side whose heights and colours run on across the border.

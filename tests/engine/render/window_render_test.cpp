@@ -1,6 +1,7 @@
 // The renderer under a real OpenGL context (Xvfb with Mesa's software renderer).
 #include "support/gl_fixture.h"
 #include "engine/render/primitives.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/world_surfaces.h"
 #include "engine/scene_data/camera.h"
@@ -144,6 +145,78 @@ TEST_F(RenderTest, HeightGridAndWaterAreDrawnFromTheWorldSurfaces) {
   const glm::ivec4 water = pixel(640, 360);
   EXPECT_GT(water.b, 20);
   EXPECT_EQ(water.g, 0);
+}
+
+TEST_F(RenderTest, AHeightGridShowsEveryPartInViewWhereverTheCameraLooks) {
+  eng::Camera* cam = addCamera(kBlue);
+  // 22 x 14 cells of 5 m: blocks that do not fill a whole block along either side.
+  auto grid = std::make_shared<eng::HeightGrid>();
+  grid->size = {110, 4, 70};
+  grid->resolutionX = 23;
+  grid->resolutionZ = 15;
+  grid->heights.assign(23 * 15, 0.0f);
+  grid->colors.assign(23 * 15, {0, 1, 0, 1});
+  eng::WorldSurfaces::of(*engine).grids.push_back(grid);
+  struct Case {
+    const char* what;
+    glm::vec3 at, euler;
+  } cases[] = {
+      {"from high above, all of it", {55, 120, 35}, {90, 0, 0}},
+      {"low, towards the far corner", {60, 8, 20}, {25, 45, 0}},
+      {"low, along the last row", {2, 8, 66}, {25, 90, 0}},
+      {"from outside, back over it", {130, 20, 80}, {35, 230, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam->object()->setPosition(c.at);
+    cam->object()->setEulerAngles(c.euler);
+    drawFrame();
+    int seen = 0;
+    for (float z = 1.25f; z < 70; z += 2.5f)
+      for (float x = 1.25f; x < 110; x += 2.5f) {
+        const glm::vec3 p = cam->worldToScreenPoint({x, 0, z});
+        if (p.z < 1 || p.x < 1 || p.y < 1 || p.x >= 1279 || p.y >= 719) continue;
+        const glm::ivec4 at = pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        ++seen;
+        EXPECT_TRUE(at.g > 20 && at.b == 0) << "ground at " << x << ", " << z << " shows " << at.r << " " << at.g << " " << at.b;
+      }
+    EXPECT_GT(seen, 20);
+    // Past the grid's far edges there is nothing.
+    for (const glm::vec3 beyond : {glm::vec3(113, 0, 35), glm::vec3(55, 0, 73)}) {
+      const glm::vec3 p = cam->worldToScreenPoint(beyond);
+      if (p.z < 1 || p.x < 1 || p.y < 1 || p.x >= 1279 || p.y >= 719) continue;
+      EXPECT_EQ(pixel(static_cast<int>(p.x), static_cast<int>(p.y)), kBlue8) << beyond.x << ", " << beyond.z;
+    }
+  }
+}
+
+TEST_F(RenderTest, TheSunsShadowMapTellsWhetherABoxHoldsATexelCentre) {
+  const eng::Camera* cam = addCamera(kBlue);
+  eng::ShadowMap map;
+  ASSERT_TRUE(map.ensure(256));
+  map.fit(*cam, glm::normalize(glm::vec3(0.3f, -1, 0.2f)), 50);
+  const glm::mat4 toWorld = glm::inverse(map.lightViewProjection());
+  // The world point the sun sees at (tx, ty) in texels (texel k's centre at k + 0.5), at mid depth.
+  auto world = [&](float tx, float ty) {
+    const glm::vec4 p = toWorld * glm::vec4(tx / 128 - 1, ty / 128 - 1, 0, 1);
+    return glm::vec3(p) / p.w;
+  };
+  struct Case {
+    const char* what;
+    glm::vec2 at;
+    float texels;  // the box's side
+    bool holds;
+  } cases[] = {
+      {"a speck on a centre", {100.5f, 60.5f}, 0.1f, true},
+      {"a speck between four centres", {100.0f, 60.0f}, 0.1f, false},
+      {"a speck between two centres", {100.5f, 60.0f}, 0.1f, false},
+      {"a box over a texel, between centres", {100.0f, 60.0f}, 1.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const eng::Aabb box{world(c.at.x, c.at.y), glm::vec3(c.texels * map.texelWorldSize() * 0.5f)};
+    EXPECT_EQ(map.mayCoverTexel(box), c.holds);
+  }
 }
 
 }  // namespace
