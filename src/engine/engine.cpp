@@ -360,8 +360,12 @@ Object* Engine::newObject(std::string name, Object* parent, Scene* scene) {
   raw->ownerIndex_ = objects_.size();
   objects_.push_back(std::move(o));
   raw->parent_ = parent;
-  if (parent) parent->children_.push_back(raw);
-  else if (scene) scene->roots_.push_back(raw);
+  if (parent) {
+    parent->children_.push_back(raw);
+    parent->markSubtreeChanged();
+  } else if (scene) {
+    scene->roots_.push_back(raw);
+  }
   raw->activeInHierarchy_ = raw->activeSelf_ && (!parent || parent->activeInHierarchy_);
   return raw;
 }
@@ -538,6 +542,7 @@ void Engine::teardownComponent(Component* c) {
     if (!h) return;
   }
   c->destroyed_ = true;
+  if (c->object_) c->object_->markSubtreeChanged();
   if (c->created_) c->onDestroy();
   if (!h) return;
   cancelInvoke(c, {});

@@ -209,6 +209,19 @@ class Object : public Entity {
   void watchMoves(bool on) { on ? ++moveWatchers_ : --moveWatchers_; }
   // Called by the one who drains watchedMoves().
   void clearMoveListed() { moveListed_ = false; }
+  // True when something in this object's subtree changed since the mark was
+  // last cleared: a local pose, the parent or the children, the sibling
+  // order, activation, a component added, removed, enabled or disabled, or
+  // what a component reports through markSubtreeChanged(). A marked object's
+  // ancestors are marked too, so one look at an object tells whether anything
+  // below it changed. New objects start marked. One watcher owns the marks:
+  // the UI's placement of rect transforms (ui/rect_transform.cpp), which
+  // clears them where it has caught up.
+  bool subtreeChanged() const { return subtreeChanged_; }
+  // Marks this object and its ancestors.
+  void markSubtreeChanged();
+  // Clears the mark of this object and of everything below it.
+  void clearSubtreeChanged();
 
   // Components.
   template <class T, class... Args>
@@ -307,6 +320,7 @@ class Object : public Entity {
   uint64_t transformStamp_ = 0;
   uint16_t moveWatchers_ = 0;
   bool moveListed_ = false;  // in the engine's watchedMoves()
+  bool subtreeChanged_ = true;
   void noteWatchedMove();
 };
 

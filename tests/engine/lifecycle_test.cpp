@@ -312,3 +312,60 @@ TEST(ObjectTransform, KeptPoseFollowsEveryChangeAboveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A subtree's watcher (the UI's canvas) looks only at the top of its tree:
+// every change below must reach it, through any depth, after the marks were
+// cleared; a change that changes nothing must not.
+TEST(ObjectSubtreeMark, EveryChangeBelowReachesTheTop) {
+  eng::Engine engine;
+  eng::Object* top = engine.createObject("top");
+  eng::Object* mid = engine.createObject("mid", top);
+  eng::Object* leaf = engine.createObject("leaf", mid);
+  eng::Object* sibling = engine.createObject("sibling", mid);
+  eng::Object* elsewhere = engine.createObject("elsewhere");
+  eng::Object* stray = engine.createObject("stray", elsewhere);
+  auto* recorder = leaf->addComponent<Recorder>();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool marksTop, marksElsewhere;
+  };
+  const Case cases[] = {
+      {"leaf moved", [&] { leaf->setLocalPosition({1, 2, 3}); }, true, false},
+      {"leaf turned", [&] { leaf->setLocalEulerAngles({0, 20, 0}); }, true, false},
+      {"leaf scaled", [&] { leaf->setLocalScale({2, 2, 2}); }, true, false},
+      {"leaf set to the pose it has", [&] { leaf->setLocalPosition(leaf->localPosition()); }, false, false},
+      {"leaf's world position set", [&] { leaf->setPosition({4, 4, 4}); }, true, false},
+      {"component disabled", [&] { recorder->setEnabled(false); }, true, false},
+      {"component enabled again", [&] { recorder->setEnabled(true); }, true, false},
+      {"component enabled while it is", [&] { recorder->setEnabled(true); }, false, false},
+      {"component added", [&] { leaf->addComponent<Recorder>("second"); }, true, false},
+      {"component destroyed", [&] { engine.destroyImmediate(recorder); }, true, false},
+      {"leaf deactivated", [&] { leaf->setActive(false); }, true, false},
+      {"leaf activated", [&] { leaf->setActive(true); }, true, false},
+      {"child made under the leaf", [&] { engine.createObject("new", leaf); }, true, false},
+      {"child of the leaf destroyed", [&] { engine.destroyImmediate(leaf->findChild("new")); }, true, false},
+      {"sibling order changed", [&] { sibling->setAsFirstSibling(); }, true, false},
+      {"object from another tree moved under the leaf", [&] { stray->setParent(leaf, false); }, true, true},
+      {"it goes back", [&] { stray->setParent(elsewhere, true); }, true, true},
+      {"mid copied into the other tree", [&] { engine.instantiate(mid, elsewhere); }, false, true},
+  };
+  for (const Case& c : cases) {
+    top->clearSubtreeChanged();
+    elsewhere->clearSubtreeChanged();
+    ASSERT_FALSE(leaf->subtreeChanged()) << c.what << ": a clear reaches every object below";
+    c.change();
+    EXPECT_EQ(top->subtreeChanged(), c.marksTop) << c.what;
+    EXPECT_EQ(elsewhere->subtreeChanged(), c.marksElsewhere) << c.what;
+  }
+  // A subtree that comes in marked (it changed under its old parent, whose
+  // watcher has not looked yet) marks its new line too.
+  top->clearSubtreeChanged();
+  stray->setLocalPosition({7, 7, 7});
+  stray->setParent(leaf, false);
+  EXPECT_TRUE(top->subtreeChanged()) << "a move below a subtree that came in marked";
+}
+
+}  // namespace

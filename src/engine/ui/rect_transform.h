@@ -99,8 +99,13 @@ class RectTransform : public Component {
   void adoptExternalMove() const;
   void place();
   void placeWithin(const Rect& parentRect);
-  // The layout pass below applyLayout, given the parent's rect (null: no UI parent).
-  void layoutWithin(const Rect* parentRect);
+  // The layout pass below applyLayout, given the parent's rect (null: no UI
+  // parent). True when nothing in the subtree is left changed (its objects'
+  // marks are cleared then, see Object::subtreeChanged).
+  bool layoutWithin(const Rect* parentRect);
+  // Placed already: nothing in the subtree changed since it was last placed
+  // within this very parent rect.
+  bool placedWithin(const Rect& parentRect) const;
   Rect rectWithin(const Rect* parentRect) const;
   // Before a change: takes in a direct move, or the place of a new element.
   void settle();
@@ -114,6 +119,9 @@ class RectTransform : public Component {
   Vec2 sizeDelta_{100.0f};
   mutable Vec2 lastPlaced_{0.0f};
   mutable bool placed_ = false;
+  // The parent rect of the last placement, bit for bit (while known).
+  Rect lastParentRect_{0, 0, 0, 0};
+  bool lastParentRectKnown_ = false;
   // The parent's rect transform, checked against the parent on each use.
   mutable const Object* cachedParent_ = nullptr;
   mutable Handle<RectTransform> cachedParentRect_;
