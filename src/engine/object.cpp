@@ -65,7 +65,7 @@ Handle<Object> Component::objectHandle() const { return Handle<Object>(object_);
 void Component::setEnabled(bool enabled) {
   if (enabledSelf_ == enabled) return;
   enabledSelf_ = enabled;
-  if (object_) object_->markSubtreeChanged();
+  if (object_) object_->markStructureChanged();
   if (!object_ || object_->isTemplate() || !created_ || destroyed_) return;
   Engine& e = object_->engine();
   if (enabled && object_->activeInHierarchy() && !active_) e.enableComponent(this);
@@ -132,7 +132,7 @@ void Object::setLayerRecursively(int layer) {
 void Object::setActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
-  markSubtreeChanged();
+  markStructureChanged();
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   if (active && parentActive) engine_->activateTree(this);
   else if (!active && activeInHierarchy_) engine_->deactivateTree(this);
@@ -169,7 +169,7 @@ void Object::setSiblingIndex(int index) {
   list->erase(it);
   index = std::clamp(index, 0, static_cast<int>(list->size()));
   list->insert(list->begin() + index, this);
-  markSubtreeChanged();
+  markStructureChanged();
 }
 
 void Object::setAsLastSibling() { setSiblingIndex(1 << 30); }
@@ -183,7 +183,7 @@ bool Object::isChildOf(const Object* ancestor) const {
 void Object::removeChild(Object* child) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
-  markSubtreeChanged();
+  markStructureChanged();
 }
 
 namespace {
@@ -210,8 +210,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
   else if (newScene) newScene->roots_.push_back(this);
-  subtreeChanged_ = false;  // so that the walk up starts here, under the new parent
-  markSubtreeChanged();
+  subtreeChanged_ = structureChanged_ = false;  // so that the walks up start here, under the new parent
+  markStructureChanged();
   if (newScene != scene_)
     setSceneRecursively(this, newScene, [](Object* o, Scene* s) { o->scene_ = s; });
 
@@ -282,6 +282,17 @@ void Object::clearSubtreeChanged() {
   if (!subtreeChanged_) return;  // nothing below is marked either
   subtreeChanged_ = false;
   for (Object* c : children_) c->clearSubtreeChanged();
+}
+
+void Object::markStructureChanged() {
+  markSubtreeChanged();
+  for (Object* o = this; o && !o->structureChanged_; o = o->parent_) o->structureChanged_ = true;
+}
+
+void Object::clearStructureChanged() {
+  if (!structureChanged_) return;
+  structureChanged_ = false;
+  for (Object* c : children_) c->clearStructureChanged();
 }
 
 void Object::noteWatchedMove() {
@@ -410,7 +421,7 @@ void Object::attach(std::unique_ptr<Component> c) {
   raw->object_ = this;
   raw->seq_ = engine_->nextSeq_++;
   components_.push_back(std::move(c));
-  markSubtreeChanged();
+  markStructureChanged();
   if (isTemplate() || !activeInHierarchy_ || destroyed_) return;
   Handle<Component> h(raw);
   raw->created_ = true;

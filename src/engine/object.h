@@ -222,6 +222,14 @@ class Object : public Entity {
   void markSubtreeChanged();
   // Clears the mark of this object and of everything below it.
   void clearSubtreeChanged();
+  // The same for what the subtree is made of, its poses left out: its
+  // objects (parents, children, their order, activation) and their
+  // components (added, removed, enabled, disabled). Owned by the UI's layout
+  // rebuild (ui/layout.cpp), which keeps what it found in a tree while the
+  // tree is made of the same parts. Marking it marks subtreeChanged too.
+  bool subtreeStructureChanged() const { return structureChanged_; }
+  void markStructureChanged();
+  void clearStructureChanged();
 
   // Components.
   template <class T, class... Args>
@@ -321,6 +329,7 @@ class Object : public Entity {
   uint16_t moveWatchers_ = 0;
   bool moveListed_ = false;  // in the engine's watchedMoves()
   bool subtreeChanged_ = true;
+  bool structureChanged_ = true;
   void noteWatchedMove();
 };
 

@@ -350,48 +350,7 @@ bool hasLayoutController(Object* o) {
   return found;
 }
 
-// What a rebuild works with, found once per rebuild: the enabled layout
-// sources, fitters and groups of the active objects, each in its object's
-// component order, the objects depth-first (the passes neither enable nor
-// add components).
-struct Walk {
-  struct Element {
-    ILayoutElement* source;
-    size_t object;  // index of its object in the depth-first order
-  };
-  struct Controller {
-    Component* component;
-    bool fitter;
-    size_t object;
-  };
-  std::vector<Element> sources;
-  std::vector<Controller> controllers;  // an object's fitters, then its groups
-  size_t objects = 0;
-  bool inUse = false;
-
-  void clear() {
-    sources.clear();
-    controllers.clear();
-    objects = 0;
-  }
-  void collect(Object* o) {
-    if (!o->activeInHierarchy()) return;
-    const size_t index = objects++;
-    for (const auto& c : o->components()) {
-      if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
-      if (auto* le = interfaceOf<ILayoutElement>(c.get())) sources.push_back({le, index});
-    }
-    for (int pass = 0; pass < 2; ++pass)
-      for (const auto& c : o->components()) {
-        if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
-        const bool fitter = isComponentOf<ContentSizeFitter>(*c);
-        if (pass == 0 ? fitter : isComponentOf<LayoutGroup>(*c)) controllers.push_back({c.get(), fitter, index});
-      }
-    for (Object* child : o->children()) collect(child);
-  }
-};
-
-void inputPass(const Walk& walk, int axis) {
+void inputPass(const LayoutWalk& walk, int axis) {
   // From the leaves up: objects in reverse order, each object's sources in order.
   size_t end = walk.sources.size();
   while (end > 0) {
@@ -407,8 +366,8 @@ void inputPass(const Walk& walk, int axis) {
   }
 }
 
-void setPass(const Walk& walk, int axis) {
-  for (const Walk::Controller& c : walk.controllers) {
+void setPass(const LayoutWalk& walk, int axis) {
+  for (const LayoutWalk::Controller& c : walk.controllers) {
     if (c.fitter) {
       static_cast<ContentSizeFitter*>(c.component)->setLayout(axis);
     } else {
@@ -419,28 +378,75 @@ void setPass(const Walk& walk, int axis) {
   }
 }
 
-}  // namespace
+void collectFrom(LayoutWalk& walk, Object* o) {
+  if (!o->activeInHierarchy()) return;
+  const size_t index = walk.objects++;
+  for (const auto& c : o->components()) {
+    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (auto* le = interfaceOf<ILayoutElement>(c.get())) walk.sources.push_back({le, index});
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : o->components()) {
+      if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+      const bool fitter = isComponentOf<ContentSizeFitter>(*c);
+      if (pass == 0 ? fitter : isComponentOf<LayoutGroup>(*c)) walk.controllers.push_back({c.get(), fitter, index});
+    }
+  for (Object* child : o->children()) collectFrom(walk, child);
+}
 
-void LayoutRebuilder::rebuild(Object* root) {
-  if (!root) return;
-  // Every root canvas is rebuilt each frame: the walk reuses its lists (a
-  // rebuild started from inside a rebuild gets lists of its own).
-  static Walk shared;
-  Walk own;
-  Walk& walk = shared.inUse ? own : shared;
-  walk.clear();
-  struct Release {
-    Walk& walk;
-    ~Release() { walk.inUse = false; }
-  } release{walk};
-  walk.inUse = true;
-  walk.collect(root);
+// The passes neither enable nor add components: what the walk found holds
+// for all four.
+void layOut(Object* root, const LayoutWalk& walk) {
   if (walk.controllers.empty()) return;
   inputPass(walk, 0);
   setPass(walk, 0);
   inputPass(walk, 1);
   setPass(walk, 1);
   if (auto* rt = root->getComponent<RectTransform>()) rt->applyLayout();
+}
+
+}  // namespace
+
+void LayoutWalk::collect(Object* from) {
+  sources.clear();
+  controllers.clear();
+  objects = 0;
+  root = from;
+  if (from) collectFrom(*this, from);
+}
+
+void LayoutRebuilder::rebuild(Object* root) {
+  if (!root) return;
+  // The walk reuses its lists (a rebuild started from inside a rebuild gets
+  // lists of its own).
+  static LayoutWalk shared;
+  LayoutWalk own;
+  LayoutWalk& walk = shared.inUse ? own : shared;
+  struct Release {
+    LayoutWalk& walk;
+    ~Release() { walk.inUse = false; }
+  } release{walk};
+  walk.inUse = true;
+  walk.collect(root);
+  layOut(root, walk);
+}
+
+void LayoutRebuilder::rebuild(Object* root, LayoutWalk& kept) {
+  if (!root) return;
+  if (kept.inUse) {  // a rebuild of this tree from inside its own rebuild
+    rebuild(root);
+    return;
+  }
+  if (kept.root != root || root->subtreeStructureChanged()) {
+    kept.collect(root);
+    root->clearStructureChanged();
+  }
+  struct Release {
+    LayoutWalk& walk;
+    ~Release() { walk.inUse = false; }
+  } release{kept};
+  kept.inUse = true;
+  layOut(root, kept);
 }
 
 void LayoutRebuilder::forceRebuildLayoutImmediate(RectTransform* rt) {

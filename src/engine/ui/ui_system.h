@@ -5,8 +5,10 @@
 //   late update: layout groups and fitters rebuild, canvases re-place.
 
 #include "engine/handle.h"
+#include "engine/ui/layout.h"
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -56,6 +58,8 @@ class UiSystem {
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Graphic>> fades_;
   std::vector<Handle<EventSystem>> eventSystems_;
+  // What each root canvas's last layout rebuild found in its tree.
+  std::unordered_map<const Canvas*, LayoutWalk> layoutWalks_;
 };
 
 }  // namespace eng::ui
