@@ -7,7 +7,8 @@
 // A rebuild runs over a UI tree in four passes: widths are gathered from the
 // leaves up, then set from the root down; then heights the same way (so a
 // text's height can follow the width it was given). The UI system rebuilds
-// every canvas each frame (before drawing and before pointer events);
+// every canvas each frame (before drawing and before pointer events), walking
+// a tree again only when what it is made of changed;
 // LayoutRebuilder::forceRebuildLayoutImmediate does it at once.
 
 #include "engine/ui/alignment.h"

@@ -86,8 +86,9 @@ class RectTransform : public Component {
   Canvas* canvas() const;
 
   // Puts the object's local x and y where the rect values place them, for this
-  // element and every element below it. Setters call it; the canvas calls it
-  // when the screen changes.
+  // element and every element below it (a subtree in which nothing changed
+  // since it was placed within the same rect is placed already: see
+  // Object::subtreeChanged). Setters call it; the canvas calls it each frame.
   void applyLayout();
   // Layout groups and fitters set values through this: the elements are placed
   // once, when the rebuild ends.

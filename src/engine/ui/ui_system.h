@@ -2,7 +2,8 @@
 // Per-engine UI state and the frame steps of the toolkit:
 //   frame begin (right after input): canvases follow the screen, alpha fades
 //   advance, the event system turns input into pointer events;
-//   late update: layout groups and fitters rebuild, canvases re-place.
+//   late update: layout groups and fitters rebuild, canvases re-place (only
+//   the elements under which something changed, see RectTransform).
 
 #include "engine/handle.h"
 #include "engine/ui/layout.h"
