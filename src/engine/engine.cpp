@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <typeinfo>
 
 namespace eng {
@@ -142,11 +143,24 @@ std::string_view hooksPart(Phase phase) {
 
 void Engine::runHooks(Phase phase) {
   PartTimer* timer = partTimer();
-  // Snapshot: a hook may add or remove hooks.
-  std::vector<int> ids;
+  // Snapshot: a hook may add or remove hooks. A phase has a handful: the
+  // snapshot lives on the stack unless there are many.
+  constexpr size_t kOnStack = 32;
+  int onStack[kOnStack];
+  std::vector<int> onHeap;
+  size_t count = 0;
   for (const Hook& h : hooks_)
-    if (h.phase == phase) ids.push_back(h.id);
-  for (int id : ids) {
+    if (h.phase == phase) {
+      if (count < kOnStack) {
+        onStack[count] = h.id;
+      } else {
+        if (onHeap.empty()) onHeap.assign(onStack, onStack + kOnStack);
+        onHeap.push_back(h.id);
+      }
+      ++count;
+    }
+  const int* ids = count <= kOnStack ? onStack : onHeap.data();
+  for (const int id : std::span(ids, count)) {
     for (const Hook& h : hooks_)
       if (h.id == id) {
         auto fn = h.fn;
@@ -360,8 +374,12 @@ Object* Engine::newObject(std::string name, Object* parent, Scene* scene) {
   raw->ownerIndex_ = objects_.size();
   objects_.push_back(std::move(o));
   raw->parent_ = parent;
-  if (parent) parent->children_.push_back(raw);
-  else if (scene) scene->roots_.push_back(raw);
+  if (parent) {
+    parent->children_.push_back(raw);
+    parent->markStructureChanged();
+  } else if (scene) {
+    scene->roots_.push_back(raw);
+  }
   raw->activeInHierarchy_ = raw->activeSelf_ && (!parent || parent->activeInHierarchy_);
   return raw;
 }
@@ -538,6 +556,7 @@ void Engine::teardownComponent(Component* c) {
     if (!h) return;
   }
   c->destroyed_ = true;
+  if (c->object_) c->object_->markStructureChanged();
   if (c->created_) c->onDestroy();
   if (!h) return;
   cancelInvoke(c, {});

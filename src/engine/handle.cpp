@@ -1,12 +1,6 @@
 #include "engine/handle.h"
 
 namespace eng {
-namespace detail {
-SlotTable& slotTable() {
-  static SlotTable table;
-  return table;
-}
-}  // namespace detail
 
 Entity::Entity() {
   detail::SlotTable& t = detail::slotTable();

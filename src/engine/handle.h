@@ -19,7 +19,11 @@ struct SlotTable {
   std::vector<Slot> slots;
   std::vector<uint32_t> freeList;
 };
-SlotTable& slotTable();
+// Inline: every handle read goes through it.
+inline SlotTable& slotTable() {
+  static SlotTable table;
+  return table;
+}
 }  // namespace detail
 
 class Entity {

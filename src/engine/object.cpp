@@ -65,6 +65,7 @@ Handle<Object> Component::objectHandle() const { return Handle<Object>(object_);
 void Component::setEnabled(bool enabled) {
   if (enabledSelf_ == enabled) return;
   enabledSelf_ = enabled;
+  if (object_) object_->markStructureChanged();
   if (!object_ || object_->isTemplate() || !created_ || destroyed_) return;
   Engine& e = object_->engine();
   if (enabled && object_->activeInHierarchy() && !active_) e.enableComponent(this);
@@ -131,6 +132,7 @@ void Object::setLayerRecursively(int layer) {
 void Object::setActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
+  markStructureChanged();
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   if (active && parentActive) engine_->activateTree(this);
   else if (!active && activeInHierarchy_) engine_->deactivateTree(this);
@@ -167,6 +169,7 @@ void Object::setSiblingIndex(int index) {
   list->erase(it);
   index = std::clamp(index, 0, static_cast<int>(list->size()));
   list->insert(list->begin() + index, this);
+  markStructureChanged();
 }
 
 void Object::setAsLastSibling() { setSiblingIndex(1 << 30); }
@@ -180,6 +183,7 @@ bool Object::isChildOf(const Object* ancestor) const {
 void Object::removeChild(Object* child) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
+  markStructureChanged();
 }
 
 namespace {
@@ -206,6 +210,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
   else if (newScene) newScene->roots_.push_back(this);
+  subtreeChanged_ = structureChanged_ = false;  // so that the walks up start here, under the new parent
+  markStructureChanged();
   if (newScene != scene_)
     setSceneRecursively(this, newScene, [](Object* o, Scene* s) { o->scene_ = s; });
 
@@ -267,6 +273,28 @@ uint64_t g_transformEpoch = 0;
 
 uint64_t Object::transformEpoch() { return g_transformEpoch; }
 
+void Object::markSubtreeChanged() {
+  // A marked object's ancestors are marked already.
+  for (Object* o = this; o && !o->subtreeChanged_; o = o->parent_) o->subtreeChanged_ = true;
+}
+
+void Object::clearSubtreeChanged() {
+  if (!subtreeChanged_) return;  // nothing below is marked either
+  subtreeChanged_ = false;
+  for (Object* c : children_) c->clearSubtreeChanged();
+}
+
+void Object::markStructureChanged() {
+  markSubtreeChanged();
+  for (Object* o = this; o && !o->structureChanged_; o = o->parent_) o->structureChanged_ = true;
+}
+
+void Object::clearStructureChanged() {
+  if (!structureChanged_) return;
+  structureChanged_ = false;
+  for (Object* c : children_) c->clearStructureChanged();
+}
+
 void Object::noteWatchedMove() {
   if (moveWatchers_ == 0 || moveListed_ || !engine_) return;
   moveListed_ = true;
@@ -294,6 +322,7 @@ bool sameBits(const T& a, const T& b) {
 void Object::setLocalPosition(const glm::vec3& p) {
   if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
+  markSubtreeChanged();
   worldDirty_ = false;  // force the walk: children may be clean
   markTransformDirty();
 }
@@ -301,6 +330,7 @@ void Object::setLocalPosition(const glm::vec3& p) {
 void Object::setLocalRotation(const glm::quat& r) {
   if (sameBits(r, localRotation_)) return;
   localRotation_ = r;
+  markSubtreeChanged();
   worldDirty_ = false;
   markTransformDirty();
 }
@@ -308,6 +338,7 @@ void Object::setLocalRotation(const glm::quat& r) {
 void Object::setLocalScale(const glm::vec3& s) {
   if (sameBits(s, localScale_)) return;
   localScale_ = s;
+  markSubtreeChanged();
   worldDirty_ = false;
   markTransformDirty();
 }
@@ -390,6 +421,7 @@ void Object::attach(std::unique_ptr<Component> c) {
   raw->object_ = this;
   raw->seq_ = engine_->nextSeq_++;
   components_.push_back(std::move(c));
+  markStructureChanged();
   if (isTemplate() || !activeInHierarchy_ || destroyed_) return;
   Handle<Component> h(raw);
   raw->created_ = true;

@@ -209,6 +209,27 @@ class Object : public Entity {
   void watchMoves(bool on) { on ? ++moveWatchers_ : --moveWatchers_; }
   // Called by the one who drains watchedMoves().
   void clearMoveListed() { moveListed_ = false; }
+  // True when something in this object's subtree changed since the mark was
+  // last cleared: a local pose, the parent or the children, the sibling
+  // order, activation, a component added, removed, enabled or disabled, or
+  // what a component reports through markSubtreeChanged(). A marked object's
+  // ancestors are marked too, so one look at an object tells whether anything
+  // below it changed. New objects start marked. One watcher owns the marks:
+  // the UI's placement of rect transforms (ui/rect_transform.cpp), which
+  // clears them where it has caught up.
+  bool subtreeChanged() const { return subtreeChanged_; }
+  // Marks this object and its ancestors.
+  void markSubtreeChanged();
+  // Clears the mark of this object and of everything below it.
+  void clearSubtreeChanged();
+  // The same for what the subtree is made of, its poses left out: its
+  // objects (parents, children, their order, activation) and their
+  // components (added, removed, enabled, disabled). Owned by the UI's layout
+  // rebuild (ui/layout.cpp), which keeps what it found in a tree while the
+  // tree is made of the same parts. Marking it marks subtreeChanged too.
+  bool subtreeStructureChanged() const { return structureChanged_; }
+  void markStructureChanged();
+  void clearStructureChanged();
 
   // Components.
   template <class T, class... Args>
@@ -307,6 +328,8 @@ class Object : public Entity {
   uint64_t transformStamp_ = 0;
   uint16_t moveWatchers_ = 0;
   bool moveListed_ = false;  // in the engine's watchedMoves()
+  bool subtreeChanged_ = true;
+  bool structureChanged_ = true;
   void noteWatchedMove();
 };
 

@@ -312,3 +312,70 @@ TEST(ObjectTransform, KeptPoseFollowsEveryChangeAboveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A subtree's watchers (the UI's placement and its layout rebuild) look only
+// at the top of a tree: every change below must reach it, through any depth,
+// after the marks were cleared; a change that changes nothing must not. The
+// structure mark leaves poses out.
+TEST(ObjectSubtreeMark, EveryChangeBelowReachesTheTop) {
+  eng::Engine engine;
+  eng::Object* top = engine.createObject("top");
+  eng::Object* mid = engine.createObject("mid", top);
+  eng::Object* leaf = engine.createObject("leaf", mid);
+  eng::Object* sibling = engine.createObject("sibling", mid);
+  eng::Object* elsewhere = engine.createObject("elsewhere");
+  eng::Object* stray = engine.createObject("stray", elsewhere);
+  auto* recorder = leaf->addComponent<Recorder>();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool marksTop, marksElsewhere;
+    bool structure;  // the change is one of what the tree is made of
+  };
+  const Case cases[] = {
+      {"leaf moved", [&] { leaf->setLocalPosition({1, 2, 3}); }, true, false, false},
+      {"leaf turned", [&] { leaf->setLocalEulerAngles({0, 20, 0}); }, true, false, false},
+      {"leaf scaled", [&] { leaf->setLocalScale({2, 2, 2}); }, true, false, false},
+      {"leaf set to the pose it has", [&] { leaf->setLocalPosition(leaf->localPosition()); }, false, false, false},
+      {"leaf's world position set", [&] { leaf->setPosition({4, 4, 4}); }, true, false, false},
+      {"component disabled", [&] { recorder->setEnabled(false); }, true, false, true},
+      {"component enabled again", [&] { recorder->setEnabled(true); }, true, false, true},
+      {"component enabled while it is", [&] { recorder->setEnabled(true); }, false, false, false},
+      {"component added", [&] { leaf->addComponent<Recorder>("second"); }, true, false, true},
+      {"component destroyed", [&] { engine.destroyImmediate(recorder); }, true, false, true},
+      {"leaf deactivated", [&] { leaf->setActive(false); }, true, false, true},
+      {"leaf activated", [&] { leaf->setActive(true); }, true, false, true},
+      {"child made under the leaf", [&] { engine.createObject("new", leaf); }, true, false, true},
+      {"child of the leaf destroyed", [&] { engine.destroyImmediate(leaf->findChild("new")); }, true, false, true},
+      {"sibling order changed", [&] { sibling->setAsFirstSibling(); }, true, false, true},
+      {"object from another tree moved under the leaf", [&] { stray->setParent(leaf, false); }, true, true, true},
+      {"it goes back", [&] { stray->setParent(elsewhere, true); }, true, true, true},
+      {"mid copied into the other tree", [&] { engine.instantiate(mid, elsewhere); }, false, true, true},
+  };
+  for (const Case& c : cases) {
+    for (eng::Object* o : {top, elsewhere}) {
+      o->clearSubtreeChanged();
+      o->clearStructureChanged();
+    }
+    ASSERT_FALSE(leaf->subtreeChanged() || leaf->subtreeStructureChanged())
+        << c.what << ": a clear reaches every object below";
+    c.change();
+    EXPECT_EQ(top->subtreeChanged(), c.marksTop) << c.what;
+    EXPECT_EQ(elsewhere->subtreeChanged(), c.marksElsewhere) << c.what;
+    EXPECT_EQ(top->subtreeStructureChanged(), c.marksTop && c.structure) << c.what;
+    EXPECT_EQ(elsewhere->subtreeStructureChanged(), c.marksElsewhere && c.structure) << c.what;
+  }
+  // A subtree that comes in marked (it changed under its old parent, whose
+  // watcher has not looked yet) marks its new line too.
+  top->clearSubtreeChanged();
+  top->clearStructureChanged();
+  stray->setLocalPosition({7, 7, 7});
+  engine.createObject("under the stray", stray);
+  stray->setParent(leaf, false);
+  EXPECT_TRUE(top->subtreeChanged()) << "a subtree that came in marked";
+  EXPECT_TRUE(top->subtreeStructureChanged()) << "a subtree that came in marked";
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/input/input.h"
+#include "engine/ui/component_lookup.h"
 #include "engine/ui/describe_helpers.h"
 #include "engine/ui/ui_system.h"
 
@@ -22,13 +23,16 @@ void Canvas::setScaleFactor(float s) { scaleFactor_ = s > 0 ? s : 1e-4f; }
 
 bool Canvas::isRootCanvas() const {
   Object* o = object();
-  return !(o && o->parent() && o->parent()->getComponentInParent<Canvas>());
+  if (!o) return true;
+  for (const Object* up = o->parent(); up; up = up->parent())
+    if (findComponent<Canvas>(up)) return false;
+  return true;
 }
 
 Canvas* Canvas::rootCanvas() {
   Canvas* root = this;
   for (Object* o = object() ? object()->parent() : nullptr; o; o = o->parent())
-    if (auto* c = o->getComponent<Canvas>()) root = c;
+    if (auto* c = findComponent<Canvas>(o)) root = c;
   return root;
 }
 
@@ -53,7 +57,7 @@ void Canvas::refresh() {
   if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
     const Input& in = Input::of(o->engine());
     const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
-    if (auto* scaler = o->getComponent<CanvasScaler>(); scaler && scaler->enabled())
+    if (auto* scaler = findComponent<CanvasScaler>(o); scaler && scaler->enabled())
       setScaleFactor(scaler->computeScale(w, h, in.screenDpi()));
     const float s = scaleFactor_;
     if (rt->anchorMin() != Vec2(0.0f) || rt->anchorMax() != Vec2(0.0f)) rt->setAnchors(Vec2(0.0f), Vec2(0.0f));
@@ -127,7 +131,9 @@ template <class Fn>
 void forEachGroup(const Object* obj, Fn fn) {
   for (const Object* o = obj; o; o = o->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : o->getComponents<CanvasGroup>()) {
+    for (const auto& c : o->components()) {
+      if (!isComponentOf<CanvasGroup>(*c)) continue;
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
       if (!g->enabled()) continue;
       if (!fn(*g)) return;
       stop = stop || g->ignoreParentGroups;

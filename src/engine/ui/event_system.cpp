@@ -77,13 +77,16 @@ void collectHits(Object* obj, HitWalk& walk, const RaycastResult& base, bool ign
     if (auto* rt = g->rectTransform(); rt && rt->screenPointToWorldPoint(point, cam, world)) r.worldPosition = world;
     out.push_back(r);
   }
-  for (ScrollRect* sr : obj->getComponents<ScrollRect>()) {
+  for (const auto& c : obj->components()) {
+    if (!isComponentOf<ScrollRect>(*c)) continue;
+    auto* sr = static_cast<ScrollRect*>(c.get());
     if (!sr->isActiveAndEnabled()) continue;
-    RectTransform* view = sr->viewport ? sr->viewport.get() : obj->getComponent<RectTransform>();
+    RectTransform* view = sr->viewport ? sr->viewport.get() : findComponent<RectTransform>(obj);
     if (view && view->object() == obj) clipped = clipped || !inside(view, walk);
     else if (view) walk.viewports.insert(view->object());
   }
-  if (walk.viewports.count(obj)) clipped = clipped || !inside(obj->getComponent<RectTransform>(), walk);
+  if (!walk.viewports.empty() && walk.viewports.count(obj))
+    clipped = clipped || !inside(findComponent<RectTransform>(obj), walk);
   for (Object* child : obj->children()) collectHits(child, walk, base, ignoreReversed, blocked, clipped, depth, out);
 }
 

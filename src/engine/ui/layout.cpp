@@ -336,40 +336,10 @@ void ContentSizeFitter::setLayout(int axis) {
 
 namespace {
 
-void collect(Object* o, std::vector<Object*>& out) {
-  if (!o->activeInHierarchy()) return;
-  out.push_back(o);
-  for (Object* c : o->children()) collect(c, out);
-}
-
 template <class Fn>
 void eachEnabled(Object* o, Fn fn) {
   for (const auto& c : o->components())
     if (!c->isDestroyed() && c->isActiveAndEnabled()) fn(c.get());
-}
-
-void inputPass(const std::vector<Object*>& order, int axis) {
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    eachEnabled(*it, [axis](Component* c) {
-      if (auto* le = interfaceOf<ILayoutElement>(c)) {
-        if (axis == 0) le->calculateLayoutInputHorizontal();
-        else le->calculateLayoutInputVertical();
-      }
-    });
-}
-
-void setPass(const std::vector<Object*>& order, int axis) {
-  for (Object* o : order) {
-    eachEnabled(o, [axis](Component* c) {
-      if (isComponentOf<ContentSizeFitter>(*c)) static_cast<ContentSizeFitter*>(c)->setLayout(axis);
-    });
-    eachEnabled(o, [axis](Component* c) {
-      if (auto* g = isComponentOf<LayoutGroup>(*c) ? static_cast<LayoutGroup*>(c) : nullptr) {
-        if (axis == 0) g->setLayoutHorizontal();
-        else g->setLayoutVertical();
-      }
-    });
-  }
 }
 
 bool hasLayoutController(Object* o) {
@@ -380,32 +350,103 @@ bool hasLayoutController(Object* o) {
   return found;
 }
 
+void inputPass(const LayoutWalk& walk, int axis) {
+  // From the leaves up: objects in reverse order, each object's sources in order.
+  size_t end = walk.sources.size();
+  while (end > 0) {
+    size_t begin = end;
+    const size_t object = walk.sources[end - 1].object;
+    while (begin > 0 && walk.sources[begin - 1].object == object) --begin;
+    for (size_t i = begin; i < end; ++i) {
+      ILayoutElement* le = walk.sources[i].source;
+      if (axis == 0) le->calculateLayoutInputHorizontal();
+      else le->calculateLayoutInputVertical();
+    }
+    end = begin;
+  }
+}
+
+void setPass(const LayoutWalk& walk, int axis) {
+  for (const LayoutWalk::Controller& c : walk.controllers) {
+    if (c.fitter) {
+      static_cast<ContentSizeFitter*>(c.component)->setLayout(axis);
+    } else {
+      auto* g = static_cast<LayoutGroup*>(c.component);
+      if (axis == 0) g->setLayoutHorizontal();
+      else g->setLayoutVertical();
+    }
+  }
+}
+
+void collectFrom(LayoutWalk& walk, Object* o) {
+  if (!o->activeInHierarchy()) return;
+  const size_t index = walk.objects++;
+  for (const auto& c : o->components()) {
+    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (auto* le = interfaceOf<ILayoutElement>(c.get())) walk.sources.push_back({le, index});
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : o->components()) {
+      if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+      const bool fitter = isComponentOf<ContentSizeFitter>(*c);
+      if (pass == 0 ? fitter : isComponentOf<LayoutGroup>(*c)) walk.controllers.push_back({c.get(), fitter, index});
+    }
+  for (Object* child : o->children()) collectFrom(walk, child);
+}
+
+// The passes neither enable nor add components: what the walk found holds
+// for all four.
+void layOut(Object* root, const LayoutWalk& walk) {
+  if (walk.controllers.empty()) return;
+  inputPass(walk, 0);
+  setPass(walk, 0);
+  inputPass(walk, 1);
+  setPass(walk, 1);
+  if (auto* rt = root->getComponent<RectTransform>()) rt->applyLayout();
+}
+
 }  // namespace
+
+void LayoutWalk::collect(Object* from) {
+  sources.clear();
+  controllers.clear();
+  objects = 0;
+  root = from;
+  if (from) collectFrom(*this, from);
+}
 
 void LayoutRebuilder::rebuild(Object* root) {
   if (!root) return;
-  // Every root canvas is rebuilt each frame: the walk reuses one list (a
-  // rebuild started from inside a rebuild gets a list of its own).
-  static std::vector<Object*> shared;
-  static bool inUse = false;
-  std::vector<Object*> own;
-  const bool useShared = !inUse;
-  std::vector<Object*>& order = useShared ? shared : own;
-  order.clear();
+  // The walk reuses its lists (a rebuild started from inside a rebuild gets
+  // lists of its own).
+  static LayoutWalk shared;
+  LayoutWalk own;
+  LayoutWalk& walk = shared.inUse ? own : shared;
   struct Release {
-    bool active;
-    ~Release() {
-      if (active) inUse = false;
-    }
-  } release{useShared};
-  inUse = true;
-  collect(root, order);
-  if (std::none_of(order.begin(), order.end(), hasLayoutController)) return;
-  inputPass(order, 0);
-  setPass(order, 0);
-  inputPass(order, 1);
-  setPass(order, 1);
-  if (auto* rt = root->getComponent<RectTransform>()) rt->applyLayout();
+    LayoutWalk& walk;
+    ~Release() { walk.inUse = false; }
+  } release{walk};
+  walk.inUse = true;
+  walk.collect(root);
+  layOut(root, walk);
+}
+
+void LayoutRebuilder::rebuild(Object* root, LayoutWalk& kept) {
+  if (!root) return;
+  if (kept.inUse) {  // a rebuild of this tree from inside its own rebuild
+    rebuild(root);
+    return;
+  }
+  if (kept.root != root || root->subtreeStructureChanged()) {
+    kept.collect(root);
+    root->clearStructureChanged();
+  }
+  struct Release {
+    LayoutWalk& walk;
+    ~Release() { walk.inUse = false; }
+  } release{kept};
+  kept.inUse = true;
+  layOut(root, kept);
 }
 
 void LayoutRebuilder::forceRebuildLayoutImmediate(RectTransform* rt) {

@@ -7,7 +7,8 @@
 // A rebuild runs over a UI tree in four passes: widths are gathered from the
 // leaves up, then set from the root down; then heights the same way (so a
 // text's height can follow the width it was given). The UI system rebuilds
-// every canvas each frame (before drawing and before pointer events);
+// every canvas each frame (before drawing and before pointer events), walking
+// a tree again only when what it is made of changed;
 // LayoutRebuilder::forceRebuildLayoutImmediate does it at once.
 
 #include "engine/ui/alignment.h"
@@ -171,10 +172,37 @@ float preferredSize(const RectTransform* rt, int axis);  // never below the mini
 float flexibleSize(const RectTransform* rt, int axis);
 }  // namespace layout_utility
 
+// What a rebuild finds in a tree: the enabled layout sources, fitters and
+// groups of its active objects, each in its object's component order, the
+// objects depth-first.
+struct LayoutWalk {
+  struct Element {
+    ILayoutElement* source;
+    size_t object;  // index of its object in the depth-first order
+  };
+  struct Controller {
+    Component* component;
+    bool fitter;
+    size_t object;
+  };
+  std::vector<Element> sources;
+  std::vector<Controller> controllers;  // an object's fitters, then its groups
+  size_t objects = 0;
+  const Object* root = nullptr;  // the tree this walk was made of
+  bool inUse = false;
+
+  void collect(Object* root);
+};
+
 class LayoutRebuilder {
  public:
   // Lays out the tree under root (its groups, fitters and their children).
   static void rebuild(Object* root);
+  // The same, keeping what it found in the tree in kept for the next rebuild
+  // of the same root, while the tree is made of the same objects and
+  // components (the UI system keeps one for each root canvas). Owns the
+  // structure marks of the tree (Object::subtreeStructureChanged).
+  static void rebuild(Object* root, LayoutWalk& kept);
   // Lays out the nearest layout root of rt (the topmost object above it that
   // still has a layout group or fitter) and places the elements, at once.
   static void forceRebuildLayoutImmediate(RectTransform* rt);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng::ui {
 
@@ -126,23 +127,52 @@ void RectTransform::applyLayout() {
 }
 
 // Each element's rect is worked out once and handed to its children, so a
-// pass costs one step an element however deep the tree is.
-void RectTransform::layoutWithin(const Rect* parentRect) {
+// pass costs one step an element however deep the tree is. A child subtree
+// in which nothing changed since it was placed within the same rect is
+// skipped: placing it again would change nothing. An object's mark is
+// cleared once everything below it is placed.
+bool RectTransform::layoutWithin(const Rect* parentRect) {
   Object* o = object();
-  if (parentRect) placeWithin(*parentRect);
-  else placed_ = false;  // a root keeps its own position (a canvas sets it)
+  if (parentRect) {
+    placeWithin(*parentRect);
+    lastParentRect_ = *parentRect;
+    lastParentRectKnown_ = true;
+  } else {
+    placed_ = false;  // a root keeps its own position (a canvas sets it)
+    lastParentRectKnown_ = false;
+  }
   const Rect mine = rectWithin(parentRect);
   // The children's parent rect transform is this one unless the object has another first.
   const bool parentOfChildren = findComponent<RectTransform>(o) == this;
-  for (Object* child : o->children())
-    if (auto* rt = findComponent<RectTransform>(child)) {
-      if (parentOfChildren) rt->layoutWithin(&mine);
-      else rt->applyLayout();
+  bool settled = true;
+  for (Object* child : o->children()) {
+    auto* rt = findComponent<RectTransform>(child);
+    if (!rt) {
+      settled = settled && !child->subtreeChanged();
+    } else if (!parentOfChildren) {
+      rt->applyLayout();
+      settled = settled && !child->subtreeChanged();
+    } else if (!rt->placedWithin(mine)) {
+      settled = rt->layoutWithin(&mine) && settled;
     }
+  }
+  if (settled) o->clearSubtreeChanged();
+  return settled;
+}
+
+bool RectTransform::placedWithin(const Rect& parentRect) const {
+  // A place that is not a number is never "the same": placing again adopts it.
+  return lastParentRectKnown_ && placed_ && !object()->subtreeChanged() && lastPlaced_ == lastPlaced_ &&
+         std::memcmp(&lastParentRect_, &parentRect, sizeof parentRect) == 0;
 }
 
 void RectTransform::setLayoutDriven(Vec2 min, Vec2 max, Vec2 position, Vec2 size) {
   settle();
+  struct Driven {
+    Vec2 anchorMin, anchorMax, anchoredPosition, sizeDelta, lastPlaced;
+    bool placed;
+  };
+  const Driven before{anchorMin_, anchorMax_, anchoredPosition_, sizeDelta_, lastPlaced_, placed_};
   anchorMin_ = min;
   anchorMax_ = max;
   anchoredPosition_ = position;
@@ -150,6 +180,13 @@ void RectTransform::setLayoutDriven(Vec2 min, Vec2 max, Vec2 position, Vec2 size
   if (Object* o = object()) {
     lastPlaced_ = Vec2(o->localPosition());
     placed_ = parentRectTransform() != nullptr;
+    // Values that are not placed yet: the canvas places the tree again.
+    const Driven after{anchorMin_, anchorMax_, anchoredPosition_, sizeDelta_, lastPlaced_, placed_};
+    const auto same = [](Vec2 a, Vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (!same(before.anchorMin, after.anchorMin) || !same(before.anchorMax, after.anchorMax) ||
+        !same(before.anchoredPosition, after.anchoredPosition) || !same(before.sizeDelta, after.sizeDelta) ||
+        !same(before.lastPlaced, after.lastPlaced) || before.placed != after.placed)
+      o->markSubtreeChanged();
   }
 }
 

@@ -86,8 +86,9 @@ class RectTransform : public Component {
   Canvas* canvas() const;
 
   // Puts the object's local x and y where the rect values place them, for this
-  // element and every element below it. Setters call it; the canvas calls it
-  // when the screen changes.
+  // element and every element below it (a subtree in which nothing changed
+  // since it was placed within the same rect is placed already: see
+  // Object::subtreeChanged). Setters call it; the canvas calls it each frame.
   void applyLayout();
   // Layout groups and fitters set values through this: the elements are placed
   // once, when the rebuild ends.
@@ -99,8 +100,13 @@ class RectTransform : public Component {
   void adoptExternalMove() const;
   void place();
   void placeWithin(const Rect& parentRect);
-  // The layout pass below applyLayout, given the parent's rect (null: no UI parent).
-  void layoutWithin(const Rect* parentRect);
+  // The layout pass below applyLayout, given the parent's rect (null: no UI
+  // parent). True when nothing in the subtree is left changed (its objects'
+  // marks are cleared then, see Object::subtreeChanged).
+  bool layoutWithin(const Rect* parentRect);
+  // Placed already: nothing in the subtree changed since it was last placed
+  // within this very parent rect.
+  bool placedWithin(const Rect& parentRect) const;
   Rect rectWithin(const Rect* parentRect) const;
   // Before a change: takes in a direct move, or the place of a new element.
   void settle();
@@ -114,6 +120,9 @@ class RectTransform : public Component {
   Vec2 sizeDelta_{100.0f};
   mutable Vec2 lastPlaced_{0.0f};
   mutable bool placed_ = false;
+  // The parent rect of the last placement, bit for bit (while known).
+  Rect lastParentRect_{0, 0, 0, 0};
+  bool lastParentRectKnown_ = false;
   // The parent's rect transform, checked against the parent on each use.
   mutable const Object* cachedParent_ = nullptr;
   mutable Handle<RectTransform> cachedParentRect_;

@@ -6,7 +6,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/layout.h"
 
 #include <algorithm>
 
@@ -28,6 +27,7 @@ void UiSystem::addCanvas(Canvas* c) {
 }
 void UiSystem::removeCanvas(Canvas* c) {
   std::erase_if(canvases_, [c](const Handle<Canvas>& h) { return !h.alive() || h.get() == c; });
+  layoutWalks_.erase(c);
 }
 std::vector<Canvas*> UiSystem::canvases() const {
   std::vector<Canvas*> out;
@@ -70,7 +70,7 @@ void UiSystem::frameBegin() {
 void UiSystem::lateStep() {
   for (Canvas* c : canvases())
     if (c->isRootCanvas()) {
-      LayoutRebuilder::rebuild(c->object());
+      LayoutRebuilder::rebuild(c->object(), layoutWalks_[c]);
       c->refresh();
     }
 }

@@ -2,11 +2,14 @@
 // Per-engine UI state and the frame steps of the toolkit:
 //   frame begin (right after input): canvases follow the screen, alpha fades
 //   advance, the event system turns input into pointer events;
-//   late update: layout groups and fitters rebuild, canvases re-place.
+//   late update: layout groups and fitters rebuild, canvases re-place (only
+//   the elements under which something changed, see RectTransform).
 
 #include "engine/handle.h"
+#include "engine/ui/layout.h"
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -56,6 +59,8 @@ class UiSystem {
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Graphic>> fades_;
   std::vector<Handle<EventSystem>> eventSystems_;
+  // What each root canvas's last layout rebuild found in its tree.
+  std::unordered_map<const Canvas*, LayoutWalk> layoutWalks_;
 };
 
 }  // namespace eng::ui

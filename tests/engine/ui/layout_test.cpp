@@ -1,6 +1,8 @@
 // Layout groups, layout elements, fitters and the forced rebuild.
 #include "ui_fixture.h"
 
+#include <functional>
+
 namespace ui_test {
 namespace {
 
@@ -95,6 +97,56 @@ TEST_F(LayoutTest, FitterSizesToTextAndForcedRebuildIsImmediate) {
   LayoutRebuilder::forceRebuildLayoutImmediate(label->getComponent<RectTransform>());
   EXPECT_GT(screenRect(label).width, w1);
   EXPECT_NEAR(screenRect(label).height, Font::get("Arial.ttf")->lineHeight(14), 1e-3f);
+}
+
+
+// What a group lays out follows, frame after frame, every change of what its
+// tree is made of: children shown, hidden, reordered, added or gone, layout
+// elements and the group itself switched off and on.
+TEST_F(LayoutTest, FramesFollowChangesOfWhatTheTreeIsMadeOf) {
+  // A 200x300 panel centred on the 800x600 screen: its top is at 450. Rows of
+  // their preferred height stack from there.
+  Object* panel = element("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 300});
+  auto* group = panel->addComponent<VerticalLayoutGroup>();
+  group->childForceExpandHeight = false;
+  const auto row = [&](const char* name) {
+    Object* o = element(name, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}, panel);
+    o->addComponent<LayoutElement>()->preferredHeightValue = 50;
+    return o;
+  };
+  Object* a = row("A");
+  Object* b = row("B");
+  Object* c = row("C");
+  Object* d = nullptr;
+  frame();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<Object*()> subject;
+    float top, height;
+  };
+  const Case cases[] = {
+      {"B hidden: C moves up", [&] { b->setActive(false); }, [&] { return c; }, 400, 50},
+      {"B shown again", [&] { b->setActive(true); }, [&] { return c; }, 350, 50},
+      {"C made the first row", [&] { c->setAsFirstSibling(); }, [&] { return a; }, 400, 50},
+      {"A's layout element off: A has no height", [&] { a->getComponent<LayoutElement>()->setEnabled(false); },
+       [&] { return b; }, 400, 50},
+      {"A's layout element on", [&] { a->getComponent<LayoutElement>()->setEnabled(true); }, [&] { return b; }, 350, 50},
+      {"D added at the end", [&] { d = row("D"); }, [&] { return d; }, 300, 50},
+      {"B gone", [&] { engine.destroyImmediate(b); }, [&] { return d; }, 350, 50},
+      {"the group off: D keeps its height", [&] {
+         group->setEnabled(false);
+         d->getComponent<LayoutElement>()->preferredHeightValue = 80;
+       }, [&] { return d; }, 350, 50},
+      {"the group on", [&] { group->setEnabled(true); }, [&] { return d; }, 350, 80},
+  };
+  for (const Case& k : cases) {
+    k.change();
+    frame();
+    const Rect r = screenRect(k.subject());
+    EXPECT_NEAR(r.y + r.height, k.top, 1e-3f) << k.what;
+    EXPECT_NEAR(r.height, k.height, 1e-3f) << k.what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "engine/math.h"
 
+#include <functional>
+
 namespace ui_test {
 namespace {
 
@@ -136,6 +138,54 @@ TEST_F(RectConversionTest, HelpersFindCanvasAdoptMovesAndAttachUnderUi) {
   EXPECT_EQ(rt->offsetMin(), Vec2(8, 8));
   EXPECT_EQ(rt->offsetMax(), Vec2(-8, -8));
   EXPECT_NEAR(rt->rect().width, 34, 1e-4f);
+}
+
+
+// Changes that no rect setter places at once are placed by the next frame
+// (the canvas places again what changed below it, and whatever sits in a
+// rect that changed), and what did not change stays where it is.
+TEST_F(RectConversionTest, NextFramePlacesWhatChangedWithoutASetter) {
+  Object* left = box("left", {-200, 0}, {200, 200});
+  Object* right = box("right", {200, 0}, {100, 100});
+  Object* secondCanvas = engine.createObject("second canvas");
+  secondCanvas->addComponent<Canvas>();
+  Object* far = element("far", {0, 0}, {0, 0}, {0, 0}, {600, 400}, {160, 80}, secondCanvas);
+  // 20x20 elements 10 px in from their parent's upper-left corner.
+  const auto pinned = [&](const char* name, Object* parent) {
+    return element(name, {0, 1}, {0, 1}, {0, 1}, {10, -10}, {20, 20}, parent);
+  };
+  Object* corner = pinned("corner", left);
+  // A column whose group stretches its one cell over it, less the padding.
+  Object* column = element("column", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {100, 100});
+  auto* group = column->addComponent<VerticalLayoutGroup>();
+  Object* cell = element("cell", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}, column);
+  Object* pin = pinned("pin", cell);
+  frame();
+  expectRect(corner->getComponent<RectTransform>()->screenRect(), {110, 370, 20, 20}, "corner under left");
+  expectRect(pin->getComponent<RectTransform>()->screenRect(), {360, 120, 20, 20}, "pin in the full cell");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Object* subject;
+    Rect want;
+  };
+  const Case cases[] = {
+      {"moved under another element, local values kept", [&] { corner->setParent(right, false); }, corner,
+       {560, 320, 20, 20}},
+      {"a frame without changes", [] {}, corner, {560, 320, 20, 20}},
+      {"moved under an element of another canvas", [&] { corner->setParent(far, false); }, corner, {610, 450, 20, 20}},
+      {"its parent moved directly", [&] { far->setLocalPosition(far->localPosition() + Vec3(-100, 0, 0)); }, corner,
+       {510, 450, 20, 20}},
+      {"back under the first", [&] { corner->setParent(left, false); }, corner, {110, 370, 20, 20}},
+      {"its cell shortened by the group's padding", [&] { group->padding.top = 30; }, pin, {360, 90, 20, 20}},
+      {"a frame without changes", [] {}, pin, {360, 90, 20, 20}},
+      {"the padding back", [&] { group->padding.top = 0; }, pin, {360, 120, 20, 20}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    frame();
+    expectRect(c.subject->getComponent<RectTransform>()->screenRect(), c.want, c.what);
+  }
 }
 
 }  // namespace
