@@ -91,111 +91,118 @@ bool bootMatch(eng::Engine& engine, int bots) {
 
 [[gnu::noinline]] void measuredFrame(eng::Engine& engine) { engine.step(1.0f / 60.0f); }
 
-void BM_MatchFrame(benchmark::State& state) {
-  eng::setLogToStderr(false);
-  char folder[] = "/tmp/match-bench-XXXXXX";
-  if (!mkdtemp(folder)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  eng::openPrefs(folder);
-  {
-    eng::Engine engine;
-    eng::NavSettings nav = eng::NavWorld::of(engine).settings();
+// What a measured match stands in: preferences in a temporary folder and an
+// engine whose navigation builds on the calling thread. The end stops the
+// game and clears what the match left in the shared state.
+class MatchRun {
+ public:
+  MatchRun() {
+    eng::setLogToStderr(false);
+    if (!mkdtemp(folder_)) return;
+    eng::openPrefs(folder_);
+    engine_ = std::make_unique<eng::Engine>();
+    eng::NavSettings nav = eng::NavWorld::of(*engine_).settings();
     nav.buildThreads = 1;
-    eng::NavWorld::of(engine).setSettings(nav);
-    if (!bootMatch(engine, static_cast<int>(state.range(0)))) {
-      state.SkipWithError("the island match could not be started");
-    } else {
-      for (auto _ : state) measuredFrame(engine);
-      // The parts are timed over further frames: timing each call costs
-      // about as much as a small part, so the timed frames go without it.
-      Parts parts;
-      eng::setPartTimer(&parts);
-      for (int i = 0; i < kPartFrames; ++i) engine.step(1.0f / 60.0f);
-      eng::setPartTimer(nullptr);
-      std::vector<std::pair<double, std::string>> ranked;
-      for (const auto& [name, s] : parts.seconds) ranked.emplace_back(s, name);
-      std::sort(ranked.rbegin(), ranked.rend());
-      const double frames = kPartFrames;
-      std::string label;
-      for (size_t i = 0; i < ranked.size() && i < 5; ++i) {
-        const double ms = ranked[i].first * 1000 / frames;
-        state.counters["part" + std::to_string(i + 1) + "_ms"] = ms;
-        label += (i ? ", " : "") + ranked[i].second + " " + std::to_string(ms).substr(0, 5) + " ms";
-      }
-      state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
-      state.SetLabel(label);
-    }
+    eng::NavWorld::of(*engine_).setSettings(nav);
+  }
+  ~MatchRun() {
+    if (!engine_) return;
     Core::UnloadAllSystems();
     Core::Stop();
+    engine_.reset();
+    TerrainPool::RemoveAll();
+    Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
+    eng::prefs().close();
+    std::filesystem::remove_all(folder_);
   }
-  TerrainPool::RemoveAll();
-  Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
-  eng::prefs().close();
-  std::filesystem::remove_all(folder);
+  MatchRun(const MatchRun&) = delete;
+  MatchRun& operator=(const MatchRun&) = delete;
+
+  // Null when no temporary folder could be made.
+  eng::Engine* engine() const { return engine_.get(); }
+
+ private:
+  char folder_[32] = "/tmp/match-bench-XXXXXX";
+  std::unique_ptr<eng::Engine> engine_;
+};
+
+void BM_MatchFrame(benchmark::State& state) {
+  MatchRun run;
+  eng::Engine* engine = run.engine();
+  if (!engine) {
+    state.SkipWithError("no temporary folder");
+  } else if (!bootMatch(*engine, static_cast<int>(state.range(0)))) {
+    state.SkipWithError("the island match could not be started");
+  } else {
+    for (auto _ : state) measuredFrame(*engine);
+    // The parts are timed over further frames: timing each call costs
+    // about as much as a small part, so the timed frames go without it.
+    Parts parts;
+    eng::setPartTimer(&parts);
+    for (int i = 0; i < kPartFrames; ++i) engine->step(1.0f / 60.0f);
+    eng::setPartTimer(nullptr);
+    std::vector<std::pair<double, std::string>> ranked;
+    for (const auto& [name, s] : parts.seconds) ranked.emplace_back(s, name);
+    std::sort(ranked.rbegin(), ranked.rend());
+    const double frames = kPartFrames;
+    std::string label;
+    for (size_t i = 0; i < ranked.size() && i < 5; ++i) {
+      const double ms = ranked[i].first * 1000 / frames;
+      state.counters["part" + std::to_string(i + 1) + "_ms"] = ms;
+      label += (i ? ", " : "") + ranked[i].second + " " + std::to_string(ms).substr(0, 5) + " ms";
+    }
+    state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
+    state.SetLabel(label);
+  }
 }
 BENCHMARK(BM_MatchFrame)->Arg(8)->Arg(32)->Arg(64)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_MatchFrameInWindow(benchmark::State& state) {
-  eng::setLogToStderr(false);
-  char folder[] = "/tmp/match-window-bench-XXXXXX";
-  if (!mkdtemp(folder)) {
+  MatchRun run;
+  eng::Engine* engine = run.engine();
+  if (!engine) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  eng::openPrefs(folder);
-  {
-    eng::Engine engine;
-    eng::NavSettings nav = eng::NavWorld::of(engine).settings();
-    nav.buildThreads = 1;
-    eng::NavWorld::of(engine).setSettings(nav);
-    // The window as the game opens it: the scene, then the UI's canvases over it.
-    eng::WindowOptions wo;
-    wo.hidden = true;
-    wo.vsync = false;
-    std::unique_ptr<eng::Window> window = eng::Window::open(wo);
-    std::unique_ptr<eng::FrameRenderer> renderer;
-    std::unique_ptr<eng::EngineWindowEvents> events;
-    if (window) {
-      renderer = std::make_unique<eng::FrameRenderer>(engine);
-      if (renderer->ready()) {
-        auto ui = std::make_shared<eng::UiSource>(engine);
-        renderer->setUiSource([ui](eng::UiDrawList& list) { ui->build(list); });
-        events = std::make_unique<eng::EngineWindowEvents>(engine, nullptr);
-        events->screenResized(window->width(), window->height());
-      }
+  // The window as the game opens it: the scene, then the UI's canvases over it.
+  eng::WindowOptions wo;
+  wo.hidden = true;
+  wo.vsync = false;
+  std::unique_ptr<eng::Window> window = eng::Window::open(wo);
+  std::unique_ptr<eng::FrameRenderer> renderer;
+  std::unique_ptr<eng::EngineWindowEvents> events;
+  if (window) {
+    renderer = std::make_unique<eng::FrameRenderer>(*engine);
+    if (renderer->ready()) {
+      auto ui = std::make_shared<eng::UiSource>(*engine);
+      renderer->setUiSource([ui](eng::UiDrawList& list) { ui->build(list); });
+      events = std::make_unique<eng::EngineWindowEvents>(*engine, nullptr);
+      events->screenResized(window->width(), window->height());
     }
-    if (!renderer || !renderer->ready()) {
-      state.SkipWithError("no display or renderer (run under xvfb-run -a)");
-    } else if (!bootMatch(engine, kBotsInWindow)) {
-      state.SkipWithError("the island match could not be started");
-    } else {
-      renderer->renderFrame();  // uploads
-      double drawing = 0;
-      for (auto _ : state) {
-        engine.step(1.0f / 60.0f);
-        const auto t0 = std::chrono::steady_clock::now();
-        renderer->renderFrame();
-        renderer->present(window->width(), window->height());
-        window->swap();
-        glFinish();
-        drawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      }
-      const double frames = static_cast<double>(state.iterations());
-      state.counters["renderer_ms"] = drawing * 1000 / frames;
-      state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
-      state.counters["draws"] = renderer->scene().lastStats().drawCalls;
-      state.counters["quality"] = eng::QualitySettings::of(engine).level();
-    }
-    renderer.reset();
-    Core::UnloadAllSystems();
-    Core::Stop();
   }
-  TerrainPool::RemoveAll();
-  Scene_Play::clearAllNewGamePrefs(AIGameMode::Deathmatch);
-  eng::prefs().close();
-  std::filesystem::remove_all(folder);
+  if (!renderer || !renderer->ready()) {
+    state.SkipWithError("no display or renderer (run under xvfb-run -a)");
+  } else if (!bootMatch(*engine, kBotsInWindow)) {
+    state.SkipWithError("the island match could not be started");
+  } else {
+    renderer->renderFrame();  // uploads
+    double drawing = 0;
+    for (auto _ : state) {
+      engine->step(1.0f / 60.0f);
+      const auto t0 = std::chrono::steady_clock::now();
+      renderer->renderFrame();
+      renderer->present(window->width(), window->height());
+      window->swap();
+      glFinish();
+      drawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["renderer_ms"] = drawing * 1000 / frames;
+    state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
+    state.counters["draws"] = renderer->scene().lastStats().drawCalls;
+    state.counters["quality"] = eng::QualitySettings::of(*engine).level();
+  }
+  // The renderer, the events and the window go before the run ends the game.
 }
 BENCHMARK(BM_MatchFrameInWindow)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
