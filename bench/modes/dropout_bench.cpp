@@ -41,13 +41,8 @@ struct Board {
   }
 };
 
-Board& board() {
-  static Board b;
-  return b;
-}
-
 void BM_TileFrame289(benchmark::State& state) {
-  Board& b = board();
+  Board b;
   b.rebuild();
   std::vector<TileThink*> tiles = TileThink::activeTiles;
   for (TileThink* t : tiles) {
@@ -61,7 +56,7 @@ void BM_TileFrame289(benchmark::State& state) {
 BENCHMARK(BM_TileFrame289)->Unit(benchmark::kMicrosecond);
 
 void BM_StepWith289FallingTiles(benchmark::State& state) {
-  Board& b = board();
+  Board b;
   int frames = 0;
   for (auto _ : state) {
     if (frames % 120 == 0) {
@@ -78,7 +73,7 @@ void BM_StepWith289FallingTiles(benchmark::State& state) {
 BENCHMARK(BM_StepWith289FallingTiles)->Unit(benchmark::kMillisecond);
 
 void BM_BuildBoard(benchmark::State& state) {
-  Board& b = board();
+  Board b;
   b.rebuild();
   for (auto _ : state) {
     state.PauseTiming();
@@ -93,7 +88,7 @@ void BM_BuildBoard(benchmark::State& state) {
 BENCHMARK(BM_BuildBoard)->Unit(benchmark::kMillisecond);
 
 void BM_MoverFrame(benchmark::State& state) {
-  Board& b = board();
+  Board b;
   eng::Object* o = b.engine.createObject("Mover");
   o->setActive(false);
   Mover* m = o->addComponent<Mover>();

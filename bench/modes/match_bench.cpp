@@ -12,6 +12,7 @@
 
 #include "modes/game_mode_br.h"
 #include "modes/modes_services.h"
+#include "modes/spawn_point.h"
 
 #include "bots/ai_manager.h"
 #include "characters/body/character.h"
@@ -69,6 +70,14 @@ struct Parts : eng::PartTimer {
     it->second += s;
   }
 };
+
+// Spawn points and bodies another benchmark left in the shared registries
+// would join the match (bots spawned on a drop-out board fight nobody).
+bool sharedStateClear() {
+  for (const auto& [team, points] : SpawnPoint::dict)
+    if (!points.empty()) return false;
+  return Character::chars.empty();
+}
 
 bool bootMatch(eng::Engine& engine, int bots) {
   eng::random().seed(1234);  // the same fight on every run, as far as the clock allows
@@ -131,6 +140,8 @@ void BM_MatchFrame(benchmark::State& state) {
   eng::Engine* engine = run.engine();
   if (!engine) {
     state.SkipWithError("no temporary folder");
+  } else if (!sharedStateClear()) {
+    state.SkipWithError("spawn points or bodies left by an earlier benchmark");
   } else if (!bootMatch(*engine, static_cast<int>(state.range(0)))) {
     state.SkipWithError("the island match could not be started");
   } else {
@@ -182,6 +193,8 @@ void BM_MatchFrameInWindow(benchmark::State& state) {
   }
   if (!renderer || !renderer->ready()) {
     state.SkipWithError("no display or renderer (run under xvfb-run -a)");
+  } else if (!sharedStateClear()) {
+    state.SkipWithError("spawn points or bodies left by an earlier benchmark");
   } else if (!bootMatch(*engine, kBotsInWindow)) {
     state.SkipWithError("the island match could not be started");
   } else {
