@@ -3,22 +3,12 @@
 // modes, and then each layer registers its scenes.
 #include "game_install.h"
 
-#include "bots/ai_manager.h"
 #include "characters/player/local_player.h"
-#include "characters/service/characters_services.h"
-#include "characters/spawn/character_content.h"
-#include "characters/weapons/weapon_content.h"
 #include "content/content_install.h"
-#include "core/engine_appliers.h"
-#include "core/game_scenes.h"
-#include "modes/modes_services.h"
+#include "modes/offline_game_install.h"
 #include "net/net_services.h"
 #include "script_api/registry.h"
-#include "survival/survival_services.h"
 #include "ui/input/ui_input.h"
-#include "ui/ui_setup.h"
-#include "vehicles/vehicle_services.h"
-#include "world/world_services.h"
 
 void installScriptRunner() {
   registerScriptBuiltins();
@@ -27,24 +17,9 @@ void installScriptRunner() {
 }
 
 void installGame(eng::Engine& engine) {
-  installScriptRunner();
-  installEngineAppliers();
-  declareWorldServices();
-  declareCharacterServices();
-  declareUiServices();
-  declareSurvivalServices();
-  declareBotServices();
-  declareVehicleServices();
-  declareModesServices();
+  registerScriptBuiltins();
+  declareLayersUpToModes();
   net::declareNetServices();
   installContent(engine);
-  registerGameScenes(engine);
-  registerWorldServiceScenes(engine);
-  registerUiScenes(engine);
-  registerSurvivalServiceScenes(engine);
-  registerCharacterScenes(engine);
-  registerBotServiceScenes(engine);
-  registerVehicleServiceScenes(engine);
-  registerModesScenes(engine);
-  builtin_characters::registerScenes(engine);
+  registerScenesUpToModes(engine);
 }

@@ -8,10 +8,9 @@
 // game's default quality level (run under Xvfb, where Mesa's software
 // renderer draws: ./benchmark starts one when no display is set), on the wall
 // clock, with the renderer's share of the frame.
-#include "bench_offline_game.h"
-
 #include "modes/game_mode_br.h"
 #include "modes/modes_services.h"
+#include "modes/offline_game_install.h"
 #include "modes/spawn_point.h"
 
 #include "bots/ai_manager.h"
@@ -81,7 +80,8 @@ bool sharedStateClear() {
 
 bool bootMatch(eng::Engine& engine, int bots) {
   eng::random().seed(1234);  // the same fight on every run, as far as the clock allows
-  modes_bench::registerOfflineGame(engine);
+  declareLayersUpToModes();
+  registerScenesUpToModes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
   for (int i = 0; i < 120 && !isMainSceneReady("MainMenu"); ++i) engine.step(1.0f / 60.0f);
   if (!startOfflineGameOnMap("RandomIsland-1234", AIGameMode::Deathmatch)) return false;

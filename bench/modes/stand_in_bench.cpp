@@ -5,10 +5,9 @@
 // navigation mesh built afresh over its ground in one go, the largest and the
 // town of "Small Town Island" (the aim: 300 ms with the game's workers, one
 // per core; the single core's figure beside it).
-#include "bench_offline_game.h"
-
 #include "modes/map_files.h"
 #include "modes/modes_services.h"
+#include "modes/offline_game_install.h"
 
 #include "bots/ai_manager.h"
 #include "characters/player/local_player.h"
@@ -69,7 +68,8 @@ void BM_StandInToMatchStart(benchmark::State& state) {
       eng::NavSettings nav = eng::NavWorld::of(engine).settings();
       nav.buildThreads = static_cast<int>(state.range(0));
       eng::NavWorld::of(engine).setSettings(nav);
-      modes_bench::registerOfflineGame(engine);
+      declareLayersUpToModes();
+      registerScenesUpToModes(engine);
       Core::LoadScene("MainMenu", eng::LoadMode::Single);
       for (int i = 0; i < 120 && !isMainSceneReady("MainMenu"); ++i) engine.step(1.0f / 60.0f);
       const double cpu0 = cpuSeconds();

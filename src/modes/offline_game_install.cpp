@@ -1,9 +1,6 @@
-#pragma once
-// The game's layers up to the modes, installed as the game installs them but
-// without content, network and scripts: the match benchmarks measure an
-// offline game, with no catalogue fetch or game client in the frame.
+// The layers up to the modes, declared and given their scenes bottom up.
+#include "modes/offline_game_install.h"
 
-#include "modes/modes_services.h"
 #include "bots/ai_manager.h"
 #include "characters/player/local_player.h"
 #include "characters/service/characters_services.h"
@@ -11,16 +8,14 @@
 #include "characters/weapons/weapon_content.h"
 #include "core/engine_appliers.h"
 #include "core/game_scenes.h"
+#include "modes/modes_services.h"
 #include "survival/survival_services.h"
 #include "ui/input/ui_input.h"
 #include "ui/ui_setup.h"
 #include "vehicles/vehicle_services.h"
 #include "world/world_services.h"
-#include "engine/engine.h"
 
-namespace modes_bench {
-
-inline void registerOfflineGame(eng::Engine& engine) {
+void declareLayersUpToModes() {
   installUiInput();
   installLocalPlayer();
   installEngineAppliers();
@@ -31,6 +26,9 @@ inline void registerOfflineGame(eng::Engine& engine) {
   declareBotServices();
   declareVehicleServices();
   declareModesServices();
+}
+
+void registerScenesUpToModes(eng::Engine& engine) {
   registerGameScenes(engine);
   registerWorldServiceScenes(engine);
   registerUiScenes(engine);
@@ -41,5 +39,3 @@ inline void registerOfflineGame(eng::Engine& engine) {
   registerModesScenes(engine);
   builtin_characters::registerScenes(engine);
 }
-
-}  // namespace modes_bench
