@@ -83,7 +83,7 @@ class SceneRenderer {
   GLuint skyVao_ = 0;
   GLuint bonesUbo_ = 0;
   GLuint noShadow_ = 0;  // a 1x1 depth picture bound while there are no shadows
-  GLuint instanceBuffer_ = 0, instanceTexture_ = 0;  // model matrices of instanced shadow casters
+  GLuint instanceBuffer_ = 0;  // model matrices of instanced shadow casters
   std::vector<glm::mat4> instances_;
   GpuCache cache_;
   ShadowMap shadow_;
