@@ -297,10 +297,12 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
     const Aabb bounds = r.worldBounds();
     const bool seen = visible(layer) && r.shadowCasting != ShadowCasting::ShadowsOnly &&
                       ((skin && skin->updateWhenOffscreen) || !outside(planes, bounds));
-    // A mesh's box holds its vertices, so a mesh whose box holds no texel centre
-    // writes no texel and is left out (a skinned mesh's box is only a guess).
+    // A mesh's box holds its vertices, so a mesh whose box holds no texel centre,
+    // or none that the view reads, writes nothing seen and is left out (a skinned
+    // mesh's box is only a guess).
     const bool casts = sun.casts && r.shadowCasting != ShadowCasting::Off && ((sun.cullingMask >> layer) & 1u) &&
-                       !shadow_.outside(bounds) && (skin || shadow_.mayCoverTexel(bounds));
+                       !shadow_.outside(bounds) &&
+                       (skin || (shadow_.mayCoverTexel(bounds) && shadow_.mayShadowView(bounds)));
     if (!seen && !casts) {
       ++stats_.culled;
       return;
