@@ -171,15 +171,24 @@ void GpuMesh::draw(int subMesh) const {
                  reinterpret_cast<void*>(static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4));
 }
 
-void GpuMesh::drawInstanced(int subMesh, int count) const {
+void GpuMesh::drawInstanced(int subMesh, int count, GLuint instances, size_t offset) const {
   const bool whole = subMesh < 0;
   if (count <= 0 || (!whole && (subMesh >= subMeshCount() || counts_[static_cast<size_t>(subMesh)] == 0)) ||
       (whole && indexCount_ == 0))
     return;
   glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  for (GLuint column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(6 + column);
+    glVertexAttribPointer(6 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(offset + column * sizeof(glm::vec4)));
+    glVertexAttribDivisor(6 + column, 1);
+  }
   const int n = whole ? indexCount_ : counts_[static_cast<size_t>(subMesh)];
-  const uintptr_t offset = whole ? 0 : static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4;
-  glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), count);
+  const uintptr_t first = whole ? 0 : static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4;
+  glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(first), count);
+  // The mesh's other draws read no matrices.
+  for (GLuint column = 0; column < 4; ++column) glDisableVertexAttribArray(6 + column);
 }
 
 void GpuMesh::drawRanges(const GLsizei* counts, const void* const* offsets, int ranges) const {

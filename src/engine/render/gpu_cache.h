@@ -55,8 +55,10 @@ class GpuMesh {
   void drawRanges(const GLsizei* counts, const void* const* offsets, int ranges) const;
   int indexCount(int subMesh) const { return counts_[static_cast<size_t>(subMesh)]; }
   int indexOffset(int subMesh) const { return offsets_[static_cast<size_t>(subMesh)]; }
-  // `count` copies of a sub-mesh (-1: the whole mesh) in one call.
-  void drawInstanced(int subMesh, int count) const;
+  // `count` copies of a sub-mesh (-1: the whole mesh) in one call, each placed
+  // by its model matrix: `instances` holds one matrix a copy (columns in order)
+  // from byte `offset` on, read as attributes 6 to 9 stepping once a copy.
+  void drawInstanced(int subMesh, int count, GLuint instances, size_t offset) const;
 
  private:
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, skinVbo_ = 0;

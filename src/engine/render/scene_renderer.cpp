@@ -137,7 +137,6 @@ SceneRenderer::SceneRenderer() {
     depth_[kind].bindBlock("Bones", 0);
   }
   glGenBuffers(1, &instanceBuffer_);
-  glGenTextures(1, &instanceTexture_);
   sky_.build("Sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &bonesUbo_);
@@ -164,7 +163,6 @@ SceneRenderer::~SceneRenderer() {
   if (bonesUbo_) glDeleteBuffers(1, &bonesUbo_);
   if (noShadow_) glDeleteTextures(1, &noShadow_);
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-  if (instanceTexture_) glDeleteTextures(1, &instanceTexture_);
 }
 
 bool SceneRenderer::ready() const {
@@ -299,10 +297,12 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
     const Aabb bounds = r.worldBounds();
     const bool seen = visible(layer) && r.shadowCasting != ShadowCasting::ShadowsOnly &&
                       ((skin && skin->updateWhenOffscreen) || !outside(planes, bounds));
-    // A mesh's box holds its vertices, so a mesh whose box holds no texel centre
-    // writes no texel and is left out (a skinned mesh's box is only a guess).
+    // A mesh's box holds its vertices, so a mesh whose box holds no texel centre,
+    // or none that the view reads, writes nothing seen and is left out (a skinned
+    // mesh's box is only a guess).
     const bool casts = sun.casts && r.shadowCasting != ShadowCasting::Off && ((sun.cullingMask >> layer) & 1u) &&
-                       !shadow_.outside(bounds) && (skin || shadow_.mayCoverTexel(bounds));
+                       !shadow_.outside(bounds) &&
+                       (skin || (shadow_.mayCoverTexel(bounds) && shadow_.mayShadowView(bounds)));
     if (!seen && !casts) {
       ++stats_.culled;
       return;
@@ -641,27 +641,21 @@ void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
   });
   instances_.clear();
   for (const Item* it : plain) instances_.push_back(it->model);
-  glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
-  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)), instances_.data(),
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)), instances_.data(),
                GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
-  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer_);
-  glActiveTexture(GL_TEXTURE0);
-  GlProgram& many = depth_[2];
-  many.use();
-  many.set("uInstances", 2);
+  depth_[2].use();
   for (size_t first = 0; first < plain.size();) {
     size_t last = first + 1;
     while (last < plain.size() && sameGroup(plain[last], plain[first])) ++last;
     if (plain[first]->twoSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    many.set("uFirstInstance", static_cast<int>(first));
-    plain[first]->mesh->drawInstanced(plain[first]->subMesh, static_cast<int>(last - first));
+    plain[first]->mesh->drawInstanced(plain[first]->subMesh, static_cast<int>(last - first), instanceBuffer_,
+                                      first * sizeof(glm::mat4));
     ++stats_.drawCalls;
     first = last;
   }
-  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

@@ -9,8 +9,9 @@
 // blended (particles with additive shaders add). When the quality level gives
 // the sun a shadow distance and the sun's light casts shadows, the renderers
 // that cast are first drawn into the sun's shadow map (a mesh too small to
-// reach a texel's centre is left out), which the lit surfaces that receive
-// then read. Needs a current OpenGL 3.3 context.
+// reach a texel's centre, or whose shadow cannot reach the view, is left
+// out), which the lit surfaces that receive then read. Needs a current
+// OpenGL 3.3 context.
 
 #include "engine/render/dynamic_geometry.h"
 #include "engine/render/frustum.h"
@@ -83,7 +84,7 @@ class SceneRenderer {
   GLuint skyVao_ = 0;
   GLuint bonesUbo_ = 0;
   GLuint noShadow_ = 0;  // a 1x1 depth picture bound while there are no shadows
-  GLuint instanceBuffer_ = 0, instanceTexture_ = 0;  // model matrices of instanced shadow casters
+  GLuint instanceBuffer_ = 0;  // model matrices of instanced shadow casters
   std::vector<glm::mat4> instances_;
   GpuCache cache_;
   ShadowMap shadow_;

@@ -41,15 +41,9 @@ void place(out vec4 world, out vec3 normal) {
 }
 vec4 placePosition() { return skin() * vec4(aPosition, 1.0); }
 #elif INSTANCED
-// Model matrices of many copies, four texels (columns) each.
-uniform samplerBuffer uInstances;
-uniform int uFirstInstance;
-vec4 placePosition() {
-  int i = (uFirstInstance + gl_InstanceID) * 4;
-  mat4 m = mat4(texelFetch(uInstances, i), texelFetch(uInstances, i + 1), texelFetch(uInstances, i + 2),
-                texelFetch(uInstances, i + 3));
-  return m * vec4(aPosition, 1.0);
-}
+// Each copy's model matrix: an attribute that steps once a copy.
+layout(location = 6) in mat4 aModel;
+vec4 placePosition() { return aModel * vec4(aPosition, 1.0); }
 #else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;

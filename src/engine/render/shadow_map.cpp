@@ -1,6 +1,7 @@
 #include "engine/render/shadow_map.h"
 
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/scene_data/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +15,34 @@ namespace {
 
 // Casters up to this far behind the covered sphere (towards the sun) still throw their shadow into it.
 constexpr float kReachTowardsSun = 400.0f;
+// How far from a surface point's own texel the lit shader's lookups read,
+// in texels: 1.5 off the surface, taps 1.5 x 0.79 out, and the filter's
+// neighbour texel (3.7 at most), with room for the rounding of positions.
+constexpr float kLookupReach = 5.0f;
+
+// The convex outline of points in the plane, counter-clockwise (fewer than
+// three points when they all lie on one line).
+std::vector<glm::vec2> outline(std::vector<glm::vec2> points) {
+  if (points.size() < 3) return points;
+  std::sort(points.begin(), points.end(), [](const glm::vec2& a, const glm::vec2& b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  });
+  auto turn = [](const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<glm::vec2> hull(points.size() * 2);
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
+    hull[k++] = points[i - 1];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return hull;
+}
 
 }  // namespace
 
@@ -90,6 +119,70 @@ void ShadowMap::fit(const Camera& camera, const glm::vec3& sunDirection, float d
   viewProjection_ = projection * view;
   planes_ = frustumPlanes(viewProjection_);
   texelWorld_ = 2.0f * radius / static_cast<float>(std::max(size_, 1));
+  fitView(camera, distance);
+}
+
+void ShadowMap::fitView(const Camera& camera, float distance) {
+  // The drawn volume cut where shadows have faded out: a lit point nearer than
+  // `distance` to the eye lies no deeper than that along the view.
+  viewKnown_ = false;
+  viewEdges_.clear();
+  if (!camera.object()) return;
+  const glm::mat4 toWorld = glm::inverse(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  const glm::vec3 eye = camera.object()->position(), forward = camera.object()->forward();
+  const float cut = distance * 1.001f + 0.01f;
+  glm::vec3 corners[8];
+  float depth[8];
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 p = toWorld * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+    corners[i] = glm::vec3(p) / p.w;
+    depth[i] = glm::dot(corners[i] - eye, forward);
+    if (!std::isfinite(depth[i])) return;
+  }
+  std::vector<glm::vec3> kept;
+  for (int i = 0; i < 8; ++i) {
+    if (depth[i] <= cut) kept.push_back(corners[i]);
+    for (int bit : {1, 2, 4}) {  // each edge once, from its corner with the bit clear
+      const int j = i | bit;
+      if (j == i || (depth[i] <= cut) == (depth[j] <= cut)) continue;
+      kept.push_back(glm::mix(corners[i], corners[j], (cut - depth[i]) / (depth[j] - depth[i])));
+    }
+  }
+  if (kept.empty()) return;
+  const float half = static_cast<float>(size_) * 0.5f;
+  std::vector<glm::vec2> image;
+  for (const glm::vec3& p : kept) image.push_back((glm::vec2(viewProjection_ * glm::vec4(p, 1.0f)) + 1.0f) * half);
+  viewLo_ = viewHi_ = image.front();
+  for (const glm::vec2& p : image) {
+    viewLo_ = glm::min(viewLo_, p);
+    viewHi_ = glm::max(viewHi_, p);
+  }
+  const std::vector<glm::vec2> hull = outline(image);
+  for (size_t i = 0; hull.size() >= 3 && i < hull.size(); ++i) {
+    const glm::vec2 a = hull[i], b = hull[(i + 1) % hull.size()];
+    const float length = glm::length(b - a);
+    if (!(length > 1e-3f)) continue;
+    const glm::vec2 out = glm::vec2(b.y - a.y, a.x - b.x) / length;  // the outline runs counter-clockwise
+    viewEdges_.push_back({out, glm::dot(out, a)});
+  }
+  viewKnown_ = true;
+}
+
+bool ShadowMap::mayShadowView(const Aabb& box) const {
+  if (!viewKnown_) return true;
+  const Aabb seen = box.transformed(viewProjection_);
+  const float half = static_cast<float>(size_) * 0.5f;
+  const glm::vec2 centre = (glm::vec2(seen.center) + 1.0f) * half, extents = glm::vec2(seen.extents) * half;
+  // Room for the rounding of coordinates as large as the map.
+  const float reach = kLookupReach + 1e-4f * static_cast<float>(size_);
+  if (glm::any(glm::greaterThan(centre - extents, viewHi_ + reach)) ||
+      glm::any(glm::lessThan(centre + extents, viewLo_ - reach)))
+    return false;
+  for (const glm::vec3& e : viewEdges_) {
+    const glm::vec2 n(e);
+    if (glm::dot(n, centre) - glm::dot(glm::abs(n), extents) > e.z + reach) return false;
+  }
+  return true;
 }
 
 void ShadowMap::begin() const {

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
 
 namespace eng {
 
@@ -25,6 +26,7 @@ class ShadowMap {
   // (Re)makes the depth picture at size x size texels; false (logged once) when the driver refuses.
   bool ensure(int size);
   // Aims the light at the camera's view up to `distance` metres; sunDirection is the way the light travels.
+  // That part of the drawn view is also where lit surfaces read the map.
   void fit(const Camera& camera, const glm::vec3& sunDirection, float distance);
   // Binds the map for drawing casters: depth cleared, viewport set.
   void begin() const;
@@ -33,6 +35,10 @@ class ShadowMap {
   // False when the box, seen from the sun, holds no texel's centre: what lies
   // inside it cannot write a texel (a caster smaller than a texel, between centres).
   bool mayCoverTexel(const Aabb& box) const;
+  // False when the box, seen from the sun, lies farther from the image of the
+  // view up to the shadow distance than a surface there looks up: what lies
+  // inside it writes no texel that the camera's picture reads.
+  bool mayShadowView(const Aabb& box) const;
 
   const glm::mat4& lightViewProjection() const { return viewProjection_; }
   // World point to (u, v, depth) in 0..1.
@@ -44,12 +50,19 @@ class ShadowMap {
 
  private:
   void release();
+  void fitView(const Camera& camera, float distance);
   GLuint fbo_ = 0, depth_ = 0;
   int size_ = 0;
   bool refused_ = false;
   glm::mat4 viewProjection_{1.0f};
   Frustum planes_{};
   float texelWorld_ = 0.1f;
+  // The image of the view (texels) as its bounding box and the lines of its
+  // outline, (normal, offset) with the inside at dot(normal, p) <= offset;
+  // unknown (a degenerate view) leaves every caster in.
+  bool viewKnown_ = false;
+  glm::vec2 viewLo_{0.0f}, viewHi_{0.0f};
+  std::vector<glm::vec3> viewEdges_;
 };
 
 }  // namespace eng

@@ -179,6 +179,49 @@ TEST_F(EffectsRender, TheSunsShadowDarkensTheGroundUnderACubeExceptOnTheLowestLe
   EXPECT_NEAR(brightness(at(*cam, shaded)), brightness(at(*cam, open)), 3);
 }
 
+// Seen from straight above with the sun straight down, the camera drawing up
+// to 30 m: a crate anywhere, even out of the camera's sight, darkens the ground
+// where its shadow lands in the view; one whose shadow lands outside the view
+// is not drawn into the map, though the map reaches it.
+TEST_F(EffectsRender, ACasterOutsideTheViewShadowsWhatItsShadowReachesAndIsLeftOutOtherwise) {
+  eng::Camera* cam = addCamera(kBlack);
+  cam->object()->setPosition({0, 20, 0});
+  cam->object()->setEulerAngles({90, 0, 0});
+  cam->farClipPlane = 30;
+  eng::Object* sun = engine->createObject("Sun");
+  sun->setEulerAngles({90, 0, 0});
+  auto* light = sun->addComponent<eng::Light>();
+  light->type = eng::LightType::Directional;
+  light->shadows = eng::LightShadows::Soft;
+  eng::Object* ground = eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube, {20, 0.1f, 20},
+                                             {0.8f, 0.8f, 0.8f, 1});
+  ground->parent()->setPosition({0, -0.05f, 0});
+  eng::Object* crate = eng::addFallbackLook(*engine->createObject("Crate"), eng::PrimitiveType::Cube, glm::vec3(1.5f),
+                                            {1, 0, 0, 1});
+  eng::QualitySettings::of(*engine).setLevel(3);
+  const glm::vec3 shaded{0, 0, 2.5f}, open{0, 0, -3.0f};
+  struct Case {
+    const char* what;
+    glm::vec3 at;
+    bool darkens;
+    int casters;  // the ground and the crate, or the ground alone
+  } cases[] = {
+      {"in view", {0, 2, 2.5f}, true, 2},
+      {"above the camera, out of its sight", {0, 25, 2.5f}, true, 2},
+      {"beside the view (which reaches 31 m out at 30 m deep)", {35, 2, 0}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    crate->parent()->setPosition(c.at);
+    drawFrame();
+    const int dark = brightness(at(*cam, shaded)), lit = brightness(at(*cam, open));
+    EXPECT_GT(lit, 300);
+    if (c.darkens) EXPECT_LT(dark, lit * 7 / 10);
+    else EXPECT_NEAR(dark, lit, 3);
+    EXPECT_EQ(renderer->scene().lastStats().shadowCasters, c.casters);
+  }
+}
+
 // A strip 0.4 m wide and 2 m tall in two bones: the lower half follows the
 // root, the upper half the joint at 1 m.
 std::shared_ptr<eng::Mesh> strip(int strayBone = -1) {

@@ -219,5 +219,36 @@ TEST_F(RenderTest, TheSunsShadowMapTellsWhetherABoxHoldsATexelCentre) {
   }
 }
 
+// A camera 10 m up looking along +z, the sun straight down: the view's image
+// in the map is its footprint up to the shadow distance (50 m ahead). A box
+// is kept while a surface in view can look up a texel under it.
+TEST_F(RenderTest, TheSunsShadowMapKeepsTheBoxesWhoseShadowTheViewCanRead) {
+  eng::Camera* cam = addCamera(kBlue);
+  cam->object()->setPosition({0, 10, 0});
+  cam->object()->setEulerAngles({0, 0, 0});
+  eng::ShadowMap map;
+  ASSERT_TRUE(map.ensure(256));
+  map.fit(*cam, {0, -1, 0}, 50);
+  const float texel = map.texelWorldSize(), side = 0.2f;
+  const float farEdge = 50.0f * 1.001f + 0.01f;  // where the view is cut, a little past 50 m
+  struct Case {
+    const char* what;
+    glm::vec3 at;  // the box's centre
+    bool kept;
+  } cases[] = {
+      {"on the ground ahead", {0, 0, 25}, true},
+      {"high above the view, out of the camera's sight", {0, 40, 25}, true},
+      {"behind the camera", {0, 0, -20}, false},
+      {"far out to the side", {60, 0, 25}, false},
+      {"beyond the shadow distance", {0, 0, 80}, false},
+      {"3 texels past the far edge: the edge's lookups reach it", {0, 0, farEdge + 3 * texel + side / 2}, true},
+      {"12 texels past the far edge", {0, 0, farEdge + 12 * texel + side / 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(map.mayShadowView({c.at, glm::vec3(side / 2)}), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace render_test
