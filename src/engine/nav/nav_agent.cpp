@@ -50,6 +50,16 @@ struct NavMeshAgent::Corners {
   dtPolyRef refs[kCorners] = {};
 };
 
+struct NavMeshAgent::Slide {
+  // The last slide that left the corridor as it was, and what it was made over.
+  bool unchanged = false;
+  uint64_t meshVersion = 0;
+  uint32_t areaMask = 0;
+  float to[3] = {0, 0, 0};
+  float target[3] = {0, 0, 0};
+  std::vector<dtPolyRef> path;
+};
+
 NavMeshAgent::NavMeshAgent() = default;
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
@@ -69,6 +79,31 @@ const dtQueryFilter& NavMeshAgent::queryFilter() {
   // defaults, and the link costs it sets only ever gain entries.
   world_->makeFilter(areaMask_, *filter_);
   return *filter_;
+}
+
+void NavMeshAgent::slideTarget(const glm::vec3& to, const dtQueryFilter& filter) {
+  if (!slide_) slide_ = std::make_unique<Slide>();
+  Slide& s = *slide_;
+  const float* target = corridor_->getTarget();
+  const int n = corridor_->getPathCount();
+  // Detour's slide is a search over the mesh from the corridor's end polygon
+  // and target towards `to`, then a merge into the corridor's polygons: the
+  // same inputs give the same outcome, and one that changed nothing before
+  // changes nothing again.
+  if (s.unchanged && s.meshVersion == world_->version() && s.areaMask == areaMask_ &&
+      std::memcmp(s.to, &to.x, sizeof s.to) == 0 && std::memcmp(s.target, target, sizeof s.target) == 0 &&
+      s.path.size() == static_cast<size_t>(n) &&
+      std::memcmp(s.path.data(), corridor_->getPath(), sizeof(dtPolyRef) * s.path.size()) == 0)
+    return;
+  s.meshVersion = world_->version();
+  s.areaMask = areaMask_;
+  std::memcpy(s.to, &to.x, sizeof s.to);
+  std::memcpy(s.target, target, sizeof s.target);
+  s.path.assign(corridor_->getPath(), corridor_->getPath() + n);
+  corridor_->moveTargetPosition(&to.x, world_->query(), &filter);
+  s.unchanged = std::memcmp(s.target, corridor_->getTarget(), sizeof s.target) == 0 &&
+                s.path.size() == static_cast<size_t>(corridor_->getPathCount()) &&
+                std::memcmp(s.path.data(), corridor_->getPath(), sizeof(dtPolyRef) * s.path.size()) == 0;
 }
 
 const NavMeshAgent::Corners& NavMeshAgent::corners(const dtQueryFilter& filter) {
@@ -146,7 +181,7 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
   hasDestination_ = true;
   if (small) {
     // A small move of the target slides the corridor's end; a blocked slide re-plans.
-    corridor_->moveTargetPosition(&snapped.x, world_->query(), &filter);
+    slideTarget(snapped, filter);
     if (glm::distance(glm::vec3(corridor_->getTarget()[0], corridor_->getTarget()[1], corridor_->getTarget()[2]),
                       snapped) < 0.01f) {
       updateRemaining(filter);

@@ -88,6 +88,10 @@ class NavMeshAgent : public Component {
   // for them several times a frame over the same corridor).
   struct Corners;
   const Corners& corners(const dtQueryFilter& filter);
+  // Slides the corridor's end to `to`; skipped when the same slide over the
+  // same corridor and mesh changed nothing last time (a chase's every frame).
+  struct Slide;
+  void slideTarget(const glm::vec3& to, const dtQueryFilter& filter);
   // The query filter of the area mask, kept between calls (made once, filled each call).
   const dtQueryFilter& queryFilter();
 
@@ -118,6 +122,7 @@ class NavMeshAgent : public Component {
   glm::vec3 linkFrom_{0.0f}, linkStart_{0.0f}, linkEnd_{0.0f};
   float linkTravelled_ = 0;
   std::unique_ptr<Corners> corners_;
+  std::unique_ptr<Slide> slide_;
   std::unique_ptr<dtQueryFilter> filter_;
 };
 
