@@ -68,8 +68,9 @@ bool CharacterAI::shouldAttackOther(const Character* och) const { return shouldA
 
 // --- looks ------------------------------------------------------------------------------------
 
-float CharacterAI::lookIntervalFactor() const {
-  const eng::Camera* cam = eng::Camera::main(object()->engine());
+float CharacterAI::lookIntervalFactor() const { return lookIntervalFactor(eng::Camera::main(object()->engine())); }
+
+float CharacterAI::lookIntervalFactor(const eng::Camera* cam) const {
   const Character* c = ch.get();
   if (!cam || !c) return 1;
   const glm::vec3 d3 = c->object()->position() - cam->object()->position();
@@ -82,8 +83,9 @@ float CharacterAI::lookIntervalFactor() const {
 
 void CharacterAI::updateLookInterval() {
   float interval = timeSinceSeenEnemy > 2 ? 0.4f : LOOK_REFRESH_INTERVAL;
-  if (!eng::Camera::main(object()->engine())) return;
-  interval *= lookIntervalFactor();
+  const eng::Camera* cam = eng::Camera::main(object()->engine());
+  if (!cam) return;
+  interval *= lookIntervalFactor(cam);
   if (elapsedLook > interval) {
     elapsedLook = 0;
     updateLook();

@@ -32,6 +32,9 @@ class Character;
 class CharacterClothes;
 class CharacterInput;
 class Waypoint;
+namespace eng {
+class Camera;
+}
 
 class CharacterAI : public ICharacterAI, public Interactionable, public IListener_ActionChooser {
   ENG_TYPE(CharacterAI, ICharacterAI)
@@ -140,6 +143,7 @@ class CharacterAI : public ICharacterAI, public Interactionable, public IListene
   void onCharacterBecameInvisible(const Character* c);
   // The look interval now, before the camera-distance factor (tests, debug).
   float lookIntervalFactor() const;
+  float lookIntervalFactor(const eng::Camera* cam) const;  // the same, for the main camera already found
 
   // --- movement -------------------------------------------------------------------------------
   void simulateCharacterMovement();

@@ -10,7 +10,7 @@ SurvivalHooks& survivalHooks() {
 
 bool localPlayerIsZombie() {
   const IPlayerCharacter* pc = IPlayerCharacter::Singleton.get();
-  const Character* body = pc ? pc->getComponent<Character>() : nullptr;
+  const Character* body = pc ? pc->ownBody() : nullptr;
   return body && body->team == AITeam::Zombies;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace eng {
@@ -34,6 +35,31 @@ glm::vec3 moveTowards(const glm::vec3& from, const glm::vec3& to, float maxDelta
 
 }  // namespace
 
+struct NavMeshAgent::Corners {
+  // What the search was made over.
+  bool valid = false;
+  uint64_t meshVersion = 0;
+  uint32_t areaMask = 0;
+  float pos[3] = {0, 0, 0};
+  float target[3] = {0, 0, 0};
+  std::vector<dtPolyRef> path;
+  // What it found.
+  int count = 0;
+  float verts[kCorners * 3] = {};
+  unsigned char flags[kCorners] = {};
+  dtPolyRef refs[kCorners] = {};
+};
+
+struct NavMeshAgent::Slide {
+  // The last slide that left the corridor as it was, and what it was made over.
+  bool unchanged = false;
+  uint64_t meshVersion = 0;
+  uint32_t areaMask = 0;
+  float to[3] = {0, 0, 0};
+  float target[3] = {0, 0, 0};
+  std::vector<dtPolyRef> path;
+};
+
 NavMeshAgent::NavMeshAgent() = default;
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
@@ -46,6 +72,62 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
       areaMask_(o.areaMask_) {}
 
 NavMeshAgent::~NavMeshAgent() = default;
+
+const dtQueryFilter& NavMeshAgent::queryFilter() {
+  if (!filter_) filter_ = std::make_unique<dtQueryFilter>();
+  // The same as a fresh filter: the world sets every value it changes from the
+  // defaults, and the link costs it sets only ever gain entries.
+  world_->makeFilter(areaMask_, *filter_);
+  return *filter_;
+}
+
+void NavMeshAgent::slideTarget(const glm::vec3& to, const dtQueryFilter& filter) {
+  if (!slide_) slide_ = std::make_unique<Slide>();
+  Slide& s = *slide_;
+  const float* target = corridor_->getTarget();
+  const int n = corridor_->getPathCount();
+  // Detour's slide is a search over the mesh from the corridor's end polygon
+  // and target towards `to`, then a merge into the corridor's polygons: the
+  // same inputs give the same outcome, and one that changed nothing before
+  // changes nothing again.
+  if (s.unchanged && s.meshVersion == world_->version() && s.areaMask == areaMask_ &&
+      std::memcmp(s.to, &to.x, sizeof s.to) == 0 && std::memcmp(s.target, target, sizeof s.target) == 0 &&
+      s.path.size() == static_cast<size_t>(n) &&
+      std::memcmp(s.path.data(), corridor_->getPath(), sizeof(dtPolyRef) * s.path.size()) == 0)
+    return;
+  s.meshVersion = world_->version();
+  s.areaMask = areaMask_;
+  std::memcpy(s.to, &to.x, sizeof s.to);
+  std::memcpy(s.target, target, sizeof s.target);
+  s.path.assign(corridor_->getPath(), corridor_->getPath() + n);
+  corridor_->moveTargetPosition(&to.x, world_->query(), &filter);
+  s.unchanged = std::memcmp(s.target, corridor_->getTarget(), sizeof s.target) == 0 &&
+                s.path.size() == static_cast<size_t>(corridor_->getPathCount()) &&
+                std::memcmp(s.path.data(), corridor_->getPath(), sizeof(dtPolyRef) * s.path.size()) == 0;
+}
+
+const NavMeshAgent::Corners& NavMeshAgent::corners(const dtQueryFilter& filter) {
+  if (!corners_) corners_ = std::make_unique<Corners>();
+  Corners& c = *corners_;
+  const float* pos = corridor_->getPos();
+  const float* target = corridor_->getTarget();
+  const int n = corridor_->getPathCount();
+  const dtPolyRef* path = corridor_->getPath();
+  // The search depends on these alone (bit for bit), and on the mesh, whose
+  // every change moves the world's version.
+  if (c.valid && c.meshVersion == world_->version() && c.areaMask == areaMask_ &&
+      std::memcmp(c.pos, pos, sizeof c.pos) == 0 && std::memcmp(c.target, target, sizeof c.target) == 0 &&
+      c.path.size() == static_cast<size_t>(n) && std::memcmp(c.path.data(), path, sizeof(dtPolyRef) * c.path.size()) == 0)
+    return c;
+  c.count = corridor_->findCorners(c.verts, c.flags, c.refs, kCorners, world_->query(), &filter);
+  c.valid = true;
+  c.meshVersion = world_->version();
+  c.areaMask = areaMask_;
+  std::memcpy(c.pos, pos, sizeof c.pos);
+  std::memcpy(c.target, target, sizeof c.target);
+  c.path.assign(path, path + n);
+  return c;
+}
 
 void NavMeshAgent::onEnable() {
   world_ = &NavWorld::of(object()->engine());
@@ -90,8 +172,7 @@ bool NavMeshAgent::tryPlace(const glm::vec3& p) {
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
   if (!world_ || !isActiveAndEnabled() || !placed_) return false;
   world_->flush();
-  dtQueryFilter filter;
-  world_->makeFilter(areaMask_, filter);
+  const dtQueryFilter& filter = queryFilter();
   glm::vec3 snapped;
   if (!world_->cachedNearest(target, areaMask_, filter, snapped)) return false;
   const bool small = hasPath_ && !pathPending_ && !truncated_ && pathStatus_ == NavPathStatus::Complete && !onLink_ &&
@@ -100,7 +181,7 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
   hasDestination_ = true;
   if (small) {
     // A small move of the target slides the corridor's end; a blocked slide re-plans.
-    corridor_->moveTargetPosition(&snapped.x, world_->query(), &filter);
+    slideTarget(snapped, filter);
     if (glm::distance(glm::vec3(corridor_->getTarget()[0], corridor_->getTarget()[1], corridor_->getTarget()[2]),
                       snapped) < 0.01f) {
       updateRemaining(filter);
@@ -197,10 +278,10 @@ void NavMeshAgent::updateRemaining(const dtQueryFilter& filter) {
     remaining_ = 0;
     return;
   }
-  float verts[kCorners * 3];
-  unsigned char flags[kCorners];
-  dtPolyRef refs[kCorners];
-  const int n = corridor_->findCorners(verts, flags, refs, kCorners, world_->query(), &filter);
+  const Corners& corners = this->corners(filter);
+  const int n = corners.count;
+  const float* verts = corners.verts;
+  const unsigned char* flags = corners.flags;
   glm::vec3 at = onLink_ ? linkEnd_ : glm::vec3(corridor_->getPos()[0], corridor_->getPos()[1], corridor_->getPos()[2]);
   float d = 0;
   if (onLink_) {
@@ -222,6 +303,7 @@ void NavMeshAgent::updateRemaining(const dtQueryFilter& filter) {
 
 void NavMeshAgent::steer(float dt, const dtQueryFilter& filter) {
   dtNavMeshQuery* query = world_->query();
+  // A copy: the corridor moves below, and the kept search with it.
   float verts[kCorners * 3];
   unsigned char flags[kCorners];
   dtPolyRef refs[kCorners];
@@ -229,7 +311,11 @@ void NavMeshAgent::steer(float dt, const dtQueryFilter& filter) {
   glm::vec3 desired(0.0f);
   bool finalLeg = false;
   if (hasPath_) {
-    n = corridor_->findCorners(verts, flags, refs, kCorners, query, &filter);
+    const Corners& found = corners(filter);
+    n = found.count;
+    std::memcpy(verts, found.verts, sizeof verts);
+    std::memcpy(flags, found.flags, sizeof flags);
+    std::memcpy(refs, found.refs, sizeof refs);
     updateRemaining(filter);
     if (n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) && !stopped_) {
       const glm::vec3 linkCorner(verts[(n - 1) * 3], verts[(n - 1) * 3 + 1], verts[(n - 1) * 3 + 2]);
@@ -318,8 +404,7 @@ void NavMeshAgent::faceTravel(float dt) {
 
 void NavMeshAgent::simulate(float dt) {
   justLeftLink_ = false;
-  dtQueryFilter filter;
-  world_->makeFilter(areaMask_, filter);
+  const dtQueryFilter& filter = queryFilter();
   Object* obj = object();
 
   if (placed_ && seenVersion_ != world_->version()) revalidate(filter);

@@ -83,6 +83,17 @@ class NavMeshAgent : public Component {
   void traverseLink(float dt);
   void updateRemaining(const dtQueryFilter& filter);
   void faceTravel(float dt);
+  // The corridor's next corners, found again only when its position, target,
+  // polygons or the mesh changed since the last search (a chasing agent asks
+  // for them several times a frame over the same corridor).
+  struct Corners;
+  const Corners& corners(const dtQueryFilter& filter);
+  // Slides the corridor's end to `to`; skipped when the same slide over the
+  // same corridor and mesh changed nothing last time (a chase's every frame).
+  struct Slide;
+  void slideTarget(const glm::vec3& to, const dtQueryFilter& filter);
+  // The query filter of the area mask, kept between calls (made once, filled each call).
+  const dtQueryFilter& queryFilter();
 
   float speed_ = 3.5f;
   float acceleration_ = 8.0f;
@@ -110,6 +121,9 @@ class NavMeshAgent : public Component {
   bool justLeftLink_ = false;
   glm::vec3 linkFrom_{0.0f}, linkStart_{0.0f}, linkEnd_{0.0f};
   float linkTravelled_ = 0;
+  std::unique_ptr<Corners> corners_;
+  std::unique_ptr<Slide> slide_;
+  std::unique_ptr<dtQueryFilter> filter_;
 };
 
 }  // namespace eng

@@ -313,8 +313,10 @@ void Animator::applyPose() {
   if (!pose_->bound) bindPose();
   PoseBinding& p = *pose_;
   const size_t n = p.bones.size();
-  std::vector<glm::quat> rotations(p.restRotations);
-  std::vector<glm::vec3> positions(p.restPositions);
+  std::vector<glm::quat>& rotations = *poseRot_;
+  std::vector<glm::vec3>& positions = *posePos_;
+  rotations.assign(p.restRotations.begin(), p.restRotations.end());
+  positions.assign(p.restPositions.begin(), p.restPositions.end());
   for (size_t li = 0; li < layers_.size() && li < p.curveBones.size(); ++li) {
     const AnimatorLayer& l = controller_->layers[li];
     const LayerState& ls = layers_[li];

@@ -127,6 +127,9 @@ class Animator : public Component {
   Transient<std::vector<glm::quat>> layerRot_;
   Transient<std::vector<glm::vec3>> layerPos_;
   Transient<std::vector<float>> layerWeight_;
+  // Scratch of applyPose: the pose being built, from the rest pose up.
+  Transient<std::vector<glm::quat>> poseRot_;
+  Transient<std::vector<glm::vec3>> posePos_;
   mutable std::vector<float> values_;
   mutable std::vector<LayerState> layers_;
   mutable bool initialised_ = false;

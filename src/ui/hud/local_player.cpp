@@ -25,7 +25,7 @@ IPlayerCharacter* controller() { return IPlayerCharacter::Singleton.get(); }
 Character* body() {
   IPlayerCharacter* pc = controller();
   if (!pc) return nullptr;
-  if (Character* own = pc->object()->getComponent<Character>(); own && own->myPC.get() == pc) return own;
+  if (Character* own = pc->ownBody(); own && own->myPC.get() == pc) return own;
   for (Character* c : Character::chars)
     if (c && c->myPC.get() == pc) return c;
   return nullptr;

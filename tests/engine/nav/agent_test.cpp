@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using navtest::Island;
@@ -204,6 +206,45 @@ TEST_F(AgentTest, TheSameDestinationAskedAgainFollowsARebuiltMesh) {
   EXPECT_LT(flatDistance(a->destination(), gap), 0.1f);
   ASSERT_TRUE(walk(a, 30));
   EXPECT_LT(flatDistance(a->object()->position(), gap), 0.05f);
+}
+
+// A chasing bot sets its destination every frame, the same point or one that
+// slides a little: the remaining distance it reads must follow both its own
+// steps and the slid end, frame after frame (on a flat slab with nothing in
+// the way it is the straight distance to the destination).
+TEST_F(AgentTest, TheRemainingDistanceFollowsADestinationSetEveryFrame) {
+  struct Case {
+    const char* name;
+    float slidePerFrame;  // metres along x, towards the agent when negative
+  };
+  const Case cases[] = {{"the same point", 0.0f}, {"a point sliding away", 0.05f}, {"a point sliding closer", -0.05f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Engine e;
+    navtest::GapSlabs slabs(e);
+    ASSERT_TRUE(slabs.surface->buildNavMesh());
+    eng::Object* o = e.createObject("Agent");
+    o->setPosition({-19, 0, 0});
+    auto* a = o->addComponent<eng::NavMeshAgent>();
+    glm::vec3 target(-12, 0, 0);
+    ASSERT_TRUE(a->setDestination(target));
+    e.step(1.0f / 60.0f);
+    ASSERT_TRUE(a->hasPath());
+    bool arrived = false;
+    for (int f = 0; f < 60 * 10 && !arrived; ++f) {
+      target.x = std::clamp(target.x + c.slidePerFrame, -18.0f, -4.0f);
+      ASSERT_TRUE(a->setDestination(target));
+      ASSERT_FALSE(a->pathPending()) << "a small move slides the corridor's end, frame " << f;
+      EXPECT_NEAR(a->remainingDistance(), glm::distance(o->position(), a->destination()), 0.021f)
+          << "after the destination was set, frame " << f;
+      e.step(1.0f / 60.0f);
+      EXPECT_NEAR(a->remainingDistance(), glm::distance(o->position(), a->destination()), 0.021f)
+          << "after the step, frame " << f;
+      arrived = glm::length(a->velocity()) == 0 && a->remainingDistance() <= 0.021f;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(flatDistance(o->position(), target), 0.05f);
+  }
 }
 
 TEST_F(AgentTest, DisabledAgentsAreInertAndRemovedMeshTakesAgentsOff) {
