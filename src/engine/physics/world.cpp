@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <type_traits>
 
 namespace eng {
 
@@ -95,6 +96,7 @@ ColliderState* WorldImpl::addCollider(Collider* c) {
   s->index = colliders.size();
   ColliderState* raw = s.get();
   colliders.push_back(std::move(s));
+  onObject[c->object()].colliders.push_back(raw);
   c->object()->watchMoves(true);
   markStructure();
   return raw;
@@ -114,6 +116,7 @@ void WorldImpl::removeCollider(ColliderState* s) {
   }
   if (s->objectInWorld) world->removeCollisionObject(s->object.get());
   s->collider->object()->watchMoves(false);
+  forgetOnObject(s->collider->object(), s);
   swapRemove(colliders, s);
   markStructure();
 }
@@ -131,6 +134,7 @@ BodyState* WorldImpl::addBody(Rigidbody* rb) {
   s->body->setSleepingThresholds(0.05f, 0.05f);
   BodyState* raw = s.get();
   bodies.push_back(std::move(s));
+  onObject[rb->object()].bodies.push_back(raw);
   rb->object()->watchMoves(true);
   std::vector<Collider*> below;
   rb->object()->getComponentsInChildren<Collider>(below, true);
@@ -158,6 +162,7 @@ void WorldImpl::removeBody(BodyState* s) {
     }
   if (s->inWorld) world->removeRigidBody(s->body.get());
   s->rb->object()->watchMoves(false);
+  forgetOnObject(s->rb->object(), s);
   swapRemove(bodies, s);
   markStructure();
 }
@@ -176,6 +181,15 @@ JointState* WorldImpl::addJoint(Joint* j) {
 void WorldImpl::removeJoint(JointState* s) {
   if (s->constraint) world->removeConstraint(s->constraint.get());
   std::erase_if(joints, [s](const auto& p) { return p.get() == s; });
+}
+
+template <class T>
+void WorldImpl::forgetOnObject(const Object* o, T* s) {
+  auto it = onObject.find(o);
+  if (it == onObject.end()) return;
+  if constexpr (std::is_same_v<T, ColliderState>) std::erase(it->second.colliders, s);
+  else std::erase(it->second.bodies, s);
+  if (it->second.colliders.empty() && it->second.bodies.empty()) onObject.erase(it);
 }
 
 void WorldImpl::addWheel(WheelCollider* w) { wheels.push_back(w); }
@@ -485,13 +499,11 @@ void WorldImpl::takeMoved(bool collect) {
     if (!o) continue;
     o->clearMoveListed();
     if (!collect) continue;
-    for (const auto& comp : o->components()) {
-      if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-        if (ColliderState* cs = c->state(); cs && cs->world == this) syncColliders.push_back(cs);
-      } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
-        if (BodyState* bs = rb->state(); bs && bs->world == this) syncBodies.push_back(bs);
-      }
-    }
+    // Both lists are sorted by index before they are synced.
+    auto it = onObject.find(o);
+    if (it == onObject.end()) continue;
+    syncColliders.insert(syncColliders.end(), it->second.colliders.begin(), it->second.colliders.end());
+    syncBodies.insert(syncBodies.end(), it->second.bodies.begin(), it->second.bodies.end());
   }
   moved.clear();
 }
@@ -505,22 +517,29 @@ void WorldImpl::endSync() {
   syncedEpoch = Object::transformEpoch();
 }
 
-// The same work as a full sync for what can have changed, in the same order.
-void WorldImpl::syncMoved() {
+// The same work as a full sync for what can have changed, in the same order:
+// the colliders and bodies of moved objects, those left unsettled, and on a
+// step the colliders whose new layer a query's sync left to it.
+void WorldImpl::syncMoved(bool fullStep) {
   inSync = true;
   sleepersListed = false;
   syncColliders.assign(pendingColliders.begin(), pendingColliders.end());
   syncBodies.assign(pendingBodies.begin(), pendingBodies.end());
   pendingColliders.clear();
   pendingBodies.clear();
+  if (fullStep) {
+    syncColliders.insert(syncColliders.end(), relayered.begin(), relayered.end());
+    relayered.clear();
+  }
   takeMoved(true);
   sortByIndex(syncColliders);
   for (ColliderState* s : syncColliders) {
     // The bodies it leaves or joins are looked at after the colliders.
     if (s->member) syncBodies.push_back(s->member);
-    syncCollider(s, false);
+    syncCollider(s, fullStep);
     if (s->member) syncBodies.push_back(s->member);
     if (!settled(s)) pendingColliders.push_back(s);
+    noteLayer(s);
   }
   sortByIndex(syncBodies);
   for (BodyState* b : syncBodies) {
@@ -530,9 +549,13 @@ void WorldImpl::syncMoved() {
   endSync();
 }
 
+void WorldImpl::noteLayer(ColliderState* s) {
+  if (s->objectInWorld && s->syncedLayer != s->layer()) relayered.push_back(s);
+}
+
 void WorldImpl::sync(bool fullStep) {
-  if (!fullStep && !structureDirty && terrainEpoch() == syncedTerrainEpoch) {
-    syncMoved();
+  if (!structureDirty && terrainEpoch() == syncedTerrainEpoch) {
+    syncMoved(fullStep);
     return;
   }
   inSync = true;
@@ -540,10 +563,12 @@ void WorldImpl::sync(bool fullStep) {
   takeMoved(false);
   pendingColliders.clear();
   pendingBodies.clear();
+  relayered.clear();
   for (size_t i = 0; i < colliders.size(); ++i) {
     ColliderState* s = colliders[i].get();
     syncCollider(s, fullStep);
     if (!settled(s)) pendingColliders.push_back(s);
+    noteLayer(s);
   }
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyState* b = bodies[i].get();

@@ -11,6 +11,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -173,7 +174,16 @@ struct WorldImpl {
   // the next pass): the next sync visits them again.
   std::vector<ColliderState*> pendingColliders;
   std::vector<BodyState*> pendingBodies;
+  // In the broadphase under an older layer: the next step's sync moves them.
+  std::vector<ColliderState*> relayered;
   std::vector<ColliderState*> syncColliders;  // scratch of syncMoved
+  // The colliders and bodies of this world on each object that has any: a
+  // moved object's are found without looking at each of its components.
+  struct OnObject {
+    std::vector<ColliderState*> colliders;
+    std::vector<BodyState*> bodies;
+  };
+  std::unordered_map<const Object*, OnObject> onObject;
   std::vector<BodyState*> syncBodies;
   std::vector<PairInfo> touching;  // after the last step, sorted by ids
   std::vector<PairInfo> scratch;   // this step's pairs (kept to reuse its memory)
@@ -191,16 +201,22 @@ struct WorldImpl {
   JointState* addJoint(Joint* j);
   void removeJoint(JointState* s);
   void addWheel(WheelCollider* w);
+  template <class T>
+  void forgetOnObject(const Object* o, T* s);
   void removeWheel(WheelCollider* w);
   void markStructure() { structureDirty = true; }
 
   // Bullet <-> objects.
   void syncIfNeeded();
-  // Brings Bullet up to date with the objects: every collider and body on a
-  // step (fullStep) or after a change of structure or terrain, else only those
-  // on objects that moved (Engine::watchedMoves) and those left unsettled.
+  // Brings Bullet up to date with the objects: every collider and body after
+  // a change of structure or terrain, else only those on objects that moved
+  // (Engine::watchedMoves), those left unsettled and, on a step (fullStep),
+  // those whose layer changed since the last step. A collider's new layer
+  // takes effect on a step only.
   void sync(bool fullStep);
-  void syncMoved();
+  void syncMoved(bool fullStep);
+  // Lists a collider whose layer changed for the next step's sync.
+  void noteLayer(ColliderState* s);
   void endSync();
   void takeMoved(bool collect);
   void step(float dt);
