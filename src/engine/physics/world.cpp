@@ -96,7 +96,7 @@ ColliderState* WorldImpl::addCollider(Collider* c) {
   s->index = colliders.size();
   ColliderState* raw = s.get();
   colliders.push_back(std::move(s));
-  onObject[c->object()].colliders.push_back(raw);
+  entryOf(c->object()).colliders.push_back(raw);
   c->object()->watchMoves(true);
   markStructure();
   return raw;
@@ -134,7 +134,7 @@ BodyState* WorldImpl::addBody(Rigidbody* rb) {
   s->body->setSleepingThresholds(0.05f, 0.05f);
   BodyState* raw = s.get();
   bodies.push_back(std::move(s));
-  onObject[rb->object()].bodies.push_back(raw);
+  entryOf(rb->object()).bodies.push_back(raw);
   rb->object()->watchMoves(true);
   std::vector<Collider*> below;
   rb->object()->getComponentsInChildren<Collider>(below, true);
@@ -183,13 +183,25 @@ void WorldImpl::removeJoint(JointState* s) {
   std::erase_if(joints, [s](const auto& p) { return p.get() == s; });
 }
 
+WorldImpl::OnObject& WorldImpl::entryOf(const Object* o) {
+  const uint32_t slot = o->slot();
+  if (slot >= onObject.size()) onObject.resize(slot + 1);
+  std::unique_ptr<OnObject>& e = onObject[slot];
+  // A slot left by a gone object is taken over (its entry is empty by then).
+  if (!e || e->object != o) {
+    e = std::make_unique<OnObject>();
+    e->object = o;
+  }
+  return *e;
+}
+
 template <class T>
 void WorldImpl::forgetOnObject(const Object* o, T* s) {
-  auto it = onObject.find(o);
-  if (it == onObject.end()) return;
-  if constexpr (std::is_same_v<T, ColliderState>) std::erase(it->second.colliders, s);
-  else std::erase(it->second.bodies, s);
-  if (it->second.colliders.empty() && it->second.bodies.empty()) onObject.erase(it);
+  OnObject* e = findEntry(o);
+  if (!e) return;
+  if constexpr (std::is_same_v<T, ColliderState>) std::erase(e->colliders, s);
+  else std::erase(e->bodies, s);
+  if (e->colliders.empty() && e->bodies.empty()) onObject[o->slot()].reset();
 }
 
 void WorldImpl::addWheel(WheelCollider* w) { wheels.push_back(w); }
@@ -482,10 +494,21 @@ bool settled(const BodyState* b) {
   return !b->dirty && o->transformStamp() == b->syncedStamp && b->syncedLayer == o->layer();
 }
 
+// In the order of the world's list `all`, each once. A short list is sorted;
+// a long one (a step after every figure walked) is picked out of `all` by a
+// mark per index, which reads memory in order instead of sorting.
 template <class T>
-void sortByIndex(std::vector<T*>& v) {
-  std::sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->index < b->index; });
-  v.erase(std::unique(v.begin(), v.end()), v.end());
+void sortByIndex(std::vector<T*>& v, const std::vector<std::unique_ptr<T>>& all, std::vector<uint8_t>& marks) {
+  if (v.size() * 8 < all.size()) {
+    std::sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->index < b->index; });
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return;
+  }
+  marks.assign(all.size(), 0);
+  for (const T* p : v) marks[p->index] = 1;
+  v.clear();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (marks[i]) v.push_back(all[i].get());
 }
 
 }  // namespace
@@ -500,10 +523,10 @@ void WorldImpl::takeMoved(bool collect) {
     o->clearMoveListed();
     if (!collect) continue;
     // Both lists are sorted by index before they are synced.
-    auto it = onObject.find(o);
-    if (it == onObject.end()) continue;
-    syncColliders.insert(syncColliders.end(), it->second.colliders.begin(), it->second.colliders.end());
-    syncBodies.insert(syncBodies.end(), it->second.bodies.begin(), it->second.bodies.end());
+    const OnObject* e = findEntry(o);
+    if (!e) continue;
+    syncColliders.insert(syncColliders.end(), e->colliders.begin(), e->colliders.end());
+    syncBodies.insert(syncBodies.end(), e->bodies.begin(), e->bodies.end());
   }
   moved.clear();
 }
@@ -517,31 +540,24 @@ void WorldImpl::endSync() {
   syncedEpoch = Object::transformEpoch();
 }
 
-// The same work as a full sync for what can have changed, in the same order:
-// the colliders and bodies of moved objects, those left unsettled, and on a
-// step the colliders whose new layer a query's sync left to it.
-void WorldImpl::syncMoved(bool fullStep) {
+// The same work as a full sync for what can have changed, in the same order.
+void WorldImpl::syncMoved() {
   inSync = true;
   sleepersListed = false;
   syncColliders.assign(pendingColliders.begin(), pendingColliders.end());
   syncBodies.assign(pendingBodies.begin(), pendingBodies.end());
   pendingColliders.clear();
   pendingBodies.clear();
-  if (fullStep) {
-    syncColliders.insert(syncColliders.end(), relayered.begin(), relayered.end());
-    relayered.clear();
-  }
   takeMoved(true);
-  sortByIndex(syncColliders);
+  sortByIndex(syncColliders, colliders, syncMarks);
   for (ColliderState* s : syncColliders) {
     // The bodies it leaves or joins are looked at after the colliders.
     if (s->member) syncBodies.push_back(s->member);
-    syncCollider(s, fullStep);
+    syncCollider(s, false);
     if (s->member) syncBodies.push_back(s->member);
     if (!settled(s)) pendingColliders.push_back(s);
-    noteLayer(s);
   }
-  sortByIndex(syncBodies);
+  sortByIndex(syncBodies, bodies, syncMarks);
   for (BodyState* b : syncBodies) {
     syncBody(b);
     if (!settled(b)) pendingBodies.push_back(b);
@@ -549,13 +565,12 @@ void WorldImpl::syncMoved(bool fullStep) {
   endSync();
 }
 
-void WorldImpl::noteLayer(ColliderState* s) {
-  if (s->objectInWorld && s->syncedLayer != s->layer()) relayered.push_back(s);
-}
-
+// A step visits everything: most of what is in the world (the figures' hit
+// boxes) has moved since the last step anyway, and the visit in order costs
+// less than listing and ordering what moved.
 void WorldImpl::sync(bool fullStep) {
-  if (!structureDirty && terrainEpoch() == syncedTerrainEpoch) {
-    syncMoved(fullStep);
+  if (!fullStep && !structureDirty && terrainEpoch() == syncedTerrainEpoch) {
+    syncMoved();
     return;
   }
   inSync = true;
@@ -563,12 +578,10 @@ void WorldImpl::sync(bool fullStep) {
   takeMoved(false);
   pendingColliders.clear();
   pendingBodies.clear();
-  relayered.clear();
   for (size_t i = 0; i < colliders.size(); ++i) {
     ColliderState* s = colliders[i].get();
     syncCollider(s, fullStep);
     if (!settled(s)) pendingColliders.push_back(s);
-    noteLayer(s);
   }
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyState* b = bodies[i].get();

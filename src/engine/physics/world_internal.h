@@ -11,7 +11,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -174,17 +173,24 @@ struct WorldImpl {
   // the next pass): the next sync visits them again.
   std::vector<ColliderState*> pendingColliders;
   std::vector<BodyState*> pendingBodies;
-  // In the broadphase under an older layer: the next step's sync moves them.
-  std::vector<ColliderState*> relayered;
   std::vector<ColliderState*> syncColliders;  // scratch of syncMoved
-  // The colliders and bodies of this world on each object that has any: a
-  // moved object's are found without looking at each of its components.
+  std::vector<BodyState*> syncBodies;
+  std::vector<uint8_t> syncMarks;  // scratch of the ordering of those lists
+  // The colliders and bodies of this world on each object that has any, by
+  // the object's handle slot: a moved object's are found without looking at
+  // each of its components.
   struct OnObject {
+    const Object* object = nullptr;
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
   };
-  std::unordered_map<const Object*, OnObject> onObject;
-  std::vector<BodyState*> syncBodies;
+  std::vector<std::unique_ptr<OnObject>> onObject;
+  OnObject& entryOf(const Object* o);
+  OnObject* findEntry(const Object* o) const {
+    const uint32_t slot = o->slot();
+    OnObject* e = slot < onObject.size() ? onObject[slot].get() : nullptr;
+    return e && e->object == o ? e : nullptr;
+  }
   std::vector<PairInfo> touching;  // after the last step, sorted by ids
   std::vector<PairInfo> scratch;   // this step's pairs (kept to reuse its memory)
   float dampingDt = -1;
@@ -201,22 +207,18 @@ struct WorldImpl {
   JointState* addJoint(Joint* j);
   void removeJoint(JointState* s);
   void addWheel(WheelCollider* w);
+  void removeWheel(WheelCollider* w);
   template <class T>
   void forgetOnObject(const Object* o, T* s);
-  void removeWheel(WheelCollider* w);
   void markStructure() { structureDirty = true; }
 
   // Bullet <-> objects.
   void syncIfNeeded();
-  // Brings Bullet up to date with the objects: every collider and body after
-  // a change of structure or terrain, else only those on objects that moved
-  // (Engine::watchedMoves), those left unsettled and, on a step (fullStep),
-  // those whose layer changed since the last step. A collider's new layer
-  // takes effect on a step only.
+  // Brings Bullet up to date with the objects: every collider and body on a
+  // step (fullStep) or after a change of structure or terrain, else only those
+  // on objects that moved (Engine::watchedMoves) and those left unsettled.
   void sync(bool fullStep);
-  void syncMoved(bool fullStep);
-  // Lists a collider whose layer changed for the next step's sync.
-  void noteLayer(ColliderState* s);
+  void syncMoved();
   void endSync();
   void takeMoved(bool collect);
   void step(float dt);
