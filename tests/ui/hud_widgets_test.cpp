@@ -113,6 +113,58 @@ TEST_F(HudWidgets, TheCrosshairColourFollowsWhatItPointsAt) {
   EXPECT_FALSE(cross->bDirty) << "a difference under 1e-10 is no change";
 }
 
+// The centre ray reaches 9999 m and is cast in stretches: what it meets
+// first decides at any distance, at the seams between stretches too.
+TEST_F(HudWidgets, TheCrosshairSeesTheNearestThingAlongItsWholeReach) {
+  eng::Object* crossObject = System_HUD::singleton->uiHud->img_crosshair.get();
+  crossObject->setActive(true);
+  auto* image = crossObject->getComponent<eng::ui::Image>();
+  addMainCamera();  // at the origin, looking along +z
+  addPlayer({0, -50, 0});
+  player.friendly = false;
+  Character* other = CharacterFigure::assembleFigureBody(engine, {50, -1, 10}, false);
+  other->team = AITeam::Reds;
+  eng::Object* target = engine.createObject("HitBox", other->object());
+  target->setLayer(20);
+  target->addComponent<eng::BoxCollider>()->setSize({2, 6, 1});
+  eng::Object* wall = engine.createObject("Wall");
+  auto* wallBox = wall->addComponent<eng::BoxCollider>();
+  const eng::Color red{1, 0, 0, 1}, white = eng::Color::white;
+  struct Case {
+    float target;     // centre of the 1 m deep hit box along the ray
+    float wall;       // front face of the wall, 0: no wall
+    float wallDepth;
+    eng::Color colour;
+  };
+  const Case cases[] = {
+      {10, 0, 0, red},
+      {31.8f, 0, 0, red},        // the box spans the end of the first stretch
+      {32.2f, 0, 0, red},        // its face lies where two stretches overlap
+      {32.5f, 0, 0, red},        // its face right on the seam
+      {128.4f, 0, 0, red},
+      {600, 0, 0, red},
+      {5000, 0, 0, red},
+      {9500, 0, 0, red},         // in the last, shorter stretch
+      {10100, 0, 0, white},      // beyond the reach
+      {40, 20, 1, white},        // a wall in front, both in the first stretch
+      {40, 27, 10, white},       // a thick wall across the first seam
+      {100, 30, 4, white},       // a wall whose back is in the next stretch
+      {100, 300, 1, red},        // a wall behind the body
+      {3000, 1000, 1, white},    // a wall far in front, both far away
+  };
+  for (const Case& c : cases) {
+    target->setPosition({0, 0, c.target});
+    wall->setActive(c.wall > 0);
+    if (c.wall > 0) {
+      wallBox->setSize({40, 40, c.wallDepth});
+      wall->setPosition({0, 0, c.wall + c.wallDepth / 2});
+    }
+    frame();
+    frame();
+    EXPECT_EQ(image->color(), c.colour) << "body at " << c.target << " m, wall at " << c.wall << " m";
+  }
+}
+
 TEST_F(HudWidgets, TheGoldCounterRollsAFifthOfTheWayEachFrame) {
   GoldBar* bar = engine.findObjectOfType<GoldBar>();
   ASSERT_NE(bar, nullptr);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <type_traits>
 
 namespace eng {
 
@@ -95,6 +96,7 @@ ColliderState* WorldImpl::addCollider(Collider* c) {
   s->index = colliders.size();
   ColliderState* raw = s.get();
   colliders.push_back(std::move(s));
+  entryOf(c->object()).colliders.push_back(raw);
   c->object()->watchMoves(true);
   markStructure();
   return raw;
@@ -114,6 +116,7 @@ void WorldImpl::removeCollider(ColliderState* s) {
   }
   if (s->objectInWorld) world->removeCollisionObject(s->object.get());
   s->collider->object()->watchMoves(false);
+  forgetOnObject(s->collider->object(), s);
   swapRemove(colliders, s);
   markStructure();
 }
@@ -131,6 +134,7 @@ BodyState* WorldImpl::addBody(Rigidbody* rb) {
   s->body->setSleepingThresholds(0.05f, 0.05f);
   BodyState* raw = s.get();
   bodies.push_back(std::move(s));
+  entryOf(rb->object()).bodies.push_back(raw);
   rb->object()->watchMoves(true);
   std::vector<Collider*> below;
   rb->object()->getComponentsInChildren<Collider>(below, true);
@@ -158,6 +162,7 @@ void WorldImpl::removeBody(BodyState* s) {
     }
   if (s->inWorld) world->removeRigidBody(s->body.get());
   s->rb->object()->watchMoves(false);
+  forgetOnObject(s->rb->object(), s);
   swapRemove(bodies, s);
   markStructure();
 }
@@ -176,6 +181,27 @@ JointState* WorldImpl::addJoint(Joint* j) {
 void WorldImpl::removeJoint(JointState* s) {
   if (s->constraint) world->removeConstraint(s->constraint.get());
   std::erase_if(joints, [s](const auto& p) { return p.get() == s; });
+}
+
+WorldImpl::OnObject& WorldImpl::entryOf(const Object* o) {
+  const uint32_t slot = o->slot();
+  if (slot >= onObject.size()) onObject.resize(slot + 1);
+  std::unique_ptr<OnObject>& e = onObject[slot];
+  // A slot left by a gone object is taken over (its entry is empty by then).
+  if (!e || e->object != o) {
+    e = std::make_unique<OnObject>();
+    e->object = o;
+  }
+  return *e;
+}
+
+template <class T>
+void WorldImpl::forgetOnObject(const Object* o, T* s) {
+  OnObject* e = findEntry(o);
+  if (!e) return;
+  if constexpr (std::is_same_v<T, ColliderState>) std::erase(e->colliders, s);
+  else std::erase(e->bodies, s);
+  if (e->colliders.empty() && e->bodies.empty()) onObject[o->slot()].reset();
 }
 
 void WorldImpl::addWheel(WheelCollider* w) { wheels.push_back(w); }
@@ -468,10 +494,21 @@ bool settled(const BodyState* b) {
   return !b->dirty && o->transformStamp() == b->syncedStamp && b->syncedLayer == o->layer();
 }
 
+// In the order of the world's list `all`, each once. A short list is sorted;
+// a long one (a step after every figure walked) is picked out of `all` by a
+// mark per index, which reads memory in order instead of sorting.
 template <class T>
-void sortByIndex(std::vector<T*>& v) {
-  std::sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->index < b->index; });
-  v.erase(std::unique(v.begin(), v.end()), v.end());
+void sortByIndex(std::vector<T*>& v, const std::vector<std::unique_ptr<T>>& all, std::vector<uint8_t>& marks) {
+  if (v.size() * 8 < all.size()) {
+    std::sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->index < b->index; });
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return;
+  }
+  marks.assign(all.size(), 0);
+  for (const T* p : v) marks[p->index] = 1;
+  v.clear();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (marks[i]) v.push_back(all[i].get());
 }
 
 }  // namespace
@@ -485,13 +522,11 @@ void WorldImpl::takeMoved(bool collect) {
     if (!o) continue;
     o->clearMoveListed();
     if (!collect) continue;
-    for (const auto& comp : o->components()) {
-      if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-        if (ColliderState* cs = c->state(); cs && cs->world == this) syncColliders.push_back(cs);
-      } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
-        if (BodyState* bs = rb->state(); bs && bs->world == this) syncBodies.push_back(bs);
-      }
-    }
+    // Both lists are sorted by index before they are synced.
+    const OnObject* e = findEntry(o);
+    if (!e) continue;
+    syncColliders.insert(syncColliders.end(), e->colliders.begin(), e->colliders.end());
+    syncBodies.insert(syncBodies.end(), e->bodies.begin(), e->bodies.end());
   }
   moved.clear();
 }
@@ -514,7 +549,7 @@ void WorldImpl::syncMoved() {
   pendingColliders.clear();
   pendingBodies.clear();
   takeMoved(true);
-  sortByIndex(syncColliders);
+  sortByIndex(syncColliders, colliders, syncMarks);
   for (ColliderState* s : syncColliders) {
     // The bodies it leaves or joins are looked at after the colliders.
     if (s->member) syncBodies.push_back(s->member);
@@ -522,7 +557,7 @@ void WorldImpl::syncMoved() {
     if (s->member) syncBodies.push_back(s->member);
     if (!settled(s)) pendingColliders.push_back(s);
   }
-  sortByIndex(syncBodies);
+  sortByIndex(syncBodies, bodies, syncMarks);
   for (BodyState* b : syncBodies) {
     syncBody(b);
     if (!settled(b)) pendingBodies.push_back(b);
@@ -530,6 +565,9 @@ void WorldImpl::syncMoved() {
   endSync();
 }
 
+// A step visits everything: most of what is in the world (the figures' hit
+// boxes) has moved since the last step anyway, and the visit in order costs
+// less than listing and ordering what moved.
 void WorldImpl::sync(bool fullStep) {
   if (!fullStep && !structureDirty && terrainEpoch() == syncedTerrainEpoch) {
     syncMoved();

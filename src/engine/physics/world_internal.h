@@ -175,6 +175,22 @@ struct WorldImpl {
   std::vector<BodyState*> pendingBodies;
   std::vector<ColliderState*> syncColliders;  // scratch of syncMoved
   std::vector<BodyState*> syncBodies;
+  std::vector<uint8_t> syncMarks;  // scratch of the ordering of those lists
+  // The colliders and bodies of this world on each object that has any, by
+  // the object's handle slot: a moved object's are found without looking at
+  // each of its components.
+  struct OnObject {
+    const Object* object = nullptr;
+    std::vector<ColliderState*> colliders;
+    std::vector<BodyState*> bodies;
+  };
+  std::vector<std::unique_ptr<OnObject>> onObject;
+  OnObject& entryOf(const Object* o);
+  OnObject* findEntry(const Object* o) const {
+    const uint32_t slot = o->slot();
+    OnObject* e = slot < onObject.size() ? onObject[slot].get() : nullptr;
+    return e && e->object == o ? e : nullptr;
+  }
   std::vector<PairInfo> touching;  // after the last step, sorted by ids
   std::vector<PairInfo> scratch;   // this step's pairs (kept to reuse its memory)
   float dampingDt = -1;
@@ -192,6 +208,8 @@ struct WorldImpl {
   void removeJoint(JointState* s);
   void addWheel(WheelCollider* w);
   void removeWheel(WheelCollider* w);
+  template <class T>
+  void forgetOnObject(const Object* o, T* s);
   void markStructure() { structureDirty = true; }
 
   // Bullet <-> objects.

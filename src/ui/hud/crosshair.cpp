@@ -7,6 +7,8 @@
 #include "engine/scene_data/camera.h"
 #include "engine/ui/graphic.h"
 
+#include <algorithm>
+
 namespace {
 
 // The layers a shot can hit: the shootable mask of the characters.
@@ -14,6 +16,24 @@ uint32_t shootableMask() {
   static const uint32_t mask =
       eng::Layers::mask({"Default", "Constructable", "Character", "Hitboxes", "Vehicle", "Rock", "Buildable"});
   return mask;
+}
+
+// What the camera's centre ray meets first, up to 9999 m. One long ray walks
+// every terrain cell under it, past the ground it meets too, so the reach is
+// tried in stretches of growing length and the first stretch that meets
+// anything ends the search. Each stretch starts half a metre before the last
+// one ended, so nothing at their seam is missed.
+bool firstHit(const eng::Ray& ray, eng::RaycastHit& hit) {
+  constexpr float kReach = 9999.0f;
+  constexpr float kSeam = 0.5f;
+  const float len = glm::length(ray.direction);
+  if (!(len > 1e-8f)) return false;
+  const glm::vec3 unit = ray.direction / len;
+  for (float start = 0, end = 32.0f;; start = end, end = std::min(kReach, end * 4)) {
+    const float from = std::max(0.0f, start - kSeam);
+    if (eng::Physics::raycast(ray.origin + unit * from, unit, &hit, end - from, shootableMask())) return true;
+    if (end >= kReach) return false;
+  }
 }
 
 constexpr int kVehicleLayer = 15;
@@ -44,7 +64,7 @@ void Crosshair::update() {
   setColor(eng::Color::white);
   const eng::Ray ray = cam->viewportPointToRay({0.5f, 0.5f, 0.5f});
   eng::RaycastHit hit;
-  if (eng::Physics::raycast(ray.origin, ray.direction, &hit, 9999.0f, shootableMask()))
+  if (firstHit(ray, hit))
     if (eng::Object* o = hit.object()) {
       const int layer = o->layer();
       if (layer != kVehicleLayer && (layer == kHitboxLayer || layer == kCharacterLayer))

@@ -148,6 +148,52 @@ TEST_F(ContactsTest, LayerMatrixStopsCollisionAndContacts) {
   EXPECT_NEAR(item->object()->position().y, 0.25f, 0.05f);
 }
 
+// A collider's new layer counts from the next step, whether or not a query
+// brought the world up to date in between (a ray syncs only once something
+// has moved: here a post far away).
+TEST_F(ContactsTest, ALayerChangedBetweenStepsCountsFromTheNextStep) {
+  struct Case {
+    const char* what;
+    bool rayBetween;  // a query syncs the world after the change
+    int finalLayer;   // the floor's layer when the step comes
+    bool fallsThrough;
+  };
+  const Case cases[] = {
+      {"changed, then stepped", false, 10, true},
+      {"changed, a ray, then stepped", true, 10, true},
+      {"changed, a ray, changed back", true, 0, false},
+      {"changed and back, no ray", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    eng::Engine fresh;
+    eng::physics(fresh).ignoreLayerCollision(0, 10);
+    eng::Object* ground = fresh.createObject("floor");
+    ground->setPosition({0, -0.5f, 0});
+    ground->addComponent<eng::BoxCollider>()->setSize({20, 1, 20});
+    eng::Object* crate = fresh.createObject("crate");
+    crate->setPosition({0, 0.5f, 0});
+    crate->addComponent<eng::BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+    crate->addComponent<eng::Rigidbody>();
+    eng::Object* post = fresh.createObject("post");
+    post->setPosition({50, 0, 0});
+    post->addComponent<eng::BoxCollider>();
+    for (int i = 0; i < 20; ++i) fresh.step(1.0f / 60.0f);
+    ASSERT_NEAR(crate->position().y, 0.25f, 0.05f) << c.what << ": the crate lands on the floor";
+    ground->setLayer(10);
+    if (c.rayBetween) {
+      post->setPosition({50, 0, 1});
+      EXPECT_TRUE(eng::physics(fresh).raycast({0, 5, 0}, {0, -1, 0}, nullptr, 10, 1u << 10)) << c.what;
+    }
+    ground->setLayer(c.finalLayer);
+    for (int i = 0; i < 60; ++i) fresh.step(1.0f / 60.0f);
+    if (c.fallsThrough) {
+      EXPECT_LT(crate->position().y, -1.0f) << c.what;
+    } else {
+      EXPECT_NEAR(crate->position().y, 0.25f, 0.05f) << c.what;
+    }
+  }
+}
+
 TEST_F(ContactsTest, DestroyedColliderEndsItsContactsWithoutExit) {
   eng::Object* zone = box("zone", {0, 0, 0}, {2, 2, 2});
   zone->getComponent<eng::BoxCollider>()->setTrigger(true);
