@@ -64,6 +64,11 @@ namespace {
 
 constexpr int kTransparentFrom = 2500;
 constexpr int kGridBlock = 8;  // cells per side of a height grid's block
+// A tiled software renderer (Mesa's llvmpipe) draws none of the commands it is
+// given until they are flushed: sending them on after the sky, the height
+// grids and every few dozen draws lets its threads draw what came first while
+// this thread submits the rest.
+constexpr int kDrawsPerFlush = 64;
 enum Fault { kLinePoints = 1, kLineNotFinite, kBoneIndex, kTooManyBones, kParticleNotFinite };
 
 bool isUnlit(const Shader* s) {
@@ -735,6 +740,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
     case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case ClearFlags::Nothing: break;
   }
+  glFlush();  // the clear and the sky, over the whole view
 
   auto transparent = [](const Item& i) { return i.queue >= kTransparentFrom; };
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
@@ -801,6 +807,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   glDisable(GL_BLEND);
   Blend blend = Blend::Opaque;
   bool culling = true;
+  int unflushed = 0;
   for (const Item& it : items) {
     if (it.blend != blend) {
       blend = it.blend;
@@ -824,6 +831,11 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
       current = &p;
     }
     draw(p, it, true);
+    // The height grids are the largest draws of the scene: they go on at once.
+    if (++unflushed == kDrawsPerFlush || it.rangeCount > 0) {
+      glFlush();
+      unflushed = 0;
+    }
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
