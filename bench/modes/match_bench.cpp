@@ -28,6 +28,7 @@
 #include "ui/ui_setup.h"
 #include "vehicles/vehicle_services.h"
 #include "world/terrain_generator_state.h"
+#include "world/terrain_manager.h"
 #include "world/terrain_pool.h"
 #include "world/world_services.h"
 
@@ -79,7 +80,7 @@ bool sharedStateClear() {
 }
 
 bool bootMatch(eng::Engine& engine, int bots) {
-  eng::random().seed(1234);  // the same fight on every run, as far as the clock allows
+  eng::random().seed(1234);  // with the one-frame navigation build: the same fight on every run
   declareLayersUpToModes();
   registerScenesUpToModes(engine);
   Core::LoadScene("MainMenu", eng::LoadMode::Single);
@@ -101,12 +102,15 @@ bool bootMatch(eng::Engine& engine, int bots) {
 [[gnu::noinline]] void measuredFrame(eng::Engine& engine) { engine.step(1.0f / 60.0f); }
 
 // What a measured match stands in: preferences in a temporary folder and an
-// engine whose navigation builds on the calling thread. The end stops the
-// game and clears what the match left in the shared state.
+// engine whose navigation builds on the calling thread, the island's in one
+// frame instead of in slices of the wall clock, so that the match starts on
+// the same frame whatever the machine's load. The end stops the game and
+// clears what the match left in the shared state.
 class MatchRun {
  public:
-  MatchRun() {
+  MatchRun() : navSlice_(TerrainManager::navPrebuildFrameMillis) {
     eng::setLogToStderr(false);
+    TerrainManager::navPrebuildFrameMillis = 1e9;
     if (!mkdtemp(folder_)) return;
     eng::openPrefs(folder_);
     engine_ = std::make_unique<eng::Engine>();
@@ -115,6 +119,7 @@ class MatchRun {
     eng::NavWorld::of(*engine_).setSettings(nav);
   }
   ~MatchRun() {
+    TerrainManager::navPrebuildFrameMillis = navSlice_;
     if (!engine_) return;
     Core::UnloadAllSystems();
     Core::Stop();
@@ -131,6 +136,7 @@ class MatchRun {
   eng::Engine* engine() const { return engine_.get(); }
 
  private:
+  double navSlice_;
   char folder_[32] = "/tmp/match-bench-XXXXXX";
   std::unique_ptr<eng::Engine> engine_;
 };
