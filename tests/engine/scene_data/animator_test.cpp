@@ -126,6 +126,42 @@ TEST_F(AnimatorTest, JumpsCrossFadesTriggersAndExitTimes) {
   EXPECT_TRUE(an->nextState(0).isName("ClimbLadder"));
 }
 
+// A layer that settled keeps its state across idle frames, and every change a
+// transition reads takes effect on the next frame however long it idled: a
+// parameter set to a new value (not to the one it had), a jump to another
+// state, a reset of the parameters.
+TEST_F(AnimatorTest, ASettledLayerSeesEveryChangeItsTransitionsRead) {
+  struct Step {
+    const char* what;
+    const char* param;  // set to value before the frames (null: none)
+    bool value;
+    const char* jumpTo;  // torso state jumped to before the frames (null: none)
+    bool reset;          // back to the controller's defaults first
+    int idleFrames;      // frames run before the one that is checked
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"the default state holds", nullptr, false, nullptr, false, 30, "Unarmed"},
+      {"the same value again changes nothing", "bTorsoUnarmed", true, nullptr, false, 5, "Unarmed"},
+      {"a jump away is undone by the bool still set", nullptr, false, "RifleAim", false, 0, "Unarmed"},
+      {"no bool set: nothing wins", "bTorsoUnarmed", false, nullptr, false, 20, "Unarmed"},
+      {"a jump with nothing set stays", nullptr, false, "RifleAim", false, 20, "RifleAim"},
+      {"the current state's own bool does not restart it", "bTorsoRifleAim", true, nullptr, false, 20, "RifleAim"},
+      {"a new value after idle frames wins", "bTorsoRifleRaiseFromShoulderToLower", true, nullptr, false, 0,
+       "RifleRaiseFromShoulderToLower"},
+      {"a reset goes back to the defaults", nullptr, false, nullptr, true, 10, "Unarmed"},
+      {"and a jump after it is undone again", nullptr, false, "RifleAim", false, 0, "Unarmed"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.reset) an->rebind();
+    if (s.param) an->setBool(s.param, s.value);
+    if (s.jumpTo) an->play(s.jumpTo, kTorso);
+    frames(s.idleFrames + 1);
+    EXPECT_TRUE(an->currentState(kTorso).isName(s.expected)) << an->currentState(kTorso).name;
+  }
+}
+
 TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
   eng::LogCapture log;
   an->setBool("bNoSuchThing", true);
