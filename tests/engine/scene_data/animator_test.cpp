@@ -185,3 +185,61 @@ TEST_F(AnimatorTest, HumanoidBonesByTheAvatarsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three layers over two bones: the base keys "a", the middle layer is still or
+// bends "b", the half-weight top layer is still or twists "a" and swings "b"
+// back. Later layers blend over earlier ones; a layer that lays no clip leaves
+// the pose alone; what one layer laid never leaks into the next.
+TEST(AnimatorLayers, EachLayerBlendsItsOwnClipOverThePoseBelow) {
+  const glm::vec3 up(0, 1, 0), side(1, 0, 0);
+  auto turn = [](float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); };
+  auto keyed = [](const char* name, std::vector<eng::BoneCurve> curves) {
+    eng::AnimatorState s;
+    s.name = name;
+    s.loop = true;
+    s.curves = std::move(curves);
+    return s;
+  };
+  auto hold = [](const char* bone, const glm::quat& r) { return eng::BoneCurve{bone, {0.0f}, {r}, {}}; };
+  auto controller = std::make_shared<eng::AnimatorController>();
+  controller->layers.resize(3);
+  controller->layers[0].states = {keyed("Base", {hold("a", turn(30, up))})};
+  controller->layers[1].states = {keyed("Still", {}), keyed("Bend", {hold("b", turn(20, side))})};
+  controller->layers[2].weight = 0.5f;
+  controller->layers[2].states = {keyed("None", {}),
+                                  keyed("Twist", {hold("a", turn(40, up)), hold("b", turn(-20, side))})};
+
+  struct Case {
+    const char* middle;
+    const char* top;
+    float aYaw;    // degrees about the vertical
+    float bPitch;  // degrees about the side axis
+  };
+  const Case cases[] = {
+      {"Still", "None", 30, 0},
+      {"Bend", "None", 30, 20},
+      {"Still", "Twist", 35, -10},
+      {"Bend", "Twist", 35, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.middle) + " under " + c.top);
+    eng::Engine engine;
+    eng::Object* body = engine.createObject("Body");
+    eng::Object* a = engine.createObject("a", body);
+    eng::Object* b = engine.createObject("b", a);
+    auto* an = body->addComponent<eng::Animator>();
+    an->setController(controller);
+    an->play(c.middle, 1);
+    an->play(c.top, 2);
+    engine.step(kDt);
+    const glm::quat wantA = turn(c.aYaw, up), wantB = turn(c.bPitch, side);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(a->localRotation()[k], wantA[k], 1e-5f) << "a, component " << k;
+      EXPECT_NEAR(b->localRotation()[k], wantB[k], 1e-5f) << "b, component " << k;
+    }
+  }
+}
+
+}  // namespace
