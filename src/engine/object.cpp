@@ -343,32 +343,17 @@ void Object::setLocalScale(const glm::vec3& s) {
   markTransformDirty();
 }
 
-namespace {
-// How many out-of-date ancestors a world pose is worked out over in one loop;
-// a deeper chain goes on above them by recursion.
-constexpr int kChainDepth = 32;
-}  // namespace
-
-// From the nearest up-to-date ancestor down: the same products, in the same
-// order, a recursion up the chain would make.
 const glm::mat4& Object::localToWorld() const {
-  if (!worldDirty_) return localToWorld_;
-  const Object* chain[kChainDepth];
-  int n = 0;
-  const Object* o = this;
-  for (; o && o->worldDirty_ && n < kChainDepth; o = o->parent_) chain[n++] = o;
-  if (o && o->worldDirty_) o->localToWorld();
-  while (n > 0) {
-    const Object* c = chain[--n];
-    const LocalPose pose{c->localPosition_, c->localRotation_, c->localScale_};
-    if (!c->localMatrixMade_ || std::memcmp(&pose, &c->matrixPose_, sizeof pose) != 0) {
-      c->localMatrix_ = glm::translate(glm::mat4(1.0f), c->localPosition_) * glm::mat4_cast(c->localRotation_) *
-                        glm::scale(glm::mat4(1.0f), c->localScale_);
-      c->matrixPose_ = pose;
-      c->localMatrixMade_ = true;
+  if (worldDirty_) {
+    const LocalPose pose{localPosition_, localRotation_, localScale_};
+    if (!localMatrixMade_ || std::memcmp(&pose, &matrixPose_, sizeof pose) != 0) {
+      localMatrix_ = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(glm::mat4(1.0f), localScale_);
+      matrixPose_ = pose;
+      localMatrixMade_ = true;
     }
-    c->localToWorld_ = c->parent_ ? c->parent_->localToWorld_ * c->localMatrix_ : c->localMatrix_;
-    c->worldDirty_ = false;
+    localToWorld_ = parent_ ? parent_->localToWorld() * localMatrix_ : localMatrix_;
+    worldDirty_ = false;
   }
   return localToWorld_;
 }
@@ -378,16 +363,9 @@ glm::mat4 Object::worldToLocal() const { return glm::inverse(localToWorld()); }
 glm::vec3 Object::position() const { return glm::vec3(localToWorld()[3]); }
 
 glm::quat Object::rotation() const {
-  if (!rotationDirty_) return rotation_;
-  const Object* chain[kChainDepth];
-  int n = 0;
-  const Object* o = this;
-  for (; o && o->rotationDirty_ && n < kChainDepth; o = o->parent_) chain[n++] = o;
-  if (o && o->rotationDirty_) o->rotation();
-  while (n > 0) {
-    const Object* c = chain[--n];
-    c->rotation_ = c->parent_ ? glm::normalize(c->parent_->rotation_ * c->localRotation_) : c->localRotation_;
-    c->rotationDirty_ = false;
+  if (rotationDirty_) {
+    rotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    rotationDirty_ = false;
   }
   return rotation_;
 }
