@@ -337,29 +337,19 @@ void Animator::applyPose() {
   std::vector<glm::vec3>& positions = *posePos_;
   rotations.assign(p.restRotations.begin(), p.restRotations.end());
   positions.assign(p.restPositions.begin(), p.restPositions.end());
-  // The layer scratch holds its neutral values (no clip laid since they were set).
-  bool neutral = false;
   for (size_t li = 0; li < layers_.size() && li < p.curveBones.size(); ++li) {
     const AnimatorLayer& l = controller_->layers[li];
     const LayerState& ls = layers_[li];
-    if (!neutral) {
-      layerRot_->assign(n, glm::quat(1, 0, 0, 0));
-      layerPos_->assign(n, glm::vec3(0.0f));
-      layerWeight_->assign(n, 0.0f);
-      neutral = true;
-    }
+    layerRot_->assign(n, glm::quat(1, 0, 0, 0));
+    layerPos_->assign(n, glm::vec3(0.0f));
+    layerWeight_->assign(n, 0.0f);
     const float fade = ls.next >= 0 && ls.fadeDuration > 0 ? std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0f, 1.0f) : 0.0f;
     auto lay = [&](int state, float time, float weight) {
       if (state < 0 || state >= static_cast<int>(l.states.size())) return;
-      const AnimatorState& s = l.states[static_cast<size_t>(state)];
-      if (!s.curves.empty() && weight > 0) neutral = false;
-      layClip(s, p.curveBones[li][static_cast<size_t>(state)], time, weight);
+      layClip(l.states[static_cast<size_t>(state)], p.curveBones[li][static_cast<size_t>(state)], time, weight);
     };
     lay(ls.state, ls.time, 1.0f - fade);
     if (ls.next >= 0) lay(ls.next, ls.nextTime, fade);
-    // Nothing laid: every bone's weight in this layer is 0 (a weight that is
-    // not a number still goes through the blend below, as it always did).
-    if (neutral && !std::isnan(l.weight)) continue;
     for (size_t i = 0; i < n; ++i) {
       // A bone only one side of a cross-fade keys comes in (or goes) with the fade.
       const float w = std::clamp((*layerWeight_)[i], 0.0f, 1.0f) * std::clamp(l.weight, 0.0f, 1.0f);
