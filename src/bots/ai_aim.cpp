@@ -24,18 +24,20 @@ float yawOfUnit(const glm::vec3& d) { return eng::kRadToDeg * std::atan2(d.x, d.
 float pitchOfUnit(const glm::vec3& d) { return eng::kRadToDeg * std::acos(std::clamp(d.y, -1.0f, 1.0f)); }
 float wrap180(float a) { return eng::deltaAngle(0, a); }
 
+// The muzzle's pose record, added on first use.
+FixedMuzzlePosition& muzzleRecord(eng::Object& muzzle) {
+  auto* rec = muzzle.getComponent<FixedMuzzlePosition>();
+  return rec ? *rec : *muzzle.addComponent<FixedMuzzlePosition>();
+}
+
 // The held gun's pose as the aim has turned it: where the muzzle is, its own
-// heading, and the input's pitch (positive looks down). None without a muzzle.
-void recordMuzzle(const Character& c, const CharacterInput& in) {
-  eng::Object* muzzle = c.curWeaponMuzzle.get();
-  if (!muzzle) return;
-  auto* rec = muzzle->getComponent<FixedMuzzlePosition>();
-  if (!rec) rec = muzzle->addComponent<FixedMuzzlePosition>();
+// heading, and the input's pitch (positive looks down).
+void recordMuzzle(const eng::Object* muzzle, FixedMuzzlePosition& rec, const CharacterInput& in) {
   const float yaw = eng::kDegToRad * eng::yawOf(muzzle->right());
   const float up = eng::kDegToRad * -in.pitch;
-  rec->savedPosition = muzzle->position();
-  rec->savedRotation = muzzle->rotation();
-  rec->savedRight = {std::cos(up) * std::sin(yaw), std::sin(up), std::cos(up) * std::cos(yaw)};
+  rec.savedPosition = muzzle->position();
+  rec.savedRotation = muzzle->rotation();
+  rec.savedRight = {std::cos(up) * std::sin(yaw), std::sin(up), std::cos(up) * std::cos(yaw)};
 }
 
 }  // namespace
@@ -44,13 +46,15 @@ float CharacterAI::aimTowards(const glm::vec3& p, float speed) {
   Character* c = ch.get();
   CharacterInput* in = ci.get();
   if (!bOnGround || !c || !in) return 99999;
-  // 2.
-  recordMuzzle(*c, *in);
+  // 2. The record is looked up once: the turn below keeps the same muzzle.
+  eng::Object* muzzle = c->curWeaponMuzzle.get();
+  FixedMuzzlePosition* rec = muzzle ? &muzzleRecord(*muzzle) : nullptr;
   glm::vec3 origin, dir;
-  if (const eng::Object* muzzle = c->curWeaponMuzzle.get()) {
-    const eng::Ray r = c->getMuzzleRay(muzzle);
-    origin = r.origin;
-    dir = r.direction;
+  if (rec) {
+    recordMuzzle(muzzle, *rec, *in);
+    // The shot's ray from the record (Character::getMuzzleRay's first case).
+    origin = rec->savedPosition;
+    dir = eng::normalizeSafe(rec->savedRight);
   } else {
     origin = c->lastEyes;
     dir = c->object()->forward();
@@ -74,7 +78,7 @@ float CharacterAI::aimTowards(const glm::vec3& p, float speed) {
   b->setRotation(eng::angleAxis(turn, eng::kUp) * b->rotation());
   // 8.
   in->pitch = std::clamp(in->pitch, -160.0f, 160.0f);
-  recordMuzzle(*c, *in);
+  if (rec) recordMuzzle(muzzle, *rec, *in);
   // 9.
   return std::abs(yawDelta) + std::abs(pitchDelta);
 }

@@ -254,6 +254,28 @@ TEST(ObjectTransform, EulerAnglesComposeYawPitchRollAndReadInZeroTo360) {
   EXPECT_NEAR(child->eulerAngles().y, 0.0f, 1e-3f) << "world yaw adds the parent's";
 }
 
+// The world matrix and rotation from the root down, from the local values alone.
+std::pair<glm::mat4, glm::quat> freshPose(const eng::Object* o) {
+  std::vector<const eng::Object*> chain;
+  for (const eng::Object* p = o; p; p = p->parent()) chain.push_back(p);
+  glm::mat4 m(1.0f);
+  glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const eng::Object* p = *it;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+                            glm::scale(glm::mat4(1.0f), p->localScale());
+    m = it == chain.rbegin() ? local : m * local;
+    r = it == chain.rbegin() ? p->localRotation() : glm::normalize(r * p->localRotation());
+  }
+  return {m, r};
+}
+
+void expectFresh(const eng::Object* o, const char* what) {
+  const auto [m, r] = freshPose(o);
+  EXPECT_EQ(o->localToWorld(), m) << what;
+  EXPECT_EQ(o->rotation(), r) << what;
+}
+
 // An object keeps its world rotation and its local matrix between changes:
 // every change above or at it must show in what it reads next, bit for bit
 // the same as a pose worked out afresh from the local values.
@@ -268,26 +290,6 @@ TEST(ObjectTransform, KeptPoseFollowsEveryChangeAboveIt) {
   mid->setLocalPosition({1, 2, 3});
   leaf->setLocalPosition({0, 0, 1});
   leaf->setLocalEulerAngles({10, 0, 0});
-  // The pose from the root down, from the local values alone.
-  auto fresh = [](const eng::Object* o) {
-    std::vector<const eng::Object*> chain;
-    for (const eng::Object* p = o; p; p = p->parent()) chain.push_back(p);
-    glm::mat4 m(1.0f);
-    glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      const eng::Object* p = *it;
-      const glm::mat4 local = glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
-                              glm::scale(glm::mat4(1.0f), p->localScale());
-      m = it == chain.rbegin() ? local : m * local;
-      r = it == chain.rbegin() ? p->localRotation() : glm::normalize(r * p->localRotation());
-    }
-    return std::pair{m, r};
-  };
-  auto expectFresh = [&](const eng::Object* o, const char* what) {
-    const auto [m, r] = fresh(o);
-    EXPECT_EQ(o->localToWorld(), m) << what;
-    EXPECT_EQ(o->rotation(), r) << what;
-  };
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"root turned", [&] { root->setLocalEulerAngles({0, 45, 0}); }},
       {"root moved", [&] { root->setLocalPosition({5, 0, -2}); }},
@@ -309,6 +311,42 @@ TEST(ObjectTransform, KeptPoseFollowsEveryChangeAboveIt) {
   expectFresh(copiedLeaf, "a copy of the tree");
   leaf->setParent(nullptr, true);
   expectFresh(leaf, "leaf moved to the top");
+}
+
+// A long chain (a bone under a weapon under an arm under a body, and deeper)
+// is worked out from its nearest up-to-date ancestor down, the same bits
+// whichever part of it was out of date and however deep it goes.
+TEST(ObjectTransform, DeepChainsGiveTheSamePoseFromAnyOutOfDatePart) {
+  eng::Engine engine;
+  std::vector<eng::Object*> chain{engine.createObject("0")};
+  for (int i = 1; i < 80; ++i) chain.push_back(engine.createObject(std::to_string(i), chain.back()));
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const float f = static_cast<float>(i);
+    chain[i]->setLocalPosition({0.1f * f, 0.5f, -0.02f * f});
+    chain[i]->setLocalEulerAngles({3 + f, 7 * f, 1.5f * f});
+  }
+  eng::Object* leaf = chain.back();
+  struct Case {
+    const char* what;
+    size_t changed;  // the link whose local pose changes
+    size_t readFirst;  // a link read before the leaf (the leaf itself: none)
+  };
+  const Case cases[] = {
+      {"the top changed", 0, 79},
+      {"a link deeper than one loop changed", 40, 79},
+      {"the top changed, a middle link read first", 0, 50},
+      {"the top changed, a link read first past two loops", 0, 70},
+      {"the leaf's parent changed", 78, 79},
+      {"the leaf changed", 79, 79},
+  };
+  for (const Case& c : cases) {
+    (void)leaf->rotation();
+    (void)leaf->localToWorld();
+    chain[c.changed]->setLocalRotation(glm::normalize(chain[c.changed]->localRotation() * glm::quat(0.9f, 0.1f, 0.3f, 0.2f)));
+    chain[c.changed]->setLocalPosition(chain[c.changed]->localPosition() + glm::vec3(0.25f, -0.5f, 1));
+    expectFresh(chain[c.readFirst], c.what);
+    expectFresh(leaf, c.what);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -28,8 +29,14 @@ bool Animator::ensureRuntime() const {
   if (initialised_) return true;
   values_.clear();
   for (const AnimatorParameter& p : controller_->parameters) values_.push_back(p.defaultValue);
+  ++valuesStamp_;
   layers_.assign(controller_->layers.size(), LayerState{});
-  for (size_t i = 0; i < layers_.size(); ++i) layers_[i].state = controller_->layers[i].defaultState;
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const AnimatorLayer& l = controller_->layers[i];
+    layers_[i].state = l.defaultState;
+    layers_[i].timeless = std::none_of(l.transitions.begin(), l.transitions.end(),
+                                       [](const AnimatorTransition& t) { return t.hasExitTime; });
+  }
   initialised_ = true;
   return true;
 }
@@ -37,6 +44,13 @@ bool Animator::ensureRuntime() const {
 void Animator::rebind() {
   initialised_ = false;
   ensureRuntime();
+}
+
+void Animator::setValue(int i, float v) {
+  float& slot = values_[static_cast<size_t>(i)];
+  if (std::memcmp(&slot, &v, sizeof v) == 0) return;
+  slot = v;
+  ++valuesStamp_;
 }
 
 int Animator::parameterIndex(std::string_view name, AnimatorParameterType expected) const {
@@ -53,31 +67,31 @@ int Animator::parameterIndex(std::string_view name, AnimatorParameterType expect
 }
 
 void Animator::setBool(std::string_view name, bool v) {
-  if (int i = parameterIndex(name, AnimatorParameterType::Bool); i >= 0) values_[static_cast<size_t>(i)] = v ? 1.0f : 0.0f;
+  if (int i = parameterIndex(name, AnimatorParameterType::Bool); i >= 0) setValue(i, v ? 1.0f : 0.0f);
 }
 bool Animator::getBool(std::string_view name) const {
   const int i = parameterIndex(name, AnimatorParameterType::Bool);
   return i >= 0 && values_[static_cast<size_t>(i)] != 0.0f;
 }
 void Animator::setFloat(std::string_view name, float v) {
-  if (int i = parameterIndex(name, AnimatorParameterType::Float); i >= 0) values_[static_cast<size_t>(i)] = v;
+  if (int i = parameterIndex(name, AnimatorParameterType::Float); i >= 0) setValue(i, v);
 }
 float Animator::getFloat(std::string_view name) const {
   const int i = parameterIndex(name, AnimatorParameterType::Float);
   return i >= 0 ? values_[static_cast<size_t>(i)] : 0.0f;
 }
 void Animator::setInteger(std::string_view name, int v) {
-  if (int i = parameterIndex(name, AnimatorParameterType::Int); i >= 0) values_[static_cast<size_t>(i)] = static_cast<float>(v);
+  if (int i = parameterIndex(name, AnimatorParameterType::Int); i >= 0) setValue(i, static_cast<float>(v));
 }
 int Animator::getInteger(std::string_view name) const {
   const int i = parameterIndex(name, AnimatorParameterType::Int);
   return i >= 0 ? static_cast<int>(values_[static_cast<size_t>(i)]) : 0;
 }
 void Animator::setTrigger(std::string_view name) {
-  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<size_t>(i)] = 1.0f;
+  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) setValue(i, 1.0f);
 }
 void Animator::resetTrigger(std::string_view name) {
-  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<size_t>(i)] = 0.0f;
+  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) setValue(i, 0.0f);
 }
 bool Animator::hasParameter(std::string_view name) const { return controller_ && controller_->findParameter(name) >= 0; }
 
@@ -210,7 +224,7 @@ void Animator::consumeTriggers(const AnimatorTransition& t) {
   for (const TransitionCondition& c : t.conditions) {
     const int i = conditionParameter(c);
     if (i >= 0 && controller_->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Trigger)
-      values_[static_cast<size_t>(i)] = 0.0f;
+      setValue(i, 0.0f);
   }
 }
 
@@ -242,6 +256,9 @@ void Animator::advance(float dt) {
       // A looping state reaches its exit time once per loop.
       return now >= t.exitTime && std::floor(now - t.exitTime) != std::floor(before - t.exitTime);
     };
+    // A search that chose nothing chooses nothing again while the state and
+    // every parameter stay as they were, unless an exit time can be reached.
+    if (ls.timeless && ls.idleState == ls.state && ls.idleStamp == valuesStamp_) continue;
     const AnimatorTransition* chosen = nullptr;
     for (int pass = 0; pass < 2 && !chosen; ++pass)
       for (const AnimatorTransition& t : l.transitions) {
@@ -256,6 +273,9 @@ void Animator::advance(float dt) {
     if (chosen) {
       consumeTriggers(*chosen);
       begin(ls, chosen->to, chosen->duration);
+    } else {
+      ls.idleState = ls.state;
+      ls.idleStamp = valuesStamp_;
     }
   }
 }

@@ -97,6 +97,10 @@ class Animator : public Component {
     float nextTime = 0;
     float fadeElapsed = 0;
     float fadeDuration = 0;
+    bool timeless = false;  // no transition of the layer waits for an exit time
+    // The state and parameter stamp of the last search that chose no transition.
+    int idleState = -1;
+    uint64_t idleStamp = 0;
   };
 
   bool ensureRuntime() const;
@@ -105,6 +109,8 @@ class Animator : public Component {
   // The index of the condition's parameter in the controller, or -1.
   int conditionParameter(const TransitionCondition& c) const;
   void consumeTriggers(const AnimatorTransition& t);
+  // Writes a parameter's value; a different value moves valuesStamp_.
+  void setValue(int i, float v);
   void begin(LayerState& ls, int to, float fadeSeconds);
   int resolveLayer(std::string_view state, int layer) const;
   float normalised(const AnimatorLayer& l, int state, float time) const;
@@ -131,6 +137,8 @@ class Animator : public Component {
   Transient<std::vector<glm::quat>> poseRot_;
   Transient<std::vector<glm::vec3>> posePos_;
   mutable std::vector<float> values_;
+  // Grows whenever a parameter's value changes (or the values are reset).
+  mutable uint64_t valuesStamp_ = 0;
   mutable std::vector<LayerState> layers_;
   mutable bool initialised_ = false;
   mutable std::set<std::string, std::less<>> warned_;

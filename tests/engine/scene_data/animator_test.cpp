@@ -126,6 +126,42 @@ TEST_F(AnimatorTest, JumpsCrossFadesTriggersAndExitTimes) {
   EXPECT_TRUE(an->nextState(0).isName("ClimbLadder"));
 }
 
+// A layer that settled keeps its state across idle frames, and every change a
+// transition reads takes effect on the next frame however long it idled: a
+// parameter set to a new value (not to the one it had), a jump to another
+// state, a reset of the parameters.
+TEST_F(AnimatorTest, ASettledLayerSeesEveryChangeItsTransitionsRead) {
+  struct Step {
+    const char* what;
+    const char* param;  // set to value before the frames (null: none)
+    bool value;
+    const char* jumpTo;  // torso state jumped to before the frames (null: none)
+    bool reset;          // back to the controller's defaults first
+    int idleFrames;      // frames run before the one that is checked
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"the default state holds", nullptr, false, nullptr, false, 30, "Unarmed"},
+      {"the same value again changes nothing", "bTorsoUnarmed", true, nullptr, false, 5, "Unarmed"},
+      {"a jump away is undone by the bool still set", nullptr, false, "RifleAim", false, 0, "Unarmed"},
+      {"no bool set: nothing wins", "bTorsoUnarmed", false, nullptr, false, 20, "Unarmed"},
+      {"a jump with nothing set stays", nullptr, false, "RifleAim", false, 20, "RifleAim"},
+      {"the current state's own bool does not restart it", "bTorsoRifleAim", true, nullptr, false, 20, "RifleAim"},
+      {"a new value after idle frames wins", "bTorsoRifleRaiseFromShoulderToLower", true, nullptr, false, 0,
+       "RifleRaiseFromShoulderToLower"},
+      {"a reset goes back to the defaults", nullptr, false, nullptr, true, 10, "Unarmed"},
+      {"and a jump after it is undone again", nullptr, false, "RifleAim", false, 0, "Unarmed"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.reset) an->rebind();
+    if (s.param) an->setBool(s.param, s.value);
+    if (s.jumpTo) an->play(s.jumpTo, kTorso);
+    frames(s.idleFrames + 1);
+    EXPECT_TRUE(an->currentState(kTorso).isName(s.expected)) << an->currentState(kTorso).name;
+  }
+}
+
 TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
   eng::LogCapture log;
   an->setBool("bNoSuchThing", true);
@@ -146,6 +182,64 @@ TEST_F(AnimatorTest, HumanoidBonesByTheAvatarsNames) {
   EXPECT_EQ(an->boneTransform(eng::HumanBone::Head)->name(), "Head_jnt");
   EXPECT_EQ(an->boneTransform(eng::HumanBone::Jaw), nullptr) << "named but missing in the model";
   EXPECT_EQ(an->boneTransform(eng::HumanBone::UpperChest), nullptr) << "not named by the avatar";
+}
+
+}  // namespace
+
+namespace {
+
+// Three layers over two bones: the base keys "a", the middle layer is still or
+// bends "b", the half-weight top layer is still or twists "a" and swings "b"
+// back. Later layers blend over earlier ones; a layer that lays no clip leaves
+// the pose alone; what one layer laid never leaks into the next.
+TEST(AnimatorLayers, EachLayerBlendsItsOwnClipOverThePoseBelow) {
+  const glm::vec3 up(0, 1, 0), side(1, 0, 0);
+  auto turn = [](float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); };
+  auto keyed = [](const char* name, std::vector<eng::BoneCurve> curves) {
+    eng::AnimatorState s;
+    s.name = name;
+    s.loop = true;
+    s.curves = std::move(curves);
+    return s;
+  };
+  auto hold = [](const char* bone, const glm::quat& r) { return eng::BoneCurve{bone, {0.0f}, {r}, {}}; };
+  auto controller = std::make_shared<eng::AnimatorController>();
+  controller->layers.resize(3);
+  controller->layers[0].states = {keyed("Base", {hold("a", turn(30, up))})};
+  controller->layers[1].states = {keyed("Still", {}), keyed("Bend", {hold("b", turn(20, side))})};
+  controller->layers[2].weight = 0.5f;
+  controller->layers[2].states = {keyed("None", {}),
+                                  keyed("Twist", {hold("a", turn(40, up)), hold("b", turn(-20, side))})};
+
+  struct Case {
+    const char* middle;
+    const char* top;
+    float aYaw;    // degrees about the vertical
+    float bPitch;  // degrees about the side axis
+  };
+  const Case cases[] = {
+      {"Still", "None", 30, 0},
+      {"Bend", "None", 30, 20},
+      {"Still", "Twist", 35, -10},
+      {"Bend", "Twist", 35, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.middle) + " under " + c.top);
+    eng::Engine engine;
+    eng::Object* body = engine.createObject("Body");
+    eng::Object* a = engine.createObject("a", body);
+    eng::Object* b = engine.createObject("b", a);
+    auto* an = body->addComponent<eng::Animator>();
+    an->setController(controller);
+    an->play(c.middle, 1);
+    an->play(c.top, 2);
+    engine.step(kDt);
+    const glm::quat wantA = turn(c.aYaw, up), wantB = turn(c.bPitch, side);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(a->localRotation()[k], wantA[k], 1e-5f) << "a, component " << k;
+      EXPECT_NEAR(b->localRotation()[k], wantB[k], 1e-5f) << "b, component " << k;
+    }
+  }
 }
 
 }  // namespace
