@@ -65,10 +65,10 @@ namespace {
 constexpr int kTransparentFrom = 2500;
 constexpr int kGridBlock = 8;  // cells per side of a height grid's block
 // A tiled software renderer (Mesa's llvmpipe) draws none of the commands it is
-// given until they are flushed: sending them on after the sky, the height
-// grids and every few dozen draws lets its threads draw what came first while
-// this thread submits the rest.
-constexpr int kDrawsPerFlush = 64;
+// given until they are flushed: sending them on after the sky and the height
+// grids lets its threads draw those while this thread submits the rest. Not
+// more often: each flush makes it load and store its tiles again (a flush
+// every 64 draws made the frame of 2000 small renderers half as slow again).
 enum Fault { kLinePoints = 1, kLineNotFinite, kBoneIndex, kTooManyBones, kParticleNotFinite };
 
 bool isUnlit(const Shader* s) {
@@ -807,7 +807,6 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   glDisable(GL_BLEND);
   Blend blend = Blend::Opaque;
   bool culling = true;
-  int unflushed = 0;
   for (const Item& it : items) {
     if (it.blend != blend) {
       blend = it.blend;
@@ -832,10 +831,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
     }
     draw(p, it, true);
     // The height grids are the largest draws of the scene: they go on at once.
-    if (++unflushed == kDrawsPerFlush || it.rangeCount > 0) {
-      glFlush();
-      unflushed = 0;
-    }
+    if (it.rangeCount > 0) glFlush();
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
