@@ -33,17 +33,39 @@ glm::vec3 moveTowards(const glm::vec3& from, const glm::vec3& to, float maxDelta
   return from + d * (maxDelta / len);
 }
 
+// What a kept answer was worked out over, bit for bit: the mesh (whose every
+// change moves the world's version), the area mask, one point, and the
+// corridor's target and polygons.
+struct CorridorKey {
+  uint64_t meshVersion = 0;
+  uint32_t areaMask = 0;
+  float point[3] = {0, 0, 0};
+  float target[3] = {0, 0, 0};
+  std::vector<dtPolyRef> path;
+
+  bool sameCorridor(const dtPathCorridor& c) const {
+    return std::memcmp(target, c.getTarget(), sizeof target) == 0 &&
+           path.size() == static_cast<size_t>(c.getPathCount()) &&
+           std::memcmp(path.data(), c.getPath(), sizeof(dtPolyRef) * path.size()) == 0;
+  }
+  bool same(uint64_t version, uint32_t mask, const float* p, const dtPathCorridor& c) const {
+    return meshVersion == version && areaMask == mask && std::memcmp(point, p, sizeof point) == 0 && sameCorridor(c);
+  }
+  void take(uint64_t version, uint32_t mask, const float* p, const dtPathCorridor& c) {
+    meshVersion = version;
+    areaMask = mask;
+    std::memcpy(point, p, sizeof point);
+    std::memcpy(target, c.getTarget(), sizeof target);
+    path.assign(c.getPath(), c.getPath() + c.getPathCount());
+  }
+};
+
 }  // namespace
 
 struct NavMeshAgent::Corners {
-  // What the search was made over.
   bool valid = false;
-  uint64_t meshVersion = 0;
-  uint32_t areaMask = 0;
-  float pos[3] = {0, 0, 0};
-  float target[3] = {0, 0, 0};
-  std::vector<dtPolyRef> path;
-  // What it found.
+  CorridorKey key;  // the point: the corridor's position
+  // What the search found.
   int count = 0;
   float verts[kCorners * 3] = {};
   unsigned char flags[kCorners] = {};
@@ -51,13 +73,9 @@ struct NavMeshAgent::Corners {
 };
 
 struct NavMeshAgent::Slide {
-  // The last slide that left the corridor as it was, and what it was made over.
+  // The last slide that left the corridor as it was.
   bool unchanged = false;
-  uint64_t meshVersion = 0;
-  uint32_t areaMask = 0;
-  float to[3] = {0, 0, 0};
-  float target[3] = {0, 0, 0};
-  std::vector<dtPolyRef> path;
+  CorridorKey key;  // the point: where the end was slid to
 };
 
 NavMeshAgent::NavMeshAgent() = default;
@@ -84,48 +102,24 @@ const dtQueryFilter& NavMeshAgent::queryFilter() {
 void NavMeshAgent::slideTarget(const glm::vec3& to, const dtQueryFilter& filter) {
   if (!slide_) slide_ = std::make_unique<Slide>();
   Slide& s = *slide_;
-  const float* target = corridor_->getTarget();
-  const int n = corridor_->getPathCount();
   // Detour's slide is a search over the mesh from the corridor's end polygon
   // and target towards `to`, then a merge into the corridor's polygons: the
   // same inputs give the same outcome, and one that changed nothing before
   // changes nothing again.
-  if (s.unchanged && s.meshVersion == world_->version() && s.areaMask == areaMask_ &&
-      std::memcmp(s.to, &to.x, sizeof s.to) == 0 && std::memcmp(s.target, target, sizeof s.target) == 0 &&
-      s.path.size() == static_cast<size_t>(n) &&
-      std::memcmp(s.path.data(), corridor_->getPath(), sizeof(dtPolyRef) * s.path.size()) == 0)
-    return;
-  s.meshVersion = world_->version();
-  s.areaMask = areaMask_;
-  std::memcpy(s.to, &to.x, sizeof s.to);
-  std::memcpy(s.target, target, sizeof s.target);
-  s.path.assign(corridor_->getPath(), corridor_->getPath() + n);
+  if (s.unchanged && s.key.same(world_->version(), areaMask_, &to.x, *corridor_)) return;
+  s.key.take(world_->version(), areaMask_, &to.x, *corridor_);
   corridor_->moveTargetPosition(&to.x, world_->query(), &filter);
-  s.unchanged = std::memcmp(s.target, corridor_->getTarget(), sizeof s.target) == 0 &&
-                s.path.size() == static_cast<size_t>(corridor_->getPathCount()) &&
-                std::memcmp(s.path.data(), corridor_->getPath(), sizeof(dtPolyRef) * s.path.size()) == 0;
+  s.unchanged = s.key.sameCorridor(*corridor_);
 }
 
 const NavMeshAgent::Corners& NavMeshAgent::corners(const dtQueryFilter& filter) {
   if (!corners_) corners_ = std::make_unique<Corners>();
   Corners& c = *corners_;
-  const float* pos = corridor_->getPos();
-  const float* target = corridor_->getTarget();
-  const int n = corridor_->getPathCount();
-  const dtPolyRef* path = corridor_->getPath();
-  // The search depends on these alone (bit for bit), and on the mesh, whose
-  // every change moves the world's version.
-  if (c.valid && c.meshVersion == world_->version() && c.areaMask == areaMask_ &&
-      std::memcmp(c.pos, pos, sizeof c.pos) == 0 && std::memcmp(c.target, target, sizeof c.target) == 0 &&
-      c.path.size() == static_cast<size_t>(n) && std::memcmp(c.path.data(), path, sizeof(dtPolyRef) * c.path.size()) == 0)
-    return c;
+  // The search depends on these alone.
+  if (c.valid && c.key.same(world_->version(), areaMask_, corridor_->getPos(), *corridor_)) return c;
   c.count = corridor_->findCorners(c.verts, c.flags, c.refs, kCorners, world_->query(), &filter);
   c.valid = true;
-  c.meshVersion = world_->version();
-  c.areaMask = areaMask_;
-  std::memcpy(c.pos, pos, sizeof c.pos);
-  std::memcpy(c.target, target, sizeof c.target);
-  c.path.assign(path, path + n);
+  c.key.take(world_->version(), areaMask_, corridor_->getPos(), *corridor_);
   return c;
 }
 
