@@ -39,6 +39,26 @@ class EffectsRender : public GlTest {
     return pixel(p.x, p.y);
   }
   int brightness(const glm::ivec4& p) { return p.r + p.g + p.b; }
+  // A camera 20 m up looking straight down on a grey 20 m ground at the
+  // origin, lit by a sun turned by `sunEuler` that casts soft shadows.
+  struct ShadowScene {
+    eng::Camera* cam;
+    eng::Object* ground;  // the ground's look, with its mesh renderer
+  };
+  ShadowScene groundUnderShadowingSun(const glm::vec3& sunEuler) {
+    eng::Camera* cam = addCamera(kBlack);
+    cam->object()->setPosition({0, 20, 0});
+    cam->object()->setEulerAngles({90, 0, 0});
+    eng::Object* sun = engine->createObject("Sun");
+    sun->setEulerAngles(sunEuler);
+    auto* light = sun->addComponent<eng::Light>();
+    light->type = eng::LightType::Directional;
+    light->shadows = eng::LightShadows::Soft;
+    eng::Object* ground = eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube,
+                                               {20, 0.1f, 20}, {0.8f, 0.8f, 0.8f, 1});
+    ground->parent()->setPosition({0, -0.05f, 0});
+    return {cam, ground};
+  }
 };
 
 TEST_F(EffectsRender, AParticleBurstAndALineLeaveTheirColoursWhereTheyAre) {
@@ -114,17 +134,7 @@ TEST_F(EffectsRender, ATrailLeavesAFadingBandBehindItsObject) {
 }
 
 TEST_F(EffectsRender, TheSunsShadowDarkensTheGroundUnderACubeExceptOnTheLowestLevel) {
-  eng::Camera* cam = addCamera(kBlack);
-  cam->object()->setPosition({0, 20, 0});
-  cam->object()->setEulerAngles({90, 0, 0});  // looking straight down
-  eng::Object* sun = engine->createObject("Sun");
-  sun->setEulerAngles({45, 0, 0});  // the light falls towards +z
-  auto* light = sun->addComponent<eng::Light>();
-  light->type = eng::LightType::Directional;
-  light->shadows = eng::LightShadows::Soft;
-  eng::Object* ground = eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube, {20, 0.1f, 20},
-                                             {0.8f, 0.8f, 0.8f, 1});
-  ground->parent()->setPosition({0, -0.05f, 0});
+  const auto [cam, ground] = groundUnderShadowingSun({45, 0, 0});  // the light falls towards +z
   eng::Object* cube = eng::addFallbackLook(*engine->createObject("Crate"), eng::PrimitiveType::Cube, glm::vec3(1.5f),
                                            {1, 0, 0, 1});
   cube->parent()->setPosition({0, 2, 0});
@@ -184,18 +194,8 @@ TEST_F(EffectsRender, TheSunsShadowDarkensTheGroundUnderACubeExceptOnTheLowestLe
 // where its shadow lands in the view; one whose shadow lands outside the view
 // is not drawn into the map, though the map reaches it.
 TEST_F(EffectsRender, ACasterOutsideTheViewShadowsWhatItsShadowReachesAndIsLeftOutOtherwise) {
-  eng::Camera* cam = addCamera(kBlack);
-  cam->object()->setPosition({0, 20, 0});
-  cam->object()->setEulerAngles({90, 0, 0});
+  eng::Camera* cam = groundUnderShadowingSun({90, 0, 0}).cam;  // the light falls straight down
   cam->farClipPlane = 30;
-  eng::Object* sun = engine->createObject("Sun");
-  sun->setEulerAngles({90, 0, 0});
-  auto* light = sun->addComponent<eng::Light>();
-  light->type = eng::LightType::Directional;
-  light->shadows = eng::LightShadows::Soft;
-  eng::Object* ground = eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube, {20, 0.1f, 20},
-                                             {0.8f, 0.8f, 0.8f, 1});
-  ground->parent()->setPosition({0, -0.05f, 0});
   eng::Object* crate = eng::addFallbackLook(*engine->createObject("Crate"), eng::PrimitiveType::Cube, glm::vec3(1.5f),
                                             {1, 0, 0, 1});
   eng::QualitySettings::of(*engine).setLevel(3);
