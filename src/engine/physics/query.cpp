@@ -2,6 +2,8 @@
 #include "engine/log.h"
 #include "engine/physics/world_internal.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -81,7 +83,7 @@ struct RayCandidates : btBroadphaseRayCallback {
   btVector3 from, end, dir;
   const btVector3& to() const { return end; }
   struct Candidate {
-    btScalar entry;
+    btScalar entry, exit;
     btCollisionObject* object;
   };
   std::vector<Candidate> list;
@@ -106,7 +108,7 @@ struct RayCandidates : btBroadphaseRayCallback {
       enter = std::max(enter, a);
       leave = std::min(leave, b);
     }
-    if (enter <= leave) list.push_back({enter, static_cast<btCollisionObject*>(proxy->m_clientObject)});
+    if (enter <= leave) list.push_back({enter, leave, static_cast<btCollisionObject*>(proxy->m_clientObject)});
     return true;
   }
 };
@@ -223,6 +225,67 @@ std::optional<bool> rayPrimitive(const btCollisionObject* object, const btVector
   return hit;
 }
 
+// A ray against a height field, walked a stretch at a time. Bullet's own
+// walk visits every cell under the whole ray: past the field's edges and past
+// the ground it meets, 10 km for a bullet. Here the walk covers only the part
+// of the ray inside the field's box, up to a distance the caller asks for, so
+// the nearest hit along the ray can be found with every shape in distance
+// order. Each triangle is still tested against the whole ray, as Bullet does,
+// so a hit is the same to the bit.
+class HeightFieldRay : public btTriangleRaycastCallback {
+ public:
+  HeightFieldRay(const btCollisionObject* object, const btVector3& from, const btVector3& to, btScalar enter,
+                 btScalar exit, btCollisionWorld::RayResultCallback& result)
+      : btTriangleRaycastCallback(object->getWorldTransform().invXform(from), object->getWorldTransform().invXform(to),
+                                  result.m_flags),
+        object_(object),
+        field_(static_cast<const btHeightfieldTerrainShape*>(object->getCollisionShape())),
+        result_(&result),
+        walked_(enter),
+        exit_(exit) {
+    // A cell of overlap between stretches keeps the cells at a seam in both.
+    // No stretch is shorter than a block of the field's accelerator (16
+    // cells): Bullet walks a shorter one cell by cell and then by blocks too.
+    const btVector3& cell = field_->getLocalScaling();
+    seam_ = std::max(cell.x(), cell.z());
+    stretch_ = std::max<btScalar>(stretch_, 16 * seam_);
+  }
+
+  static bool is(const btCollisionObject* o) { return o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE; }
+
+  // Tests every cell up to `distance` (of `length`, the whole ray) not tested
+  // yet, in stretches of growing length, stopping once a hit nearer than the
+  // walked part is known.
+  void walkTo(btScalar distance, btScalar length) {
+    distance = std::min(distance, exit_);
+    while (walked_ < distance && result_->m_closestHitFraction * length > walked_) {
+      const btScalar end = std::min(exit_, std::max(distance, walked_ + stretch_));
+      const btScalar a = std::max<btScalar>(0, walked_ - seam_) / length, b = std::min(length, end + seam_) / length;
+      m_hitFraction = result_->m_closestHitFraction;
+      field_->performRaycast(this, m_from + (m_to - m_from) * a, m_from + (m_to - m_from) * b);
+      walked_ = end;
+      stretch_ *= 4;
+    }
+  }
+
+  btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = partId;
+    info.m_triangleIndex = triangleIndex;
+    btCollisionWorld::LocalRayResult r(object_, &info, object_->getWorldTransform().getBasis() * hitNormalLocal,
+                                       hitFraction);
+    return result_->addSingleResult(r, true);
+  }
+
+ private:
+  const btCollisionObject* object_;
+  const btHeightfieldTerrainShape* field_;
+  btCollisionWorld::RayResultCallback* result_;
+  btScalar walked_, exit_;
+  btScalar stretch_ = 32;
+  btScalar seam_ = 1;
+};
+
 RaycastHit toHit(const RayCollect::Hit& h, const btVector3& from, const btVector3& to, float length) {
   RaycastHit out;
   out.collider = h.s->collider;
@@ -273,9 +336,17 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
             [](const auto& a, const auto& b) { return a.entry < b.entry; });
   const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
   const btVector3 dir = toBt(unit);
+  // Height fields are walked alongside: up to each box's entry before its test.
+  static thread_local std::vector<HeightFieldRay> fields;
+  fields.clear();
   for (const auto& c : candidates.list) {
+    for (HeightFieldRay& f : fields) f.walkTo(c.entry, maxDistance);
     // Boxes that begin beyond the nearest hit so far cannot hold a nearer one.
     if (c.entry > cb.m_closestHitFraction * maxDistance) break;
+    if (HeightFieldRay::is(c.object)) {
+      fields.emplace_back(c.object, from, to, c.entry, c.exit, cb);
+      continue;
+    }
     btScalar t;
     btVector3 n;
     if (const std::optional<bool> exact = rayPrimitive(c.object, from, dir, maxDistance, t, n)) {
@@ -286,6 +357,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     }
     btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
   }
+  for (HeightFieldRay& f : fields) f.walkTo(maxDistance, maxDistance);
   if (cb.hits.empty()) return false;
   auto best = std::min_element(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
   if (hit) *hit = toHit(*best, from, to, maxDistance);

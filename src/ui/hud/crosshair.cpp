@@ -18,22 +18,9 @@ uint32_t shootableMask() {
   return mask;
 }
 
-// What the camera's centre ray meets first, up to 9999 m. One long ray walks
-// every terrain cell under it, past the ground it meets too, so the reach is
-// tried in stretches of growing length and the first stretch that meets
-// anything ends the search. Each stretch starts half a metre before the last
-// one ended, so nothing at their seam is missed.
+// What the camera's centre ray meets first, up to 9999 m.
 bool firstHit(const eng::Ray& ray, eng::RaycastHit& hit) {
-  constexpr float kReach = 9999.0f;
-  constexpr float kSeam = 0.5f;
-  const float len = glm::length(ray.direction);
-  if (!(len > 1e-8f)) return false;
-  const glm::vec3 unit = ray.direction / len;
-  for (float start = 0, end = 32.0f;; start = end, end = std::min(kReach, end * 4)) {
-    const float from = std::max(0.0f, start - kSeam);
-    if (eng::Physics::raycast(ray.origin + unit * from, unit, &hit, end - from, shootableMask())) return true;
-    if (end >= kReach) return false;
-  }
+  return eng::Physics::raycast(ray.origin, ray.direction, &hit, 9999.0f, shootableMask());
 }
 
 constexpr int kVehicleLayer = 15;
