@@ -127,6 +127,51 @@ TEST_F(TerrainColliderTest, ColliderFollowsTheDataAndTheTransform) {
   EXPECT_TRUE(eng::Physics::raycast({116, 100, 16}, {0, -1, 0}));
 }
 
+// A ray is walked over a height field a stretch at a time and only inside
+// the field's box; the nearest hit must be the one of Bullet's walk of the
+// whole ray (what raycastAll reports first), to the bit, for rays that graze
+// hills, cross tiles, leave them, or meet a box standing in front.
+TEST_F(TerrainColliderTest, RaysOverTilesHitWhatTheWholeWalkHits) {
+  auto hills = std::make_shared<eng::TerrainData>();
+  hills->setHeightmapResolution(129);
+  hills->setSize({256, 60, 256});
+  const int n = hills->heightmapResolution();
+  eng::Grid<float> g(n, n);
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) g.at(z, x) = 0.5f + 0.3f * std::sin(x * 0.31f) * std::cos(z * 0.17f);
+  hills->setHeights(0, 0, g);
+  for (int i = 0; i < 4; ++i) terrain(hills, {256.0f * (i % 2) - 256, 0, 256.0f * (i / 2) - 256});
+  eng::Object* box = engine.createObject("box");
+  box->setPosition({40, 52, 10});
+  box->addComponent<eng::BoxCollider>()->setSize({4, 4, 4});
+  int hits = 0, boxHits = 0;
+  for (int i = 0; i < 240; ++i) {
+    const float yaw = 0.37f * i, pitch = -0.02f - 0.004f * (i % 40);
+    const glm::vec3 origin{std::sin(0.7f * i) * 200, 36 + (i % 7), std::cos(0.3f * i) * 200};
+    glm::vec3 dir{std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)};
+    if (i % 8 == 0) dir = box->position() + glm::vec3(0, 1.5f, 0) - origin;  // over hills, at the box
+    eng::RaycastHit hit;
+    const bool got = eng::Physics::raycast(origin, dir, &hit, 9999);
+    const std::vector<eng::RaycastHit> all = eng::physics(engine).raycastAll(origin, dir, 9999);
+    ASSERT_EQ(got, !all.empty()) << "ray " << i;
+    if (!got) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider, all.front().collider) << "ray " << i;
+    if (!hit.collider->isTerrain()) {
+      // Boxes are tested exactly by one and by Bullet's convex cast by the other.
+      ++boxHits;
+      EXPECT_NEAR(hit.distance, all.front().distance, 1e-3f) << "ray " << i;
+      continue;
+    }
+    EXPECT_EQ(hit.point, all.front().point) << "ray " << i;
+    EXPECT_EQ(hit.normal, all.front().normal) << "ray " << i;
+    EXPECT_EQ(hit.triangleIndex, all.front().triangleIndex) << "ray " << i;
+  }
+  EXPECT_GT(hits, 150) << "most rays meet the hills";
+  EXPECT_LT(hits, 240) << "some leave the tiles";
+  EXPECT_GT(boxHits, 0) << "some meet the box first";
+}
+
 TEST_F(TerrainColliderTest, ActiveTerrainsAndNeighbours) {
   auto d = slopedData(32, {32, 10, 32});
   eng::Object* a = terrain(d, {0, 0, 0});
