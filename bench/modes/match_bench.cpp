@@ -91,10 +91,12 @@ bool bootMatch(eng::Engine& engine, int bots) {
   for (int i = 0; i < 3000 && TerrainGeneratorStateAccess::terState != TerrainGeneratorState::Ready; ++i)
     engine.step(1.0f / 60.0f);
   if (TerrainGeneratorStateAccess::terState != TerrainGeneratorState::Ready) return false;
-  // The measured frames are a match under way that does not end: the bots
-  // keep fighting (nobody dies) and the end test is off.
+  // The measured frames are a match under way that does not end: the living
+  // keep fighting (nobody dies any more; the dead stay dead, their ragdolls
+  // rest and go) and the end test is off.
   for (int i = 0; i < 120; ++i) engine.step(1.0f / 60.0f);
-  for (Character* ch : Character::chars) ch->maxHealth = ch->health = 1e9f;
+  for (Character* ch : Character::chars)
+    if (ch->isAlive()) ch->maxHealth = ch->health = 1e9f;
   if (GameMode_BR* referee = GameMode_BR::Singleton()) referee->bEnabledAutoGameEnd = false;
   return true;
 }

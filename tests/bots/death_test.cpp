@@ -11,6 +11,7 @@
 #include "survival/pickup_templates.h"
 
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain.h"
 #include "engine/random.h"
 
 #include <map>
@@ -220,6 +221,38 @@ TEST_F(BotDeath, TheRagdollGoesOnlyOnceEveryPartRests) {
   // Left alone it settles, grows heavier check by check and goes.
   for (int i = 0; i < 60 * 30 && !c->ragdollBodies.empty(); ++i) frame();
   EXPECT_TRUE(c->ragdollBodies.empty());
+}
+
+// On a hillside the limbs that go limp inside the slope come back out of the
+// ground, the ragdoll settles and the check removes it, as on flat ground.
+TEST_F(BotDeath, ARagdollOnAHillsideRestsAndGoes) {
+  auto hill = std::make_shared<eng::TerrainData>();
+  hill->setHeightmapResolution(33);
+  hill->setSize({64, 12, 64});
+  eng::Grid<float> g(33, 33);
+  for (int z = 0; z < 33; ++z)
+    for (int x = 0; x < 33; ++x) g.at(z, x) = x / 32.0f;  // 12 m up over 64 m along X
+  hill->setHeights(0, 0, g);
+  eng::Object* t = engine.createObject("Hill");
+  t->setPosition({-32, 0, -32});
+  t->addComponent<eng::Terrain>()->setTerrainData(hill);
+  t->addComponent<eng::TerrainCollider>()->setTerrainData(hill);
+  CharacterAI* ai = spawn({0, 6.05f, 0});
+  Character* c = bodyOf(ai);
+  ASSERT_TRUE(c);
+  c->applyDamage_offline(nullptr, 1000, ItemType::WP_Ak47, c->object()->position());
+  frame();
+  ASSERT_FALSE(c->ragdollBodies.empty());
+  std::vector<eng::Rigidbody*> parts;
+  for (const auto& h : c->ragdollBodies)
+    if (eng::Rigidbody* rb = h.get()) parts.push_back(rb);
+  for (int i = 0; i < 60 * 3; ++i) frame();
+  for (eng::Rigidbody* rb : parts) {
+    const glm::vec3 p = rb->worldCenterOfMass();
+    EXPECT_GT(p.y, t->getComponent<eng::Terrain>()->sampleHeight(p) - 0.05f) << rb->object()->name() << " is out of the ground";
+  }
+  for (int i = 0; i < 60 * 40 && !c->ragdollBodies.empty(); ++i) frame();
+  EXPECT_TRUE(c->ragdollBodies.empty()) << "the ragdoll came to rest and went";
 }
 
 }  // namespace

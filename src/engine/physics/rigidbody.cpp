@@ -40,14 +40,19 @@ void Rigidbody::onDisable() {
 void Rigidbody::onDestroy() { onDisable(); }
 
 namespace {
-void refresh(BodyState* s, bool structural) {
+// What a change of a setting does to the body in the world: a structural one
+// rebuilds it; the others apply in place and wake it when they can set a
+// resting body moving (gravity, freezes). More drag or another collision mode
+// leaves a sleeping body asleep.
+enum class Change { Structure, Motion, Quiet };
+void refresh(BodyState* s, Change change) {
   if (!s) return;
-  if (structural) {
+  if (change == Change::Structure) {
     s->dirty = true;
     s->world->markStructure();
   } else if (s->inWorld) {
     s->applySettings();
-    s->body->activate(true);
+    if (change == Change::Motion) s->body->activate(true);
   }
 }
 }  // namespace
@@ -58,33 +63,39 @@ void Rigidbody::setMass(float mass) {
     return;
   }
   mass_ = mass;
-  refresh(*state_, true);
+  refresh(*state_, Change::Structure);
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
   if (kinematic_ == kinematic) return;
   kinematic_ = kinematic;
-  refresh(*state_, true);
+  refresh(*state_, Change::Structure);
 }
 
 void Rigidbody::setUseGravity(bool use) {
+  if (useGravity_ == use) return;
   useGravity_ = use;
-  refresh(*state_, false);
+  refresh(*state_, Change::Motion);
 }
 
 void Rigidbody::setDrag(float drag) {
-  drag_ = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
-  refresh(*state_, false);
+  const float d = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
+  if (d == drag_) return;
+  drag_ = d;
+  refresh(*state_, Change::Quiet);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
-  angularDrag_ = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
-  refresh(*state_, false);
+  const float d = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
+  if (d == angularDrag_) return;
+  angularDrag_ = d;
+  refresh(*state_, Change::Quiet);
 }
 
 void Rigidbody::setConstraints(uint32_t bits) {
+  if (constraints_ == (bits & kFreezeAll)) return;
   constraints_ = bits & kFreezeAll;
-  refresh(*state_, false);
+  refresh(*state_, Change::Motion);
 }
 
 void Rigidbody::setFreezeRotation(bool freeze) {
@@ -93,8 +104,9 @@ void Rigidbody::setFreezeRotation(bool freeze) {
 }
 
 void Rigidbody::setCollisionDetectionMode(CollisionDetectionMode mode) {
+  if (detection_ == mode) return;
   detection_ = mode;
-  refresh(*state_, false);
+  refresh(*state_, Change::Quiet);
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -141,12 +153,12 @@ void Rigidbody::setCenterOfMass(const glm::vec3& local) {
   if (!finite(local)) return;
   customCom_ = true;
   com_ = local;
-  refresh(*state_, true);
+  refresh(*state_, Change::Structure);
 }
 
 void Rigidbody::resetCenterOfMass() {
   customCom_ = false;
-  refresh(*state_, true);
+  refresh(*state_, Change::Structure);
 }
 
 glm::vec3 Rigidbody::worldCenterOfMass() const {
@@ -169,12 +181,12 @@ void Rigidbody::setInertiaTensor(const glm::vec3& d) {
   }
   customInertia_ = true;
   inertia_ = d;
-  refresh(*state_, false);
+  refresh(*state_, Change::Motion);
 }
 
 void Rigidbody::resetInertiaTensor() {
   customInertia_ = false;
-  refresh(*state_, false);
+  refresh(*state_, Change::Motion);
 }
 
 namespace {

@@ -71,6 +71,7 @@ WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o) {
   world->setForceUpdateAllAabbs(false);
   // Pairs of moved objects are found once per step, not at every move.
   broadphase.m_deferedcollide = true;
+  dispatcher.setNearCallback(terrainNearCallback);
   filter.world = this;
   world->getPairCache()->setOverlapFilterCallback(&filter);
   for (uint32_t& row : layerMatrix) row = 0xFFFFFFFFu;
@@ -131,7 +132,10 @@ BodyState* WorldImpl::addBody(Rigidbody* rb) {
   s->body = std::make_unique<btRigidBody>(ci);
   s->body->setUserPointer(s.get());
   s->body->setUserIndex(kUserBody);
-  s->body->setSleepingThresholds(0.05f, 0.05f);
+  // A body sleeps once it moves slower than 0.1 m/s and turns slower than
+  // 1 rad/s (about 0.005 J a kilogram for a limb-sized body). A stricter test
+  // kept ragdolls twitching awake for good, and their removal waits for rest.
+  s->body->setSleepingThresholds(0.1f, 1.0f);
   BodyState* raw = s.get();
   bodies.push_back(std::move(s));
   entryOf(rb->object()).bodies.push_back(raw);

@@ -133,6 +133,9 @@ struct PairInfo {
   std::vector<ContactPoint> points;  // normals towards a
 };
 
+// Bullet's pair processing, and a lift for body parts sunk under a terrain.
+void terrainNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 // Which broadphase pairs become contacts.
 struct PairFilter : btOverlapFilterCallback {
   WorldImpl* world = nullptr;

@@ -183,6 +183,38 @@ TEST_F(RigidbodyTest, SleepingBodyFallsWhenWhatItRestsOnIsMovedAway) {
   }
 }
 
+// Settings that cannot set a resting body moving leave it asleep (a ragdoll
+// check makes resting parts heavier every second and would keep them awake);
+// one that can wakes it.
+TEST_F(RigidbodyTest, ASleepingBodyWakesOnlyForSettingsThatCanMoveIt) {
+  floor();
+  struct Case {
+    const char* name;
+    void (*change)(eng::Rigidbody&);
+    bool wakes;
+  };
+  const Case cases[] = {
+      {"more drag", [](eng::Rigidbody& rb) { rb.setDrag(rb.drag() + 0.15f); }, false},
+      {"more angular drag", [](eng::Rigidbody& rb) { rb.setAngularDrag(rb.angularDrag() + 0.15f); }, false},
+      {"continuous collisions",
+       [](eng::Rigidbody& rb) { rb.setCollisionDetectionMode(eng::CollisionDetectionMode::ContinuousDynamic); }, false},
+      {"the same freezes again", [](eng::Rigidbody& rb) { rb.setConstraints(rb.constraints()); }, false},
+      {"gravity off", [](eng::Rigidbody& rb) { rb.setUseGravity(false); }, true},
+      {"a freeze lifted", [](eng::Rigidbody& rb) { rb.setConstraints(0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Rigidbody* crate = dynamicBox("crate", {0, 0.3f, 0}, {0.5f, 0.5f, 0.5f});
+    crate->setConstraints(eng::kFreezeRotationY);
+    seconds(3);
+    ASSERT_TRUE(crate->isSleeping());
+    c.change(*crate);
+    frames(1);
+    EXPECT_EQ(!crate->isSleeping(), c.wakes);
+    engine.destroyImmediate(crate->object());
+  }
+}
+
 TEST_F(RigidbodyTest, CopiesOfATemplateFallOnTheirOwn) {
   floor();
   eng::Object* tpl = engine.createTemplate("crate");

@@ -172,6 +172,50 @@ TEST_F(TerrainColliderTest, RaysOverTilesHitWhatTheWholeWalkHits) {
   EXPECT_GT(boxHits, 0) << "some meet the box first";
 }
 
+// Terrain is solid under its surface: a body part that finds itself inside a
+// hill (a limb going limp inside a slope) comes back out on top instead of
+// being pushed down through the sheet of triangles, and one dropped from above
+// lands on the surface as before.
+TEST_F(TerrainColliderTest, APartInsideAHillComesBackOutOnTop) {
+  auto d = slopedData(33, {64, 40, 64});  // 20 m up over 64 m along X
+  eng::Object* t = terrain(d, {-32, 0, -32});
+  const auto* surface = t->getComponent<eng::Terrain>();
+  struct Case {
+    const char* name;
+    float startAbove;  // centre to surface at the start
+    void (*shape)(eng::Object&);
+  };
+  const Case cases[] = {
+      {"a lying capsule, buried", -0.3f,
+       [](eng::Object& o) {
+         o.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+         o.addComponent<eng::CapsuleCollider>()->setRadius(0.08f);
+         o.getComponent<eng::CapsuleCollider>()->setHeight(0.88f);
+       }},
+      {"a capsule half in the slope", -0.02f,
+       [](eng::Object& o) {
+         o.setRotation(glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 0, 1)));
+         o.addComponent<eng::CapsuleCollider>()->setRadius(0.08f);
+         o.getComponent<eng::CapsuleCollider>()->setHeight(0.88f);
+       }},
+      {"a buried box", -0.4f, [](eng::Object& o) { o.addComponent<eng::BoxCollider>()->setSize({0.3f, 0.2f, 0.2f}); }},
+      {"a sphere dropped from above", 2.0f, [](eng::Object& o) { o.addComponent<eng::SphereCollider>()->setRadius(0.13f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Object* part = engine.createObject("part");
+    c.shape(*part);
+    part->setPosition({0, surface->sampleHeight({0, 0, 0}) + c.startAbove, 0});
+    eng::Rigidbody* rb = part->addComponent<eng::Rigidbody>();
+    rb->setMass(8);
+    seconds(3);
+    const glm::vec3 p = part->position();
+    EXPECT_GT(p.y, surface->sampleHeight(p)) << "its centre is above the ground";
+    EXPECT_LT(p.y, surface->sampleHeight(p) + 0.3f) << "it rests on it";
+    engine.destroyImmediate(part);
+  }
+}
+
 TEST_F(TerrainColliderTest, ActiveTerrainsAndNeighbours) {
   auto d = slopedData(32, {32, 10, 32});
   eng::Object* a = terrain(d, {0, 0, 0});
