@@ -291,7 +291,7 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
       o.setRestitution(s->collider->bounciness());
       o.setWorldTransform(s->shapeWorldTransform());
       o.setInterpolationWorldTransform(o.getWorldTransform());
-      world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addCollisionObject(&o, layerGroup(s->layer()), btBroadphaseProxy::AllFilter);
       o.forceActivationState(m == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       s->objectInWorld = true;
       s->syncedMatrix = s->collider->object()->localToWorld();
@@ -417,11 +417,15 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
   // Most colliders stay put between syncs: nothing to compare or rebuild.
   const bool unchanged = o->transformStamp() == s->syncedStamp && o->parent() == s->syncedParent &&
                          !s->shapeDirty && !s->attachDirty && !c->shapeOutdated();
-  if (!unchanged && !syncColliderPose(s)) return;
+  if (!unchanged && !syncColliderPose(s)) {
+    // It stays where it was, but meets by its new layer as it did before.
+    if (fullStep && s->objectInWorld) s->object->getBroadphaseHandle()->m_collisionFilterGroup = layerGroup(s->layer());
+    return;
+  }
   if (fullStep && s->objectInWorld && s->syncedLayer != s->layer()) {
     s->syncedLayer = s->layer();
     world->removeCollisionObject(s->object.get());
-    world->addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world->addCollisionObject(s->object.get(), layerGroup(s->layer()), btBroadphaseProxy::AllFilter);
     s->object->forceActivationState(s->motion() == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
 }
@@ -485,7 +489,11 @@ void WorldImpl::syncBody(BodyState* b) {
   Object* o = b->rb->object();
   if (!b->dirty && o->transformStamp() == b->syncedStamp && b->syncedLayer == o->layer()) return;
   const glm::mat4& m = o->localToWorld();
-  if (m != b->syncedMatrix && rejectPose(*o, m, b->badPose)) return;
+  if (m != b->syncedMatrix && rejectPose(*o, m, b->badPose)) {
+    // It stays where it was, but meets by its new layer as it did before.
+    if (b->inWorld) b->body->getBroadphaseHandle()->m_collisionFilterGroup = layerGroup(o->layer());
+    return;
+  }
   if (b->dirty) {
     b->dirty = false;
     if (b->inWorld) world->removeRigidBody(b->body.get());
@@ -504,7 +512,7 @@ void WorldImpl::syncBody(BodyState* b) {
       b->body->setLinearVelocity(btVector3(0, 0, 0));
       b->body->setAngularVelocity(btVector3(0, 0, 0));
     }
-    world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world->addRigidBody(b->body.get(), layerGroup(o->layer()), btBroadphaseProxy::AllFilter);
     b->body->forceActivationState(ACTIVE_TAG);
     b->body->setDeactivationTime(0);
     b->inWorld = true;
@@ -518,7 +526,7 @@ void WorldImpl::syncBody(BodyState* b) {
     b->syncedLayer = o->layer();
     if (b->inWorld) {
       world->removeRigidBody(b->body.get());
-      world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addRigidBody(b->body.get(), layerGroup(o->layer()), btBroadphaseProxy::AllFilter);
       b->body->forceActivationState(ACTIVE_TAG);
     }
   }
@@ -786,13 +794,13 @@ void WorldImpl::refilterPairs() {
   for (auto& c : colliders)
     if (c->objectInWorld) {
       world->removeCollisionObject(c->object.get());
-      world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addCollisionObject(c->object.get(), layerGroup(c->layer()), btBroadphaseProxy::AllFilter);
       c->object->forceActivationState(c->motion() == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     }
   for (auto& b : bodies)
     if (b->inWorld) {
       world->removeRigidBody(b->body.get());
-      world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addRigidBody(b->body.get(), layerGroup(b->rb->object()->layer()), btBroadphaseProxy::AllFilter);
       b->body->forceActivationState(ACTIVE_TAG);
     }
 }

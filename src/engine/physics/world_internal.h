@@ -61,6 +61,13 @@ struct AabbMark {
 
 enum : int { kUserCollider = 1, kUserBody = 2 };
 
+// The collision group of a collider's or body's broadphase proxy: its
+// object's layer, as of the last sync (never zero, so Bullet's own group
+// tests with the all-pass mask every object has let everything through).
+// The step's sync brings every one up to date before the pair search, where
+// the pair filter reads it instead of the object's layer.
+inline int layerGroup(int layer) { return layer + 1; }
+
 struct ColliderState {
   Collider* collider = nullptr;
   Handle<Collider> handle;
