@@ -67,7 +67,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
   // Every pair let through has layers that collide: most overlaps of a
-  // frame (a figure's hit boxes among themselves) end at this test.
+  // frame (a figure's hit boxes among themselves) end at this test, which
+  // reads the layers the step's sync left in the proxies' groups.
+  if (!world->layersCollide(p0->m_collisionFilterGroup - 1, p1->m_collisionFilterGroup - 1)) return false;
   int layer0 = 0, layer1 = 0;
   if (!layerOf(o0, layer0) || !layerOf(o1, layer1) || !world->layersCollide(layer0, layer1)) return false;
   const PairSide a = sideOf(o0);

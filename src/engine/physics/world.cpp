@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <type_traits>
 
@@ -66,7 +67,7 @@ WorldImpl& worldOf(Engine& e) { return physics(e).impl(); }
 // --- world ---------------------------------------------------------------------
 
 WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o) {
-  world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+  world = std::make_unique<StepWorld>(*this, &dispatcher, &broadphase, &solver, &config);
   world->setGravity(btVector3(0, -9.81f, 0));
   world->setForceUpdateAllAabbs(false);
   // Pairs of moved objects are found once per step, not at every move.
@@ -294,7 +295,7 @@ void WorldImpl::resolveAttachment(ColliderState* s) {
       o.setRestitution(s->collider->bounciness());
       o.setWorldTransform(s->shapeWorldTransform());
       o.setInterpolationWorldTransform(o.getWorldTransform());
-      world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addCollisionObject(&o, layerGroup(s->layer()), btBroadphaseProxy::AllFilter);
       o.forceActivationState(m == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       s->objectInWorld = true;
       s->syncedMatrix = s->collider->object()->localToWorld();
@@ -313,9 +314,70 @@ void WorldImpl::placeStandalone(ColliderState* s) {
   const btVector3 wasMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
   o.setWorldTransform(s->shapeWorldTransform());
   if (s->motion() == Motion::Static) o.forceActivationState(ACTIVE_TAG);
-  world->updateSingleAabb(&o);
+  updateAabb(o, s->aabb);
   if (proxy) wakeAround(&o, &wasMin, &wasMax);
   else wakeAround(&o);
+}
+
+void AabbMark::take(const btCollisionObject& o, const btDbvtBroadphase& bp) {
+  const btBroadphaseProxy* p = o.getBroadphaseHandle();
+  // A dynamic body's box in the step also covers where it is predicted to go.
+  if (!p || !o.isStaticOrKinematicObject() || o.getActivationState() == DISABLE_SIMULATION) {
+    pass = -1;
+    return;
+  }
+  shape = o.getCollisionShape();
+  pose = o.getWorldTransform();
+  min = p->m_aabbMin;
+  max = p->m_aabbMax;
+  pass = bp.m_pid;
+}
+
+bool AabbMark::holds(const btCollisionObject& o, const btDbvtBroadphase& bp) const {
+  const auto* p = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+  // The box is a function of the shape and the pose alone; the broadphase has
+  // not passed since (its stage and trees are as the update left them).
+  return pass == bp.m_pid && p && p->leaf && p->stage == bp.m_stageCurrent && shape == o.getCollisionShape() &&
+         std::memcmp(&pose, &o.getWorldTransform(), sizeof pose) == 0 &&
+         std::memcmp(&min, &p->m_aabbMin, sizeof min) == 0 && std::memcmp(&max, &p->m_aabbMax, sizeof max) == 0 &&
+         p->leaf->volume.Contain(btDbvtVolume::FromMM(min, max));
+}
+
+void WorldImpl::updateAabb(btCollisionObject& o, AabbMark& mark) {
+  world->updateSingleAabb(&o);
+  mark.take(o, broadphase);
+}
+
+AabbMark* WorldImpl::markOf(const btCollisionObject& o) const {
+  if (o.getUserIndex() == kUserCollider) return &static_cast<ColliderState*>(o.getUserPointer())->aabb;
+  if (o.getUserIndex() == kUserBody) return &static_cast<BodyState*>(o.getUserPointer())->aabb;
+  return nullptr;
+}
+
+// Bullet's pass, object by object in its order. For a box our sync has set
+// since the broadphase last ran, Bullet's update would find the leaf holding
+// it already and only move the proxy to the front of the current stage's
+// list (and count the call): that is done here without working the box out.
+void StepWorld::updateAabbs() {
+  btDbvtBroadphase& bp = impl.broadphase;
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    const AabbMark* mark = impl.markOf(*o);
+    if (!mark || !mark->holds(*o, bp)) {
+      updateSingleAabb(o);
+      continue;
+    }
+    auto* p = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    ++bp.m_updates_call;
+    if (p->links[0]) p->links[0]->links[1] = p->links[1];
+    else bp.m_stageRoots[p->stage] = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    p->links[0] = nullptr;
+    p->links[1] = bp.m_stageRoots[bp.m_stageCurrent];
+    if (p->links[1]) p->links[1]->links[0] = p;
+    bp.m_stageRoots[bp.m_stageCurrent] = p;
+  }
 }
 
 void WorldImpl::wakeAround(const btCollisionObject* o, const btVector3* fromMin, const btVector3* fromMax) {
@@ -359,11 +421,15 @@ void WorldImpl::syncCollider(ColliderState* s, bool fullStep) {
   // Most colliders stay put between syncs: nothing to compare or rebuild.
   const bool unchanged = o->transformStamp() == s->syncedStamp && o->parent() == s->syncedParent &&
                          !s->shapeDirty && !s->attachDirty && !c->shapeOutdated();
-  if (!unchanged && !syncColliderPose(s)) return;
+  if (!unchanged && !syncColliderPose(s)) {
+    // It stays where it was, but meets by its new layer as it did before.
+    if (fullStep && s->objectInWorld) s->object->getBroadphaseHandle()->m_collisionFilterGroup = layerGroup(s->layer());
+    return;
+  }
   if (fullStep && s->objectInWorld && s->syncedLayer != s->layer()) {
     s->syncedLayer = s->layer();
     world->removeCollisionObject(s->object.get());
-    world->addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world->addCollisionObject(s->object.get(), layerGroup(s->layer()), btBroadphaseProxy::AllFilter);
     s->object->forceActivationState(s->motion() == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
 }
@@ -427,7 +493,11 @@ void WorldImpl::syncBody(BodyState* b) {
   Object* o = b->rb->object();
   if (!b->dirty && o->transformStamp() == b->syncedStamp && b->syncedLayer == o->layer()) return;
   const glm::mat4& m = o->localToWorld();
-  if (m != b->syncedMatrix && rejectPose(*o, m, b->badPose)) return;
+  if (m != b->syncedMatrix && rejectPose(*o, m, b->badPose)) {
+    // It stays where it was, but meets by its new layer as it did before.
+    if (b->inWorld) b->body->getBroadphaseHandle()->m_collisionFilterGroup = layerGroup(o->layer());
+    return;
+  }
   if (b->dirty) {
     b->dirty = false;
     if (b->inWorld) world->removeRigidBody(b->body.get());
@@ -446,7 +516,7 @@ void WorldImpl::syncBody(BodyState* b) {
       b->body->setLinearVelocity(btVector3(0, 0, 0));
       b->body->setAngularVelocity(btVector3(0, 0, 0));
     }
-    world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world->addRigidBody(b->body.get(), layerGroup(o->layer()), btBroadphaseProxy::AllFilter);
     b->body->forceActivationState(ACTIVE_TAG);
     b->body->setDeactivationTime(0);
     b->inWorld = true;
@@ -460,7 +530,7 @@ void WorldImpl::syncBody(BodyState* b) {
     b->syncedLayer = o->layer();
     if (b->inWorld) {
       world->removeRigidBody(b->body.get());
-      world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addRigidBody(b->body.get(), layerGroup(o->layer()), btBroadphaseProxy::AllFilter);
       b->body->forceActivationState(ACTIVE_TAG);
     }
   }
@@ -477,7 +547,7 @@ void WorldImpl::syncBody(BodyState* b) {
     // gives it the velocity of the move).
     if (!kinematic) b->body->setInterpolationWorldTransform(t);
     b->body->activate(true);
-    world->updateSingleAabb(b->body.get());
+    updateAabb(*b->body, b->aabb);
     if (kinematic && proxy) wakeAround(b->body.get(), &wasMin, &wasMax);
     else if (kinematic) wakeAround(b->body.get());
   }
@@ -728,13 +798,13 @@ void WorldImpl::refilterPairs() {
   for (auto& c : colliders)
     if (c->objectInWorld) {
       world->removeCollisionObject(c->object.get());
-      world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addCollisionObject(c->object.get(), layerGroup(c->layer()), btBroadphaseProxy::AllFilter);
       c->object->forceActivationState(c->motion() == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     }
   for (auto& b : bodies)
     if (b->inWorld) {
       world->removeRigidBody(b->body.get());
-      world->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world->addRigidBody(b->body.get(), layerGroup(b->rb->object()->layer()), btBroadphaseProxy::AllFilter);
       b->body->forceActivationState(ACTIVE_TAG);
     }
 }

@@ -44,7 +44,29 @@ struct ShapeBuild {
 struct BodyState;
 struct WorldImpl;
 
+// The box our sync gave the broadphase for a static or kinematic object, and
+// what it was worked out from. Bullet's own AABB pass in the step works out
+// the same box again for every active object; while this still holds, that
+// second call changes nothing but the order of the broadphase's stage list.
+struct AabbMark {
+  const btCollisionShape* shape = nullptr;
+  btTransform pose;
+  btVector3 min, max;
+  int pass = -1;  // the broadphase's pass (m_pid) when the box was set
+  // After updateSingleAabb(o): what the broadphase now holds for o.
+  void take(const btCollisionObject& o, const btDbvtBroadphase& bp);
+  // Whether Bullet's updateSingleAabb(o) would find the box o's proxy has.
+  bool holds(const btCollisionObject& o, const btDbvtBroadphase& bp) const;
+};
+
 enum : int { kUserCollider = 1, kUserBody = 2 };
+
+// The collision group of a collider's or body's broadphase proxy: its
+// object's layer, as of the last sync (never zero, so Bullet's own group
+// tests with the all-pass mask every object has let everything through).
+// The step's sync brings every one up to date before the pair search, where
+// the pair filter reads it instead of the object's layer.
+inline int layerGroup(int layer) { return layer + 1; }
 
 struct ColliderState {
   Collider* collider = nullptr;
@@ -74,6 +96,7 @@ struct ColliderState {
   Object* syncedParent = nullptr;
   int syncedLayer = -1;
   bool badPose = false;  // its object's transform is not a number (reported once)
+  AabbMark aabb;         // standalone object
   btTransform relative = btTransform::getIdentity();  // member: pose in the body object's frame
 
   Motion motion() const;
@@ -101,6 +124,7 @@ struct BodyState {
   uint64_t syncedStamp = UINT64_MAX;  // the object's transform stamp at the last sync
   int syncedLayer = -1;
   bool badPose = false;
+  AabbMark aabb;
   // Motion before the last step: contact reports tell the approach speed.
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
 
@@ -142,6 +166,15 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's world, with its AABB pass leaving out the boxes our sync has just
+// set (the figures' hit boxes, moved by animation every frame).
+struct StepWorld : btDiscreteDynamicsWorld {
+  StepWorld(WorldImpl& w, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), impl(w) {}
+  void updateAabbs() override;
+  WorldImpl& impl;
+};
+
 struct WorldImpl {
   // Room for a few thousand resting contacts (terrain triangles under many
   // bodies) before Bullet falls back to the heap.
@@ -160,7 +193,7 @@ struct WorldImpl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<StepWorld> world;
   PairFilter filter;
   uint32_t layerMatrix[32];
 
@@ -247,6 +280,9 @@ struct WorldImpl {
   bool syncColliderPose(ColliderState* s);
   void syncBody(BodyState* b);
   void placeStandalone(ColliderState* s);
+  // updateSingleAabb, remembering the box for the step's AABB pass.
+  void updateAabb(btCollisionObject& o, AabbMark& mark);
+  AabbMark* markOf(const btCollisionObject& o) const;
   void buildJoints();
   void writeBack();
   void collectContacts(std::vector<PairInfo>& out);

@@ -55,6 +55,70 @@ TEST_F(ContactsTest, KinematicBoxMovedByTransformEntersAndLeavesStaticTriggerOnc
   EXPECT_EQ(moverL->stays, zoneA->stays);
 }
 
+// The step's broadphase takes the boxes the sync has just set for objects
+// moved by code: what a mover meets is where it is on that very step, however
+// it got there (a jump, a new layer, a new size, a query in between).
+TEST_F(ContactsTest, AMoverMeetsWhatIsWhereItArrivesOnTheStepItArrives) {
+  struct Case {
+    const char* what;
+    bool kinematic;   // a body, or a collider of its own moved by code
+    bool relayer;     // its layer changes on the frame it arrives
+    bool resize;      // its size changes on the frame it arrives
+    bool rayBetween;  // a query syncs the world before the step
+  };
+  const Case cases[] = {
+      {"kinematic body", true, false, false, false},   {"static collider", false, false, false, false},
+      {"body, new layer", true, true, false, false},   {"collider, new layer", false, true, false, false},
+      {"body, new size", true, false, true, false},    {"collider, new size", false, false, true, false},
+      {"body, a ray between", true, false, false, true}, {"collider, a ray between", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    eng::Engine fresh;
+    eng::Object* zone = fresh.createObject("zone");
+    zone->addComponent<eng::BoxCollider>()->setTrigger(true);
+    zone->addComponent<eng::Rigidbody>()->setKinematic(true);
+    zone->addComponent<Listener>("zone");
+    eng::Object* mover = fresh.createObject("mover");
+    mover->setPosition({-30, 0, 0});
+    auto* shape = mover->addComponent<eng::BoxCollider>();
+    shape->setSize({0.5f, 0.5f, 0.5f});
+    if (c.kinematic) mover->addComponent<eng::Rigidbody>()->setKinematic(true);
+    for (int i = 0; i < 5; ++i) fresh.step(0.02f);
+    ASSERT_TRUE(g_log.empty());
+    // Out and back in, each jump far beyond the box it left.
+    const glm::vec3 stops[] = {{0.6f, 0, 0}, {30, 0, 0}, {-0.6f, 0, 0}, {0, 30, 0}};
+    const char* const expected[] = {"zone:trigger+mover", "zone:trigger-mover", "zone:trigger+mover",
+                                    "zone:trigger-mover"};
+    for (int i = 0; i < 4; ++i) {
+      mover->setPosition(stops[i]);
+      if (c.relayer) mover->setLayer(i % 2 ? 0 : 5);
+      if (c.resize) shape->setSize(glm::vec3(i % 2 ? 0.5f : 0.4f));
+      if (c.rayBetween) {
+        EXPECT_TRUE(eng::physics(fresh).raycast(stops[i] + glm::vec3(0, 5, 0), {0, -1, 0}, nullptr, 10));
+      }
+      fresh.step(0.02f);
+      ASSERT_EQ(g_log.size(), static_cast<size_t>(i + 1)) << "after the jump to stop " << i;
+      EXPECT_EQ(g_log.back(), expected[i]);
+      for (int k = 0; k < 2; ++k) fresh.step(0.02f);
+      EXPECT_EQ(g_log.size(), static_cast<size_t>(i + 1)) << "staying at stop " << i;
+    }
+  }
+  // A body moved by its own velocity has its box set by the step alone.
+  g_log.clear();
+  eng::Object* zone = box("zone", {0, 0, 0}, {1, 1, 1});
+  zone->getComponent<eng::BoxCollider>()->setTrigger(true);
+  zone->addComponent<Listener>("zone");
+  eng::Rigidbody* dart = dynamicBox("dart", {-3, 0, 0}, {0.2f, 0.2f, 0.2f});
+  dart->setUseGravity(false);
+  dart->setVelocity({5, 0, 0});
+  for (int i = 0; i < 40 && g_log.empty(); ++i) engine.step(0.02f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"zone:trigger+dart"})) << "at x " << dart->object()->position().x;
+  // Reported by the step that starts at the first overlapping pose (-0.5).
+  EXPECT_NEAR(dart->object()->position().x, -0.4f, 0.11f);
+}
+
 TEST_F(ContactsTest, StaticColliderMovedByCodeTriggersAndTwoStaticsNeverDo) {
   eng::Object* zone = box("zone", {0, 0, 0}, {2, 2, 2});
   zone->getComponent<eng::BoxCollider>()->setTrigger(true);
