@@ -58,8 +58,8 @@ enum class HitKind { Other, Group, Graphic, Scroll, Rect };
 HitKind kindOf(const Component& c, const HitKinds& k) {
   if (c.isDestroyed()) return HitKind::Other;
   for (const TypeInfo* t = &c.typeInfo(); t; t = t->base) {
+    if (t == k.rect) return HitKind::Rect;  // on every element: first
     if (t == k.graphic) return HitKind::Graphic;
-    if (t == k.rect) return HitKind::Rect;
     if (t == k.group) return HitKind::Group;
     if (t == k.scroll) return HitKind::Scroll;
   }
@@ -165,7 +165,8 @@ void collectHits(Object* obj, HitWalk& walk, const HitKinds& kinds, const RectOn
     else if (view) viewports.push_back(view->object());
   });
   if (!viewports.empty() && listed(viewports, obj)) clipped = clipped || !inside(rect, walk);
-  for (Object* child : obj->children()) collectHits(child, walk, kinds, &mine, blocked, clipped);
+  for (Object* child : obj->children())
+    if (child->activeInHierarchy()) collectHits(child, walk, kinds, &mine, blocked, clipped);
 }
 
 }  // namespace
