@@ -10,7 +10,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <set>
+#include <type_traits>
 
 namespace eng::ui {
 
@@ -32,62 +32,141 @@ void EventSystem::onDisable() {
 
 namespace {
 
-// What a walk of one canvas carries down: the scroll views' viewports met so
-// far, whose children are hit only inside the viewport, as they are drawn.
+// What a walk of one canvas carries down. `viewports`: the scroll views'
+// viewports met so far, whose children are hit only inside the viewport, as
+// they are drawn (a flat list: a canvas has few scroll views).
 struct HitWalk {
   Vec2 point;
   const ScreenCamera* cam = nullptr;
-  std::set<const Object*> viewports;
+  bool ignoreReversed = false;
+  const RaycastResult* base = nullptr;
+  int depth = 0;
+  std::vector<const Object*>* viewports = nullptr;
+  std::vector<RaycastResult>* out = nullptr;
+};
+
+// The four kinds of component the walk reads, told apart by one look along
+// each component's class chain (each derives straight from Component).
+struct HitKinds {
+  const TypeInfo* group = &typeOf<CanvasGroup>();
+  const TypeInfo* graphic = &typeOf<Graphic>();
+  const TypeInfo* scroll = &typeOf<ScrollRect>();
+  const TypeInfo* rect = &typeOf<RectTransform>();
+};
+enum class HitKind { Other, Group, Graphic, Scroll, Rect };
+
+HitKind kindOf(const Component& c, const HitKinds& k) {
+  if (c.isDestroyed()) return HitKind::Other;
+  for (const TypeInfo* t = &c.typeInfo(); t; t = t->base) {
+    if (t == k.rect) return HitKind::Rect;  // on every element: first
+    if (t == k.graphic) return HitKind::Graphic;
+    if (t == k.group) return HitKind::Group;
+    if (t == k.scroll) return HitKind::Scroll;
+  }
+  return HitKind::Other;
+}
+
+// An object's rect on the walk's path, worked out when first asked from its
+// parent's, as RectTransform::rect() does (without climbing to the canvas for
+// every element).
+struct RectOnPath {
+  const RectTransform* rt = nullptr;
+  const RectOnPath* parent = nullptr;
+  mutable bool known = false;
+  mutable Rect rect{};
+  const Rect& get() const {
+    if (!known) {
+      const RectTransform* p = rt->parentRectTransform();
+      rect = p && parent && parent->rt == p ? rt->rectWithin(&parent->get()) : rt->rect();
+      known = true;
+    }
+    return rect;
+  }
 };
 
 bool inside(const RectTransform* rt, const HitWalk& walk) { return rt && rt->screenRect(walk.cam).contains(walk.point); }
+
+bool listed(const std::vector<const Object*>& list, const Object* o) {
+  return std::find(list.begin(), list.end(), o) != list.end();
+}
 
 // Walks the canvas tree in draw order. `blocked` carries the canvas groups
 // above: a group that does not block raycasts hides its subtree from hits
 // (unless a group below ignores its parents and blocks again). `clipped`: the
 // point lies outside a scroll view's viewport above, where nothing is drawn.
-void collectHits(Object* obj, HitWalk& walk, const RaycastResult& base, bool ignoreReversed, bool blocked,
-                 bool clipped, int& depth, std::vector<RaycastResult>& out) {
+// Every active graphic counts in the depth, hit or not.
+void collectHits(Object* obj, HitWalk& walk, const HitKinds& kinds, const RectOnPath* parentRect, bool blocked,
+                 bool clipped) {
   if (!obj->activeInHierarchy()) return;
-  const Vec2 point = walk.point;
-  const ScreenCamera* cam = walk.cam;
+  // One pass over the components: the groups settle `blocked` in their order;
+  // the graphics and scroll views are kept for after it (an object has one or
+  // two; past kKept the rest are found by a second pass).
+  constexpr int kKept = 4;
+  Graphic* graphics[kKept];
+  ScrollRect* scrolls[kKept];
+  int graphicCount = 0, scrollCount = 0;
+  RectTransform* rect = nullptr;
   for (const auto& c : obj->components()) {
-    if (!isComponentOf<CanvasGroup>(*c)) continue;
-    auto* g = static_cast<CanvasGroup*>(c.get());
-    if (g->enabled()) blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
-  }
-  for (const auto& c : obj->components()) {
-    if (!isComponentOf<Graphic>(*c)) continue;
-    auto* g = static_cast<Graphic*>(c.get());
-    if (!g->isActiveAndEnabled()) continue;
-    const int myDepth = depth++;
-    if (!g->raycastTarget || blocked || clipped) continue;
-    // An overlay element turned away from the screen (its face against the view) is not hit.
-    if (ignoreReversed && !cam) {
-      const Mat4& m = obj->localToWorld();
-      if (glm::cross(Vec3(m[0]), Vec3(m[1])).z < 0) continue;
+    switch (kindOf(*c, kinds)) {
+      case HitKind::Group: {
+        auto* g = static_cast<CanvasGroup*>(c.get());
+        if (g->enabled()) blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
+        break;
+      }
+      case HitKind::Graphic:
+        if (graphicCount < kKept) graphics[graphicCount] = static_cast<Graphic*>(c.get());
+        ++graphicCount;
+        break;
+      case HitKind::Scroll:
+        if (scrollCount < kKept) scrolls[scrollCount] = static_cast<ScrollRect*>(c.get());
+        ++scrollCount;
+        break;
+      case HitKind::Rect:
+        if (!rect) rect = static_cast<RectTransform*>(c.get());
+        break;
+      case HitKind::Other:
+        break;
     }
-    if (!g->hitTest(point, cam)) continue;
-    RaycastResult r = base;
+  }
+  const RectOnPath mine{rect, parentRect};
+  // The kept ones, or every one of the kind again in component order.
+  auto each = [&](HitKind kind, auto* kept, int count, auto&& fn) {
+    if (count <= kKept) {
+      for (int i = 0; i < count; ++i) fn(kept[i]);
+      return;
+    }
+    for (const auto& c : obj->components())
+      if (kindOf(*c, kinds) == kind) fn(static_cast<std::remove_pointer_t<decltype(kept)>>(c.get()));
+  };
+  each(HitKind::Graphic, graphics, graphicCount, [&](Graphic* g) {
+    if (!g->isActiveAndEnabled()) return;
+    const int myDepth = walk.depth++;
+    if (!g->raycastTarget || blocked || clipped) return;
+    // An overlay element turned away from the screen (its face against the view) is not hit.
+    if (walk.ignoreReversed && !walk.cam) {
+      const Mat4& m = obj->localToWorld();
+      if (glm::cross(Vec3(m[0]), Vec3(m[1])).z < 0) return;
+    }
+    if (!g->hitTest(walk.point, walk.cam, rect ? &mine.get() : nullptr)) return;
+    RaycastResult r = *walk.base;
     r.object = obj;
     r.graphic = g;
     r.depth = myDepth;
-    r.screenPosition = point;
+    r.screenPosition = walk.point;
     Vec3 world;
-    if (auto* rt = g->rectTransform(); rt && rt->screenPointToWorldPoint(point, cam, world)) r.worldPosition = world;
-    out.push_back(r);
-  }
-  for (const auto& c : obj->components()) {
-    if (!isComponentOf<ScrollRect>(*c)) continue;
-    auto* sr = static_cast<ScrollRect*>(c.get());
-    if (!sr->isActiveAndEnabled()) continue;
-    RectTransform* view = sr->viewport ? sr->viewport.get() : findComponent<RectTransform>(obj);
+    if (auto* rt = g->rectTransform(); rt && rt->screenPointToWorldPoint(walk.point, walk.cam, world)) r.worldPosition = world;
+    walk.out->push_back(r);
+  });
+  std::vector<const Object*>& viewports = *walk.viewports;
+  each(HitKind::Scroll, scrolls, scrollCount, [&](ScrollRect* sr) {
+    if (!sr->isActiveAndEnabled()) return;
+    RectTransform* view = sr->viewport ? sr->viewport.get() : rect;
     if (view && view->object() == obj) clipped = clipped || !inside(view, walk);
-    else if (view) walk.viewports.insert(view->object());
-  }
-  if (!walk.viewports.empty() && walk.viewports.count(obj))
-    clipped = clipped || !inside(findComponent<RectTransform>(obj), walk);
-  for (Object* child : obj->children()) collectHits(child, walk, base, ignoreReversed, blocked, clipped, depth, out);
+    else if (view) viewports.push_back(view->object());
+  });
+  if (!viewports.empty() && listed(viewports, obj)) clipped = clipped || !inside(rect, walk);
+  for (Object* child : obj->children())
+    if (child->activeInHierarchy()) collectHits(child, walk, kinds, &mine, blocked, clipped);
 }
 
 }  // namespace
@@ -98,6 +177,8 @@ std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
     auto* r = findComponent<GraphicRaycaster>(o);
     return r && r->isActiveAndEnabled() ? r : nullptr;
   };
+  const HitKinds kinds;
+  std::vector<const Object*> viewports;  // kept across the canvases: one allocation at most
   int canvasIndex = 0;
   for (Canvas* canvas : UiSystem::of(engine).canvases()) {
     ++canvasIndex;
@@ -114,11 +195,12 @@ std::vector<RaycastResult> raycastAllUi(Engine& engine, Vec2 point) {
     base.sortingOrder = canvas->rootCanvas()->sortingOrder;
     base.canvasIndex = canvasIndex;
     base.camera = canvas->eventCamera();
-    int depth = 0;
-    HitWalk walk{point, base.camera ? &*base.camera : nullptr, {}};
-    collectHits(co, walk, base, raycaster->ignoreReversedGraphics, !groupsBlockRaycasts(co->parent()), false, depth,
-                out);
+    viewports.clear();
+    HitWalk walk{point, base.camera ? &*base.camera : nullptr, raycaster->ignoreReversedGraphics, &base, 0, &viewports,
+                 &out};
+    collectHits(co, walk, kinds, nullptr, !groupsBlockRaycasts(co->parent()), false);
   }
+  if (out.size() < 2) return out;  // nothing to order (the sort would still take a buffer)
   auto overlay = [](const RaycastResult& r) { return !r.camera.has_value(); };
   std::stable_sort(out.begin(), out.end(), [&](const RaycastResult& a, const RaycastResult& b) {
     if (overlay(a) != overlay(b)) return overlay(a);

@@ -47,9 +47,10 @@ void Graphic::stepFade(float scaledDt, float unscaledDt) {
 
 float Graphic::visibleAlpha() const { return color_.a * fadeAlpha_ * groupAlpha(object()); }
 
-bool Graphic::hitTest(Vec2 screenPoint, const ScreenCamera* camera) const {
+bool Graphic::hitTest(Vec2 screenPoint, const ScreenCamera* camera, const Rect* ownRect) const {
   RectTransform* rt = rectTransform();
-  return rt && rt->containsScreenPoint(screenPoint, camera);
+  if (!rt) return false;
+  return ownRect ? rt->containsScreenPoint(screenPoint, camera, *ownRect) : rt->containsScreenPoint(screenPoint, camera);
 }
 
 // --- images -----------------------------------------------------------------------

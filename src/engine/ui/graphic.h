@@ -42,8 +42,9 @@ class Graphic : public Component, public ILayoutElement {
 
   RectTransform* rectTransform() const;
   Canvas* canvas() const;
-  // Whether a pointer at the screen point hits this graphic.
-  virtual bool hitTest(Vec2 screenPoint, const ScreenCamera* camera) const;
+  // Whether a pointer at the screen point hits this graphic. `ownRect`: its
+  // rect transform's rect(), when the caller has it at hand (the hit walk).
+  virtual bool hitTest(Vec2 screenPoint, const ScreenCamera* camera, const Rect* ownRect = nullptr) const;
 
   // Layout input: no minimum, no stretch; the preferred size is the content's.
   float minWidth() const override { return 0; }

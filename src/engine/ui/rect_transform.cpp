@@ -332,14 +332,24 @@ bool RectTransform::screenPointToWorldPoint(Vec2 screenPoint, const ScreenCamera
 bool RectTransform::screenPointToLocalPoint(Vec2 screenPoint, const ScreenCamera* camera, Vec2& localPoint) const {
   Vec3 world;
   if (!screenPointToWorldPoint(screenPoint, camera, world)) return false;
-  localPoint = Vec2(object()->inverseTransformPoint(world));
+  // Object::inverseTransformPoint, with the inverse kept while the matrix stays the same.
+  const Mat4& m = object()->localToWorld();
+  if (!inverseKept_ || std::memcmp(&m, &inverseOf_, sizeof(Mat4)) != 0) {
+    inverse_ = glm::inverse(m);
+    inverseOf_ = m;
+    inverseKept_ = true;
+  }
+  localPoint = Vec2(Vec3(inverse_ * Vec4(world, 1.0f)));
   return true;
 }
 
 bool RectTransform::containsScreenPoint(Vec2 screenPoint, const ScreenCamera* camera) const {
+  return containsScreenPoint(screenPoint, camera, rect());
+}
+
+bool RectTransform::containsScreenPoint(Vec2 screenPoint, const ScreenCamera* camera, const Rect& r) const {
   Vec2 local;
   if (!screenPointToLocalPoint(screenPoint, camera, local)) return false;
-  const Rect r = rect();
   // Edges count as inside, so an element that fills the screen takes its last pixel row too.
   return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
 }

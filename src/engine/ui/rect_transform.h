@@ -61,6 +61,9 @@ class RectTransform : public Component {
 
   // The rect in the object's own local space (lower corner relative to the pivot).
   Rect rect() const;
+  // The same given the parent rect transform's rect (what rect() works out
+  // first; a walk down the tree has it at hand), or null without one.
+  Rect rectWithin(const Rect* parentRect) const;
   float width() const { return rect().width; }
   float height() const { return rect().height; }
   // The parent's rect, or the canvas-less default (0, 0, 100, 100 about the pivot).
@@ -81,6 +84,8 @@ class RectTransform : public Component {
   bool screenPointToLocalPoint(Vec2 screenPoint, const ScreenCamera* camera, Vec2& localPoint) const;
   bool screenPointToWorldPoint(Vec2 screenPoint, const ScreenCamera* camera, Vec3& worldPoint) const;
   bool containsScreenPoint(Vec2 screenPoint, const ScreenCamera* camera) const;
+  // The same with this element's rect() given.
+  bool containsScreenPoint(Vec2 screenPoint, const ScreenCamera* camera, const Rect& ownRect) const;
 
   // The nearest canvas on this object or above it, or null.
   Canvas* canvas() const;
@@ -107,7 +112,6 @@ class RectTransform : public Component {
   // Placed already: nothing in the subtree changed since it was last placed
   // within this very parent rect.
   bool placedWithin(const Rect& parentRect) const;
-  Rect rectWithin(const Rect* parentRect) const;
   // Before a change: takes in a direct move, or the place of a new element.
   void settle();
   Vec2 referencePoint() const;  // the anchor reference point in the parent's space
@@ -126,6 +130,11 @@ class RectTransform : public Component {
   // The parent's rect transform, checked against the parent on each use.
   mutable const Object* cachedParent_ = nullptr;
   mutable Handle<RectTransform> cachedParentRect_;
+  // The inverse of the object's world matrix, kept with the matrix it was
+  // worked out from (bit for bit): hit tests ask for it every frame.
+  mutable Mat4 inverseOf_{1.0f};
+  mutable Mat4 inverse_{1.0f};
+  mutable bool inverseKept_ = false;
 };
 
 // The rect transform of an object, added when it has none (an object that is

@@ -146,6 +146,75 @@ TEST_F(EventSystemTest, HitsTopmostFirstAndRespectGroupsAndTargets) {
   EXPECT_TRUE(names(c).empty());
 }
 
+// Every rule of the hit walk on one canvas, each where the others also apply:
+// a group that lets hits through and a group below that blocks again, a
+// disabled group, a scroll view without a viewport clipping to its own rect,
+// elements turned away from the screen (with and without the raycaster's
+// rule), several graphics on one object, and the draw order of what is hit.
+TEST_F(EventSystemTest, HitsFollowGroupsClippingAndFacing) {
+  box("Back", {0, 0}, {800, 600});
+  Object* quiet = element("Quiet", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), {-300, 0}, {200, 200});
+  quiet->addComponent<CanvasGroup>()->blocksRaycasts = false;
+  Object* muted = box("Muted", {0, 0}, {100, 100}, quiet);
+  auto* loud = box("Loud", {0, 0}, {40, 40}, muted)->addComponent<CanvasGroup>();
+  loud->ignoreParentGroups = true;  // blocks again whatever lets hits through above
+  auto* idle = box("Open", {-300, 220}, {60, 60})->addComponent<CanvasGroup>();
+  idle->blocksRaycasts = false;
+  idle->setEnabled(false);  // a disabled group changes nothing
+
+  Object* list = box("List", {0, 0}, {200, 200});
+  Object* rows = element("Rows", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), {0, 0}, {200, 400}, list);
+  box("Shown", {0, 0}, {100, 50}, rows);
+  box("Hidden", {0, 150}, {100, 50}, rows);  // outside the list's own rect
+  auto* scroll = list->addComponent<ScrollRect>();
+  scroll->content = rows->getComponent<RectTransform>();
+  scroll->movementType = MovementType::Unrestricted;
+
+  Object* turned = box("Turned", {300, 0}, {100, 100});
+  turned->setLocalEulerAngles({0, 180, 0});
+  box("Ahead", {0, 0}, {60, 60}, turned)->setLocalEulerAngles({0, 180, 0});  // turned back: faces the screen
+  box("Cover", {300, 0}, {40, 40});  // the last child: drawn over the turned ones
+
+  // Five graphics on one object are hit one by one; a group after them still hides them.
+  Object* stack = box("Stack", {-300, -220}, {60, 60});
+  Object* hushed = box("Hushed", {-150, -220}, {60, 60});
+  for (int i = 0; i < 4; ++i) {
+    stack->addComponent<Image>();
+    hushed->addComponent<Image>();
+  }
+  hushed->addComponent<CanvasGroup>()->blocksRaycasts = false;
+  frame();
+  auto* es = EventSystem::current(engine);
+  ASSERT_NE(es, nullptr);
+  auto* raycaster = canvasObject->getComponent<GraphicRaycaster>();
+  using Names = std::vector<std::string>;
+  struct Case {
+    Vec2 at;
+    bool ignoreReversed;
+    Names hits;  // topmost first
+  };
+  const Case cases[] = {
+      {{100, 300}, true, {"Loud", "Back"}},
+      {{145, 300}, true, {"Back"}},  // on Muted, outside Loud
+      {{100, 520}, true, {"Open", "Back"}},
+      {{400, 300}, true, {"Shown", "List", "Back"}},
+      {{400, 450}, true, {"Back"}},  // Hidden, clipped by the list
+      {{700, 300}, true, {"Cover", "Ahead", "Back"}},
+      {{700, 300}, false, {"Cover", "Ahead", "Turned", "Back"}},
+      {{700, 325}, true, {"Ahead", "Back"}},
+      {{700, 345}, true, {"Back"}},
+      {{700, 345}, false, {"Turned", "Back"}},
+      {{100, 80}, true, {"Stack", "Stack", "Stack", "Stack", "Stack", "Back"}},
+      {{250, 80}, true, {"Back"}},
+  };
+  for (const Case& c : cases) {
+    raycaster->ignoreReversedGraphics = c.ignoreReversed;
+    Names names;
+    for (const RaycastResult& r : es->raycastAll(c.at)) names.push_back(r.object->name());
+    EXPECT_EQ(names, c.hits) << "at " << c.at.x << "," << c.at.y << (c.ignoreReversed ? "" : " with reversed graphics");
+  }
+}
+
 TEST_F(EventSystemTest, NoEventSystemMeansNoEvents) {
   Object* b = box("Button", {0, 0}, {100, 100});
   int clicks = 0;
