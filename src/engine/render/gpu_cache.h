@@ -31,6 +31,13 @@ struct GpuSkin {
   glm::vec4 weights{0.0f};
 };
 
+// One copy of a mesh in an instanced call: its model matrix and the matrix
+// that turns its normals (attributes 6 to 9 and 10 to 12, stepping once a copy).
+struct GpuInstance {
+  glm::mat4 model{1.0f};
+  glm::mat3 normal{1.0f};
+};
+
 // One vertex buffer, one index buffer, index ranges per sub-mesh, and for a
 // skinned mesh a second vertex buffer with each vertex's bones.
 class GpuMesh {
@@ -56,8 +63,7 @@ class GpuMesh {
   int indexCount(int subMesh) const { return counts_[static_cast<size_t>(subMesh)]; }
   int indexOffset(int subMesh) const { return offsets_[static_cast<size_t>(subMesh)]; }
   // `count` copies of a sub-mesh (-1: the whole mesh) in one call, each placed
-  // by its model matrix: `instances` holds one matrix a copy (columns in order)
-  // from byte `offset` on, read as attributes 6 to 9 stepping once a copy.
+  // by its GpuInstance: `instances` holds one a copy from byte `offset` on.
   void drawInstanced(int subMesh, int count, GLuint instances, size_t offset) const;
 
  private:

@@ -6,11 +6,14 @@
 #include "engine/render/world_surfaces.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/capture.h"
+#include "engine/scene_data/display.h"
 #include "engine/scene_data/light.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <cstring>
 
 namespace render_test {
 namespace {
@@ -247,6 +250,60 @@ TEST_F(RenderTest, TheSunsShadowMapKeepsTheBoxesWhoseShadowTheViewCanRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(map.mayShadowView({c.at, glm::vec3(side / 2)}), c.kept);
+  }
+}
+
+// Crates and balls of two materials, made in mixed order, each turned and
+// stretched its own way, some tinted through their property block, on a
+// ground under a sun: drawn as instanced copies, in far fewer calls, the
+// frame is the frame of one call each, pixel for pixel, with and without the
+// sun's shadows.
+TEST_F(RenderTest, CopiesOfAMeshDrawnInOneCallGiveThePictureOfOneCallEach) {
+  eng::Camera* cam = addCamera(kBlue);
+  cam->object()->setPosition({0, 7, -14});
+  cam->object()->setEulerAngles({22, 0, 0});
+  eng::Object* sun = engine->createObject("Sun");
+  sun->setEulerAngles({50, 30, 0});
+  auto* light = sun->addComponent<eng::Light>();
+  light->type = eng::LightType::Directional;
+  light->shadows = eng::LightShadows::Soft;
+  eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube, {30, 0.1f, 30}, {0.8f, 0.8f, 0.8f, 1});
+  auto stone = std::make_shared<eng::Material>(eng::Shader::standard(), "Stone");
+  stone->setColor({0.7f, 0.6f, 0.5f, 1});
+  auto paint = std::make_shared<eng::Material>(eng::Shader::standard(), "Paint");
+  paint->setColor({0.2f, 0.5f, 0.9f, 1});
+  for (int i = 0; i < 24; ++i) {
+    eng::Object* o = eng::createPrimitive(*engine, i % 2 ? eng::PrimitiveType::Sphere : eng::PrimitiveType::Cube, "Copy");
+    o->setPosition({(i % 8 - 3.5f) * 2.2f, 0.8f + 0.3f * static_cast<float>(i % 3), static_cast<float>(i / 8) * 3.0f});
+    o->setEulerAngles({i * 23.0f, i * 41.0f, i * 7.0f});
+    o->setLocalScale({1.0f + 0.15f * static_cast<float>(i % 3), 1.0f, 1.0f - 0.1f * static_cast<float>(i % 4)});
+    auto* r = o->getComponent<eng::MeshRenderer>();
+    r->setSharedMaterial(i % 3 == 0 ? paint : stone);
+    if (i % 5 == 0) {
+      eng::MaterialPropertyBlock tint;
+      tint.setColor("_Color", {0.9f, 0.2f, 0.2f, 1});
+      r->setPropertyBlock(tint);
+    }
+  }
+  for (int level : {0, 3}) {  // without and with the sun's shadows
+    SCOPED_TRACE(level);
+    eng::QualitySettings::of(*engine).setLevel(level);
+    renderer->scene().setInstancing(false);
+    drawFrame();
+    const std::vector<eng::Color32> single = frame->pixels32();
+    const int singleCalls = renderer->scene().lastStats().drawCalls;
+    renderer->scene().setInstancing(true);
+    drawFrame();
+    EXPECT_LT(renderer->scene().lastStats().drawCalls, singleCalls - 15);
+    const std::vector<eng::Color32>& copies = frame->pixels32();
+    ASSERT_EQ(copies.size(), single.size());
+    int differ = 0, copiesShown = 0;
+    for (size_t i = 0; i < single.size(); ++i) {
+      differ += std::memcmp(&single[i], &copies[i], sizeof(eng::Color32)) != 0;
+      copiesShown += single[i].r > single[i].b + 20;  // stone and red, over the grey ground and the blue
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(copiesShown, 20000);
   }
 }
 
