@@ -253,6 +253,8 @@ GpuCache::~GpuCache() {
 const GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
   if (!m) return nullptr;
   MeshEntry& e = meshes_[m.get()];
+  if (e.gpu && passOpen_ && e.checked == pass_) return e.gpu.get();
+  e.checked = pass_;
   const uint64_t sig = signatureOf(*m);
   if (e.gpu && e.signature == sig && !e.source.expired() && e.source.lock() == m) return e.gpu.get();
   std::vector<GpuVertex> vertices;
@@ -271,6 +273,8 @@ const GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
   if (!t) return white_;
   TextureEntry& e = textures_[t.get()];
+  if (e.id && passOpen_ && e.checked == pass_) return e.id;
+  e.checked = pass_;
   const uint64_t sig = signatureOf(*t);
   if (e.id && e.signature == sig && e.source.lock() == t) return e.id;
   if (!e.id) glGenTextures(1, &e.id);

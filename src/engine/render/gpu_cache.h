@@ -92,22 +92,38 @@ class GpuCache {
   GLuint white() const { return white_; }
   // Forgets entries whose source was freed.
   void collect();
+  // While one is open (a pass that runs no game code), an entry already
+  // checked in it is not checked again: its source cannot have changed.
+  class Pass {
+   public:
+    explicit Pass(GpuCache& cache) : cache_(cache) { ++cache_.pass_, cache_.passOpen_ = true; }
+    ~Pass() { cache_.passOpen_ = false; }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    GpuCache& cache_;
+  };
   size_t meshCount() const { return meshes_.size(); }
 
  private:
   struct MeshEntry {
     std::weak_ptr<Mesh> source;
     uint64_t signature = 0;
+    uint64_t checked = 0;  // the pass it was last checked in
     std::unique_ptr<GpuMesh> gpu;
   };
   struct TextureEntry {
     std::weak_ptr<Texture> source;
     uint64_t signature = 0;
+    uint64_t checked = 0;
     GLuint id = 0;
   };
   std::unordered_map<const Mesh*, MeshEntry> meshes_;
   std::unordered_map<const Texture*, TextureEntry> textures_;
   GLuint white_ = 0;
+  uint64_t pass_ = 0;
+  bool passOpen_ = false;
 };
 
 }  // namespace eng

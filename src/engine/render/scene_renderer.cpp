@@ -770,6 +770,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   palettes_.clear();
   rangeCounts_.clear();
   rangeOffsets_.clear();
+  const GpuCache::Pass pass(cache_);  // no game code runs until the frame is drawn
   collect(engine, camera, sun, items, casters);
   dynamicMesh_.upload(dynamic_.vertices, dynamic_.indices, dynamic_.ranges, GL_STREAM_DRAW);
   uploadPalettes();  // every skinned draw of the frame binds its range of one upload

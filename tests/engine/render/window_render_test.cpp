@@ -8,6 +8,7 @@
 #include "engine/scene_data/capture.h"
 #include "engine/scene_data/display.h"
 #include "engine/scene_data/light.h"
+#include "engine/scene_data/mesh.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/texture.h"
 
@@ -304,6 +305,60 @@ TEST_F(RenderTest, CopiesOfAMeshDrawnInOneCallGiveThePictureOfOneCallEach) {
     }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(copiesShown, 20000);
+  }
+}
+
+// Two crates share one mesh and one picture. What changes between frames is
+// drawn as it is now on both: the mesh moved up, or the picture turned red.
+TEST_F(RenderTest, ASharedMeshOrPictureChangedBetweenFramesIsDrawnAsItIsNow) {
+  const eng::Camera* cam = addCamera(kBlue);
+  struct Case {
+    const char* what;
+    bool moveMesh;
+  } cases[] = {{"the mesh moves up", true}, {"the picture turns red", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto mesh = std::make_shared<eng::Mesh>(*eng::primitiveMesh(eng::PrimitiveType::Cube));
+    auto picture = std::make_shared<eng::Texture2D>(4, 4, eng::TextureFormat::RGBA32, false);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) picture->setPixel(x, y, {1, 1, 1, 1});
+    picture->apply();
+    auto look = std::make_shared<eng::Material>(eng::Shader::find("Unlit/Texture"), "Look");
+    look->setMainTexture(picture);
+    std::vector<eng::Object*> crates;
+    for (float x : {-1.5f, 1.5f}) {
+      eng::Object* o = engine->createObject("Crate");
+      o->setPosition({x, 0, 0});
+      o->addComponent<eng::MeshFilter>()->setSharedMesh(mesh);
+      o->addComponent<eng::MeshRenderer>()->setSharedMaterial(look);
+      crates.push_back(o);
+    }
+    auto seen = [&](const glm::vec3& at) {
+      const glm::vec3 p = cam->worldToScreenPoint(at);
+      return pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    drawFrame();
+    for (eng::Object* o : crates) EXPECT_EQ(seen(o->position()), glm::ivec4(255, 255, 255, 255));
+    if (c.moveMesh) {
+      std::vector<glm::vec3> up = mesh->vertices();
+      for (glm::vec3& v : up) v.y += 1.2f;
+      mesh->setVertices(std::move(up));
+      mesh->recalculateBounds();
+    } else {
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture->setPixel(x, y, {1, 0, 0, 1});
+      picture->apply();
+    }
+    drawFrame();
+    for (eng::Object* o : crates) {
+      if (c.moveMesh) {
+        EXPECT_EQ(seen(o->position()), kBlue8);
+        EXPECT_EQ(seen(o->position() + glm::vec3(0, 1.2f, 0)), glm::ivec4(255, 255, 255, 255));
+      } else {
+        EXPECT_EQ(seen(o->position()), glm::ivec4(255, 0, 0, 255));
+      }
+      engine->destroyImmediate(o);
+    }
   }
 }
 
