@@ -178,17 +178,18 @@ void GpuMesh::drawInstanced(int subMesh, int count, GLuint instances, size_t off
     return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instances);
-  for (GLuint column = 0; column < 4; ++column) {
-    glEnableVertexAttribArray(6 + column);
-    glVertexAttribPointer(6 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                          reinterpret_cast<void*>(offset + column * sizeof(glm::vec4)));
-    glVertexAttribDivisor(6 + column, 1);
-  }
+  auto column = [&](GLuint location, int size, size_t at) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), reinterpret_cast<void*>(offset + at));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint c = 0; c < 4; ++c) column(6 + c, 4, offsetof(GpuInstance, model) + c * sizeof(glm::vec4));
+  for (GLuint c = 0; c < 3; ++c) column(10 + c, 3, offsetof(GpuInstance, normal) + c * sizeof(glm::vec3));
   const int n = whole ? indexCount_ : counts_[static_cast<size_t>(subMesh)];
   const uintptr_t first = whole ? 0 : static_cast<uintptr_t>(offsets_[static_cast<size_t>(subMesh)]) * 4;
   glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<void*>(first), count);
   // The mesh's other draws read no matrices.
-  for (GLuint column = 0; column < 4; ++column) glDisableVertexAttribArray(6 + column);
+  for (GLuint c = 6; c < 13; ++c) glDisableVertexAttribArray(c);
 }
 
 void GpuMesh::drawRanges(const GLsizei* counts, const void* const* offsets, int ranges) const {
@@ -252,6 +253,8 @@ GpuCache::~GpuCache() {
 const GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
   if (!m) return nullptr;
   MeshEntry& e = meshes_[m.get()];
+  if (e.gpu && passOpen_ && e.checked == pass_) return e.gpu.get();
+  e.checked = pass_;
   const uint64_t sig = signatureOf(*m);
   if (e.gpu && e.signature == sig && !e.source.expired() && e.source.lock() == m) return e.gpu.get();
   std::vector<GpuVertex> vertices;
@@ -270,6 +273,8 @@ const GpuMesh* GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
   if (!t) return white_;
   TextureEntry& e = textures_[t.get()];
+  if (e.id && passOpen_ && e.checked == pass_) return e.id;
+  e.checked = pass_;
   const uint64_t sig = signatureOf(*t);
   if (e.id && e.signature == sig && e.source.lock() == t) return e.id;
   if (!e.id) glGenTextures(1, &e.id);

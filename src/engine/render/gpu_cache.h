@@ -31,6 +31,13 @@ struct GpuSkin {
   glm::vec4 weights{0.0f};
 };
 
+// One copy of a mesh in an instanced call: its model matrix and the matrix
+// that turns its normals (attributes 6 to 9 and 10 to 12, stepping once a copy).
+struct GpuInstance {
+  glm::mat4 model{1.0f};
+  glm::mat3 normal{1.0f};
+};
+
 // One vertex buffer, one index buffer, index ranges per sub-mesh, and for a
 // skinned mesh a second vertex buffer with each vertex's bones.
 class GpuMesh {
@@ -56,8 +63,7 @@ class GpuMesh {
   int indexCount(int subMesh) const { return counts_[static_cast<size_t>(subMesh)]; }
   int indexOffset(int subMesh) const { return offsets_[static_cast<size_t>(subMesh)]; }
   // `count` copies of a sub-mesh (-1: the whole mesh) in one call, each placed
-  // by its model matrix: `instances` holds one matrix a copy (columns in order)
-  // from byte `offset` on, read as attributes 6 to 9 stepping once a copy.
+  // by its GpuInstance: `instances` holds one a copy from byte `offset` on.
   void drawInstanced(int subMesh, int count, GLuint instances, size_t offset) const;
 
  private:
@@ -86,22 +92,38 @@ class GpuCache {
   GLuint white() const { return white_; }
   // Forgets entries whose source was freed.
   void collect();
+  // While one is open (a pass that runs no game code), an entry already
+  // checked in it is not checked again: its source cannot have changed.
+  class Pass {
+   public:
+    explicit Pass(GpuCache& cache) : cache_(cache) { ++cache_.pass_, cache_.passOpen_ = true; }
+    ~Pass() { cache_.passOpen_ = false; }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    GpuCache& cache_;
+  };
   size_t meshCount() const { return meshes_.size(); }
 
  private:
   struct MeshEntry {
     std::weak_ptr<Mesh> source;
     uint64_t signature = 0;
+    uint64_t checked = 0;  // the pass it was last checked in
     std::unique_ptr<GpuMesh> gpu;
   };
   struct TextureEntry {
     std::weak_ptr<Texture> source;
     uint64_t signature = 0;
+    uint64_t checked = 0;
     GLuint id = 0;
   };
   std::unordered_map<const Mesh*, MeshEntry> meshes_;
   std::unordered_map<const Texture*, TextureEntry> textures_;
   GLuint white_ = 0;
+  uint64_t pass_ = 0;
+  bool passOpen_ = false;
 };
 
 }  // namespace eng

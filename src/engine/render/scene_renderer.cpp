@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace eng {
 
@@ -47,6 +48,7 @@ struct SceneRenderer::Item {
   bool twoSided = false;
   bool flipBackFaces = true;  // false: a back face is lit as the front
   bool receiveShadows = true;
+  int group = 0;  // in the scene pass: the index of the first item whose call this one can join
 };
 
 // The sun: its direction and colour, and whether it casts this frame.
@@ -87,6 +89,8 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 glm::vec3 rgb(const glm::vec4& c) { return glm::vec3(c); }
 
+glm::mat3 normalMatrix(const glm::mat4& model) { return glm::mat3(glm::transpose(glm::inverse(model))); }
+
 glm::vec4 materialColor(const Renderer& r, const Material& m, int slot) {
   // The character looks tint through these (clothes, skin, the part mask), in place of the main colour.
   for (const char* name : {"_ClothColor", "_SkinColor", "_MaskedColorB", "_Color", "_Col"})
@@ -122,13 +126,14 @@ std::shared_ptr<Texture2D> makeParticleTexture() {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  for (int skinned = 0; skinned < 2; ++skinned) {
+  for (int kind = 0; kind < 3; ++kind) {
     for (int shadows = 0; shadows < 2; ++shadows) {
-      const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + std::to_string(skinned) +
-                                  "\n#define SHADOWS " + std::to_string(shadows) + "\n";
+      const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + (kind == 1 ? "1" : "0") +
+                                  "\n#define INSTANCED " + (kind == 2 ? "1" : "0") + "\n#define SHADOWS " +
+                                  std::to_string(shadows) + "\n";
       const std::string vertex = defines + shaders::kVertexCommon + shaders::kLitVertexMain;
       const std::string fragment = defines + shaders::kLitFragment;
-      GlProgram& p = lit_[skinned][shadows];
+      GlProgram& p = lit_[kind][shadows];
       p.build("Lit", vertex.c_str(), fragment.c_str());
       p.bindBlock("Bones", 0);
     }
@@ -142,6 +147,7 @@ SceneRenderer::SceneRenderer() {
     depth_[kind].bindBlock("Bones", 0);
   }
   glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &copiesBuffer_);
   sky_.build("Sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &bonesUbo_);
@@ -168,6 +174,7 @@ SceneRenderer::~SceneRenderer() {
   if (bonesUbo_) glDeleteBuffers(1, &bonesUbo_);
   if (noShadow_) glDeleteTextures(1, &noShadow_);
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (copiesBuffer_) glDeleteBuffers(1, &copiesBuffer_);
 }
 
 bool SceneRenderer::ready() const {
@@ -179,8 +186,8 @@ bool SceneRenderer::ready() const {
   return sky_.valid();
 }
 
-GlProgram& SceneRenderer::litFor(const Item& it) {
-  return lit_[it.palette >= 0 ? 1 : 0][shadowsOn_ && it.receiveShadows && it.lit ? 1 : 0];
+GlProgram& SceneRenderer::litFor(const Item& it, bool copies) {
+  return lit_[copies ? 2 : it.palette >= 0 ? 1 : 0][shadowsOn_ && it.receiveShadows && it.lit ? 1 : 0];
 }
 
 bool SceneRenderer::warnOnce(const void* renderer, int kind) {
@@ -581,22 +588,69 @@ void SceneRenderer::bindBones(const Item& it) {
                     static_cast<GLsizeiptr>((shaders::kMaxBones + 1) * sizeof(glm::mat4)));
 }
 
+void SceneRenderer::setSurface(GlProgram& program, const Item& it) {
+  program.set("uColor", it.color);
+  program.set("uTextureST", it.textureST);
+  program.set("uLit", it.lit ? 1 : 0);
+  program.set("uBackFacesFlip", it.flipBackFaces ? 1 : 0);
+  program.set("uCutoff", it.cutoff);
+  glBindTexture(GL_TEXTURE_2D, cache_.texture(it.texture));
+}
+
+bool SceneRenderer::sameCall(const Item& a, const Item& b) const {
+  // Copies of a plain mesh: a skinned one has its own palette, and a height
+  // grid's or a band's ranges are one draw each.
+  return a.palette < 0 && b.palette < 0 && a.rangeCount == 0 && b.rangeCount == 0 && a.mesh == b.mesh &&
+         a.mesh != &dynamicMesh_ && a.subMesh == b.subMesh && a.material == b.material && a.queue == b.queue &&
+         a.texture == b.texture && a.color == b.color && a.textureST == b.textureST && a.lit == b.lit &&
+         a.cutoff == b.cutoff && a.blend == b.blend && a.twoSided == b.twoSided &&
+         a.flipBackFaces == b.flipBackFaces && a.receiveShadows == b.receiveShadows;
+}
+
+void SceneRenderer::sortItems(std::vector<Item>& items) {
+  // Opaque items by queue and material, and among one material's, the copies
+  // of one mesh together, where the first of them came: each set goes in one
+  // instanced call. Transparent items back to front.
+  auto transparent = [](const Item& i) { return i.queue >= kTransparentFrom; };
+  for (size_t i = 0; i < items.size(); ++i) items[i].group = static_cast<int>(i);
+  if (instancing_) {
+    std::vector<size_t>& byMesh = byMesh_;
+    byMesh.clear();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!transparent(items[i]) && items[i].palette < 0 && items[i].rangeCount == 0) byMesh.push_back(i);
+    auto key = [&](size_t i) {
+      const Item& t = items[i];
+      return std::make_tuple(t.material, t.mesh, t.subMesh, t.texture.get());
+    };
+    std::sort(byMesh.begin(), byMesh.end(), [&](size_t a, size_t b) {
+      const auto ka = key(a), kb = key(b);
+      return ka != kb ? ka < kb : a < b;
+    });
+    // Each item joins the first earlier one of its key that it can share a call with.
+    for (size_t r = 0; r < byMesh.size(); ++r)
+      for (size_t back = r; back-- > 0 && key(byMesh[back]) == key(byMesh[r]);)
+        if (sameCall(items[byMesh[back]], items[byMesh[r]])) {
+          items[byMesh[r]].group = items[byMesh[back]].group;
+          break;
+        }
+  }
+  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (transparent(a)) return a.distance > b.distance;
+    if (a.material != b.material) return a.material < b.material;
+    return a.group < b.group;
+  });
+}
+
 void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
   if (it.palette >= 0) {
     program.set("uBoneCount", it.bones);
     bindBones(it);
   } else {
     program.set("uModel", it.model);
-    if (lit) program.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(it.model))));
+    if (lit) program.set("uNormalMatrix", normalMatrix(it.model));
   }
-  if (lit) {
-    program.set("uColor", it.color);
-    program.set("uTextureST", it.textureST);
-    program.set("uLit", it.lit ? 1 : 0);
-    program.set("uBackFacesFlip", it.flipBackFaces ? 1 : 0);
-    program.set("uCutoff", it.cutoff);
-    glBindTexture(GL_TEXTURE_2D, cache_.texture(it.texture));
-  }
+  if (lit) setSurface(program, it);
   if (it.rangeCount > 0)
     it.mesh->drawRanges(&rangeCounts_[static_cast<size_t>(it.firstRange)], &rangeOffsets_[static_cast<size_t>(it.firstRange)],
                         it.rangeCount);
@@ -645,9 +699,9 @@ void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
     return a->subMesh != b->subMesh ? a->subMesh < b->subMesh : a->twoSided < b->twoSided;
   });
   instances_.clear();
-  for (const Item* it : plain) instances_.push_back(it->model);
+  for (const Item* it : plain) instances_.push_back({it->model});  // the depth shader reads no normals
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)), instances_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(GpuInstance)), instances_.data(),
                GL_STREAM_DRAW);
   depth_[2].use();
   for (size_t first = 0; first < plain.size();) {
@@ -656,7 +710,7 @@ void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
     if (plain[first]->twoSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     plain[first]->mesh->drawInstanced(plain[first]->subMesh, static_cast<int>(last - first), instanceBuffer_,
-                                      first * sizeof(glm::mat4));
+                                      first * sizeof(GpuInstance));
     ++stats_.drawCalls;
     first = last;
   }
@@ -716,6 +770,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   palettes_.clear();
   rangeCounts_.clear();
   rangeOffsets_.clear();
+  const GpuCache::Pass pass(cache_);  // no game code runs until the frame is drawn
   collect(engine, camera, sun, items, casters);
   dynamicMesh_.upload(dynamic_.vertices, dynamic_.indices, dynamic_.ranges, GL_STREAM_DRAW);
   uploadPalettes();  // every skinned draw of the frame binds its range of one upload
@@ -742,12 +797,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   }
   glFlush();  // the clear and the sky, over the whole view
 
-  auto transparent = [](const Item& i) { return i.queue >= kTransparentFrom; };
-  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (transparent(a)) return a.distance > b.distance;
-    return a.material < b.material;
-  });
+  sortItems(items);
 
   // The nearest lamps light pixels, as many as the quality level allows.
   const glm::vec3 eye = camera.object()->position();
@@ -807,7 +857,28 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   glDisable(GL_BLEND);
   Blend blend = Blend::Opaque;
   bool culling = true;
-  for (const Item& it : items) {
+  // The calls: runs of items that share one, with the copies' matrices of
+  // every run of more than one in one upload.
+  calls_.clear();
+  copies_.clear();
+  for (size_t first = 0; first < items.size();) {
+    size_t last = first + 1;
+    while (instancing_ && last < items.size() && sameCall(items[first], items[last])) ++last;
+    calls_.push_back({first, last, copies_.size()});
+    if (last - first > 1)
+      for (size_t i = first; i < last; ++i)
+        copies_.push_back({items[i].model, normalMatrix(items[i].model)});
+    first = last;
+  }
+  if (!copies_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, copiesBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copies_.size() * sizeof(GpuInstance)), copies_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  for (const Call& call : calls_) {
+    const Item& it = items[call.first];
+    const int copies = static_cast<int>(call.last - call.first);
     if (it.blend != blend) {
       blend = it.blend;
       if (blend == Blend::Opaque) {
@@ -824,10 +895,16 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
       if (culling) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
     }
-    GlProgram& p = litFor(it);
+    GlProgram& p = litFor(it, copies > 1);
     if (&p != current) {
       p.use();
       current = &p;
+    }
+    if (copies > 1) {
+      setSurface(p, it);
+      it.mesh->drawInstanced(it.subMesh, copies, copiesBuffer_, call.copy * sizeof(GpuInstance));
+      ++stats_.drawCalls;
+      continue;
     }
     draw(p, it, true);
     // The height grids are the largest draws of the scene: they go on at once.

@@ -46,6 +46,10 @@ class SceneRenderer {
   // inside the camera's pixel rectangle, clearing it as the camera says.
   void render(Engine& engine, const Camera& camera, int targetWidth, int targetHeight);
   GpuCache& cache() { return cache_; }
+  // Copies of one mesh with the same material and surface go in one instanced
+  // call (on by default; opaque ones are drawn next to each other for it).
+  // Off, every item is a call of its own; the picture is the same.
+  void setInstancing(bool on) { instancing_ = on; }
 
   struct Stats {
     int drawCalls = 0;
@@ -68,7 +72,14 @@ class SceneRenderer {
   void drawShadowMap(const std::vector<Item>& casters);
   void uploadPalettes();
   void bindBones(const Item& item);
-  GlProgram& litFor(const Item& item);
+  // The lit program of the item, drawn alone or as one of several copies.
+  GlProgram& litFor(const Item& item, bool copies = false);
+  // Whether b can be drawn as a further copy in a's call.
+  bool sameCall(const Item& a, const Item& b) const;
+  // The order of the scene pass.
+  void sortItems(std::vector<Item>& items);
+  // The uniforms of the item's surface, and its texture.
+  void setSurface(GlProgram& program, const Item& item);
   void draw(GlProgram& program, const Item& item, bool lit);
   struct GridEntry;
   // The grid's mesh, in square blocks of samples (one sub-mesh each, with its box).
@@ -78,14 +89,23 @@ class SceneRenderer {
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
 
-  GlProgram lit_[2][2];  // [skinned][reads the shadow map]
+  GlProgram lit_[3][2];  // [one mesh, skinned, many copies of one mesh][reads the shadow map]
   GlProgram depth_[3];   // one mesh, skinned, many copies of one mesh
   GlProgram sky_;
   GLuint skyVao_ = 0;
   GLuint bonesUbo_ = 0;
   GLuint noShadow_ = 0;  // a 1x1 depth picture bound while there are no shadows
   GLuint instanceBuffer_ = 0;  // model matrices of instanced shadow casters
-  std::vector<glm::mat4> instances_;
+  std::vector<GpuInstance> instances_;
+  // The scene pass's calls: items [first, last), their copies from `copy` on in copiesBuffer_.
+  struct Call {
+    size_t first, last, copy;
+  };
+  std::vector<Call> calls_;
+  std::vector<GpuInstance> copies_;
+  GLuint copiesBuffer_ = 0;
+  std::vector<size_t> byMesh_;
+  bool instancing_ = true;
   GpuCache cache_;
   ShadowMap shadow_;
   bool shadowsOn_ = false;

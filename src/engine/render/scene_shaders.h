@@ -9,9 +9,9 @@ inline constexpr int kMaxBones = 255;       // plus one slot: the renderer's own
 inline constexpr int kMaxPixelLights = 8;
 
 // The lit and depth shaders come in variants, chosen per draw: SKINNED (bone
-// palette), SHADOWS (the sun's shadow map is read) and, for the shadow map,
-// INSTANCED (many copies of one mesh in one call); a software renderer runs
-// every branch of a shader, so what a draw does not need is left out.
+// palette), SHADOWS (the sun's shadow map is read) and INSTANCED (many copies
+// of one mesh in one call); a software renderer runs every branch of a
+// shader, so what a draw does not need is left out.
 inline constexpr const char* kVersion = "#version 330 core\n";
 
 // Where a vertex lands: the model matrix, or the weighted bones of a skinned
@@ -41,8 +41,13 @@ void place(out vec4 world, out vec3 normal) {
 }
 vec4 placePosition() { return skin() * vec4(aPosition, 1.0); }
 #elif INSTANCED
-// Each copy's model matrix: an attribute that steps once a copy.
+// Each copy's model and normal matrices: attributes that step once a copy.
 layout(location = 6) in mat4 aModel;
+layout(location = 10) in mat3 aNormalMatrix;
+void place(out vec4 world, out vec3 normal) {
+  world = aModel * vec4(aPosition, 1.0);
+  normal = aNormalMatrix * aNormal;
+}
 vec4 placePosition() { return aModel * vec4(aPosition, 1.0); }
 #else
 uniform mat4 uModel;

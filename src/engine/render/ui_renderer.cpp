@@ -70,6 +70,7 @@ void UiRenderer::render(const UiDrawList& list, GpuCache& textures, int screenWi
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const auto& v = list.vertices();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+  const GpuCache::Pass pass(textures);  // the list is built: its pictures stay as they are
   for (const UiDrawList::Batch& b : list.batches()) {
     if (b.clip) {
       const int x0 = static_cast<int>(std::floor(b.clip->x)), y0 = static_cast<int>(std::floor(b.clip->y));

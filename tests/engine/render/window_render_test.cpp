@@ -6,11 +6,15 @@
 #include "engine/render/world_surfaces.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/capture.h"
+#include "engine/scene_data/display.h"
 #include "engine/scene_data/light.h"
+#include "engine/scene_data/mesh.h"
 #include "engine/scene_data/renderer.h"
 #include "engine/scene_data/texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <cstring>
 
 namespace render_test {
 namespace {
@@ -247,6 +251,114 @@ TEST_F(RenderTest, TheSunsShadowMapKeepsTheBoxesWhoseShadowTheViewCanRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(map.mayShadowView({c.at, glm::vec3(side / 2)}), c.kept);
+  }
+}
+
+// Crates and balls of two materials, made in mixed order, each turned and
+// stretched its own way, some tinted through their property block, on a
+// ground under a sun: drawn as instanced copies, in far fewer calls, the
+// frame is the frame of one call each, pixel for pixel, with and without the
+// sun's shadows.
+TEST_F(RenderTest, CopiesOfAMeshDrawnInOneCallGiveThePictureOfOneCallEach) {
+  eng::Camera* cam = addCamera(kBlue);
+  cam->object()->setPosition({0, 7, -14});
+  cam->object()->setEulerAngles({22, 0, 0});
+  eng::Object* sun = engine->createObject("Sun");
+  sun->setEulerAngles({50, 30, 0});
+  auto* light = sun->addComponent<eng::Light>();
+  light->type = eng::LightType::Directional;
+  light->shadows = eng::LightShadows::Soft;
+  eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube, {30, 0.1f, 30}, {0.8f, 0.8f, 0.8f, 1});
+  auto stone = std::make_shared<eng::Material>(eng::Shader::standard(), "Stone");
+  stone->setColor({0.7f, 0.6f, 0.5f, 1});
+  auto paint = std::make_shared<eng::Material>(eng::Shader::standard(), "Paint");
+  paint->setColor({0.2f, 0.5f, 0.9f, 1});
+  for (int i = 0; i < 24; ++i) {
+    eng::Object* o = eng::createPrimitive(*engine, i % 2 ? eng::PrimitiveType::Sphere : eng::PrimitiveType::Cube, "Copy");
+    o->setPosition({(i % 8 - 3.5f) * 2.2f, 0.8f + 0.3f * static_cast<float>(i % 3), static_cast<float>(i / 8) * 3.0f});
+    o->setEulerAngles({i * 23.0f, i * 41.0f, i * 7.0f});
+    o->setLocalScale({1.0f + 0.15f * static_cast<float>(i % 3), 1.0f, 1.0f - 0.1f * static_cast<float>(i % 4)});
+    auto* r = o->getComponent<eng::MeshRenderer>();
+    r->setSharedMaterial(i % 3 == 0 ? paint : stone);
+    if (i % 5 == 0) {
+      eng::MaterialPropertyBlock tint;
+      tint.setColor("_Color", {0.9f, 0.2f, 0.2f, 1});
+      r->setPropertyBlock(tint);
+    }
+  }
+  for (int level : {0, 3}) {  // without and with the sun's shadows
+    SCOPED_TRACE(level);
+    eng::QualitySettings::of(*engine).setLevel(level);
+    renderer->scene().setInstancing(false);
+    drawFrame();
+    const std::vector<eng::Color32> single = frame->pixels32();
+    const int singleCalls = renderer->scene().lastStats().drawCalls;
+    renderer->scene().setInstancing(true);
+    drawFrame();
+    EXPECT_LT(renderer->scene().lastStats().drawCalls, singleCalls - 15);
+    const std::vector<eng::Color32>& copies = frame->pixels32();
+    ASSERT_EQ(copies.size(), single.size());
+    int differ = 0, copiesShown = 0;
+    for (size_t i = 0; i < single.size(); ++i) {
+      differ += std::memcmp(&single[i], &copies[i], sizeof(eng::Color32)) != 0;
+      copiesShown += single[i].r > single[i].b + 20;  // stone and red, over the grey ground and the blue
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(copiesShown, 20000);
+  }
+}
+
+// Two crates share one mesh and one picture. What changes between frames is
+// drawn as it is now on both: the mesh moved up, or the picture turned red.
+TEST_F(RenderTest, ASharedMeshOrPictureChangedBetweenFramesIsDrawnAsItIsNow) {
+  const eng::Camera* cam = addCamera(kBlue);
+  struct Case {
+    const char* what;
+    bool moveMesh;
+  } cases[] = {{"the mesh moves up", true}, {"the picture turns red", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto mesh = std::make_shared<eng::Mesh>(*eng::primitiveMesh(eng::PrimitiveType::Cube));
+    auto picture = std::make_shared<eng::Texture2D>(4, 4, eng::TextureFormat::RGBA32, false);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) picture->setPixel(x, y, {1, 1, 1, 1});
+    picture->apply();
+    auto look = std::make_shared<eng::Material>(eng::Shader::find("Unlit/Texture"), "Look");
+    look->setMainTexture(picture);
+    std::vector<eng::Object*> crates;
+    for (float x : {-1.5f, 1.5f}) {
+      eng::Object* o = engine->createObject("Crate");
+      o->setPosition({x, 0, 0});
+      o->addComponent<eng::MeshFilter>()->setSharedMesh(mesh);
+      o->addComponent<eng::MeshRenderer>()->setSharedMaterial(look);
+      crates.push_back(o);
+    }
+    auto seen = [&](const glm::vec3& at) {
+      const glm::vec3 p = cam->worldToScreenPoint(at);
+      return pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    drawFrame();
+    for (eng::Object* o : crates) EXPECT_EQ(seen(o->position()), glm::ivec4(255, 255, 255, 255));
+    if (c.moveMesh) {
+      std::vector<glm::vec3> up = mesh->vertices();
+      for (glm::vec3& v : up) v.y += 1.2f;
+      mesh->setVertices(std::move(up));
+      mesh->recalculateBounds();
+    } else {
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture->setPixel(x, y, {1, 0, 0, 1});
+      picture->apply();
+    }
+    drawFrame();
+    for (eng::Object* o : crates) {
+      if (c.moveMesh) {
+        EXPECT_EQ(seen(o->position()), kBlue8);
+        EXPECT_EQ(seen(o->position() + glm::vec3(0, 1.2f, 0)), glm::ivec4(255, 255, 255, 255));
+      } else {
+        EXPECT_EQ(seen(o->position()), glm::ivec4(255, 0, 0, 255));
+      }
+      engine->destroyImmediate(o);
+    }
   }
 }
 
