@@ -303,7 +303,7 @@ bool SurfaceData::overlaps(const glm::vec3& bmin, const glm::vec3& bmax) const {
 }
 
 namespace {
-constexpr int kBlock = 8;  // cells along a side of a height block
+constexpr int kBlock = 4;  // cells along a side of a height block
 }
 
 const std::vector<unsigned char>& SurfaceData::heightBlocks(dtCompressedTileRef ref) {

@@ -81,7 +81,7 @@ class SurfaceData {
   int putNavTiles(std::span<const dtCompressedTile* const> stored, std::span<NavTileData* const> finished);
   void removeTilesAt(int tx, int ty);
   void refreshBounds();
-  // Lowest and highest walkable cell of each 8 by 8 block of a stored layer
+  // Lowest and highest walkable cell of each 4 by 4 block of a stored layer
   // (made on first use); empty when the layer could not be read.
   const std::vector<unsigned char>& heightBlocks(dtCompressedTileRef ref);
 
