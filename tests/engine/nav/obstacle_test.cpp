@@ -185,10 +185,10 @@ TEST(FallingCut, TheMeshIsTheSameAsWhenEveryMoveRebuildsAndHighMovesRebuildNothi
     return s;
   };
   for (const Case& c : cases) {
-    const float kX = c.x, kZ = c.z;
+    const float cx = c.x, cz = c.z;
     float groundTop = -INFINITY;  // highest ground under the cut
     for (float dz = -1.5f; dz <= 1.5f; dz += 0.1f)
-      for (float dx = -1.5f; dx <= 1.5f; dx += 0.1f) groundTop = std::max(groundTop, c.ground(kX + dx, kZ + dz));
+      for (float dx = -1.5f; dx <= 1.5f; dx += 0.1f) groundTop = std::max(groundTop, c.ground(cx + dx, cz + dz));
     eng::Engine engine, sentEngine;
     eng::NavWorld& nav = eng::NavWorld::of(engine);
     eng::NavWorld& sentNav = eng::NavWorld::of(sentEngine);
@@ -198,7 +198,11 @@ TEST(FallingCut, TheMeshIsTheSameAsWhenEveryMoveRebuildsAndHighMovesRebuildNothi
     eng::collectNavSources(*sentIsland.root, sources);
     eng::nav::SurfaceData sent(sentNav);
     ASSERT_TRUE(sent.build(sources, "sent"));
-    ASSERT_EQ(firstDifference(meshAround(nav, kX, kZ, c.ground), meshAround(sentNav, kX, kZ, c.ground)), -1) << c.what << ": built alike";
+    // The first grid point where the two meshes differ, -1 when none.
+    auto differ = [&] {
+      return firstDifference(meshAround(nav, cx, cz, c.ground), meshAround(sentNav, cx, cz, c.ground));
+    };
+    ASSERT_EQ(differ(), -1) << c.what << ": built alike";
 
     const float top = groundTop + 6;
     const int id = nav.addObstacle(at(c, top));
@@ -212,7 +216,7 @@ TEST(FallingCut, TheMeshIsTheSameAsWhenEveryMoveRebuildsAndHighMovesRebuildNothi
       sentRef = sent.addObstacle(at(c, y));
       ASSERT_TRUE(sent.processPending());
       const uint64_t before = nav.version();
-      ASSERT_EQ(firstDifference(meshAround(nav, kX, kZ, c.ground), meshAround(sentNav, kX, kZ, c.ground)), -1) << c.what << " at " << y;
+      ASSERT_EQ(differ(), -1) << c.what << " at " << y;
       if (nav.version() != before) ++rebuilds;
       if (y > groundTop + 1) {
         EXPECT_EQ(nav.version(), hanging) << c.what << " at " << y << " rebuilt tiles";
@@ -220,7 +224,7 @@ TEST(FallingCut, TheMeshIsTheSameAsWhenEveryMoveRebuildsAndHighMovesRebuildNothi
     }
     EXPECT_GT(rebuilds, 0) << c.what;
     eng::NavHit hit;
-    EXPECT_FALSE(nav.samplePosition({kX, groundTop, kZ}, 0.5f, eng::kNavAllAreas, hit)) << c.what << ": landed and cut";
+    EXPECT_FALSE(nav.samplePosition({cx, groundTop, cz}, 0.5f, eng::kNavAllAreas, hit)) << c.what << ": landed, cut";
 
     // Lifted clear again, then a post grows under it and its surface is built
     // anew: the hanging cut now reaches the post's top.
@@ -229,7 +233,7 @@ TEST(FallingCut, TheMeshIsTheSameAsWhenEveryMoveRebuildsAndHighMovesRebuildNothi
     sentRef = sent.addObstacle(at(c, top));
     for (Island* i : {&island, &sentIsland})
       i->root->engine().createObject("Post", i->root)->addComponent<eng::NavGeometry>()->addBox(
-          {kX, top / 2, kZ}, {1.2f, top / 2 + 0.3f, 1.2f});
+          {cx, top / 2, cz}, {1.2f, top / 2 + 0.3f, 1.2f});
     ASSERT_TRUE(island.surface->updateNavMesh());
     sources.clear();
     eng::collectNavSources(*sentIsland.root, sources);
@@ -237,14 +241,15 @@ TEST(FallingCut, TheMeshIsTheSameAsWhenEveryMoveRebuildsAndHighMovesRebuildNothi
     sent.removeObstacle(sentRef);  // its tiles were replaced: it is added to the new ones
     sentRef = sent.addObstacle(at(c, top));
     sent.processPending();
-    EXPECT_EQ(firstDifference(meshAround(nav, kX, kZ, c.ground), meshAround(sentNav, kX, kZ, c.ground)), -1) << c.what << ": on the post";
-    EXPECT_FALSE(nav.samplePosition({kX, top + 0.3f, kZ}, 0.5f, eng::kNavAllAreas, hit)) << c.what << ": the post's top is cut";
+    EXPECT_EQ(differ(), -1) << c.what << ": on the post";
+    const glm::vec3 postTop(cx, top + 0.3f, cz);
+    EXPECT_FALSE(nav.samplePosition(postTop, 0.5f, eng::kNavAllAreas, hit)) << c.what << ": the post's top is cut";
 
     nav.removeObstacle(id);
     sent.removeObstacle(sentRef);
     sent.processPending();
-    EXPECT_EQ(firstDifference(meshAround(nav, kX, kZ, c.ground), meshAround(sentNav, kX, kZ, c.ground)), -1) << c.what << ": removed";
-    EXPECT_TRUE(nav.samplePosition({kX, top + 0.3f, kZ}, 0.5f, eng::kNavAllAreas, hit)) << c.what << ": the post's top is open";
+    EXPECT_EQ(differ(), -1) << c.what << ": removed";
+    EXPECT_TRUE(nav.samplePosition(postTop, 0.5f, eng::kNavAllAreas, hit)) << c.what << ": the post's top is open";
   }
 }
 
