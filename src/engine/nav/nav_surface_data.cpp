@@ -9,6 +9,7 @@
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
+#include <DetourTileCacheBuilder.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,7 @@ void SurfaceData::release() {
   if (slot_ >= 0) world_.removeSurface(this);
   slot_ = -1;
   tiles_.clear();
+  heightBlocks_.clear();
   layerCount_ = 0;
   builtLast_ = 0;
   pending_ = false;
@@ -188,6 +190,7 @@ void SurfaceData::removeTilesAt(int tx, int ty) {
       if (const dtTileRef ref = mesh->getTileRefAt(t->header->tx, t->header->ty, t->header->tlayer))
         mesh->removeTile(ref, nullptr, nullptr);
     cache_->removeTile(refs[i], nullptr, nullptr);
+    heightBlocks_.erase(refs[i]);
   }
   tiles_.erase({tx, ty});
 }
@@ -297,6 +300,79 @@ bool SurfaceData::overlaps(const glm::vec3& bmin, const glm::vec3& bmax) const {
   if (!cache_) return false;
   return bmin.x <= bmax_.x && bmax.x >= bmin_.x && bmin.z <= bmax_.z && bmax.z >= bmin_.z &&
          bmin.y <= bmax_.y + 1.0f && bmax.y >= bmin_.y - 1.0f;
+}
+
+namespace {
+constexpr int kBlock = 4;  // cells along a side of a height block
+}
+
+const std::vector<unsigned char>& SurfaceData::heightBlocks(dtCompressedTileRef ref) {
+  auto [it, fresh] = heightBlocks_.try_emplace(ref);
+  std::vector<unsigned char>& blocks = it->second;
+  if (!fresh) return blocks;
+  const dtCompressedTile* tile = cache_->getTileByRef(ref);
+  dtTileCacheLayer* layer = nullptr;
+  if (!tile || !tile->header ||
+      dtStatusFailed(dtDecompressTileCacheLayer(&alloc_, &compressor_, tile->data, tile->dataSize, &layer)))
+    return blocks;
+  const int w = layer->header->width, h = layer->header->height;
+  const int bw = (w + kBlock - 1) / kBlock, bh = (h + kBlock - 1) / kBlock;
+  blocks.assign(static_cast<size_t>(bw * bh * 2), 0);
+  for (size_t b = 0; b < blocks.size(); b += 2) blocks[b] = 255;  // empty: lowest above highest
+  for (int z = 0; z < h; ++z)
+    for (int x = 0; x < w; ++x) {
+      const int cell = x + z * w;
+      if (layer->areas[cell] == DT_TILECACHE_NULL_AREA) continue;  // a cut leaves it as it is
+      unsigned char* b = &blocks[static_cast<size_t>(((z / kBlock) * bw + x / kBlock) * 2)];
+      b[0] = std::min(b[0], layer->heights[cell]);
+      b[1] = std::max(b[1], layer->heights[cell]);
+    }
+  dtFreeTileCacheLayer(&alloc_, layer);
+  return blocks;
+}
+
+bool SurfaceData::mayCut(const ObstacleShape& shape) {
+  glm::vec3 lo, hi;
+  shape.bounds(lo, hi);
+  if (!overlaps(lo, hi)) return false;
+  // Detour marks a layer's cells inside the cut's footprint whose height lies
+  // within its height range: every such cell lies within these bounds.
+  const dtTileCacheParams& p = *cache_->getParams();
+  lo -= glm::vec3(p.cs, p.ch, p.cs);
+  hi += glm::vec3(p.cs, p.ch, p.cs);
+  const float tw = static_cast<float>(p.width) * p.cs, th = static_cast<float>(p.height) * p.cs;
+  const int tx0 = static_cast<int>(std::floor((lo.x - p.orig[0]) / tw));
+  const int tx1 = static_cast<int>(std::floor((hi.x - p.orig[0]) / tw));
+  const int ty0 = static_cast<int>(std::floor((lo.z - p.orig[2]) / th));
+  const int ty1 = static_cast<int>(std::floor((hi.z - p.orig[2]) / th));
+  dtCompressedTileRef refs[kMaxTilesAtLocation];
+  for (int ty = ty0; ty <= ty1; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      const int n = cache_->getTilesAt(tx, ty, refs, kMaxTilesAtLocation);
+      for (int i = 0; i < n; ++i) {
+        const dtCompressedTile* tile = cache_->getTileByRef(refs[i]);
+        if (!tile || !tile->header) continue;
+        const dtTileCacheLayerHeader& hd = *tile->header;
+        // Cell heights count up from the layer's base.
+        const int y0 = static_cast<int>(std::floor((lo.y - hd.bmin[1]) / p.ch));
+        const int y1 = static_cast<int>(std::floor((hi.y - hd.bmin[1]) / p.ch));
+        if (y1 < 0 || y0 > hd.hmax - hd.hmin) continue;
+        const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - hd.bmin[0]) / p.cs)));
+        const int x1 = std::min(hd.width - 1, static_cast<int>(std::floor((hi.x - hd.bmin[0]) / p.cs)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - hd.bmin[2]) / p.cs)));
+        const int z1 = std::min(hd.height - 1, static_cast<int>(std::floor((hi.z - hd.bmin[2]) / p.cs)));
+        if (x0 > x1 || z0 > z1) continue;
+        const std::vector<unsigned char>& blocks = heightBlocks(refs[i]);
+        if (blocks.empty()) return true;  // unreadable: let the tile cache judge
+        const int bw = (hd.width + kBlock - 1) / kBlock;
+        for (int bz = z0 / kBlock; bz <= z1 / kBlock; ++bz)
+          for (int bx = x0 / kBlock; bx <= x1 / kBlock; ++bx) {
+            const unsigned char* b = &blocks[static_cast<size_t>((bz * bw + bx) * 2)];
+            if (b[0] <= b[1] && b[0] <= y1 && b[1] >= y0) return true;
+          }
+      }
+    }
+  return false;
 }
 
 dtObstacleRef SurfaceData::addObstacle(const ObstacleShape& shape) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,10 @@ class SurfaceData {
   const glm::vec3& boundsMin() const { return bmin_; }
   const glm::vec3& boundsMax() const { return bmax_; }
 
+  // False when the shape cannot change any tile: no walkable cell of a layer
+  // under it (judged a cell wider and a cell height higher and lower than the
+  // cut) lies within its height range. Such a shape need not be added.
+  bool mayCut(const ObstacleShape& shape);
   dtObstacleRef addObstacle(const ObstacleShape& shape);  // 0 when refused
   void removeObstacle(dtObstacleRef ref);
   // Rebuilds the tiles that obstacle changes touched; true when any changed.
@@ -76,6 +81,9 @@ class SurfaceData {
   int putNavTiles(std::span<const dtCompressedTile* const> stored, std::span<NavTileData* const> finished);
   void removeTilesAt(int tx, int ty);
   void refreshBounds();
+  // Lowest and highest walkable cell of each 4 by 4 block of a stored layer
+  // (made on first use); empty when the layer could not be read.
+  const std::vector<unsigned char>& heightBlocks(dtCompressedTileRef ref);
 
   NavWorld& world_;
   int slot_ = -1;
@@ -83,6 +91,7 @@ class SurfaceData {
   dtTileCacheAlloc alloc_;
   std::unique_ptr<dtTileCache, void (*)(dtTileCache*)> cache_;
   std::map<std::pair<int, int>, uint64_t> tiles_;  // built location -> digest of its shapes
+  std::unordered_map<dtCompressedTileRef, std::vector<unsigned char>> heightBlocks_;
   int layerCount_ = 0;
   int builtLast_ = 0;
   bool pending_ = false;

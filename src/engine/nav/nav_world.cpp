@@ -382,10 +382,9 @@ int NavWorld::addObstacle(const nav::ObstacleShape& shape) {
   const int id = nextObstacleId_++;
   auto ob = std::make_unique<Obstacle>();
   ob->shape = shape;
-  glm::vec3 bmin, bmax;
-  shape.bounds(bmin, bmax);
+  // A surface's tile cache holds the shape only while it may cut something there.
   for (size_t i = 0; i < surfaces_.size(); ++i)
-    if (surfaces_[i] && surfaces_[i]->overlaps(bmin, bmax)) ob->refs[i] = surfaces_[i]->addObstacle(shape);
+    if (surfaces_[i] && surfaces_[i]->mayCut(shape)) ob->refs[i] = surfaces_[i]->addObstacle(shape);
   obstacles_[id] = std::move(ob);
   pending_ = true;
   return id;
@@ -395,12 +394,12 @@ void NavWorld::moveObstacle(int id, const nav::ObstacleShape& shape) {
   auto it = obstacles_.find(id);
   if (it == obstacles_.end() || it->second->shape == shape) return;
   Obstacle& ob = *it->second;
-  glm::vec3 bmin, bmax;
-  shape.bounds(bmin, bmax);
   for (size_t i = 0; i < surfaces_.size(); ++i) {
     if (!surfaces_[i]) continue;
+    const bool cuts = surfaces_[i]->mayCut(shape);
+    if (!ob.refs[i] && !cuts) continue;  // neither the old place nor the new one changes a tile: nothing to rebuild
     surfaces_[i]->removeObstacle(ob.refs[i]);
-    ob.refs[i] = surfaces_[i]->overlaps(bmin, bmax) ? surfaces_[i]->addObstacle(shape) : 0;
+    ob.refs[i] = cuts ? surfaces_[i]->addObstacle(shape) : 0;
   }
   ob.shape = shape;
   pending_ = true;
@@ -419,11 +418,9 @@ void NavWorld::addObstaclesTo(nav::SurfaceData& surface) {
   const int slot = surface.slot();
   if (slot < 0) return;
   for (auto& [id, ob] : obstacles_) {
-    glm::vec3 bmin, bmax;
-    ob->shape.bounds(bmin, bmax);
     dtObstacleRef& ref = ob->refs[static_cast<size_t>(slot)];
     surface.removeObstacle(ref);
-    ref = surface.overlaps(bmin, bmax) ? surface.addObstacle(ob->shape) : 0;
+    ref = surface.mayCut(ob->shape) ? surface.addObstacle(ob->shape) : 0;
   }
 }
 
