@@ -347,8 +347,11 @@ const glm::mat4& Object::localToWorld() const {
   if (worldDirty_) {
     const LocalPose pose{localPosition_, localRotation_, localScale_};
     if (!localMatrixMade_ || std::memcmp(&pose, &matrixPose_, sizeof pose) != 0) {
-      localMatrix_ = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(glm::mat4(1.0f), localScale_);
+      // Translation, rotation and scale put straight into place (two full
+      // matrix products cost four times as much).
+      const glm::mat3 r = glm::mat3_cast(localRotation_);
+      localMatrix_ = glm::mat4(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                               glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
       matrixPose_ = pose;
       localMatrixMade_ = true;
     }
