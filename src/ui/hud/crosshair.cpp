@@ -7,8 +7,6 @@
 #include "engine/scene_data/camera.h"
 #include "engine/ui/graphic.h"
 
-#include <algorithm>
-
 namespace {
 
 // The layers a shot can hit: the shootable mask of the characters.
@@ -16,11 +14,6 @@ uint32_t shootableMask() {
   static const uint32_t mask =
       eng::Layers::mask({"Default", "Constructable", "Character", "Hitboxes", "Vehicle", "Rock", "Buildable"});
   return mask;
-}
-
-// What the camera's centre ray meets first, up to 9999 m.
-bool firstHit(const eng::Ray& ray, eng::RaycastHit& hit) {
-  return eng::Physics::raycast(ray.origin, ray.direction, &hit, 9999.0f, shootableMask());
 }
 
 constexpr int kVehicleLayer = 15;
@@ -51,7 +44,7 @@ void Crosshair::update() {
   setColor(eng::Color::white);
   const eng::Ray ray = cam->viewportPointToRay({0.5f, 0.5f, 0.5f});
   eng::RaycastHit hit;
-  if (firstHit(ray, hit))
+  if (eng::Physics::raycast(ray.origin, ray.direction, &hit, 9999.0f, shootableMask()))
     if (eng::Object* o = hit.object()) {
       const int layer = o->layer();
       if (layer != kVehicleLayer && (layer == kHitboxLayer || layer == kCharacterLayer))
