@@ -48,21 +48,6 @@ PairSide sideOf(const btCollisionObject* o) {
 }
 }  // namespace
 
-namespace {
-// The layer of a collider's or body's object; false for an object of neither.
-bool layerOf(const btCollisionObject* o, int& layer) {
-  if (o->getUserIndex() == kUserBody) {
-    layer = static_cast<const BodyState*>(o->getUserPointer())->rb->object()->layer();
-    return true;
-  }
-  if (o->getUserIndex() == kUserCollider) {
-    layer = static_cast<const ColliderState*>(o->getUserPointer())->layer();
-    return true;
-  }
-  return false;
-}
-}  // namespace
-
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -70,8 +55,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   // frame (a figure's hit boxes among themselves) end at this test, which
   // reads the layers the step's sync left in the proxies' groups.
   if (!world->layersCollide(p0->m_collisionFilterGroup - 1, p1->m_collisionFilterGroup - 1)) return false;
-  int layer0 = 0, layer1 = 0;
-  if (!layerOf(o0, layer0) || !layerOf(o1, layer1) || !world->layersCollide(layer0, layer1)) return false;
   const PairSide a = sideOf(o0);
   const PairSide b = sideOf(o1);
   if (a.empty || b.empty) return false;
