@@ -221,6 +221,8 @@ void BM_MatchFrameInWindow(benchmark::State& state) {
     state.counters["renderer_ms"] = drawing * 1000 / frames;
     state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
     state.counters["draws"] = renderer->scene().lastStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(renderer->scene().lastStats().triangles);
+    state.counters["shadow_triangles"] = static_cast<double>(renderer->scene().lastStats().shadowTriangles);
     state.counters["quality"] = eng::QualitySettings::of(*engine).level();
   }
   // The renderer, the events and the window go before the run ends the game.

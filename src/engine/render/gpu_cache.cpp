@@ -107,6 +107,9 @@ GpuMesh::~GpuMesh() {
 void GpuMesh::uploadSkin(std::span<const GpuSkin> skin) {
   maxBone_ = -1;
   skinned_ = !skin.empty() && vao_;
+  rigid_ = skinned_ && std::all_of(skin.begin(), skin.end(), [](const GpuSkin& k) {
+             return k.weights == glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+           });
   if (!vao_) return;
   glBindVertexArray(vao_);
   if (!skinned_) {

@@ -53,6 +53,8 @@ class GpuMesh {
   // One entry per vertex of the last upload; an empty span drops the bones.
   void uploadSkin(std::span<const GpuSkin> skin);
   bool skinned() const { return skinned_; }
+  // Skinned with every vertex on one bone at full weight.
+  bool rigid() const { return rigid_; }
   // The largest bone index a vertex names (-1 without bones).
   int maxBone() const { return maxBone_; }
   int subMeshCount() const { return static_cast<int>(counts_.size()); }
@@ -68,7 +70,7 @@ class GpuMesh {
 
  private:
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, skinVbo_ = 0;
-  bool skinned_ = false;
+  bool skinned_ = false, rigid_ = false;
   int maxBone_ = -1;
   std::vector<int> counts_, offsets_;
   int indexCount_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/scene_data/mesh.h"
 #include "engine/scene_data/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -83,26 +84,25 @@ std::shared_ptr<Mesh> makeCube() {
 
 // Latitude rings from the top pole down; the upper half is raised by halfLength
 // and the lower half lowered, which gives a capsule (a sphere when 0).
-std::shared_ptr<Mesh> makeRound(std::string name, float radius, float halfLength) {
+std::shared_ptr<Mesh> makeRound(std::string name, float radius, float halfLength, int segments = 24, int rings = 16) {
   Builder b;
-  constexpr int kSegments = 24, kRings = 16;
-  std::vector<std::pair<float, float>> rings;  // (polar angle, y offset)
-  for (int i = 0; i <= kRings / 2; ++i) rings.emplace_back(kTau * 0.5f * i / kRings, halfLength);
-  for (int i = kRings / 2; i <= kRings; ++i)
-    if (halfLength > 0 || i != kRings / 2) rings.emplace_back(kTau * 0.5f * i / kRings, -halfLength);
+  std::vector<std::pair<float, float>> latitudes;  // (polar angle, y offset)
+  for (int i = 0; i <= rings / 2; ++i) latitudes.emplace_back(kTau * 0.5f * i / rings, halfLength);
+  for (int i = rings / 2; i <= rings; ++i)
+    if (halfLength > 0 || i != rings / 2) latitudes.emplace_back(kTau * 0.5f * i / rings, -halfLength);
   const float total = 2 * (radius + halfLength);
-  for (size_t r = 0; r < rings.size(); ++r) {
-    const auto [theta, offset] = rings[r];
-    for (int s = 0; s <= kSegments; ++s) {
-      const float phi = kTau * s / kSegments;
+  for (size_t r = 0; r < latitudes.size(); ++r) {
+    const auto [theta, offset] = latitudes[r];
+    for (int s = 0; s <= segments; ++s) {
+      const float phi = kTau * s / segments;
       const glm::vec3 dir(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
       const glm::vec3 p = dir * radius + glm::vec3(0, offset, 0);
-      b.vertex(p, dir, {static_cast<float>(s) / kSegments, (p.y + total * 0.5f) / total});
+      b.vertex(p, dir, {static_cast<float>(s) / segments, (p.y + total * 0.5f) / total});
     }
   }
-  for (size_t r = 0; r + 1 < rings.size(); ++r)
-    for (int s = 0; s < kSegments; ++s) {
-      const int i = static_cast<int>(r) * (kSegments + 1) + s, j = i + kSegments + 1;
+  for (size_t r = 0; r + 1 < latitudes.size(); ++r)
+    for (int s = 0; s < segments; ++s) {
+      const int i = static_cast<int>(r) * (segments + 1) + s, j = i + segments + 1;
       b.quad(i, i + 1, j + 1, j);
     }
   return b.finish(std::move(name));
@@ -146,6 +146,22 @@ std::shared_ptr<Mesh> primitiveMesh(PrimitiveType type) {
     meshes[4] = makeRound("Capsule", 0.5f, 0.5f);
   });
   return meshes[static_cast<int>(type)];
+}
+
+std::shared_ptr<Mesh> primitiveMeshAtDetail(PrimitiveType type, int level) {
+  const int index = type == PrimitiveType::Sphere ? 0 : type == PrimitiveType::Capsule ? 1 : -1;
+  if (index < 0 || level <= 0) return primitiveMesh(type);
+  level = std::min(level, kRoundDetailLevels - 1);
+  static std::once_flag once;
+  static std::shared_ptr<Mesh> coarse[2][kRoundDetailLevels];
+  std::call_once(once, [] {
+    constexpr int kSegments[] = {24, 12, 6, 4}, kRings[] = {16, 8, 4, 2};
+    for (int l = 1; l < kRoundDetailLevels; ++l) {
+      coarse[0][l] = makeRound("Sphere", 0.5f, 0.0f, kSegments[l], kRings[l]);
+      coarse[1][l] = makeRound("Capsule", 0.5f, 0.5f, kSegments[l], kRings[l]);
+    }
+  });
+  return coarse[index][level];
 }
 
 std::shared_ptr<Material> defaultMaterial() {

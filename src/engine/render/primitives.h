@@ -21,6 +21,12 @@ enum class PrimitiveType { Plane, Cube, Sphere, Cylinder, Capsule };
 // One shared mesh per kind, made on first use. Callers that edit a mesh copy it
 // first (MeshFilter::mesh() does).
 std::shared_ptr<Mesh> primitiveMesh(PrimitiveType type);
+// Coarser copies of the sphere and the capsule for shapes that appear small:
+// level 0 is primitiveMesh(type); segments x rings 24 x 16, 12 x 8, 6 x 4,
+// 4 x 2. Other types have only level 0.
+inline constexpr int kRoundDetailLevels = 4;
+std::shared_ptr<Mesh> primitiveMeshAtDetail(PrimitiveType type, int level);
+
 // The white "Standard" material primitives get when no colour is asked for.
 std::shared_ptr<Material> defaultMaterial();
 

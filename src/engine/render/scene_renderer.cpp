@@ -73,6 +73,16 @@ constexpr int kGridBlock = 8;  // cells per side of a height grid's block
 // every 64 draws made the frame of 2000 small renderers half as slow again).
 enum Fault { kLinePoints = 1, kLineNotFinite, kBoneIndex, kTooManyBones, kParticleNotFinite };
 
+// The coarsest level of a built-in round mesh whose faces stay within half a
+// pixel (or shadow texel) of the round surface, for a shape of this radius in
+// pixels: a face of each level lies up to this share of the radius inside it.
+int roundDetail(float radiusInPixels) {
+  constexpr float kSag[kRoundDetailLevels] = {0.0134f, 0.0531f, 0.2066f, 0.4227f};
+  int level = 0;
+  while (level + 1 < kRoundDetailLevels && kSag[level + 1] * radiusInPixels <= 0.5f) ++level;
+  return level;
+}
+
 bool isUnlit(const Shader* s) {
   if (!s) return false;
   const std::string& n = s->name();
@@ -126,11 +136,13 @@ std::shared_ptr<Texture2D> makeParticleTexture() {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  for (int kind = 0; kind < 3; ++kind) {
+  auto kindDefines = [](int kind) {
+    return std::string(shaders::kVersion) + "#define SKINNED " + (kind == 1 || kind == 3 ? "1" : "0") +
+           "\n#define RIGID " + (kind == 3 ? "1" : "0") + "\n#define INSTANCED " + (kind == 2 ? "1" : "0") + "\n";
+  };
+  for (int kind = 0; kind < 4; ++kind) {
     for (int shadows = 0; shadows < 2; ++shadows) {
-      const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + (kind == 1 ? "1" : "0") +
-                                  "\n#define INSTANCED " + (kind == 2 ? "1" : "0") + "\n#define SHADOWS " +
-                                  std::to_string(shadows) + "\n";
+      const std::string defines = kindDefines(kind) + "#define SHADOWS " + std::to_string(shadows) + "\n";
       const std::string vertex = defines + shaders::kVertexCommon + shaders::kLitVertexMain;
       const std::string fragment = defines + shaders::kLitFragment;
       GlProgram& p = lit_[kind][shadows];
@@ -138,9 +150,8 @@ SceneRenderer::SceneRenderer() {
       p.bindBlock("Bones", 0);
     }
   }
-  for (int kind = 0; kind < 3; ++kind) {
-    const std::string defines = std::string(shaders::kVersion) + "#define SKINNED " + (kind == 1 ? "1" : "0") +
-                                "\n#define INSTANCED " + (kind == 2 ? "1" : "0") + "\n#define SHADOWS 0\n";
+  for (int kind = 0; kind < 4; ++kind) {
+    const std::string defines = kindDefines(kind) + "#define SHADOWS 0\n";
     const std::string vertex = defines + shaders::kVertexCommon + shaders::kDepthVertexMain;
     const std::string fragment = defines + shaders::kDepthFragment;
     depth_[kind].build("ShadowCaster", vertex.c_str(), fragment.c_str());
@@ -186,8 +197,14 @@ bool SceneRenderer::ready() const {
   return sky_.valid();
 }
 
+int SceneRenderer::kindOf(const Item& it, bool copies) {
+  if (copies) return 2;
+  if (it.palette < 0) return 0;
+  return it.mesh->rigid() ? 3 : 1;
+}
+
 GlProgram& SceneRenderer::litFor(const Item& it, bool copies) {
-  return lit_[copies ? 2 : it.palette >= 0 ? 1 : 0][shadowsOn_ && it.receiveShadows && it.lit ? 1 : 0];
+  return lit_[kindOf(it, copies)][shadowsOn_ && it.receiveShadows && it.lit ? 1 : 0];
 }
 
 bool SceneRenderer::warnOnce(const void* renderer, int kind) {
@@ -301,6 +318,21 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
   const auto planes = frustumPlanes(camera.cullingMatrix());
   const glm::vec3 eye = camera.object()->position();
   auto visible = [&](int layer) { return (camera.cullingMask >> layer) & 1u; };
+  // The built-in sphere and capsule are drawn at the detail their size in the
+  // view, or in the sun's map, needs.
+  static const Mesh* const kSphere = primitiveMesh(PrimitiveType::Sphere).get();
+  static const Mesh* const kCapsule = primitiveMesh(PrimitiveType::Capsule).get();
+  const glm::vec3 forward = camera.object()->forward();
+  const float viewHeight = camera.pixelRect().height;
+  const float focal = camera.orthographic ? viewHeight / (2 * std::max(camera.orthographicSize, 1e-6f))
+                                          : viewHeight / (2 * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+  auto roundInView = [&](const glm::vec3& centre, float radius) {
+    if (camera.orthographic) return roundDetail(radius * focal);
+    // Near the edge of the view a shape is drawn wider, by its distance over its depth.
+    const float depth = glm::dot(centre - eye, forward) - radius;
+    if (!(depth > camera.nearClipPlane)) return 0;
+    return roundDetail(radius * focal * (glm::length(centre - eye) + radius) / (depth * depth));
+  };
 
   auto addRenderer = [&](Renderer& r, const std::shared_ptr<Mesh>& mesh, const glm::mat4& model,
                          const SkinnedMeshRenderer* skin) {
@@ -320,6 +352,16 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
       return;
     }
     const GpuMesh* gpu = cache_.mesh(mesh);
+    const GpuMesh* castGpu = gpu;
+    if (roundDetail_ && !skin && (mesh.get() == kSphere || mesh.get() == kCapsule)) {
+      const PrimitiveType type = mesh.get() == kSphere ? PrimitiveType::Sphere : PrimitiveType::Capsule;
+      // The largest axis of the 1 m mesh; a capsule's length only makes the guess larger.
+      const float radius = 0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                            glm::length(glm::vec3(model[2]))});
+      const glm::vec3 centre(model[3]);
+      if (seen) gpu = cache_.mesh(primitiveMeshAtDetail(type, roundInView(centre, radius)));
+      if (casts) castGpu = cache_.mesh(primitiveMeshAtDetail(type, roundDetail(radius / shadow_.texelWorldSize())));
+    }
     int palette = -1, bones = 0;
     if (skin && gpu->skinned() && !skin->bones.empty()) {
       // The palette: each bone's pose times its bind pose, then the renderer's own matrix for stray indices.
@@ -362,7 +404,10 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
       it.twoSided = r.shadowCasting == ShadowCasting::TwoSided;
       if (it.queue >= kTransparentFrom) it.blend = isAdditive(m) ? Blend::Additive : Blend::Alpha;
       if (it.queue >= RenderQueue::AlphaTest && it.queue < kTransparentFrom) it.cutoff = m->getFloat("_Cutoff");
-      if (casts) casters.push_back(it);
+      if (casts) {
+        casters.push_back(it);
+        casters.back().mesh = castGpu;
+      }
       if (seen) items.push_back(std::move(it));
     }
   };
@@ -642,6 +687,16 @@ void SceneRenderer::sortItems(std::vector<Item>& items) {
   });
 }
 
+long SceneRenderer::trianglesOf(const Item& it) const {
+  long indices = 0;
+  if (it.rangeCount > 0)
+    for (int r = 0; r < it.rangeCount; ++r) indices += rangeCounts_[static_cast<size_t>(it.firstRange + r)];
+  else if (it.subMesh >= 0) indices = it.mesh->indexCount(it.subMesh);
+  else
+    for (int m = 0; m < it.mesh->subMeshCount(); ++m) indices += it.mesh->indexCount(m);
+  return indices / 3;
+}
+
 void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
   if (it.palette >= 0) {
     program.set("uBoneCount", it.bones);
@@ -657,6 +712,7 @@ void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
   else if (it.subMesh < 0) it.mesh->drawAll();
   else it.mesh->draw(it.subMesh);
   ++stats_.drawCalls;
+  (lit ? stats_.triangles : stats_.shadowTriangles) += trianglesOf(it);
 }
 
 void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
@@ -679,7 +735,7 @@ void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
 
   // Skinned casters one by one; the others grouped by mesh and sidedness, each group in one instanced call.
   std::vector<const Item*> plain;
-  depth_[1].use();
+  const GlProgram* current = nullptr;
   for (const Item& it : casters) {
     if (it.blend != Blend::Opaque) continue;
     ++stats_.shadowCasters;
@@ -689,7 +745,12 @@ void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
     }
     if (it.twoSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    draw(depth_[1], it, false);
+    GlProgram& p = depth_[kindOf(it, false)];
+    if (&p != current) {
+      p.use();
+      current = &p;
+    }
+    draw(p, it, false);
   }
   auto sameGroup = [](const Item* a, const Item* b) {
     return a->mesh == b->mesh && a->subMesh == b->subMesh && a->twoSided == b->twoSided;
@@ -712,6 +773,7 @@ void SceneRenderer::drawShadowMap(const std::vector<Item>& casters) {
     plain[first]->mesh->drawInstanced(plain[first]->subMesh, static_cast<int>(last - first), instanceBuffer_,
                                       first * sizeof(GpuInstance));
     ++stats_.drawCalls;
+    stats_.shadowTriangles += static_cast<long>(last - first) * trianglesOf(*plain[first]);
     first = last;
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -904,6 +966,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
       setSurface(p, it);
       it.mesh->drawInstanced(it.subMesh, copies, copiesBuffer_, call.copy * sizeof(GpuInstance));
       ++stats_.drawCalls;
+      stats_.triangles += copies * trianglesOf(it);
       continue;
     }
     draw(p, it, true);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws what a camera sees: the sky (or the clear colour), every enabled
 // renderer of the loaded scenes on a layer in the camera's culling mask (mesh
-// renderers, skinned meshes deformed by their bones on the GPU, particle
+// renderers, the built-in sphere and capsule with as many faces as their size
+// on screen needs, skinned meshes deformed by their bones on the GPU, particle
 // systems as camera-facing quads, lines and trails as bands), the terrains
 // with their grass, the height grids (in blocks: those outside the view are
 // left out) and the water plane. Opaque queues first,
@@ -50,6 +51,10 @@ class SceneRenderer {
   // call (on by default; opaque ones are drawn next to each other for it).
   // Off, every item is a call of its own; the picture is the same.
   void setInstancing(bool on) { instancing_ = on; }
+  // The built-in sphere and capsule are drawn with fewer faces where they
+  // appear small (on by default): no face strays more than half a pixel, or
+  // half a shadow texel, from the full mesh's surface. Off, always the full mesh.
+  void setRoundDetail(bool on) { roundDetail_ = on; }
 
   struct Stats {
     int drawCalls = 0;
@@ -57,6 +62,8 @@ class SceneRenderer {
     int shadowCasters = 0;  // draws into the shadow map
     int particles = 0;      // particles drawn
     int bands = 0;          // lines and trails drawn
+    long triangles = 0;     // sent to be drawn in the view
+    long shadowTriangles = 0;  // sent into the shadow map
   };
   const Stats& lastStats() const { return stats_; }
 
@@ -73,6 +80,8 @@ class SceneRenderer {
   void uploadPalettes();
   void bindBones(const Item& item);
   // The lit program of the item, drawn alone or as one of several copies.
+  // The variant of the lit and depth shaders an item is drawn with.
+  static int kindOf(const Item& item, bool copies);
   GlProgram& litFor(const Item& item, bool copies = false);
   // Whether b can be drawn as a further copy in a's call.
   bool sameCall(const Item& a, const Item& b) const;
@@ -81,6 +90,7 @@ class SceneRenderer {
   // The uniforms of the item's surface, and its texture.
   void setSurface(GlProgram& program, const Item& item);
   void draw(GlProgram& program, const Item& item, bool lit);
+  long trianglesOf(const Item& item) const;
   struct GridEntry;
   // The grid's mesh, in square blocks of samples (one sub-mesh each, with its box).
   const GridEntry& gridMesh(const std::shared_ptr<const HeightGrid>& grid);
@@ -89,8 +99,9 @@ class SceneRenderer {
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
 
-  GlProgram lit_[3][2];  // [one mesh, skinned, many copies of one mesh][reads the shadow map]
-  GlProgram depth_[3];   // one mesh, skinned, many copies of one mesh
+  // [one mesh, skinned, many copies of one mesh, skinned on one bone a vertex][reads the shadow map]
+  GlProgram lit_[4][2];
+  GlProgram depth_[4];  // by the same kinds
   GlProgram sky_;
   GLuint skyVao_ = 0;
   GLuint bonesUbo_ = 0;
@@ -106,6 +117,7 @@ class SceneRenderer {
   GLuint copiesBuffer_ = 0;
   std::vector<size_t> byMesh_;
   bool instancing_ = true;
+  bool roundDetail_ = true;
   GpuCache cache_;
   ShadowMap shadow_;
   bool shadowsOn_ = false;

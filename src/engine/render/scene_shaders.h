@@ -9,7 +9,7 @@ inline constexpr int kMaxBones = 255;       // plus one slot: the renderer's own
 inline constexpr int kMaxPixelLights = 8;
 
 // The lit and depth shaders come in variants, chosen per draw: SKINNED (bone
-// palette), SHADOWS (the sun's shadow map is read) and INSTANCED (many copies
+// palette; RIGID when every vertex follows one bone), SHADOWS (the sun's shadow map is read) and INSTANCED (many copies
 // of one mesh in one call); a software renderer runs every branch of a
 // shader, so what a draw does not need is left out.
 inline constexpr const char* kVersion = "#version 330 core\n";
@@ -28,12 +28,17 @@ layout(location = 5) in vec4 aWeights;
 uniform int uBoneCount;
 layout(std140) uniform Bones { mat4 uBones[256]; };
 mat4 bone(int i) { return uBones[(i < 0 || i >= uBoneCount) ? uBoneCount : i]; }
+#if RIGID
+// Every vertex on its first bone at full weight: the blend below gives that bone's matrix.
+mat4 skin() { return bone(aBones.x); }
+#else
 mat4 skin() {
   float sum = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
   return sum > 0.0 ? (bone(aBones.x) * aWeights.x + bone(aBones.y) * aWeights.y + bone(aBones.z) * aWeights.z +
                       bone(aBones.w) * aWeights.w) / sum
                    : uBones[uBoneCount];
 }
+#endif
 void place(out vec4 world, out vec3 normal) {
   mat4 m = skin();
   world = m * vec4(aPosition, 1.0);

@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <cstring>
 
 namespace render_test {
 namespace {
@@ -320,6 +321,71 @@ TEST_F(EffectsRender, SkinnedStripsDrawnInOneFrameEachBendWithTheirOwnBones) {
       EXPECT_EQ(at(*cam, {f.x, 1.8f, 0}), glm::ivec4(0, 0, 0, 255)) << "nothing upright";
     }
   }
+}
+
+// A mesh whose every vertex follows one bone at full weight is drawn by a
+// shader that reads that bone alone: the picture, and the shadow it casts, are
+// those of the weighted blend (here the same bone twice at half weight).
+TEST_F(EffectsRender, AStripOnOneBoneAVertexIsDrawnAsTheBlendOfItsBonesDrawsIt) {
+  eng::Camera* cam = addCamera(kBlack);
+  cam->object()->setPosition({0, 2, -5});
+  cam->object()->setEulerAngles({15, 0, 0});
+  eng::Object* sun = engine->createObject("Sun");
+  sun->setEulerAngles({45, -70, 0});
+  auto* light = sun->addComponent<eng::Light>();
+  light->type = eng::LightType::Directional;
+  light->shadows = eng::LightShadows::Soft;
+  eng::QualitySettings::of(*engine).setLevel(3);
+  eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube, {8, 0.1f, 8}, {0.8f, 0.8f, 0.8f, 1});
+  eng::Object* root = engine->createObject("Figure");
+  root->setPosition({0, 0.05f, 0});
+  eng::Object* joint = engine->createObject("Joint", root);
+  joint->setLocalPosition({0, 1, 0});
+  joint->setLocalEulerAngles({20, 0, 45});
+  auto* skin = root->addComponent<eng::SkinnedMeshRenderer>();
+  skin->bones = {root, joint};
+  skin->updateWhenOffscreen = true;
+  skin->shadowCasting = eng::ShadowCasting::TwoSided;  // the strip has one face
+  skin->setSharedMaterial(std::make_shared<eng::Material>(eng::Shader::standard(), "Skin"));
+
+  const std::shared_ptr<eng::Mesh> rigid = strip();
+  auto halves = std::make_shared<eng::Mesh>(*rigid);
+  std::vector<eng::BoneWeight> split = rigid->boneWeights();
+  for (eng::BoneWeight& w : split) {
+    w.bones[1] = w.bones[0];
+    w.weights = {0.5f, 0.5f, 0, 0};
+  }
+  halves->setBoneWeights(split);
+  auto blended = std::make_shared<eng::Mesh>(*rigid);
+  std::vector<eng::BoneWeight> mixed = rigid->boneWeights();
+  mixed[4].bones = {0, 1, 0, 0};
+  mixed[4].weights = {0.7f, 0.3f, 0, 0};
+  blended->setBoneWeights(mixed);
+
+  eng::GpuCache& cache = renderer->scene().cache();
+  EXPECT_TRUE(cache.mesh(rigid)->rigid());
+  EXPECT_FALSE(cache.mesh(halves)->rigid());
+  EXPECT_FALSE(cache.mesh(blended)->rigid());
+
+  skin->setEnabled(false);
+  drawFrame();
+  const std::vector<eng::Color32> empty = frame->pixels32();
+  skin->setEnabled(true);
+  skin->sharedMesh = halves;
+  drawFrame();
+  const std::vector<eng::Color32> blend = frame->pixels32();
+  skin->sharedMesh = rigid;
+  drawFrame();
+  const std::vector<eng::Color32>& one = frame->pixels32();
+  ASSERT_EQ(one.size(), blend.size());
+  int differ = 0, shown = 0;
+  for (size_t i = 0; i < one.size(); ++i) {
+    differ += std::memcmp(&one[i], &blend[i], sizeof(eng::Color32)) != 0;
+    shown += std::memcmp(&one[i], &empty[i], sizeof(eng::Color32)) != 0;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(shown, 5000);
+  EXPECT_EQ(renderer->scene().lastStats().shadowTriangles, 12 + 8) << "the ground and the strip cast";
 }
 
 // Two terrains side by side whose heights and colours run on across the border.

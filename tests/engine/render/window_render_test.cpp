@@ -14,6 +14,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <cstring>
 
 namespace render_test {
@@ -305,6 +306,68 @@ TEST_F(RenderTest, CopiesOfAMeshDrawnInOneCallGiveThePictureOfOneCallEach) {
     }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(copiesShown, 20000);
+  }
+}
+
+// A sphere or capsule far off is drawn with fewer faces: the picture differs
+// from the full mesh's only along the outline, by no more than its length, and
+// near ones are drawn with the full mesh. The figure parts stay as they are.
+TEST_F(RenderTest, RoundShapesFarOffAreDrawnWithFewerFacesAndLookTheSame) {
+  eng::Camera* cam = addCamera(kBlue);
+  cam->object()->setPosition({0, 0, 0});
+  eng::Object* sun = engine->createObject("Sun");
+  sun->setEulerAngles({40, 20, 0});
+  auto* light = sun->addComponent<eng::Light>();
+  light->type = eng::LightType::Directional;
+  light->shadows = eng::LightShadows::Soft;
+  eng::QualitySettings::of(*engine).setLevel(3);
+  auto paint = std::make_shared<eng::Material>(eng::Shader::standard(), "Paint");
+  paint->setColor({0.9f, 0.5f, 0.2f, 1});
+  const float focal = 720.0f / (2 * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
+  struct Case {
+    eng::PrimitiveType type;
+    float distance;  // metres ahead of the camera
+    bool coarser;
+  } cases[] = {{eng::PrimitiveType::Sphere, 3, false},   {eng::PrimitiveType::Sphere, 45, true},
+               {eng::PrimitiveType::Sphere, 120, true},  {eng::PrimitiveType::Sphere, 400, true},
+               {eng::PrimitiveType::Capsule, 4, false},  {eng::PrimitiveType::Capsule, 60, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    // Three of a kind side by side, turned, one on the edge of the view.
+    std::vector<eng::Object*> shapes;
+    for (int i = 0; i < 3; ++i) {
+      eng::Object* o = eng::createPrimitive(*engine, c.type, "Shape");
+      const float side = c.distance * (i == 2 ? 0.9f : 0.25f * static_cast<float>(i));
+      o->setPosition({side, 0.1f * c.distance * static_cast<float>(i), c.distance});
+      o->setEulerAngles({30.0f * static_cast<float>(i), 50.0f, 10.0f});
+      o->getComponent<eng::MeshRenderer>()->setSharedMaterial(paint);
+      shapes.push_back(o);
+    }
+    renderer->scene().setRoundDetail(false);
+    drawFrame();
+    const std::vector<eng::Color32> full = frame->pixels32();
+    const long fullTriangles = renderer->scene().lastStats().triangles;
+    renderer->scene().setRoundDetail(true);
+    drawFrame();
+    const std::vector<eng::Color32>& detail = frame->pixels32();
+    ASSERT_EQ(detail.size(), full.size());
+    int shown = 0, outline = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+      const bool a = full[i].b < 128, b = detail[i].b < 128;  // the shape over the blue
+      shown += a;
+      outline += a != b;
+    }
+    EXPECT_GT(shown, 0);
+    // The outline of three shapes of this size on screen, in pixels.
+    const float radius = 0.5f * focal / c.distance;
+    EXPECT_LE(outline, static_cast<int>(3 * 2 * 3.1416f * radius * (c.type == eng::PrimitiveType::Capsule ? 2 : 1)) + 3);
+    if (c.coarser) {
+      EXPECT_LT(renderer->scene().lastStats().triangles, fullTriangles);
+    } else {
+      EXPECT_EQ(renderer->scene().lastStats().triangles, fullTriangles);
+      EXPECT_EQ(outline, 0);
+    }
+    for (eng::Object* o : shapes) engine->destroyImmediate(o);
   }
 }
 
