@@ -221,6 +221,7 @@ void BM_MatchFrameInWindow(benchmark::State& state) {
     state.counters["renderer_ms"] = drawing * 1000 / frames;
     state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
     state.counters["draws"] = renderer->scene().lastStats().drawCalls;
+    state.counters["grid_triangles"] = renderer->scene().lastStats().gridTriangles;
     state.counters["quality"] = eng::QualitySettings::of(*engine).level();
   }
   // The renderer, the events and the window go before the run ends the game.
