@@ -134,11 +134,21 @@ void HeightGridLod::build(const HeightGrid& grid, std::vector<uint32_t>& indices
       triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
     }
   }
+  const float dx = grid.size.x / static_cast<float>(nx_ - 1), dz = grid.size.z / static_cast<float>(nz_ - 1);
   for (Block& b : blocks_) {
     const int row = b.width + 1;
     auto height = [&](int x, int z) {
       return grid.heights[static_cast<size_t>(b.z0 + z) * static_cast<size_t>(nx_) + static_cast<size_t>(b.x0 + x)] * grid.size.y;
     };
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (int z = b.z0; z <= b.z0 + b.height; ++z)
+      for (int x = b.x0; x <= b.x0 + b.width; ++x) {
+        // Where the mesh puts the sample's vertex.
+        const glm::vec3 p = grid.origin + glm::vec3(static_cast<float>(x) * dx, height(x - b.x0, z - b.z0), static_cast<float>(z) * dz);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+    b.box = Aabb::fromMinMax(lo, hi);
     float worst = 0.0f;
     for (int level = 0; level < kLevels; ++level) {
       if (level > b.maxLevel) {

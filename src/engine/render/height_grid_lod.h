@@ -39,7 +39,7 @@ class HeightGridLod {
     int shape = 0;
     int maxLevel = 0;            // the coarsest level whose step fits both sides
     std::array<float, kLevels> error{};  // metres, never smaller at a coarser level
-    Aabb box;                    // of its vertices, in the world
+    Aabb box;                    // of its samples, in the world
   };
   // An index range of the mesh, drawn from a vertex on.
   struct Range {
@@ -48,14 +48,13 @@ class HeightGridLod {
     int baseVertex = 0;
   };
 
-  // The blocks of a grid of nx x nz samples, row by row (their boxes are the caller's).
+  // The blocks of the grid's samples, row by row.
   void layOut(const HeightGrid& grid);
   const std::vector<Block>& blocks() const { return blocks_; }
   int samplesX() const { return nx_; }
   int samplesZ() const { return nz_; }
-  Block& block(int b) { return blocks_[static_cast<size_t>(b)]; }
   // Appends the index patterns of every level and edge (each local to a
-  // block's first vertex) to indices and measures each block's errors.
+  // block's first vertex) to indices and measures each block's box and errors.
   void build(const HeightGrid& grid, std::vector<uint32_t>& indices);
 
   struct Chosen {

@@ -267,17 +267,13 @@ SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const He
   std::vector<uint32_t> indices;
   std::vector<int> counts;
   e.lod.layOut(*grid);
-  for (int b = 0; b < static_cast<int>(e.lod.blocks().size()); ++b) {
-    HeightGridLod::Block& block = e.lod.block(b);
+  const int blocks = static_cast<int>(e.lod.blocks().size());
+  for (int b = 0; b < blocks; ++b) {
+    const HeightGridLod::Block& block = e.lod.blocks()[static_cast<size_t>(b)];
     const int w = block.width + 1;
     const auto first = static_cast<uint32_t>(vertices.size());
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (int z = block.z0; z <= block.z0 + block.height; ++z)
-      for (int x = block.x0; x <= block.x0 + block.width; ++x) {
-        vertices.push_back(vertex(x, z));
-        lo = glm::min(lo, vertices.back().position);
-        hi = glm::max(hi, vertices.back().position);
-      }
+      for (int x = block.x0; x <= block.x0 + block.width; ++x) vertices.push_back(vertex(x, z));
     const size_t before = indices.size();
     for (int z = 0; z < block.height; ++z)
       for (int x = 0; x < block.width; ++x) {
@@ -286,7 +282,6 @@ SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const He
         indices.insert(indices.end(), {i, up, i + 1, i + 1, up, up + 1});
       }
     counts.push_back(static_cast<int>(indices.size() - before));
-    block.box = Aabb::fromMinMax(lo, hi);
   }
   // The coarser levels' patterns after every block's own range, as one more sub-mesh.
   const size_t own = indices.size();
