@@ -223,6 +223,7 @@ void BM_MatchFrameInWindow(benchmark::State& state) {
     state.counters["draws"] = renderer->scene().lastStats().drawCalls;
     state.counters["triangles"] = static_cast<double>(renderer->scene().lastStats().triangles);
     state.counters["shadow_triangles"] = static_cast<double>(renderer->scene().lastStats().shadowTriangles);
+    state.counters["grid_triangles"] = renderer->scene().lastStats().gridTriangles;
     state.counters["quality"] = eng::QualitySettings::of(*engine).level();
   }
   // The renderer, the events and the window go before the run ends the game.

@@ -195,10 +195,10 @@ void GpuMesh::drawInstanced(int subMesh, int count, GLuint instances, size_t off
   for (GLuint c = 6; c < 13; ++c) glDisableVertexAttribArray(c);
 }
 
-void GpuMesh::drawRanges(const GLsizei* counts, const void* const* offsets, int ranges) const {
+void GpuMesh::drawRanges(const GLsizei* counts, const void* const* offsets, const GLint* baseVertices, int ranges) const {
   if (ranges <= 0) return;
   glBindVertexArray(vao_);
-  glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, ranges);
+  glMultiDrawElementsBaseVertex(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, ranges, baseVertices);
 }
 
 void GpuMesh::drawAll() const {

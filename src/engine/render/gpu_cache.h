@@ -60,8 +60,9 @@ class GpuMesh {
   int subMeshCount() const { return static_cast<int>(counts_.size()); }
   void draw(int subMesh) const;
   void drawAll() const;
-  // Index ranges (counts, byte offsets into the index buffer) in one call.
-  void drawRanges(const GLsizei* counts, const void* const* offsets, int ranges) const;
+  // Index ranges (counts, byte offsets into the index buffer, each range's
+  // index 0 standing for vertex baseVertices[i]) in one call.
+  void drawRanges(const GLsizei* counts, const void* const* offsets, const GLint* baseVertices, int ranges) const;
   int indexCount(int subMesh) const { return counts_[static_cast<size_t>(subMesh)]; }
   int indexOffset(int subMesh) const { return offsets_[static_cast<size_t>(subMesh)]; }
   // `count` copies of a sub-mesh (-1: the whole mesh) in one call, each placed

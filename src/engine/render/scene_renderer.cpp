@@ -39,6 +39,7 @@ struct SceneRenderer::Item {
   const Material* material = nullptr;
   glm::vec4 color{1.0f};
   std::shared_ptr<Texture> texture;
+  GLuint ownTexture = 0;  // when set, in place of texture: a picture of the renderer's own (a height grid's colours)
   glm::vec4 textureST{1, 1, 0, 0};
   bool lit = true;
   float cutoff = -1;
@@ -65,7 +66,6 @@ struct SceneRenderer::Sun {
 namespace {
 
 constexpr int kTransparentFrom = 2500;
-constexpr int kGridBlock = 8;  // cells per side of a height grid's block
 // A tiled software renderer (Mesa's llvmpipe) draws none of the commands it is
 // given until they are flushed: sending them on after the sky and the height
 // grids lets its threads draw those while this thread submits the rest. Not
@@ -236,9 +236,12 @@ void SceneRenderer::drawSky(const Camera& camera, const glm::mat4& viewProjectio
   ++stats_.drawCalls;
 }
 
-const SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& grid) {
+SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& grid) {
   GridEntry& e = grids_[grid.get()];
-  if (e.gpu && e.source.lock() == grid && e.revision == grid->revision) return e;
+  // Drawn coarser in places, a grid takes its colours from a picture of its
+  // samples, so that they do not change with the detail of its triangles.
+  const bool colourMap = grid->pixelError > 0 && !grid->colors.empty();
+  if (e.gpu && e.source.lock() == grid && e.revision == grid->revision && (e.colours.id != 0) == colourMap) return e;
   const int nx = grid->resolutionX, nz = grid->resolutionZ;
   const float dx = grid->size.x / static_cast<float>(nx - 1), dz = grid->size.z / static_cast<float>(nz - 1);
   auto height = [&](int x, int z) {
@@ -254,38 +257,53 @@ const SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<co
                                                        (height(x, z - 1) - height(x, z + 1)) / (2 * dz)));
     return GpuVertex{grid->origin + glm::vec3(x * dx, height(x, z), z * dz), n,
                      glm::vec2(static_cast<float>(x) / (nx - 1), static_cast<float>(z) / (nz - 1)),
-                     grid->colors.empty() ? glm::vec4(0.36f, 0.52f, 0.25f, 1.0f) : grid->colors[i]};
+                     colourMap ? glm::vec4(1.0f) : grid->colors.empty() ? glm::vec4(0.36f, 0.52f, 0.25f, 1.0f) : grid->colors[i]};
   };
-  // Blocks of kGridBlock x kGridBlock cells, each with its own copy of its
-  // vertices: the software renderer shades a small draw's vertices once, and
-  // blocks outside the view are left out. A vertex shared by two blocks is the
-  // same value in both, so their triangles meet as in one mesh.
+  e.colours.reset();
+  if (colourMap) {
+    std::vector<uint8_t> texels(grid->colors.size() * 4);
+    for (size_t i = 0; i < grid->colors.size(); ++i)
+      for (int c = 0; c < 4; ++c)
+        texels[i * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(std::clamp(grid->colors[i][c], 0.0f, 1.0f) * 255.0f));
+    glGenTextures(1, &e.colours.id);
+    glBindTexture(GL_TEXTURE_2D, e.colours.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, nx, nz, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    // Between samples as between vertices: no mipmaps (the vertex colours have none either).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  // Blocks of cells, each with its own copy of its vertices: the software
+  // renderer shades a small draw's vertices once, and blocks outside the view
+  // are left out. A vertex shared by two blocks is the same value in both, so
+  // their triangles meet as in one mesh.
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<int> counts;
-  e.blocks.clear();
-  for (int z0 = 0; z0 + 1 < nz; z0 += kGridBlock)
-    for (int x0 = 0; x0 + 1 < nx; x0 += kGridBlock) {
-      const int z1 = std::min(z0 + kGridBlock, nz - 1), x1 = std::min(x0 + kGridBlock, nx - 1);
-      const int w = x1 - x0 + 1;
-      const auto first = static_cast<uint32_t>(vertices.size());
-      glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-      for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-          vertices.push_back(vertex(x, z));
-          lo = glm::min(lo, vertices.back().position);
-          hi = glm::max(hi, vertices.back().position);
-        }
-      const size_t before = indices.size();
-      for (int z = 0; z < z1 - z0; ++z)
-        for (int x = 0; x < x1 - x0; ++x) {
-          const auto i = first + static_cast<uint32_t>(z * w + x), up = i + static_cast<uint32_t>(w);
-          // Seen from above, clockwise: the front faces up.
-          indices.insert(indices.end(), {i, up, i + 1, i + 1, up, up + 1});
-        }
-      counts.push_back(static_cast<int>(indices.size() - before));
-      e.blocks.push_back(Aabb::fromMinMax(lo, hi));
-    }
+  e.lod.layOut(*grid);
+  const int blocks = static_cast<int>(e.lod.blocks().size());
+  for (int b = 0; b < blocks; ++b) {
+    const HeightGridLod::Block& block = e.lod.blocks()[static_cast<size_t>(b)];
+    const int w = block.width + 1;
+    const auto first = static_cast<uint32_t>(vertices.size());
+    for (int z = block.z0; z <= block.z0 + block.height; ++z)
+      for (int x = block.x0; x <= block.x0 + block.width; ++x) vertices.push_back(vertex(x, z));
+    const size_t before = indices.size();
+    for (int z = 0; z < block.height; ++z)
+      for (int x = 0; x < block.width; ++x) {
+        const auto i = first + static_cast<uint32_t>(z * w + x), up = i + static_cast<uint32_t>(w);
+        // Seen from above, clockwise: the front faces up.
+        indices.insert(indices.end(), {i, up, i + 1, i + 1, up, up + 1});
+      }
+    counts.push_back(static_cast<int>(indices.size() - before));
+  }
+  // The coarser levels' patterns after every block's own range, as one more sub-mesh.
+  const size_t own = indices.size();
+  e.lod.build(*grid, indices);
+  counts.push_back(static_cast<int>(indices.size() - own));
   if (!e.gpu) e.gpu = std::make_unique<GpuMesh>();
   e.gpu->upload(vertices, indices, std::move(counts));
   e.source = grid;
@@ -296,17 +314,28 @@ const SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<co
 void SceneRenderer::addVisibleBlocks(const GridEntry& grid, const Frustum& view, Item& item) {
   item.firstRange = static_cast<int>(rangeCounts_.size());
   int next = -1;  // the sub-mesh that would continue the last range
-  for (int b = 0; b < static_cast<int>(grid.blocks.size()); ++b) {
-    Aabb box = grid.blocks[static_cast<size_t>(b)];
+  HeightGridLod::Range coarse;
+  for (int b = 0; b < static_cast<int>(grid.lod.blocks().size()); ++b) {
+    Aabb box = grid.lod.blocks()[static_cast<size_t>(b)].box;
     // A little larger: a block is left out only when it is surely outside.
     box.extents += 0.01f + 1e-5f * glm::abs(box.center);
     if (outside(view, box)) continue;
+    if (grid.lod.pattern(b, coarse)) {
+      rangeCounts_.push_back(coarse.count);
+      rangeOffsets_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(coarse.offset) * 4));
+      rangeBases_.push_back(coarse.baseVertex);
+      stats_.gridTriangles += coarse.count / 3;
+      next = -1;
+      continue;
+    }
     const int count = grid.gpu->indexCount(b);
+    stats_.gridTriangles += count / 3;
     if (b == next) {
       rangeCounts_.back() += count;
     } else {
       rangeCounts_.push_back(count);
       rangeOffsets_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(grid.gpu->indexOffset(b)) * 4));
+      rangeBases_.push_back(0);
     }
     next = b + 1;
   }
@@ -578,14 +607,30 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const Sun& sun
   std::vector<std::shared_ptr<const HeightGrid>> grids = world.grids;
   for (auto& g : terrain_.grids(engine)) grids.push_back(std::move(g));
   // The grids are cut by the volume that is drawn (not a culling matrix the camera may be given).
-  const Frustum drawn = frustumPlanes(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  const glm::mat4 projection = camera.projectionMatrix();
+  const Frustum drawn = frustumPlanes(projection * camera.worldToCameraMatrix());
+  std::vector<const GridEntry*> entries;
+  chosen_.clear();
   for (const auto& grid : grids) {
     if (!grid || !grid->valid() || !visible(grid->layer)) continue;
-    const GridEntry& entry = gridMesh(grid);
+    GridEntry& entry = gridMesh(grid);
+    entries.push_back(&entry);
+    chosen_.push_back({&entry.lod, grid->pixelError});
+  }
+  // A metre standing up at one metre off (or anywhere, seen orthographically), in pixels of the view.
+  DetailView detail{eye, std::abs(projection[1][1]) * camera.pixelRect().height * 0.5f, std::abs(projection[2][3]) > 0.5f};
+  HeightGridLod::choose(chosen_, detail);
+  for (const GridEntry* entry : entries) {
     Item it;
     it.queue = RenderQueue::Geometry;
-    it.mesh = entry.gpu.get();
-    addVisibleBlocks(entry, drawn, it);
+    it.mesh = entry->gpu.get();
+    if (entry->colours.id) {
+      // A vertex's uv is its sample's place across the grid: onto the centre of its texel.
+      const glm::vec2 n(static_cast<float>(entry->lod.samplesX()), static_cast<float>(entry->lod.samplesZ()));
+      it.ownTexture = entry->colours.id;
+      it.textureST = glm::vec4((n - 1.0f) / n, 0.5f / n);
+    }
+    addVisibleBlocks(*entry, drawn, it);
     if (it.rangeCount == 0) continue;
     items.push_back(std::move(it));
   }
@@ -639,7 +684,7 @@ void SceneRenderer::setSurface(GlProgram& program, const Item& it) {
   program.set("uLit", it.lit ? 1 : 0);
   program.set("uBackFacesFlip", it.flipBackFaces ? 1 : 0);
   program.set("uCutoff", it.cutoff);
-  glBindTexture(GL_TEXTURE_2D, cache_.texture(it.texture));
+  glBindTexture(GL_TEXTURE_2D, it.ownTexture ? it.ownTexture : cache_.texture(it.texture));
 }
 
 bool SceneRenderer::sameCall(const Item& a, const Item& b) const {
@@ -708,7 +753,7 @@ void SceneRenderer::draw(GlProgram& program, const Item& it, bool lit) {
   if (lit) setSurface(program, it);
   if (it.rangeCount > 0)
     it.mesh->drawRanges(&rangeCounts_[static_cast<size_t>(it.firstRange)], &rangeOffsets_[static_cast<size_t>(it.firstRange)],
-                        it.rangeCount);
+                        &rangeBases_[static_cast<size_t>(it.firstRange)], it.rangeCount);
   else if (it.subMesh < 0) it.mesh->drawAll();
   else it.mesh->draw(it.subMesh);
   ++stats_.drawCalls;
@@ -832,6 +877,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
   palettes_.clear();
   rangeCounts_.clear();
   rangeOffsets_.clear();
+  rangeBases_.clear();
   const GpuCache::Pass pass(cache_);  // no game code runs until the frame is drawn
   collect(engine, camera, sun, items, casters);
   dynamicMesh_.upload(dynamic_.vertices, dynamic_.indices, dynamic_.ranges, GL_STREAM_DRAW);

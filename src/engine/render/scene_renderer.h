@@ -5,7 +5,8 @@
 // on screen needs, skinned meshes deformed by their bones on the GPU, particle
 // systems as camera-facing quads, lines and trails as bands), the terrains
 // with their grass, the height grids (in blocks: those outside the view are
-// left out) and the water plane. Opaque queues first,
+// left out, the others drawn at the detail their pixel error allows) and the
+// water plane. Opaque queues first,
 // by material; transparent queues (2500 and above) after, back to front,
 // blended (particles with additive shaders add). When the quality level gives
 // the sun a shadow distance and the sun's light casts shadows, the renderers
@@ -18,6 +19,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_cache.h"
+#include "engine/render/height_grid_lod.h"
 #include "engine/render/shadow_map.h"
 #include "engine/render/terrain_surfaces.h"
 
@@ -64,6 +66,7 @@ class SceneRenderer {
     int bands = 0;          // lines and trails drawn
     long triangles = 0;     // sent to be drawn in the view
     long shadowTriangles = 0;  // sent into the shadow map
+    int gridTriangles = 0;  // of the height grids
   };
   const Stats& lastStats() const { return stats_; }
 
@@ -92,9 +95,10 @@ class SceneRenderer {
   void draw(GlProgram& program, const Item& item, bool lit);
   long trianglesOf(const Item& item) const;
   struct GridEntry;
-  // The grid's mesh, in square blocks of samples (one sub-mesh each, with its box).
-  const GridEntry& gridMesh(const std::shared_ptr<const HeightGrid>& grid);
-  // The grid's blocks that reach into the view volume, as index ranges of one multi-draw.
+  // The grid's mesh, in square blocks of samples (one sub-mesh each, with its
+  // box), and the index patterns of the blocks' coarser levels.
+  GridEntry& gridMesh(const std::shared_ptr<const HeightGrid>& grid);
+  // The grid's blocks that reach into the view volume, at their levels, as index ranges of one multi-draw.
   void addVisibleBlocks(const GridEntry& grid, const Frustum& view, Item& item);
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
@@ -131,11 +135,21 @@ class SceneRenderer {
     std::weak_ptr<const HeightGrid> source;
     uint64_t revision = 0;
     std::unique_ptr<GpuMesh> gpu;
-    std::vector<Aabb> blocks;  // the box of each block's vertices, by sub-mesh
+    HeightGridLod lod;  // the blocks (sub-meshes in order), their boxes and levels
+    struct Picture {
+      GLuint id = 0;
+      void reset() {
+        if (id) glDeleteTextures(1, &id);
+        id = 0;
+      }
+      ~Picture() { reset(); }
+    } colours;  // the samples' colours, while the grid may be drawn coarser
   };
-  // Index ranges of the frame's multi-draws (terrain blocks): counts and byte offsets.
+  // Index ranges of the frame's multi-draws (terrain blocks): counts, byte offsets and first vertices.
   std::vector<GLsizei> rangeCounts_;
   std::vector<const void*> rangeOffsets_;
+  std::vector<GLint> rangeBases_;
+  std::vector<HeightGridLod::Chosen> chosen_;
   std::map<const HeightGrid*, GridEntry> grids_;
   std::shared_ptr<Material> waterMaterial_;
   std::shared_ptr<Texture2D> particleTexture_;  // a soft round spot for particles without a picture

@@ -156,6 +156,7 @@ std::vector<std::shared_ptr<const HeightGrid>> TerrainSurfaces::grids(Engine& en
       e.neighbours = sig;
       e.grid = std::move(grid);
     }
+    e.grid->pixelError = p.terrain->heightmapPixelError;
     out.push_back(e.grid);
   }
   // Forget terrains that are gone or inactive.
