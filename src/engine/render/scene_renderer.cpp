@@ -223,8 +223,11 @@ void SceneRenderer::drawSky(const Camera& camera, const glm::mat4& viewProjectio
     }
   }
   const glm::vec3 horizon = glm::mix(top, glm::vec3(1.0f), 0.35f);
-  glDisable(GL_DEPTH_TEST);
+  // At the far end of the depth range: only where nothing was drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   sky_.use();
   sky_.set("uInverseViewProjection", glm::inverse(viewProjection));
   sky_.set("uTop", top);
@@ -896,14 +899,11 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
-    case ClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      drawSky(camera, viewProjection);
-      break;
+    case ClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky comes after the opaque items
     case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case ClearFlags::Nothing: break;
   }
-  glFlush();  // the clear and the sky, over the whole view
+  bool skyLeft = camera.clearFlags == ClearFlags::Skybox;
 
   sortItems(items);
 
@@ -984,9 +984,19 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
+  // The sky lies behind everything: drawn after the opaque items, it shades
+  // only the pixels they left empty, and the transparent ones blend over it.
+  auto sky = [&] {
+    skyLeft = false;
+    drawSky(camera, viewProjection);
+    current = nullptr;
+    culling = false;
+    glFlush();  // the opaque part of the view goes on while the rest is sent
+  };
   for (const Call& call : calls_) {
     const Item& it = items[call.first];
     const int copies = static_cast<int>(call.last - call.first);
+    if (skyLeft && it.queue >= kTransparentFrom) sky();
     if (it.blend != blend) {
       blend = it.blend;
       if (blend == Blend::Opaque) {
@@ -1019,6 +1029,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
     // The height grids are the largest draws of the scene: they go on at once.
     if (it.rangeCount > 0) glFlush();
   }
+  if (skyLeft) sky();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -189,7 +189,7 @@ void main() {
   vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
   vec4 near = uInverseViewProjection * vec4(p, -1.0, 1.0);
   vDirection = far.xyz / far.w - near.xyz / near.w;
-  gl_Position = vec4(p, 0.999999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // depth 1, the cleared value
 }
 )";
 

@@ -371,6 +371,43 @@ TEST_F(RenderTest, RoundShapesFarOffAreDrawnWithFewerFacesAndLookTheSame) {
   }
 }
 
+// The sky fills only what the scene leaves empty, however far off a shape
+// stands, and what is transparent blends over it.
+TEST_F(RenderTest, TheSkyShowsBehindEverythingAndUnderWhatIsTransparent) {
+  eng::Camera* cam = addCamera(kBlue);
+  cam->clearFlags = eng::ClearFlags::Skybox;
+  cam->backgroundColor = {0.2f, 0.4f, 0.8f, 1};
+  auto unlit = [](const glm::vec4& c) {
+    auto m = std::make_shared<eng::Material>(eng::Shader::find("Unlit/Color"), "Flat");
+    m->setColor("_Color", c);
+    return m;
+  };
+  eng::Object* near = eng::createPrimitive(*engine, eng::PrimitiveType::Cube, "Near");
+  near->setPosition({-1, 0, 0});
+  near->getComponent<eng::MeshRenderer>()->setSharedMaterial(unlit({1, 0, 0, 1}));
+  eng::Object* far = eng::createPrimitive(*engine, eng::PrimitiveType::Cube, "Far");
+  far->setPosition({300, 0, 994.9f});  // its face 999.5 m ahead, the far plane at 1000
+  far->setLocalScale({150, 150, 0.8f});
+  far->getComponent<eng::MeshRenderer>()->setSharedMaterial(unlit({0, 1, 0, 1}));
+  auto glass = std::make_shared<eng::Material>(eng::Shader::find("Unlit/Transparent"), "Glass");
+  glass->setColor({1, 1, 1, 0.5f});
+  eng::Object* pane = eng::createPrimitive(*engine, eng::PrimitiveType::Cube, "Pane");
+  pane->setPosition({0, 1.2f, 0});
+  pane->setLocalScale({1, 1, 0.05f});
+  pane->getComponent<eng::MeshRenderer>()->setSharedMaterial(glass);
+  drawFrame();
+  auto seen = [&](const glm::vec3& at) {
+    const glm::vec3 p = cam->worldToScreenPoint(at);
+    return pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  EXPECT_EQ(seen({-1, 0, 0}), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(seen({300, 0, 994.5f}), glm::ivec4(0, 255, 0, 255));
+  const glm::ivec4 sky = seen({-2.5f, 1.2f, 0});  // empty: the sky
+  EXPECT_GT(sky.b, sky.r + 40);
+  const glm::ivec4 behindPane = seen({0, 1.2f, 0});
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(behindPane[c], (sky[c] + 255) / 2, 12) << c;
+}
+
 // Two crates share one mesh and one picture. What changes between frames is
 // drawn as it is now on both: the mesh moved up, or the picture turned red.
 TEST_F(RenderTest, ASharedMeshOrPictureChangedBetweenFramesIsDrawnAsItIsNow) {
