@@ -7,7 +7,8 @@
 // BM_MatchFrameInWindow: the 32-bot match drawn in a 1280x720 window at the
 // game's default quality level (run under Xvfb, where Mesa's software
 // renderer draws: ./benchmark starts one when no display is set), on the wall
-// clock, with the renderer's share of the frame.
+// clock, with the renderer's share of the frame, the triangles it sends and the
+// CPU of every thread (the software renderer draws on threads of its own).
 #include "modes/game_mode_br.h"
 #include "modes/modes_services.h"
 #include "modes/offline_game_install.h"
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
@@ -176,6 +178,12 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->Arg(8)->Arg(32)->Arg(64)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_MatchFrameInWindow(benchmark::State& state) {
   MatchRun run;
   eng::Engine* engine = run.engine();
@@ -208,6 +216,7 @@ void BM_MatchFrameInWindow(benchmark::State& state) {
   } else {
     renderer->renderFrame();  // uploads
     double drawing = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
       engine->step(1.0f / 60.0f);
       const auto t0 = std::chrono::steady_clock::now();
@@ -219,6 +228,8 @@ void BM_MatchFrameInWindow(benchmark::State& state) {
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["renderer_ms"] = drawing * 1000 / frames;
+    // Every thread's, the software renderer's own included.
+    state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1000 / frames;
     state.counters["bots_alive"] = Character::countAlivesExceptPlayer();
     state.counters["draws"] = renderer->scene().lastStats().drawCalls;
     state.counters["triangles"] = static_cast<double>(renderer->scene().lastStats().triangles);
