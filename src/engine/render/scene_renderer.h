@@ -93,7 +93,7 @@ class SceneRenderer {
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
 
-  GlProgram lit_[3][2];  // [one mesh, skinned, many copies of one mesh][reads the shadow map]
+  GlProgram lit_[4][2];  // [one mesh, skinned, many copies of one mesh, normals from a picture][reads the shadow map]
   GlProgram depth_[3];   // one mesh, skinned, many copies of one mesh
   GlProgram sky_;
   GLuint skyVao_ = 0;
@@ -131,7 +131,7 @@ class SceneRenderer {
         id = 0;
       }
       ~Picture() { reset(); }
-    } colours;  // the samples' colours, while the grid may be drawn coarser
+    } colours, normals;  // the samples' colours and normals, while the grid may be drawn coarser
   };
   // Index ranges of the frame's multi-draws (terrain blocks): counts, byte offsets and first vertices.
   std::vector<GLsizei> rangeCounts_;

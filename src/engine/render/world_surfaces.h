@@ -27,7 +27,8 @@ struct HeightGrid {
   // How far (pixels on screen) a coarser drawing of the samples may stray
   // from the full one; 0: every sample is drawn (but for an edge shared with
   // a grid of the same shape drawn coarser there, which takes its samples).
-  // Read every frame.
+  // Read every frame; above 0 the colours and normals are read from pictures
+  // of the samples.
   float pixelError = 0.0f;
   uint64_t revision = 0;         // bump after changing the samples so the renderer rebuilds them
 
