@@ -40,6 +40,7 @@ struct SceneRenderer::Item {
   glm::vec4 color{1.0f};
   std::shared_ptr<Texture> texture;
   GLuint ownTexture = 0;  // when set, in place of texture: a picture of the renderer's own (a height grid's colours)
+  GLuint ownNormals = 0;  // when set, the normals are read from this picture (a height grid's), at the texture's place
   glm::vec4 textureST{1, 1, 0, 0};
   bool lit = true;
   float cutoff = -1;
@@ -138,9 +139,10 @@ std::shared_ptr<Texture2D> makeParticleTexture() {
 SceneRenderer::SceneRenderer() {
   auto kindDefines = [](int kind) {
     return std::string(shaders::kVersion) + "#define SKINNED " + (kind == 1 || kind == 3 ? "1" : "0") +
-           "\n#define RIGID " + (kind == 3 ? "1" : "0") + "\n#define INSTANCED " + (kind == 2 ? "1" : "0") + "\n";
+           "\n#define RIGID " + (kind == 3 ? "1" : "0") + "\n#define INSTANCED " + (kind == 2 ? "1" : "0") +
+           "\n#define SAMPLE_NORMALS " + (kind == 4 ? "1" : "0") + "\n";
   };
-  for (int kind = 0; kind < 4; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     for (int shadows = 0; shadows < 2; ++shadows) {
       const std::string defines = kindDefines(kind) + "#define SHADOWS " + std::to_string(shadows) + "\n";
       const std::string vertex = defines + shaders::kVertexCommon + shaders::kLitVertexMain;
@@ -199,8 +201,8 @@ bool SceneRenderer::ready() const {
 
 int SceneRenderer::kindOf(const Item& it, bool copies) {
   if (copies) return 2;
-  if (it.palette < 0) return 0;
-  return it.mesh->rigid() ? 3 : 1;
+  if (it.palette >= 0) return it.mesh->rigid() ? 3 : 1;
+  return it.ownNormals ? 4 : 0;
 }
 
 GlProgram& SceneRenderer::litFor(const Item& it, bool copies) {
@@ -241,10 +243,12 @@ void SceneRenderer::drawSky(const Camera& camera, const glm::mat4& viewProjectio
 
 SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const HeightGrid>& grid) {
   GridEntry& e = grids_[grid.get()];
-  // Drawn coarser in places, a grid takes its colours from a picture of its
-  // samples, so that they do not change with the detail of its triangles.
-  const bool colourMap = grid->pixelError > 0 && !grid->colors.empty();
-  if (e.gpu && e.source.lock() == grid && e.revision == grid->revision && (e.colours.id != 0) == colourMap) return e;
+  // Drawn coarser in places, a grid takes its colours and normals from
+  // pictures of its samples, so that they do not change with the detail of
+  // its triangles.
+  const bool maps = grid->pixelError > 0;
+  const bool colourMap = maps && !grid->colors.empty();
+  if (e.gpu && e.source.lock() == grid && e.revision == grid->revision && (e.normals.id != 0) == maps) return e;
   const int nx = grid->resolutionX, nz = grid->resolutionZ;
   const float dx = grid->size.x / static_cast<float>(nx - 1), dz = grid->size.z / static_cast<float>(nz - 1);
   auto height = [&](int x, int z) {
@@ -263,21 +267,26 @@ SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const He
                      colourMap ? glm::vec4(1.0f) : grid->colors.empty() ? glm::vec4(0.36f, 0.52f, 0.25f, 1.0f) : grid->colors[i]};
   };
   e.colours.reset();
-  if (colourMap) {
-    std::vector<uint8_t> texels(grid->colors.size() * 4);
-    for (size_t i = 0; i < grid->colors.size(); ++i)
-      for (int c = 0; c < 4; ++c)
-        texels[i * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(std::clamp(grid->colors[i][c], 0.0f, 1.0f) * 255.0f));
-    glGenTextures(1, &e.colours.id);
-    glBindTexture(GL_TEXTURE_2D, e.colours.id);
+  e.normals.reset();
+  // One texel a sample, read between samples as between vertices: no
+  // mipmaps (the vertex attributes have none either).
+  auto picture = [&](GridEntry::Picture& out, GLint format, GLenum type, const void* texels) {
+    glGenTextures(1, &out.id);
+    glBindTexture(GL_TEXTURE_2D, out.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, nx, nz, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    // Between samples as between vertices: no mipmaps (the vertex colours have none either).
+    glTexImage2D(GL_TEXTURE_2D, 0, format, nx, nz, 0, format == GL_RGBA8 ? GL_RGBA : GL_RGB, type, texels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
+  };
+  if (colourMap) {
+    std::vector<uint8_t> texels(grid->colors.size() * 4);
+    for (size_t i = 0; i < grid->colors.size(); ++i)
+      for (int c = 0; c < 4; ++c)
+        texels[i * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(std::clamp(grid->colors[i][c], 0.0f, 1.0f) * 255.0f));
+    picture(e.colours, GL_RGBA8, GL_UNSIGNED_BYTE, texels.data());
   }
   // Blocks of cells, each with its own copy of its vertices: the software
   // renderer shades a small draw's vertices once, and blocks outside the view
@@ -286,6 +295,12 @@ SceneRenderer::GridEntry& SceneRenderer::gridMesh(const std::shared_ptr<const He
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<int> counts;
+  if (maps) {
+    std::vector<glm::vec3> normals(static_cast<size_t>(nx) * static_cast<size_t>(nz));
+    for (int z = 0; z < nz; ++z)
+      for (int x = 0; x < nx; ++x) normals[static_cast<size_t>(z) * nx + x] = vertex(x, z).normal;
+    picture(e.normals, GL_RGB16F, GL_FLOAT, normals.data());
+  }
   e.lod.layOut(*grid);
   const int blocks = static_cast<int>(e.lod.blocks().size());
   for (int b = 0; b < blocks; ++b) {
@@ -627,10 +642,11 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, const Sun& sun
     Item it;
     it.queue = RenderQueue::Geometry;
     it.mesh = entry->gpu.get();
-    if (entry->colours.id) {
+    if (entry->normals.id) {
       // A vertex's uv is its sample's place across the grid: onto the centre of its texel.
       const glm::vec2 n(static_cast<float>(entry->lod.samplesX()), static_cast<float>(entry->lod.samplesZ()));
-      it.ownTexture = entry->colours.id;
+      it.ownTexture = entry->colours.id;  // none: the vertices' one colour
+      it.ownNormals = entry->normals.id;
       it.textureST = glm::vec4((n - 1.0f) / n, 0.5f / n);
     }
     addVisibleBlocks(*entry, drawn, it);
@@ -688,6 +704,11 @@ void SceneRenderer::setSurface(GlProgram& program, const Item& it) {
   program.set("uBackFacesFlip", it.flipBackFaces ? 1 : 0);
   program.set("uCutoff", it.cutoff);
   glBindTexture(GL_TEXTURE_2D, it.ownTexture ? it.ownTexture : cache_.texture(it.texture));
+  if (it.ownNormals) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, it.ownNormals);
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 bool SceneRenderer::sameCall(const Item& a, const Item& b) const {
@@ -930,6 +951,7 @@ void SceneRenderer::render(Engine& engine, const Camera& camera, int targetWidth
       p.use();
       p.set("uViewProjection", viewProjection);
       p.set("uMainTex", 0);
+      p.set("uNormalTex", 2);
       p.set("uSunDirection", sun.direction);
       p.set("uSunColor", sun.colour);
       p.set("uTrilight", rs.ambientMode == AmbientMode::Trilight ? 1 : 0);

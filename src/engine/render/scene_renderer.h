@@ -103,9 +103,10 @@ class SceneRenderer {
   // One warning per renderer and kind of fault.
   bool warnOnce(const void* renderer, int kind);
 
-  // [one mesh, skinned, many copies of one mesh, skinned on one bone a vertex][reads the shadow map]
-  GlProgram lit_[4][2];
-  GlProgram depth_[4];  // by the same kinds
+  // [one mesh, skinned, many copies of one mesh, skinned on one bone a vertex,
+  // a height grid's normals from a picture][reads the shadow map]
+  GlProgram lit_[5][2];
+  GlProgram depth_[4];  // by the first four kinds
   GlProgram sky_;
   GLuint skyVao_ = 0;
   GLuint bonesUbo_ = 0;
@@ -143,7 +144,7 @@ class SceneRenderer {
         id = 0;
       }
       ~Picture() { reset(); }
-    } colours;  // the samples' colours, while the grid may be drawn coarser
+    } colours, normals;  // the samples' colours and normals, while the grid may be drawn coarser
   };
   // Index ranges of the frame's multi-draws (terrain blocks): counts, byte offsets and first vertices.
   std::vector<GLsizei> rangeCounts_;

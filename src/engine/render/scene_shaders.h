@@ -9,9 +9,12 @@ inline constexpr int kMaxBones = 255;       // plus one slot: the renderer's own
 inline constexpr int kMaxPixelLights = 8;
 
 // The lit and depth shaders come in variants, chosen per draw: SKINNED (bone
-// palette; RIGID when every vertex follows one bone), SHADOWS (the sun's shadow map is read) and INSTANCED (many copies
-// of one mesh in one call); a software renderer runs every branch of a
-// shader, so what a draw does not need is left out.
+// palette; RIGID when every vertex follows one bone), SHADOWS (the sun's
+// shadow map is read), INSTANCED (many copies of one mesh in one call) and
+// SAMPLE_NORMALS (the lit shader reads the normal from a picture of a height
+// grid's samples, so that the light does not change with the grid's detail);
+// a software renderer runs every branch of a shader, so what a draw does not
+// need is left out.
 inline constexpr const char* kVersion = "#version 330 core\n";
 
 // Where a vertex lands: the model matrix, or the weighted bones of a skinned
@@ -90,6 +93,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uMainTex;
+#if SAMPLE_NORMALS
+uniform sampler2D uNormalTex;   // at the main texture's coordinates
+#endif
 uniform vec4 uColor;
 uniform int uLit;
 uniform int uBackFacesFlip;     // 0: both faces are lit as the front (grass blades)
@@ -140,7 +146,11 @@ void main() {
   if (uCutoff >= 0.0 && base.a < uCutoff) discard;
   vec3 rgb = base.rgb;
   if (uLit == 1) {
+#if SAMPLE_NORMALS
+    vec3 n = normalize(texture(uNormalTex, vUv).xyz);
+#else
     vec3 n = normalize(vNormal);
+#endif
     if (!gl_FrontFacing && uBackFacesFlip == 1) n = -n;
     vec3 ambient = uAmbientSky;
     if (uTrilight == 1)

@@ -25,7 +25,10 @@ struct HeightGrid {
   std::vector<glm::vec3> normals; // per sample; empty: from the heights inside the grid
   int layer = 0;                 // layer index, checked against the cameras' culling masks
   // How far (pixels on screen) a coarser drawing of the samples may stray
-  // from the full one; 0: every sample is drawn. Read every frame.
+  // from the full one; 0: every sample is drawn (but for an edge shared with
+  // a grid of the same shape drawn coarser there, which takes its samples).
+  // Read every frame; above 0 the colours and normals are read from pictures
+  // of the samples.
   float pixelError = 0.0f;
   uint64_t revision = 0;         // bump after changing the samples so the renderer rebuilds them
 

@@ -1,13 +1,15 @@
 // Height grids drawn at the detail their pixel error allows, in a window
 // (Xvfb with Mesa's software renderer): where the view needs every sample the
-// picture is the full one pixel for pixel; further off fewer triangles are
-// drawn, and the ground keeps its outline within the error and shows no crack.
+// picture is the full one (within two steps of 255); further off fewer
+// triangles are drawn, and the ground keeps its outline within the error and
+// shows no crack.
 #include "support/gl_fixture.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/world_surfaces.h"
 #include "engine/scene_data/camera.h"
 #include "engine/scene_data/light.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,7 +23,7 @@ const glm::ivec4 kSky8{255, 0, 255, 255};
 class GridDetailTest : public GlTest {
  protected:
   // Hills over four grids of 65 x 65 samples 2 m apart, meeting at (128, 0, 128).
-  void addHills(bool coloured) {
+  void addHills() {
     eng::Object* sun = engine->createObject("Sun");
     sun->setEulerAngles({50, 30, 0});
     sun->addComponent<eng::Light>()->type = eng::LightType::Directional;
@@ -35,7 +37,7 @@ class GridDetailTest : public GlTest {
           const float wx = g->origin.x + 2.0f * x, wz = g->origin.z + 2.0f * z;
           const float h = 20 + 14 * std::sin(wx * 0.023f) * std::cos(wz * 0.019f) + 3 * std::sin(wx * 0.11f + wz * 0.07f);
           g->heights.push_back(h / 60);
-          if (coloured) g->colors.push_back({0.3f + 0.01f * h, 0.6f, 0.2f, 1});
+          g->colors.push_back({0.3f + 0.01f * h, 0.6f, 0.2f, 1});
         }
       grids.push_back(g);
       eng::WorldSurfaces::of(*engine).grids.push_back(g);
@@ -57,7 +59,7 @@ class GridDetailTest : public GlTest {
 TEST_F(GridDetailTest, FartherOffFewerTrianglesKeepTheGroundsOutlineWithinTheErrorAndShowNoCrack) {
   eng::Camera* cam = addCamera(kSky);
   cam->farClipPlane = 2000;
-  addHills(true);
+  addHills();
   struct Case {
     const char* what;
     glm::vec3 at, euler;
@@ -107,13 +109,20 @@ TEST_F(GridDetailTest, WhereTheViewNeedsEverySampleThePictureIsTheFullOne) {
   cam->farClipPlane = 40;
   cam->object()->setPosition({60, 40, 60});
   cam->object()->setEulerAngles({35, 45, 0});
-  addHills(false);
+  addHills();
   int full = 0, near = 0;
   const std::vector<glm::ivec4> every = shot(0, full);
   const std::vector<glm::ivec4> within = shot(1, near);
   EXPECT_GT(full, 0);
   EXPECT_EQ(near, full);
-  EXPECT_TRUE(every == within);
+  // Colours and normals read from pictures of the samples, between them as
+  // between vertices: the light and colour of each pixel within two steps.
+  int worst = 0;
+  for (size_t i = 0; i < every.size(); ++i) {
+    const glm::ivec4 d = glm::abs(every[i] - within[i]);
+    worst = std::max({worst, d.r, d.g, d.b, d.a});
+  }
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

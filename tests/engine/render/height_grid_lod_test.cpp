@@ -110,12 +110,16 @@ struct View {
   bool four;
   glm::vec3 eye;
   float pixelError;
+  int coarsest;  // the coarsest level some block reaches at least
 };
 const View kViews[] = {
-    {"one grid, low over a corner", 129, 129, false, {5, 30, 5}, 4},
-    {"four grids, low where they meet", 65, 65, true, {128, 20, 128}, 6},
-    {"four grids, high off to one side", 65, 65, true, {-20, 60, 60}, 4},
-    {"four grids of part blocks, low over one", 45, 37, true, {20, 25, 20}, 3},
+    {"one grid, low over a corner", 129, 129, false, {5, 30, 5}, 4, 2},
+    {"four grids, low where they meet", 65, 65, true, {128, 20, 128}, 6, 2},
+    {"four grids, high off to one side", 65, 65, true, {-20, 60, 60}, 4, 2},
+    {"four grids of part blocks, low over one", 45, 37, true, {20, 25, 20}, 3, 2},
+    // Blocks of 1 and 2 cells at the far sides: too shallow to take a
+    // coarser neighbour's samples, they hold the blocks beside them at their level.
+    {"four grids with blocks one and two cells wide", 18, 11, true, {-120, 50, -120}, 4, 1},
 };
 
 TEST(HeightGridLod, EachBlockStaysWithinThePixelErrorAndOneLevelFromTheBlocksItMeets) {
@@ -149,9 +153,12 @@ TEST(HeightGridLod, EachBlockStaysWithinThePixelErrorAndOneLevelFromTheBlocksItM
           EXPECT_LE(std::abs(next->second - level), 1) << place.first << ", " << place.second;
         }
       }
-    // Full detail near the eye, two and more levels coarser away from it.
+    // Full detail near the eye, coarser away from it.
     EXPECT_GT(levels[0], 0);
-    EXPECT_GT(levels[2] + levels[3], 0);
+    int reached = 0;
+    for (int level = 0; level < 4; ++level)
+      if (levels[level] > 0) reached = level;
+    EXPECT_GE(reached, v.coarsest);
 
     choose(grids, view, 0.0f);
     for (auto& g : grids)
