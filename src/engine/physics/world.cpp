@@ -74,6 +74,7 @@ WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o) {
   broadphase.m_deferedcollide = true;
   dispatcher.setNearCallback(terrainNearCallback);
   filter.world = this;
+  broadphase.layerMatrix = layerMatrix;
   world->getPairCache()->setOverlapFilterCallback(&filter);
   for (uint32_t& row : layerMatrix) row = 0xFFFFFFFFu;
   hookId = engine.addHook(Phase::FixedStep, 0, [this] { step(engine.time().fixedDeltaTime); });
