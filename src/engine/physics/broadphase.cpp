@@ -222,15 +222,18 @@ void StepBroadphase::search(const std::vector<Node>& ta, const std::vector<Node>
       stack_.emplace_back(ia, b.child[0]);
       stack_.emplace_back(ia, b.child[1]);
     } else {
-      pairUp(a.node, b.node);
+      pairUp(a.node, b.node, (a.reach & b.classes) != 0);
     }
   }
 }
 
-// Bullet's handling of two overlapping leaves.
-void StepBroadphase::pairUp(const btDbvtNode* na, const btDbvtNode* nb) {
+// Bullet's handling of two overlapping leaves; the pair cache is not asked
+// about two the filter would turn away (it changes nothing for them).
+void StepBroadphase::pairUp(const btDbvtNode* na, const btDbvtNode* nb, bool mayMeet) {
   if (na == nb) return;
-  m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(na->data), static_cast<btBroadphaseProxy*>(nb->data));
+  if (mayMeet)
+    m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(na->data),
+                                    static_cast<btBroadphaseProxy*>(nb->data));
   ++m_newpairs;
   if (!skipping_) skipping_ = m_newpairs >= m_paircache->getNumOverlappingPairs();
 }

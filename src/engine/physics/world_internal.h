@@ -222,7 +222,7 @@ struct StepBroadphase : btDbvtBroadphase {
   int classOf(const btDbvtProxy* proxy);
   void classRows();
   void search(const std::vector<Node>& a, const std::vector<Node>& b, bool self);
-  void pairUp(const btDbvtNode* na, const btDbvtNode* nb);
+  void pairUp(const btDbvtNode* na, const btDbvtNode* nb, bool mayMeet);
 
   static constexpr int kClasses = 64;  // the last stands for every class past 63
   uint8_t classIds_[kPairKinds][32];
