@@ -268,6 +268,7 @@ struct WorldImpl {
   uint64_t syncedEpoch = ~0ull;
   uint64_t syncedTerrainEpoch = ~0ull;
   bool structureDirty = true;
+  bool jointsPending = false;  // some joint waits to be built (buildJoints has work)
   // Left unsettled by the last sync (a pose not a number, a shape rebuilt on
   // the next pass): the next sync visits them again.
   std::vector<ColliderState*> pendingColliders;
