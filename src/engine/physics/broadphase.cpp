@@ -75,7 +75,11 @@ void StepBroadphase::collide(btDispatcher* dispatcher) {
   }
   if (m_deferedcollide) {
     copyTree(m_sets[0].m_root, dynamicTree_);
-    copyTree(m_sets[1].m_root, fixedTree_);
+    // Bodies at rest fill the fixed tree: it is read only where the moving
+    // tree meets it.
+    const btDbvtNode* fixedRoot = m_sets[1].m_root;
+    const bool fixedMet = m_sets[0].m_root && fixedRoot && boxesMeet(boxOf(m_sets[0].m_root), boxOf(fixedRoot));
+    copyTree(fixedMet ? fixedRoot : nullptr, fixedTree_);
     if (rowsStale_ || std::memcmp(rowsMatrix_, layerMatrix, sizeof rowsMatrix_) != 0) classRows();
     summarise(dynamicTree_);
     summarise(fixedTree_);
