@@ -39,8 +39,18 @@ Box boxOf(const btDbvtNode* n) { return {n->volume.Mins().m_floats, n->volume.Ma
 
 }  // namespace
 
+// Both searches give the same pairs in the same order: where the last
+// skipping search passed over nothing (a pile of bodies that all meet), the
+// next steps take Bullet's own, which does not copy the trees.
 void StepBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-  collide(dispatcher);
+  if (plainSteps_ > 0) {
+    --plainSteps_;
+    btDbvtBroadphase::collide(dispatcher);
+  } else {
+    skipped_ = 0;
+    collide(dispatcher);
+    if (skipped_ == 0) plainSteps_ = kPlainSteps;
+  }
   performDeferredRemoval(dispatcher);
 }
 
@@ -202,15 +212,21 @@ void StepBroadphase::search(const std::vector<Node>& ta, const std::vector<Node>
     stack_.pop_back();
     const Node& a = ta[ia];
     if (self && ia == ib) {
-      if (a.child[0] >= 0 && (!skipping_ || (a.reach & a.classes))) {
-        stack_.emplace_back(a.child[0], a.child[0]);
-        stack_.emplace_back(a.child[1], a.child[1]);
-        stack_.emplace_back(a.child[0], a.child[1]);
+      if (a.child[0] < 0) continue;
+      if (skipping_ && !(a.reach & a.classes)) {
+        ++skipped_;
+        continue;
       }
+      stack_.emplace_back(a.child[0], a.child[0]);
+      stack_.emplace_back(a.child[1], a.child[1]);
+      stack_.emplace_back(a.child[0], a.child[1]);
       continue;
     }
     const Node& b = tb[ib];
-    if (skipping_ && !(a.reach & b.classes)) continue;
+    if (skipping_ && !(a.reach & b.classes)) {
+      ++skipped_;
+      continue;
+    }
     if (!boxesMeet(a, b)) continue;
     if (a.child[0] >= 0) {
       if (b.child[0] >= 0) {

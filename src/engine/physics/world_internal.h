@@ -234,6 +234,9 @@ struct StepBroadphase : btDbvtBroadphase {
   bool rowsStale_ = true;
   bool classesSet_ = false;
   bool skipping_ = false;  // skipping parts of the trees (see collide)
+  int skipped_ = 0;        // node pairs the last search passed over
+  static constexpr int kPlainSteps = 15;
+  int plainSteps_ = 0;  // steps left that take Bullet's own search
   std::vector<Node> dynamicTree_, fixedTree_;
   std::vector<std::pair<int, int>> stack_;
 };
