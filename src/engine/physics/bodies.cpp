@@ -59,9 +59,17 @@ bool ColliderState::containsPoint(const btVector3& p) const {
   return d < 0;
 }
 
+// The pose times (identity, com). Its basis times the identity is the basis
+// itself, bit for bit, while no entry is zero (a zero takes its sign from the
+// sum of three products) or not a number; the origin is worked out as the
+// product works it out.
 btTransform BodyState::comTransform() const {
-  // The identity basis is what the identity quaternion gives, bit for bit.
-  return poseOf(*rb->object()) * btTransform(btMatrix3x3::getIdentity(), com);
+  const btTransform pose = poseOf(*rb->object());
+  const btMatrix3x3& r = pose.getBasis();
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!(r[i][j] != 0 && std::isfinite(r[i][j]))) return pose * btTransform(btMatrix3x3::getIdentity(), com);
+  return btTransform(r, pose(com));
 }
 
 ColliderState* BodyState::memberAt(int childIndex) const {

@@ -16,37 +16,92 @@ constexpr float kTriggerTouch = 0.0f;
 
 namespace {
 struct PairSide {
-  Motion motion = Motion::Static;
+  PairKind kind = PairKind::None;
   int layer = 0;
-  bool trigger = false;
   const BodyState* body = nullptr;
-  bool empty = false;
-  bool rider = false;  // a trigger carried by a character controller
-  const Object* object = nullptr;
+  const Object* object = nullptr;  // a collider's own object
 };
+
+PairKind kindOf(Motion m, bool trigger, bool rider) {
+  if (rider) return PairKind::Rider;
+  switch (m) {
+    case Motion::Static: return trigger ? PairKind::StaticTrigger : PairKind::Static;
+    case Motion::Kinematic: return trigger ? PairKind::KinematicTrigger : PairKind::Kinematic;
+    case Motion::Dynamic: return trigger ? PairKind::DynamicTrigger : PairKind::Dynamic;
+    case Motion::Controller: return trigger ? PairKind::ControllerTrigger : PairKind::Controller;
+  }
+  return PairKind::None;
+}
 
 PairSide sideOf(const btCollisionObject* o) {
   PairSide s;
   if (o->getUserIndex() == kUserBody) {
     auto* b = static_cast<const BodyState*>(o->getUserPointer());
-    s.motion = b->motion();
+    s.kind = b->members.empty() ? PairKind::None : kindOf(b->motion(), false, false);
     s.layer = b->rb->object()->layer();
     s.body = b;
-    s.empty = b->members.empty();
   } else if (o->getUserIndex() == kUserCollider) {
     auto* c = static_cast<const ColliderState*>(o->getUserPointer());
-    s.motion = c->motion();
+    s.kind = kindOf(c->motion(), c->collider->isTrigger(), c->ridesController);
     s.layer = c->layer();
-    s.trigger = c->collider->isTrigger();
     s.body = c->attached;
-    s.rider = c->ridesController;
     s.object = c->collider->object();
-  } else {
-    s.empty = true;
   }
   return s;
 }
+
+struct KindTraits {
+  Motion motion;
+  bool trigger, rider;
+};
+
+KindTraits traitsOf(PairKind k) {
+  switch (k) {
+    case PairKind::Static: return {Motion::Static, false, false};
+    case PairKind::Kinematic: return {Motion::Kinematic, false, false};
+    case PairKind::Dynamic: return {Motion::Dynamic, false, false};
+    case PairKind::Controller: return {Motion::Controller, false, false};
+    case PairKind::StaticTrigger: return {Motion::Static, true, false};
+    case PairKind::KinematicTrigger: return {Motion::Kinematic, true, false};
+    case PairKind::DynamicTrigger: return {Motion::Dynamic, true, false};
+    case PairKind::ControllerTrigger: return {Motion::Controller, true, false};
+    case PairKind::Rider: return {Motion::Kinematic, true, true};
+    case PairKind::None: break;
+  }
+  return {Motion::Static, false, false};
+}
+
+// Which kinds of sides may meet, whatever their layers and objects.
+bool kindRule(PairKind ka, PairKind kb) {
+  if (ka == PairKind::None || kb == PairKind::None) return false;
+  const KindTraits a = traitsOf(ka), b = traitsOf(kb);
+  if (a.rider || b.rider) {
+    // It meets what its controller cannot, solid colliders (static ones too);
+    // triggers the controller meets itself.
+    const KindTraits& other = a.rider ? b : a;
+    return !other.trigger && !other.rider && other.motion != Motion::Controller;
+  }
+  if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
+  if (a.trigger || b.trigger) return true;
+  if (a.motion == Motion::Controller) return b.motion == Motion::Dynamic;
+  if (b.motion == Motion::Controller) return a.motion == Motion::Dynamic;
+  if (a.motion == Motion::Dynamic || b.motion == Motion::Dynamic) return true;
+  return a.motion == Motion::Kinematic && b.motion == Motion::Kinematic;
+}
+
+struct KindTable {
+  bool meet[kPairKinds][kPairKinds];
+  KindTable() {
+    for (int a = 0; a < kPairKinds; ++a)
+      for (int b = 0; b < kPairKinds; ++b) meet[a][b] = kindRule(static_cast<PairKind>(a), static_cast<PairKind>(b));
+  }
+};
+const KindTable kKinds;
 }  // namespace
+
+PairKind pairKind(const btCollisionObject* o) { return sideOf(o).kind; }
+
+bool kindsMeet(PairKind a, PairKind b) { return kKinds.meet[static_cast<int>(a)][static_cast<int>(b)]; }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -57,25 +112,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (!world->layersCollide(p0->m_collisionFilterGroup - 1, p1->m_collisionFilterGroup - 1)) return false;
   const PairSide a = sideOf(o0);
   const PairSide b = sideOf(o1);
-  if (a.empty || b.empty) return false;
+  if (!kindsMeet(a.kind, b.kind)) return false;
   if (a.body && a.body == b.body) return false;
-  if (a.rider || b.rider) {
-    // It meets what its controller cannot, solid colliders (static ones too);
-    // triggers the controller meets itself, and its own body's parts never.
-    const PairSide& rider = a.rider ? a : b;
-    const PairSide& other = a.rider ? b : a;
-    if (other.trigger || other.rider || other.motion == Motion::Controller) return false;
+  if (a.kind == PairKind::Rider || b.kind == PairKind::Rider) {
+    // Its own body's parts never.
+    const PairSide& rider = a.kind == PairKind::Rider ? a : b;
+    const PairSide& other = a.kind == PairKind::Rider ? b : a;
     if (other.object && (other.object == rider.object || other.object->isChildOf(rider.object))) return false;
     if (other.body && other.body->rb->object()->isChildOf(rider.object)) return false;
-    return world->layersCollide(a.layer, b.layer);
   }
-  if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
-  if (!world->layersCollide(a.layer, b.layer)) return false;
-  if (a.trigger || b.trigger) return true;
-  if (a.motion == Motion::Controller) return b.motion == Motion::Dynamic;
-  if (b.motion == Motion::Controller) return a.motion == Motion::Dynamic;
-  if (a.motion == Motion::Dynamic || b.motion == Motion::Dynamic) return true;
-  return a.motion == Motion::Kinematic && b.motion == Motion::Kinematic;
+  return world->layersCollide(a.layer, b.layer);
 }
 
 namespace {

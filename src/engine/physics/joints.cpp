@@ -74,6 +74,7 @@ void Joint::rebuild() {
   if (s->constraint) w.world->removeConstraint(s->constraint.get());
   s->constraint.reset();
   s->dirty = true;
+  w.jointsPending = true;
   w.markStructure();
 }
 

@@ -74,6 +74,7 @@ WorldImpl::WorldImpl(Engine& e, PhysicsWorld& o) : engine(e), owner(o) {
   broadphase.m_deferedcollide = true;
   dispatcher.setNearCallback(terrainNearCallback);
   filter.world = this;
+  broadphase.layerMatrix = layerMatrix;
   world->getPairCache()->setOverlapFilterCallback(&filter);
   for (uint32_t& row : layerMatrix) row = 0xFFFFFFFFu;
   hookId = engine.addHook(Phase::FixedStep, 0, [this] { step(engine.time().fixedDeltaTime); });
@@ -157,6 +158,7 @@ void WorldImpl::removeBody(BodyState* s) {
       j->constraint.reset();
       j->a = j->b = nullptr;
       j->dirty = true;
+      jointsPending = true;
     }
   for (auto& c : colliders)
     if (c->member == s || c->attached == s) {
@@ -179,6 +181,7 @@ JointState* WorldImpl::addJoint(Joint* j) {
   s->id = nextId++;
   JointState* raw = s.get();
   joints.push_back(std::move(s));
+  jointsPending = true;
   markStructure();
   return raw;
 }
@@ -666,17 +669,27 @@ void WorldImpl::sync(bool fullStep) {
   syncedTerrainEpoch = terrainEpoch();
 }
 
+// Most syncs have no joint to build: the pass runs after a joint was added,
+// changed or lost a body, and while one still waits for its bodies.
 void WorldImpl::buildJoints() {
+  if (!jointsPending) return;
+  bool waiting = false;
   for (auto& js : joints) {
     if (!js->dirty || js->broken) continue;
     Joint* j = js->joint;
     auto* own = j->object()->getComponent<Rigidbody>();
     BodyState* a = own ? own->state() : nullptr;
-    if (!a || !a->inWorld) continue;
+    if (!a || !a->inWorld) {
+      waiting = true;
+      continue;
+    }
     BodyState* b = nullptr;
     if (Rigidbody* other = j->connectedBody()) {
       b = other->state();
-      if (!b || !b->inWorld) continue;
+      if (!b || !b->inWorld) {
+        waiting = true;
+        continue;
+      }
     }
     js->constraint = j->buildConstraint(*a, b);
     if (!js->constraint) {
@@ -691,6 +704,7 @@ void WorldImpl::buildJoints() {
     if (b) b->body->activate(true);
     js->dirty = false;
   }
+  jointsPending = waiting;
 }
 
 void WorldImpl::writeBack() {

@@ -160,6 +160,27 @@ struct PairInfo {
 // Bullet's pair processing, and a lift for body parts sunk under a terrain.
 void terrainNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+// What a broadphase entry is to the pair filter: its motion, whether it is a
+// trigger, and whether it is a trigger carried by a character controller
+// (None: a body without colliders, or nothing of ours, which meets nothing).
+enum class PairKind : uint8_t {
+  None,
+  Static,
+  Kinematic,
+  Dynamic,
+  Controller,
+  StaticTrigger,
+  KinematicTrigger,
+  DynamicTrigger,
+  ControllerTrigger,
+  Rider
+};
+inline constexpr int kPairKinds = 10;
+PairKind pairKind(const btCollisionObject* o);
+// Whether the filter may let two entries of these kinds meet (it then still
+// asks their layers, and that they are not parts of one body).
+bool kindsMeet(PairKind a, PairKind b);
+
 // Which broadphase pairs become contacts.
 struct PairFilter : btOverlapFilterCallback {
   WorldImpl* world = nullptr;
@@ -173,6 +194,51 @@ struct StepWorld : btDiscreteDynamicsWorld {
       : btDiscreteDynamicsWorld(d, b, s, c), impl(w) {}
   void updateAabbs() override;
   WorldImpl& impl;
+};
+
+// Bullet's tree broadphase, whose pair search leaves out the parts of its
+// trees where the pair filter would turn every overlap away (the figures' hit
+// boxes among themselves, against their own trigger capsules and against the
+// ground). The trees, the pairs found and their order, and the clean-up of
+// pairs that no longer overlap are Bullet's own.
+struct StepBroadphase : btDbvtBroadphase {
+  const uint32_t* layerMatrix = nullptr;  // the world's, set by the world
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+
+ private:
+  // A tree node as the pair search reads it: its box, its children (-1 at
+  // a leaf), and the classes (a kind and a layer each) of the leaves under
+  // it, with the classes any of them may meet.
+  struct Node {
+    float mi[3], mx[3];
+    int child[2];
+    uint64_t classes, reach;
+    const btDbvtNode* node;
+  };
+  void collide(btDispatcher* dispatcher);
+  void copyTree(const btDbvtNode* root, std::vector<Node>& out);
+  int nodeCopy(const btDbvtNode* n, std::vector<Node>& out);
+  void summarise(std::vector<Node>& tree) const;
+  int classOf(const btDbvtProxy* proxy);
+  void classRows();
+  void search(const std::vector<Node>& a, const std::vector<Node>& b, bool self);
+  void pairUp(const btDbvtNode* na, const btDbvtNode* nb, bool mayMeet);
+
+  static constexpr int kClasses = 64;  // the last stands for every class past 63
+  uint8_t classIds_[kPairKinds][32];
+  PairKind classKind_[kClasses];
+  int classLayer_[kClasses];
+  int classCount_ = 0;
+  uint64_t rows_[kClasses];  // the classes each class may meet
+  uint32_t rowsMatrix_[32];  // the layer matrix the rows were worked out for
+  bool rowsStale_ = true;
+  bool classesSet_ = false;
+  bool skipping_ = false;  // skipping parts of the trees (see collide)
+  int skipped_ = 0;        // node pairs the last search passed over
+  static constexpr int kPlainSteps = 15;
+  int plainSteps_ = 0;  // steps left that take Bullet's own search
+  std::vector<Node> dynamicTree_, fixedTree_;
+  std::vector<std::pair<int, int>> stack_;
 };
 
 struct WorldImpl {
@@ -191,7 +257,7 @@ struct WorldImpl {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  StepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<StepWorld> world;
   PairFilter filter;
@@ -205,6 +271,7 @@ struct WorldImpl {
   uint64_t syncedEpoch = ~0ull;
   uint64_t syncedTerrainEpoch = ~0ull;
   bool structureDirty = true;
+  bool jointsPending = false;  // some joint waits to be built (buildJoints has work)
   // Left unsettled by the last sync (a pose not a number, a shape rebuilt on
   // the next pass): the next sync visits them again.
   std::vector<ColliderState*> pendingColliders;

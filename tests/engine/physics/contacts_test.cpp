@@ -2,6 +2,7 @@
 // moved by their transform too.
 #include "physics_fixture.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,112 @@ TEST_F(ContactsTest, DestroyedColliderEndsItsContactsWithoutExit) {
   engine.destroy(mover);
   frames(3);
   EXPECT_EQ(g_log, (std::vector<std::string>{"zone:trigger+mover"}));
+}
+
+// The pairs an object meets, by name, those with the crowd's boxes left out.
+class PairNotes : public eng::Component {
+  ENG_TYPE(PairNotes, eng::Component)
+ public:
+  std::set<std::string>* met = nullptr;
+  void note(const eng::Collider* other) {
+    const std::string a = object()->name(), b = other->object()->name();
+    if (b.rfind("crowd", 0) != 0) met->insert(a < b ? a + "+" + b : b + "+" + a);
+  }
+  void onTriggerEnter(eng::Collider* other) override { note(other); }
+  void onCollisionEnter(const eng::Collision& c) override { note(c.collider); }
+};
+
+class CrowdHits : public eng::Component {
+  ENG_TYPE(CrowdHits, eng::Component)
+ public:
+  int* hits = nullptr;
+  void onCollisionEnter(const eng::Collision&) override { ++*hits; }
+};
+
+// Inside a crowd of kinematic boxes on a layer that ignores itself (the
+// figures' hit boxes, which the step's pair search passes over), every pair
+// that may meet is found on the step it overlaps and no other, against what
+// stays put in the broadphase's fixed tree too, with more kinds and layers
+// than the search tells apart, and again once the crowd's layer meets itself.
+TEST_F(ContactsTest, PairsInsideACrowdThatMeetsNothingAreFoundAsTheRulesSay) {
+  constexpr int kCrowd = 5, kGhost = 6;  // the crowd's layer; a layer that ignores it
+  world().ignoreLayerCollision(kCrowd, kCrowd);
+  world().ignoreLayerCollision(kGhost, kCrowd);
+  std::set<std::string> met;
+  enum Kind { Static, Kinematic, Dynamic, StaticTrigger, KinematicTrigger };
+  auto make = [&](const std::string& name, Kind kind, int layer, const glm::vec3& at) {
+    eng::Object* o = box(name.c_str(), at, {0.6f, 0.6f, 0.6f}, layer);
+    if (kind == StaticTrigger || kind == KinematicTrigger) o->getComponent<eng::BoxCollider>()->setTrigger(true);
+    if (kind == Kinematic || kind == KinematicTrigger) o->addComponent<eng::Rigidbody>()->setKinematic(true);
+    if (kind == Dynamic) o->addComponent<eng::Rigidbody>()->setUseGravity(false);
+    o->addComponent<PairNotes>()->met = &met;
+    return o;
+  };
+  struct Case {
+    const char* name;
+    Kind a;
+    int layerA;
+    Kind b;
+    int layerB;
+    bool meet;
+  };
+  const std::vector<Case> cases = {
+      {"statics", Static, 0, Static, 0, false},
+      {"wall", Static, 0, Kinematic, 0, false},  // a kinematic body meets no static collider
+      {"movers", Kinematic, 0, Kinematic, 0, true},
+      {"drop", Static, 0, Dynamic, 0, true},
+      {"zone", StaticTrigger, 0, Static, 0, false},
+      {"gate", StaticTrigger, 0, Kinematic, 0, true},
+      {"hitzone", StaticTrigger, 0, Kinematic, kCrowd, true},  // a hit box in a zone
+      {"hitboxes", Kinematic, kCrowd, Kinematic, kCrowd, false},
+      {"ghost", Kinematic, kCrowd, Dynamic, kGhost, false},
+      {"ghostfloor", Static, 0, Dynamic, kGhost, true},
+      {"hitmover", Kinematic, kCrowd, Kinematic, 0, true},
+      {"hitsensor", KinematicTrigger, kCrowd, Dynamic, 0, true},
+  };
+  // The first of each pair stays where it is made, the second arrives. The
+  // crowd fills the row of cases; it moves a little every step, as
+  // animated hit boxes do.
+  std::vector<eng::Object*> crowd;
+  for (int i = 0; i < 150; ++i) {
+    eng::Object* c = box(("crowd" + std::to_string(i)).c_str(), {-2 + (i % 50) * 0.5f, (i / 50) * 0.4f, 0}, {1, 1, 1}, kCrowd);
+    c->addComponent<eng::Rigidbody>()->setKinematic(true);
+    crowd.push_back(c);
+  }
+  // Far away: one of each kind on every layer, more kinds and layers than the
+  // search gives classes of their own.
+  for (int layer = 0; layer < 32; ++layer)
+    for (Kind k : {Static, Kinematic, Dynamic, StaticTrigger, KinematicTrigger})
+      make("far" + std::to_string(layer) + "_" + std::to_string(k), k, layer, {layer * 3.0f, 50 + static_cast<float>(k) * 3, 80});
+  std::vector<eng::Object*> seconds;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const glm::vec3 at{static_cast<float>(i) * 2, 0.4f, 0};
+    make(std::string(cases[i].name) + "A", cases[i].a, cases[i].layerA, at);
+    seconds.push_back(make(std::string(cases[i].name) + "B", cases[i].b, cases[i].layerB, at + glm::vec3(0, 30, 0)));
+  }
+  auto stepCrowd = [&](int n) {
+    for (int f = 0; f < n; ++f) {
+      for (size_t i = 0; i < crowd.size(); ++i)
+        crowd[i]->setPosition({-2 + (i % 50) * 0.5f + (f % 2) * 0.01f, (i / 50) * 0.4f, 0});
+      engine.step(1.0f / 60.0f);
+    }
+  };
+  stepCrowd(4);  // what stays put is in the fixed tree by now
+  ASSERT_TRUE(met.empty());
+  for (size_t i = 0; i < cases.size(); ++i) seconds[i]->setPosition({static_cast<float>(i) * 2 + 0.3f, 0.4f, 0});
+  stepCrowd(1);
+  for (const Case& c : cases) {
+    const std::string pair = std::string(c.name) + "A+" + c.name + "B";
+    EXPECT_EQ(met.count(pair), c.meet ? 1u : 0u) << pair;
+  }
+  // Once the crowd's layer meets itself, so do its boxes, the crowd's own too.
+  world().ignoreLayerCollision(kCrowd, kCrowd, false);
+  int crowdHits = 0;
+  crowd[0]->addComponent<CrowdHits>()->hits = &crowdHits;
+  met.clear();
+  stepCrowd(1);
+  EXPECT_EQ(met.count("hitboxesA+hitboxesB"), 1u);
+  EXPECT_GT(crowdHits, 0);
 }
 
 }  // namespace
