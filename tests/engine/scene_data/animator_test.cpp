@@ -242,4 +242,57 @@ TEST(AnimatorLayers, EachLayerBlendsItsOwnClipOverThePoseBelow) {
   }
 }
 
+// A bone the layer's clips stop keying goes back to its rest pose with the
+// fade and stays there once the fade is over, and a bone two curves of one
+// state key is laid once, at the mean of the two, under a half-weight layer.
+TEST(AnimatorLayers, FadedOutBonesRestAndABoneKeyedTwiceIsLaidOnce) {
+  const glm::vec3 up(0, 1, 0), side(1, 0, 0);
+  auto turn = [](float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); };
+  auto keyed = [](const char* name, std::vector<eng::BoneCurve> curves) {
+    eng::AnimatorState s;
+    s.name = name;
+    s.loop = true;
+    s.curves = std::move(curves);
+    return s;
+  };
+  auto hold = [](const char* bone, const glm::quat& r) { return eng::BoneCurve{bone, {0.0f}, {r}, {}}; };
+  auto controller = std::make_shared<eng::AnimatorController>();
+  controller->layers.resize(3);
+  controller->layers[0].states = {keyed("Base", {hold("a", turn(30, up))})};
+  controller->layers[1].states = {keyed("Bend", {hold("b", turn(20, side))}), keyed("Still", {})};
+  controller->layers[2].weight = 0.5f;
+  controller->layers[2].states = {keyed("None", {}), keyed("Twice", {hold("a", turn(40, up)), hold("a", turn(80, up))})};
+
+  eng::Engine engine;
+  eng::Object* body = engine.createObject("Body");
+  eng::Object* a = engine.createObject("a", body);
+  eng::Object* b = engine.createObject("b", a);
+  auto* an = body->addComponent<eng::Animator>();
+  an->setController(controller);
+  auto expectTurn = [](const eng::Object* bone, const glm::quat& want, float tolerance) {
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(bone->localRotation()[k], want[k], tolerance) << bone->name() << ", component " << k;
+  };
+  engine.step(kDt);
+  expectTurn(b, turn(20, side), 1e-5f);
+  an->crossFadeInFixedTime("Still", 0.5f, 1);
+  for (int i = 0; i < 15; ++i) engine.step(kDt);
+  {
+    SCOPED_TRACE("half way through the fade");
+    expectTurn(b, turn(10, side), 1e-3f);
+  }
+  for (int i = 0; i < 30; ++i) engine.step(kDt);
+  {
+    SCOPED_TRACE("after the fade");
+    expectTurn(b, glm::quat(1, 0, 0, 0), 1e-6f);
+    expectTurn(a, turn(30, up), 1e-5f);
+  }
+  an->play("Twice", 2);
+  for (int i = 0; i < 3; ++i) engine.step(kDt);
+  {
+    SCOPED_TRACE("a bone keyed twice");
+    expectTurn(a, turn(45, up), 1e-5f);
+    expectTurn(b, glm::quat(1, 0, 0, 0), 1e-6f);
+  }
+}
+
 }  // namespace
