@@ -311,6 +311,31 @@ void Animator::bindPose() {
   }
 }
 
+namespace {
+
+// glm::slerp(identity, y, 1) bit for bit: the first clip laid on a bone takes
+// its whole share. Of the three sines glm takes, two are known: sin(0 * angle)
+// is 0 and sin(1 * angle) is the divisor.
+glm::quat slerpWholeFromIdentity(const glm::quat& y) {
+  const glm::quat x(1, 0, 0, 0);
+  glm::quat z = y;
+  float cosTheta = glm::dot(x, y);
+  if (std::isnan(cosTheta)) return glm::slerp(x, y, 1.0f);
+  if (cosTheta < 0) {
+    z = -y;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - glm::epsilon<float>())
+    return glm::quat(glm::mix(x.w, z.w, 1.0f), glm::mix(x.x, z.x, 1.0f), glm::mix(x.y, z.y, 1.0f),
+                     glm::mix(x.z, z.z, 1.0f));
+  const float sine = std::sin(std::acos(cosTheta));
+  // 0 * x (every part +0) plus sine * z, over the sine.
+  const glm::quat t = sine * z;
+  return glm::quat(0.0f + t.w, 0.0f + t.x, 0.0f + t.y, 0.0f + t.z) / sine;
+}
+
+}  // namespace
+
 void Animator::layClip(const AnimatorState& s, const std::vector<int>& bones, float time, float weight) {
   if (s.curves.empty() || weight <= 0) return;
   float t = time;
@@ -322,7 +347,9 @@ void Animator::layClip(const AnimatorState& s, const std::vector<int>& bones, fl
     const BoneCurve& curve = s.curves[c];
     const float had = (*layerWeight_)[i];
     const float share = had + weight > 0 ? weight / (had + weight) : 1.0f;
-    (*layerRot_)[i] = glm::slerp((*layerRot_)[i], curve.rotationAt(t), share);
+    // Nothing laid on the bone yet: its offset is the identity.
+    (*layerRot_)[i] = had == 0 && share == 1.0f ? slerpWholeFromIdentity(curve.rotationAt(t))
+                                                : glm::slerp((*layerRot_)[i], curve.rotationAt(t), share);
     (*layerPos_)[i] = glm::mix((*layerPos_)[i], curve.positionAt(t), share);
     (*layerWeight_)[i] = had + weight;
   }
