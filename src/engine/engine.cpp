@@ -415,6 +415,7 @@ Object* Engine::cloneTree(const Object* original, Object* parent, Scene* scene,
   copy->localPosition_ = original->localPosition_;
   copy->localRotation_ = original->localRotation_;
   copy->localScale_ = original->localScale_;
+  copy->localMatrixMade_ = false;
   for (const auto& c : original->components_) {
     if (c->destroyed_) continue;
     const TypeInfo& t = c->typeInfo();
@@ -458,6 +459,7 @@ Object* Engine::copyForInstantiate(const Object* original, Object* parent,
     copy->localPosition_ = original->position();
     copy->localRotation_ = original->rotation();
     copy->localScale_ = original->lossyScale();
+    copy->localMatrixMade_ = false;
   }
   copy->worldDirty_ = false;
   copy->markTransformDirty();
@@ -477,6 +479,7 @@ Object* Engine::instantiate(const Object* original, const glm::vec3& position, c
   Object* copy = copyForInstantiate(original, parent, map);
   if (!copy) return nullptr;
   copy->localScale_ = original->localScale_;
+  copy->localMatrixMade_ = false;
   copy->setPositionAndRotation(position, rotation);
   finishInstantiate(copy, map);
   return copy;

@@ -216,6 +216,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     setSceneRecursively(this, newScene, [](Object* o, Scene* s) { o->scene_ = s; });
 
   if (keepWorld) {
+    localMatrixMade_ = false;
     if (parent) {
       const glm::mat4 inv = glm::inverse(parent->localToWorld());
       localPosition_ = glm::vec3(inv * glm::vec4(worldPos, 1.0f));
@@ -307,7 +308,15 @@ void Object::markTransformDirty() {
   if (worldDirty_ && rotationDirty_) return;  // a dirty object's descendants are dirty already
   worldDirty_ = true;
   rotationDirty_ = true;
-  for (Object* c : children_) c->markTransformDirty();
+  for (Object* c : children_) {
+    if (c->worldDirty_ && c->rotationDirty_) {
+      // What the call below would do for a dirty child, without the call.
+      c->transformStamp_ = ++g_transformEpoch;
+      if (c->moveWatchers_) c->noteWatchedMove();
+    } else {
+      c->markTransformDirty();
+    }
+  }
 }
 
 namespace {
@@ -322,6 +331,7 @@ bool sameBits(const T& a, const T& b) {
 void Object::setLocalPosition(const glm::vec3& p) {
   if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
+  localMatrixMade_ = false;
   markSubtreeChanged();
   worldDirty_ = false;  // force the walk: children may be clean
   markTransformDirty();
@@ -330,6 +340,7 @@ void Object::setLocalPosition(const glm::vec3& p) {
 void Object::setLocalRotation(const glm::quat& r) {
   if (sameBits(r, localRotation_)) return;
   localRotation_ = r;
+  localMatrixMade_ = false;
   markSubtreeChanged();
   worldDirty_ = false;
   markTransformDirty();
@@ -338,6 +349,7 @@ void Object::setLocalRotation(const glm::quat& r) {
 void Object::setLocalScale(const glm::vec3& s) {
   if (sameBits(s, localScale_)) return;
   localScale_ = s;
+  localMatrixMade_ = false;
   markSubtreeChanged();
   worldDirty_ = false;
   markTransformDirty();
@@ -345,14 +357,12 @@ void Object::setLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Object::localToWorld() const {
   if (worldDirty_) {
-    const LocalPose pose{localPosition_, localRotation_, localScale_};
-    if (!localMatrixMade_ || std::memcmp(&pose, &matrixPose_, sizeof pose) != 0) {
+    if (!localMatrixMade_) {
       // Translation, rotation and scale put straight into place (two full
       // matrix products cost four times as much).
       const glm::mat3 r = glm::mat3_cast(localRotation_);
       localMatrix_ = glm::mat4(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
                                glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
-      matrixPose_ = pose;
       localMatrixMade_ = true;
     }
     localToWorld_ = parent_ ? parent_->localToWorld() * localMatrix_ : localMatrix_;

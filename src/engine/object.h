@@ -312,15 +312,10 @@ class Object : public Entity {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 localToWorld_{1.0f};
-  // The local matrix and the local pose it was made from, bit for bit: a
-  // moved parent leaves it as it is.
-  struct LocalPose {
-    glm::vec3 position;
-    glm::quat rotation;
-    glm::vec3 scale;
-  };
+  // The local matrix, made from the local pose as it is while
+  // localMatrixMade_ (every write of the local pose clears it): a moved parent
+  // leaves it as it is.
   mutable glm::mat4 localMatrix_{1.0f};
-  mutable LocalPose matrixPose_{};
   mutable bool localMatrixMade_ = false;
   mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};  // the world rotation, while !rotationDirty_
   mutable bool worldDirty_ = true;

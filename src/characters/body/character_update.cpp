@@ -24,6 +24,8 @@
 #include "engine/text.h"
 #include "engine/ui/text.h"
 
+#include <string_view>
+
 namespace {
 constexpr int kNetPlaying = 3;  // NetGame.state while a network game is being played
 }
@@ -169,8 +171,10 @@ void Character::updateBloodLook() {
 }
 
 void Character::updateBroom() {
+  // The lengths first: a body's other children have names of other lengths.
+  constexpr std::string_view kBroom = "Miotla";
   for (eng::Object* c : object()->children())
-    if (c->name() == "Miotla") c->setActive(remainingFlyingModeTime > 0);
+    if (std::string_view(c->name()) == kBroom) c->setActive(remainingFlyingModeTime > 0);
 }
 
 void Character::updateZombieRegeneration(float dt) {

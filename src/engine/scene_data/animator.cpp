@@ -311,6 +311,31 @@ void Animator::bindPose() {
   }
 }
 
+namespace {
+
+// glm::slerp(identity, y, 1) bit for bit: the first clip laid on a bone takes
+// its whole share. Of the three sines glm takes, two are known: sin(0 * angle)
+// is 0 and sin(1 * angle) is the divisor.
+glm::quat slerpWholeFromIdentity(const glm::quat& y) {
+  const glm::quat x(1, 0, 0, 0);
+  glm::quat z = y;
+  float cosTheta = glm::dot(x, y);
+  if (std::isnan(cosTheta)) return glm::slerp(x, y, 1.0f);
+  if (cosTheta < 0) {
+    z = -y;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - glm::epsilon<float>())
+    return glm::quat(glm::mix(x.w, z.w, 1.0f), glm::mix(x.x, z.x, 1.0f), glm::mix(x.y, z.y, 1.0f),
+                     glm::mix(x.z, z.z, 1.0f));
+  const float sine = std::sin(std::acos(cosTheta));
+  // 0 * x (every part +0) plus sine * z, over the sine.
+  const glm::quat t = sine * z;
+  return glm::quat(0.0f + t.w, 0.0f + t.x, 0.0f + t.y, 0.0f + t.z) / sine;
+}
+
+}  // namespace
+
 void Animator::layClip(const AnimatorState& s, const std::vector<int>& bones, float time, float weight) {
   if (s.curves.empty() || weight <= 0) return;
   float t = time;
@@ -322,7 +347,9 @@ void Animator::layClip(const AnimatorState& s, const std::vector<int>& bones, fl
     const BoneCurve& curve = s.curves[c];
     const float had = (*layerWeight_)[i];
     const float share = had + weight > 0 ? weight / (had + weight) : 1.0f;
-    (*layerRot_)[i] = glm::slerp((*layerRot_)[i], curve.rotationAt(t), share);
+    // Nothing laid on the bone yet: its offset is the identity.
+    (*layerRot_)[i] = had == 0 && share == 1.0f ? slerpWholeFromIdentity(curve.rotationAt(t))
+                                                : glm::slerp((*layerRot_)[i], curve.rotationAt(t), share);
     (*layerPos_)[i] = glm::mix((*layerPos_)[i], curve.positionAt(t), share);
     (*layerWeight_)[i] = had + weight;
   }
@@ -337,27 +364,52 @@ void Animator::applyPose() {
   std::vector<glm::vec3>& positions = *posePos_;
   rotations.assign(p.restRotations.begin(), p.restRotations.end());
   positions.assign(p.restPositions.begin(), p.restPositions.end());
+  // The layer scratch is clear between layers: each layer clears the bones its clips laid.
+  std::vector<glm::quat>& layerRot = *layerRot_;
+  std::vector<glm::vec3>& layerPos = *layerPos_;
+  std::vector<float>& layerWeight = *layerWeight_;
+  if (layerWeight.size() != n) {
+    layerRot.assign(n, glm::quat(1, 0, 0, 0));
+    layerPos.assign(n, glm::vec3(0.0f));
+    layerWeight.assign(n, 0.0f);
+  }
   for (size_t li = 0; li < layers_.size() && li < p.curveBones.size(); ++li) {
     const AnimatorLayer& l = controller_->layers[li];
     const LayerState& ls = layers_[li];
-    layerRot_->assign(n, glm::quat(1, 0, 0, 0));
-    layerPos_->assign(n, glm::vec3(0.0f));
-    layerWeight_->assign(n, 0.0f);
     const float fade = ls.next >= 0 && ls.fadeDuration > 0 ? std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0f, 1.0f) : 0.0f;
-    auto lay = [&](int state, float time, float weight) {
+    const std::vector<int>* laid[2] = {nullptr, nullptr};
+    auto lay = [&](int state, float time, float weight, int side) {
       if (state < 0 || state >= static_cast<int>(l.states.size())) return;
-      layClip(l.states[static_cast<size_t>(state)], p.curveBones[li][static_cast<size_t>(state)], time, weight);
+      laid[side] = &p.curveBones[li][static_cast<size_t>(state)];
+      layClip(l.states[static_cast<size_t>(state)], *laid[side], time, weight);
     };
-    lay(ls.state, ls.time, 1.0f - fade);
-    if (ls.next >= 0) lay(ls.next, ls.nextTime, fade);
-    for (size_t i = 0; i < n; ++i) {
+    lay(ls.state, ls.time, 1.0f - fade, 0);
+    if (ls.next >= 0) lay(ls.next, ls.nextTime, fade, 1);
+    const float layerShare = std::clamp(l.weight, 0.0f, 1.0f);
+    // Lays bone i's offsets of this layer over the pose and clears them.
+    auto blend = [&](size_t i) {
       // A bone only one side of a cross-fade keys comes in (or goes) with the fade.
-      const float w = std::clamp((*layerWeight_)[i], 0.0f, 1.0f) * std::clamp(l.weight, 0.0f, 1.0f);
-      if (w <= 0) continue;
-      const glm::quat target = p.restRotations[i] * (*layerRot_)[i];
-      rotations[i] = li == 0 && w >= 1 ? target : glm::slerp(rotations[i], target, w);
-      positions[i] = glm::mix(positions[i], p.restPositions[i] + (*layerPos_)[i], w);
+      const float w = std::clamp(layerWeight[i], 0.0f, 1.0f) * layerShare;
+      if (!(w <= 0)) {
+        const glm::quat target = p.restRotations[i] * layerRot[i];
+        rotations[i] = li == 0 && w >= 1 ? target : glm::slerp(rotations[i], target, w);
+        positions[i] = glm::mix(positions[i], p.restPositions[i] + layerPos[i], w);
+      }
+      layerRot[i] = glm::quat(1, 0, 0, 0);
+      layerPos[i] = glm::vec3(0.0f);
+      layerWeight[i] = 0.0f;
+    };
+    if (std::isnan(layerShare)) {
+      // A layer weight that is no number spoils every bone, laid or not.
+      for (size_t i = 0; i < n; ++i) blend(i);
+      continue;
     }
+    // Only the bones the clips laid have a weight; a bone two curves key is
+    // blended on its first visit (its weight reads 0 after).
+    for (const std::vector<int>* bones : laid)
+      if (bones)
+        for (const int b : *bones)
+          if (b >= 0) blend(static_cast<size_t>(b));
   }
   for (size_t i = 0; i < n; ++i)
     if (Object* bone = p.bones[i].get()) {

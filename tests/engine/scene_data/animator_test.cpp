@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -188,21 +190,37 @@ TEST_F(AnimatorTest, HumanoidBonesByTheAvatarsNames) {
 
 namespace {
 
+const glm::vec3 up(0, 1, 0), side(1, 0, 0);
+
+glm::quat turn(float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+
+// A looping state whose clip keys the curves.
+eng::AnimatorState keyed(const char* name, std::vector<eng::BoneCurve> curves) {
+  eng::AnimatorState s;
+  s.name = name;
+  s.loop = true;
+  s.curves = std::move(curves);
+  return s;
+}
+
+// A curve that holds one bone at one rotation.
+eng::BoneCurve hold(const std::string& bone, const glm::quat& r) { return eng::BoneCurve{bone, {0.0f}, {r}, {}}; }
+
+// A body with bone "a" and "b" below "a", posed by the controller.
+struct TwoBones {
+  explicit TwoBones(std::shared_ptr<const eng::AnimatorController> controller) { an->setController(std::move(controller)); }
+  eng::Engine engine;
+  eng::Object* body = engine.createObject("Body");
+  eng::Object* a = engine.createObject("a", body);
+  eng::Object* b = engine.createObject("b", a);
+  eng::Animator* an = body->addComponent<eng::Animator>();
+};
+
 // Three layers over two bones: the base keys "a", the middle layer is still or
 // bends "b", the half-weight top layer is still or twists "a" and swings "b"
 // back. Later layers blend over earlier ones; a layer that lays no clip leaves
 // the pose alone; what one layer laid never leaks into the next.
 TEST(AnimatorLayers, EachLayerBlendsItsOwnClipOverThePoseBelow) {
-  const glm::vec3 up(0, 1, 0), side(1, 0, 0);
-  auto turn = [](float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); };
-  auto keyed = [](const char* name, std::vector<eng::BoneCurve> curves) {
-    eng::AnimatorState s;
-    s.name = name;
-    s.loop = true;
-    s.curves = std::move(curves);
-    return s;
-  };
-  auto hold = [](const char* bone, const glm::quat& r) { return eng::BoneCurve{bone, {0.0f}, {r}, {}}; };
   auto controller = std::make_shared<eng::AnimatorController>();
   controller->layers.resize(3);
   controller->layers[0].states = {keyed("Base", {hold("a", turn(30, up))})};
@@ -225,20 +243,94 @@ TEST(AnimatorLayers, EachLayerBlendsItsOwnClipOverThePoseBelow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.middle) + " under " + c.top);
-    eng::Engine engine;
-    eng::Object* body = engine.createObject("Body");
-    eng::Object* a = engine.createObject("a", body);
-    eng::Object* b = engine.createObject("b", a);
-    auto* an = body->addComponent<eng::Animator>();
-    an->setController(controller);
-    an->play(c.middle, 1);
-    an->play(c.top, 2);
-    engine.step(kDt);
+    TwoBones figure(controller);
+    figure.an->play(c.middle, 1);
+    figure.an->play(c.top, 2);
+    figure.engine.step(kDt);
     const glm::quat wantA = turn(c.aYaw, up), wantB = turn(c.bPitch, side);
     for (int k = 0; k < 4; ++k) {
-      EXPECT_NEAR(a->localRotation()[k], wantA[k], 1e-5f) << "a, component " << k;
-      EXPECT_NEAR(b->localRotation()[k], wantB[k], 1e-5f) << "b, component " << k;
+      EXPECT_NEAR(figure.a->localRotation()[k], wantA[k], 1e-5f) << "a, component " << k;
+      EXPECT_NEAR(figure.b->localRotation()[k], wantB[k], 1e-5f) << "b, component " << k;
     }
+  }
+}
+
+// A bone the layer's clips stop keying goes back to its rest pose with the
+// fade and stays there once the fade is over, and a bone two curves of one
+// state key is laid once, at the mean of the two, under a half-weight layer.
+TEST(AnimatorLayers, FadedOutBonesRestAndABoneKeyedTwiceIsLaidOnce) {
+  auto controller = std::make_shared<eng::AnimatorController>();
+  controller->layers.resize(3);
+  controller->layers[0].states = {keyed("Base", {hold("a", turn(30, up))})};
+  controller->layers[1].states = {keyed("Bend", {hold("b", turn(20, side))}), keyed("Still", {})};
+  controller->layers[2].weight = 0.5f;
+  controller->layers[2].states = {keyed("None", {}), keyed("Twice", {hold("a", turn(40, up)), hold("a", turn(80, up))})};
+
+  TwoBones figure(controller);
+  eng::Engine& engine = figure.engine;
+  const eng::Object* a = figure.a;
+  const eng::Object* b = figure.b;
+  eng::Animator* an = figure.an;
+  auto expectTurn = [](const eng::Object* bone, const glm::quat& want, float tolerance) {
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(bone->localRotation()[k], want[k], tolerance) << bone->name() << ", component " << k;
+  };
+  engine.step(kDt);
+  expectTurn(b, turn(20, side), 1e-5f);
+  an->crossFadeInFixedTime("Still", 0.5f, 1);
+  for (int i = 0; i < 15; ++i) engine.step(kDt);
+  {
+    SCOPED_TRACE("half way through the fade");
+    expectTurn(b, turn(10, side), 1e-3f);
+  }
+  for (int i = 0; i < 30; ++i) engine.step(kDt);
+  {
+    SCOPED_TRACE("after the fade");
+    expectTurn(b, glm::quat(1, 0, 0, 0), 1e-6f);
+    expectTurn(a, turn(30, up), 1e-5f);
+  }
+  an->play("Twice", 2);
+  for (int i = 0; i < 3; ++i) engine.step(kDt);
+  {
+    SCOPED_TRACE("a bone keyed twice");
+    expectTurn(a, turn(45, up), 1e-5f);
+    expectTurn(b, glm::quat(1, 0, 0, 0), 1e-6f);
+  }
+}
+
+// The first clip laid on a bone turns it by exactly the rotation glm's slerp
+// from the identity at a whole share gives, bit for bit, whichever way round
+// the clip's rotation lies: near the identity, past a half turn (negative w),
+// a half turn, tiny and large angles about every axis.
+TEST(AnimatorLayers, AClipsFirstRotationOnABoneIsGlmsSlerpBitForBit) {
+  std::vector<glm::quat> turns = {glm::quat(1, 0, 0, 0), glm::quat(0, 1, 0, 0), glm::quat(0, 0, 0, 1),
+                                  glm::quat(-1, 0, 0, 0), glm::normalize(glm::quat(1, 1e-4f, 0, 0)),
+                                  glm::normalize(glm::quat(-0.3f, 0.5f, -0.7f, 0.1f))};
+  for (int i = 1; i < 60; ++i) {
+    const float f = static_cast<float>(i);
+    turns.push_back(glm::angleAxis(0.11f * f, glm::normalize(glm::vec3(std::sin(f), std::cos(3 * f), 0.5f - f / 60))));
+    turns.push_back(glm::angleAxis(1e-3f * f, glm::vec3(0, 1, 0)));
+  }
+  eng::AnimatorState state = keyed("Hold", {});
+  eng::Engine engine;
+  eng::Object* body = engine.createObject("Body");
+  std::vector<eng::Object*> bones;
+  for (size_t i = 0; i < turns.size(); ++i) {
+    const std::string name = "bone" + std::to_string(i);
+    bones.push_back(engine.createObject(name, body));
+    state.curves.push_back(hold(name, turns[i]));
+  }
+  auto controller = std::make_shared<eng::AnimatorController>();
+  controller->layers.resize(1);
+  controller->layers[0].states = {state};
+  auto* an = body->addComponent<eng::Animator>();
+  an->setController(controller);
+  engine.step(kDt);
+  for (size_t i = 0; i < turns.size(); ++i) {
+    const glm::quat want = glm::quat(1, 0, 0, 0) * glm::slerp(glm::quat(1, 0, 0, 0), turns[i], 1.0f);
+    const glm::quat got = bones[i]->localRotation();
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+        << "turn " << i << ": " << got.w << " " << got.x << " " << got.y << " " << got.z << " against " << want.w << " "
+        << want.x << " " << want.y << " " << want.z;
   }
 }
 
