@@ -195,10 +195,16 @@ std::unique_ptr<btTypedConstraint> FixedJoint::buildConstraint(BodyState& own, B
 
 std::unique_ptr<btTypedConstraint> CharacterJoint::buildConstraint(BodyState& own, BodyState* connected) {
   Frames f = frames(own, connected, swingAxis);
-  auto c = std::make_unique<btConeTwistConstraint>(*f.a, *f.b, f.inA, f.inB);
-  const float twist = std::max(std::abs(lowTwistLimit.limit), std::abs(highTwistLimit.limit));
+  // Bullet's twist limit is a span either side of where the frames agree: the
+  // connected body's frame is turned about the axis to the middle of the low
+  // and high limits, so that the limb twists from low to high and no further
+  // (a span of the larger limit let it twist as far the wrong way).
+  const float low = std::min(lowTwistLimit.limit, highTwistLimit.limit);
+  const float high = std::max(lowTwistLimit.limit, highTwistLimit.limit);
+  const btTransform toMiddle(btQuaternion(btVector3(1, 0, 0), glm::radians(0.5f * (low + high))), btVector3(0, 0, 0));
+  auto c = std::make_unique<btConeTwistConstraint>(*f.a, *f.b, f.inA, f.inB * toMiddle);
   c->setLimit(glm::radians(std::max(swing2Limit.limit, 1.0f)), glm::radians(std::max(swing1Limit.limit, 1.0f)),
-              glm::radians(std::max(twist, 1.0f)));
+              glm::radians(std::max(0.5f * (high - low), 1.0f)));
   return c;
 }
 

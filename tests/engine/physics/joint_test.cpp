@@ -104,4 +104,34 @@ TEST_F(JointTest, CharacterAndConfigurableJointsKeepTheirAnchors) {
   EXPECT_NEAR(std::abs(glm::dot(slider->object()->rotation(), glm::quat(1, 0, 0, 0))), 1, 1e-3f);
 }
 
+// A limb twisted about its joint's axis stops at the low limit one way and
+// at the high limit the other, however far apart the two are.
+TEST_F(JointTest, ACharacterJointTwistsFromItsLowLimitToItsHighLimit) {
+  struct Case {
+    float low, high, torque;  // degrees; the torque about the axis, N m
+    float stopsAt;
+  } cases[] = {{-90, 20, 40, 20}, {-90, 20, -40, -90}, {-20, 70, 40, 70}, {-20, 70, -40, -20}, {-30, 30, 40, 30}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " turned by " << c.torque);
+    // A limb hanging from its top, the joint's axis along it.
+    eng::Rigidbody* limb = dynamicBox("limb", {x += 3, 4, 0}, {0.3f, 1, 0.3f}, 3);
+    limb->setAngularDrag(5);
+    auto* joint = limb->object()->addComponent<eng::CharacterJoint>();
+    joint->setAnchor({0, 0.5f, 0});
+    joint->setAxis({0, 1, 0});
+    joint->swingAxis = {1, 0, 0};
+    joint->lowTwistLimit.limit = c.low;
+    joint->highTwistLimit.limit = c.high;
+    joint->refresh();
+    for (int i = 0; i < 120; ++i) {
+      limb->addTorque({0, c.torque, 0});
+      frames(1);
+    }
+    const glm::quat q = limb->object()->rotation();
+    const float twist = glm::degrees(2 * std::atan2(q.y, q.w));
+    EXPECT_NEAR(twist, c.stopsAt, 6);
+  }
+}
+
 }  // namespace
