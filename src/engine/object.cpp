@@ -302,20 +302,20 @@ void Object::noteWatchedMove() {
   engine_->watchedMoves_.push_back(Handle<Object>(this));
 }
 
-void Object::markTransformDirty() {
+inline void Object::stampMove() {
   transformStamp_ = ++g_transformEpoch;
   if (moveWatchers_) noteWatchedMove();
+}
+
+void Object::markTransformDirty() {
+  stampMove();
   if (worldDirty_ && rotationDirty_) return;  // a dirty object's descendants are dirty already
   worldDirty_ = true;
   rotationDirty_ = true;
+  // A dirty child only needs its stamp: no call down its subtree.
   for (Object* c : children_) {
-    if (c->worldDirty_ && c->rotationDirty_) {
-      // What the call below would do for a dirty child, without the call.
-      c->transformStamp_ = ++g_transformEpoch;
-      if (c->moveWatchers_) c->noteWatchedMove();
-    } else {
-      c->markTransformDirty();
-    }
+    if (c->worldDirty_ && c->rotationDirty_) c->stampMove();
+    else c->markTransformDirty();
   }
 }
 

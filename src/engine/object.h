@@ -288,6 +288,8 @@ class Object : public Entity {
 
   void attach(std::unique_ptr<Component> c);
   void markTransformDirty();
+  // The part of markTransformDirty an object already dirty needs: a new stamp, and its watchers told.
+  void stampMove();
   void refreshActiveInHierarchy();
   void removeChild(Object* child);
 
