@@ -398,16 +398,17 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera, const Su
       ++stats_.culled;
       return;
     }
-    const GpuMesh* gpu = cache_.mesh(mesh);
-    const GpuMesh* castGpu = gpu;
+    const GpuMesh* gpu = nullptr;
+    const GpuMesh* castGpu = nullptr;
     if (roundDetail_ && !skin && (mesh.get() == kSphere || mesh.get() == kCapsule)) {
       const PrimitiveType type = mesh.get() == kSphere ? PrimitiveType::Sphere : PrimitiveType::Capsule;
       // The largest axis of the 1 m mesh; a capsule's length only makes the guess larger.
       const float radius = 0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                             glm::length(glm::vec3(model[2]))});
-      const glm::vec3 centre(model[3]);
-      if (seen) gpu = cache_.mesh(primitiveMeshAtDetail(type, roundInView(centre, radius)));
       if (casts) castGpu = cache_.mesh(primitiveMeshAtDetail(type, roundDetail(radius / shadow_.texelWorldSize())));
+      gpu = seen ? cache_.mesh(primitiveMeshAtDetail(type, roundInView(glm::vec3(model[3]), radius))) : castGpu;
+    } else {
+      gpu = castGpu = cache_.mesh(mesh);
     }
     int palette = -1, bones = 0;
     if (skin && gpu->skinned() && !skin->bones.empty()) {

@@ -82,9 +82,9 @@ class SceneRenderer {
   void drawShadowMap(const std::vector<Item>& casters);
   void uploadPalettes();
   void bindBones(const Item& item);
-  // The lit program of the item, drawn alone or as one of several copies.
   // The variant of the lit and depth shaders an item is drawn with.
   static int kindOf(const Item& item, bool copies);
+  // The lit program of the item, drawn alone or as one of several copies.
   GlProgram& litFor(const Item& item, bool copies = false);
   // Whether b can be drawn as a further copy in a's call.
   bool sameCall(const Item& a, const Item& b) const;

@@ -37,6 +37,14 @@ class RenderTest : public GlTest {
     cube->parent()->setPosition(at);
     return cube;
   }
+  // A sun turned by these angles whose light casts soft shadows.
+  void addCastingSun(const glm::vec3& eulerAngles) {
+    eng::Object* sun = engine->createObject("Sun");
+    sun->setEulerAngles(eulerAngles);
+    auto* light = sun->addComponent<eng::Light>();
+    light->type = eng::LightType::Directional;
+    light->shadows = eng::LightShadows::Soft;
+  }
 };
 
 TEST_F(RenderTest, RedCubeOnBlueLandsWhereTheCameraProjectsIt) {
@@ -264,11 +272,7 @@ TEST_F(RenderTest, CopiesOfAMeshDrawnInOneCallGiveThePictureOfOneCallEach) {
   eng::Camera* cam = addCamera(kBlue);
   cam->object()->setPosition({0, 7, -14});
   cam->object()->setEulerAngles({22, 0, 0});
-  eng::Object* sun = engine->createObject("Sun");
-  sun->setEulerAngles({50, 30, 0});
-  auto* light = sun->addComponent<eng::Light>();
-  light->type = eng::LightType::Directional;
-  light->shadows = eng::LightShadows::Soft;
+  addCastingSun({50, 30, 0});
   eng::addFallbackLook(*engine->createObject("Ground"), eng::PrimitiveType::Cube, {30, 0.1f, 30}, {0.8f, 0.8f, 0.8f, 1});
   auto stone = std::make_shared<eng::Material>(eng::Shader::standard(), "Stone");
   stone->setColor({0.7f, 0.6f, 0.5f, 1});
@@ -315,11 +319,7 @@ TEST_F(RenderTest, CopiesOfAMeshDrawnInOneCallGiveThePictureOfOneCallEach) {
 TEST_F(RenderTest, RoundShapesFarOffAreDrawnWithFewerFacesAndLookTheSame) {
   eng::Camera* cam = addCamera(kBlue);
   cam->object()->setPosition({0, 0, 0});
-  eng::Object* sun = engine->createObject("Sun");
-  sun->setEulerAngles({40, 20, 0});
-  auto* light = sun->addComponent<eng::Light>();
-  light->type = eng::LightType::Directional;
-  light->shadows = eng::LightShadows::Soft;
+  addCastingSun({40, 20, 0});
   eng::QualitySettings::of(*engine).setLevel(3);
   auto paint = std::make_shared<eng::Material>(eng::Shader::standard(), "Paint");
   paint->setColor({0.9f, 0.5f, 0.2f, 1});
